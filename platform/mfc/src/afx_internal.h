@@ -49,10 +49,64 @@ private:
     std::unordered_map<H, T*> m_map;
 };
 
-PermanentMap<HWND, CWnd>& WndMap();
-PermanentMap<HMENU, CMenu>& MenuMap();
-PermanentMap<HDC, CDC>& DCMap();
-PermanentMap<HGDIOBJ, CGdiObject>& GdiMap();
+// The one permanent map of a handle type (for the whole process).
+template <class H, class T>
+PermanentMap<H, T>& HandleMap() {
+    static PermanentMap<H, T>* map = new PermanentMap<H, T>();
+    return *map;
+}
+
+// Binds obj to h in the permanent map (member is the object's handle field).
+template <class H, class T>
+bool AttachHandle(T* obj, H& member, H h) {
+    if (h == nullptr || member != nullptr) return false;
+    if (!HandleMap<H, T>().Add(h, obj)) return false;
+    member = h;
+    return true;
+}
+
+template <class H, class T>
+H DetachHandle(T* obj, H& member) {
+    H h = member;
+    if (h != nullptr) HandleMap<H, T>().Remove(h, obj);
+    member = nullptr;
+    return h;
+}
+
+// The permanent object of h, or a temporary one (made by make(h)) kept in temps.
+template <class H, class T, class Make>
+T* PermanentOrTemporary(H h, std::unordered_map<H, T*>& temps, Make make) {
+    if (h == nullptr) return nullptr;
+    if (T* p = HandleMap<H, T>().Lookup(h)) return p;
+    T*& temp = temps[h];
+    if (temp == nullptr) temp = make(h);
+    return temp;
+}
+
+// Deletes temporary objects; release(obj) first takes the handle from each, since
+// a temporary object never owns its handle.
+template <class H, class T, class Release>
+void DeleteTemporaries(std::unordered_map<H, T*>& temps, Release release) {
+    auto doomed = std::move(temps);
+    temps.clear();
+    for (auto& e : doomed) {
+        release(e.second);
+        delete e.second;
+    }
+}
+
+// A text of unknown length: read(buffer, capacity) returns the characters it
+// wrote; the buffer grows until the text fits.
+template <class Read>
+CString ReadGrowingText(Read read, int capacity = 256) {
+    for (;;) {
+        CString text;
+        int n = read(text.GetBuffer(capacity), capacity);
+        text.ReleaseBuffer(n < 0 ? 0 : (n > capacity ? capacity : n));
+        if (n < capacity - 1) return text;
+        capacity *= 2;
+    }
+}
 
 struct ThreadState {
     MSG lastSentMsg = {};        // the message being handled, for CWnd::Default

@@ -189,15 +189,9 @@ BOOL CWinApp::WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue
 CString CWinApp::GetProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszDefault) {
     if (lpszDefault == nullptr) lpszDefault = _T("");
     if (m_pszRegistryKey == nullptr) {
-        CString value;
-        DWORD cap = 256;
-        for (;;) {
-            DWORD n = ::GetPrivateProfileString(lpszSection, lpszEntry, lpszDefault, value.GetBuffer((int)cap), cap,
-                                                m_pszProfileName);
-            value.ReleaseBuffer((int)n);
-            if (n < cap - 1) return value;
-            cap *= 2;
-        }
+        return qelmfc::ReadGrowingText([&](LPTSTR buf, int cap) {
+            return (int)::GetPrivateProfileString(lpszSection, lpszEntry, lpszDefault, buf, (DWORD)cap, m_pszProfileName);
+        });
     }
     HKEY hKey = GetSectionKey(lpszSection, FALSE);
     if (hKey == nullptr) return lpszDefault;

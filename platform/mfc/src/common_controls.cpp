@@ -31,12 +31,6 @@ BOOL DrawItemChildNotify(Control* pCtrl, UINT message, WPARAM wParam, LPARAM lPa
     return TRUE;
 }
 
-// Image lists have no object map of their own in Windows: keep one for FromHandle.
-PermanentMap<HIMAGELIST, CImageList>& ImageListMap() {
-    static PermanentMap<HIMAGELIST, CImageList>* map = new PermanentMap<HIMAGELIST, CImageList>();
-    return *map;
-}
-
 }  // namespace
 
 // --- CImageList ---------------------------------------------------------------------------
@@ -51,7 +45,7 @@ HIMAGELIST CImageList::GetSafeHandle() const {
 
 CImageList* PASCAL CImageList::FromHandle(HIMAGELIST hImageList) {
     if (hImageList == nullptr) return nullptr;
-    if (CImageList* p = ImageListMap().Lookup(hImageList)) return p;
+    if (CImageList* p = HandleMap<HIMAGELIST, CImageList>().Lookup(hImageList)) return p;
     // Temporary wrappers are kept per handle for the life of the process: image
     // lists are few and long-lived, and the wrapper owns nothing.
     static CRITICAL_SECTION* cs = [] {
@@ -68,17 +62,11 @@ CImageList* PASCAL CImageList::FromHandle(HIMAGELIST hImageList) {
 }
 
 BOOL CImageList::Attach(HIMAGELIST hImageList) {
-    if (hImageList == nullptr || m_hImageList != nullptr) return FALSE;
-    if (!ImageListMap().Add(hImageList, this)) return FALSE;
-    m_hImageList = hImageList;
-    return TRUE;
+    return AttachHandle(this, m_hImageList, hImageList);
 }
 
 HIMAGELIST CImageList::Detach() {
-    HIMAGELIST h = m_hImageList;
-    if (h != nullptr) ImageListMap().Remove(h, this);
-    m_hImageList = nullptr;
-    return h;
+    return DetachHandle(this, m_hImageList);
 }
 
 BOOL CImageList::DeleteImageList() {
@@ -124,18 +112,7 @@ BOOL CListCtrl::SetItemText(int nItem, int nSubItem, LPCTSTR lpszText) {
 }
 
 CString CListCtrl::GetItemText(int nItem, int nSubItem) const {
-    CString text;
-    int cap = 256;
-    for (;;) {
-        LVITEM item = {};
-        item.iSubItem = nSubItem;
-        item.cchTextMax = cap;
-        item.pszText = text.GetBuffer(cap);
-        int n = (int)::SendMessage(m_hWnd, LVM_GETITEMTEXT, nItem, (LPARAM)&item);
-        text.ReleaseBuffer(n);
-        if (n < cap - 1) return text;
-        cap *= 2;
-    }
+    return ReadGrowingText([&](LPTSTR buf, int cap) { return GetItemText(nItem, nSubItem, buf, cap); });
 }
 
 int CListCtrl::GetItemText(int nItem, int nSubItem, LPTSTR lpszText, int nLen) const {
@@ -247,22 +224,16 @@ BOOL CTreeCtrl::ItemHasChildren(HTREEITEM hItem) const {
 }
 
 CString CTreeCtrl::GetItemText(HTREEITEM hItem) const {
-    CString text;
-    int cap = 256;
-    for (;;) {
+    return ReadGrowingText([&](LPTSTR buf, int cap) {
         TVITEM item = {};
         item.hItem = hItem;
         item.mask = TVIF_TEXT;
         item.cchTextMax = cap;
-        item.pszText = text.GetBuffer(cap);
-        if (!TreeView_GetItem(m_hWnd, &item)) {
-            text.ReleaseBuffer(0);
-            return text;
-        }
-        text.ReleaseBuffer();
-        if (text.GetLength() < cap - 1) return text;
-        cap *= 2;
-    }
+        item.pszText = buf;
+        buf[0] = 0;
+        if (!TreeView_GetItem(m_hWnd, &item)) return 0;
+        return lstrlen(buf);
+    });
 }
 
 BOOL CTreeCtrl::SetItemText(HTREEITEM hItem, LPCTSTR lpszItem) {

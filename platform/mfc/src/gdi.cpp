@@ -26,39 +26,28 @@ HGDIOBJ CGdiObject::GetSafeHandle() const {
 }
 
 CGdiObject* PASCAL CGdiObject::FromHandle(HGDIOBJ hObject) {
-    if (hObject == nullptr) return nullptr;
-    if (CGdiObject* p = GdiMap().Lookup(hObject)) return p;
-    CGdiObject*& temp = GetThreadState()->tempGdi[hObject];
-    if (temp == nullptr) {
-        temp = new CGdiObject();
-        temp->m_hObject = hObject;
-    }
-    return temp;
+    return PermanentOrTemporary(hObject, GetThreadState()->tempGdi, [](HGDIOBJ h) {
+        CGdiObject* p = new CGdiObject();
+        p->m_hObject = h;
+        return p;
+    });
 }
 
 void PASCAL CGdiObject::DeleteTempMap() {
-    ThreadState* s = GetThreadState();
-    auto temps = std::move(s->tempGdi);
-    s->tempGdi.clear();
-    for (auto& e : temps) {
-        e.second->m_hObject = nullptr;  // temporary objects never own the handle
-        delete e.second;
-    }
+    DeleteTemporaries(GetThreadState()->tempGdi, [](CGdiObject* p) { p->m_hObject = nullptr; });
 }
 
 BOOL CGdiObject::Attach(HGDIOBJ hObject) {
     if (hObject == nullptr || m_hObject != nullptr) return FALSE;
     m_hObject = hObject;
-    // Stock objects are shared by everyone: several objects may attach to one.
-    GdiMap().Add(hObject, this);
+    // Stock objects are shared by everyone: several objects may attach to one,
+    // and the map keeps the first.
+    HandleMap<HGDIOBJ, CGdiObject>().Add(hObject, this);
     return TRUE;
 }
 
 HGDIOBJ CGdiObject::Detach() {
-    HGDIOBJ h = m_hObject;
-    if (h != nullptr) GdiMap().Remove(h, this);
-    m_hObject = nullptr;
-    return h;
+    return DetachHandle(this, m_hObject);
 }
 
 BOOL CGdiObject::DeleteObject() {
@@ -115,38 +104,26 @@ CWnd* CDC::GetWindow() const {
 }
 
 CDC* PASCAL CDC::FromHandle(HDC hDC) {
-    if (hDC == nullptr) return nullptr;
-    if (CDC* p = DCMap().Lookup(hDC)) return p;
-    CDC*& temp = GetThreadState()->tempDCs[hDC];
-    if (temp == nullptr) {
-        temp = new CDC();
-        temp->m_hDC = temp->m_hAttribDC = hDC;
-    }
-    return temp;
+    return PermanentOrTemporary(hDC, GetThreadState()->tempDCs, [](HDC h) {
+        CDC* p = new CDC();
+        p->m_hDC = p->m_hAttribDC = h;
+        return p;
+    });
 }
 
 void PASCAL CDC::DeleteTempMap() {
-    ThreadState* s = GetThreadState();
-    auto temps = std::move(s->tempDCs);
-    s->tempDCs.clear();
-    for (auto& e : temps) {
-        e.second->m_hDC = e.second->m_hAttribDC = nullptr;
-        delete e.second;
-    }
+    DeleteTemporaries(GetThreadState()->tempDCs, [](CDC* p) { p->m_hDC = p->m_hAttribDC = nullptr; });
 }
 
 BOOL CDC::Attach(HDC hDC) {
-    if (hDC == nullptr || m_hDC != nullptr) return FALSE;
-    if (!DCMap().Add(hDC, this)) return FALSE;
-    m_hDC = m_hAttribDC = hDC;
+    if (!AttachHandle(this, m_hDC, hDC)) return FALSE;
+    m_hAttribDC = hDC;
     return TRUE;
 }
 
 HDC CDC::Detach() {
-    HDC h = m_hDC;
-    if (h != nullptr) DCMap().Remove(h, this);
-    m_hDC = m_hAttribDC = nullptr;
-    return h;
+    m_hAttribDC = nullptr;
+    return DetachHandle(this, m_hDC);
 }
 
 BOOL CDC::DeleteDC() {

@@ -162,24 +162,30 @@ void CImage::UpdateBitmapInfo(DIBOrientation eOrientation) {
 
 // --- loading and saving ---------------------------------------------------------------------
 
-HRESULT CImage::Load(LPCTSTR pszFileName) {
+namespace {
+
+// Opens a GDI+ bitmap with open(&bitmap) and hands it to load.
+template <class Open, class Load>
+HRESULT LoadThroughGdiplus(Open open, Load load) {
     if (!StartGdiplus()) return E_FAIL;
     GpBitmap* bitmap = nullptr;
-    GpStatus s = GdipCreateBitmapFromFile(pszFileName, &bitmap);
+    GpStatus s = open(&bitmap);
     if (s != Ok) return StatusToHResult(s);
-    HRESULT hr = LoadFromGdiplus(bitmap);
+    HRESULT hr = load(bitmap);
     GdipDisposeImage(bitmap);
     return hr;
 }
 
+}  // namespace
+
+HRESULT CImage::Load(LPCTSTR pszFileName) {
+    return LoadThroughGdiplus([&](GpBitmap** b) { return GdipCreateBitmapFromFile(pszFileName, b); },
+                              [this](GpBitmap* b) { return LoadFromGdiplus(b); });
+}
+
 HRESULT CImage::Load(IStream* pStream) {
-    if (!StartGdiplus()) return E_FAIL;
-    GpBitmap* bitmap = nullptr;
-    GpStatus s = GdipCreateBitmapFromStream(pStream, &bitmap);
-    if (s != Ok) return StatusToHResult(s);
-    HRESULT hr = LoadFromGdiplus(bitmap);
-    GdipDisposeImage(bitmap);
-    return hr;
+    return LoadThroughGdiplus([&](GpBitmap** b) { return GdipCreateBitmapFromStream(pStream, b); },
+                              [this](GpBitmap* b) { return LoadFromGdiplus(b); });
 }
 
 HRESULT CImage::LoadFromGdiplus(void* pBitmap) {

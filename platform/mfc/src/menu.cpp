@@ -14,42 +14,27 @@ HMENU CMenu::GetSafeHmenu() const {
 }
 
 CMenu* PASCAL CMenu::FromHandlePermanent(HMENU hMenu) {
-    return hMenu ? MenuMap().Lookup(hMenu) : nullptr;
+    return hMenu ? HandleMap<HMENU, CMenu>().Lookup(hMenu) : nullptr;
 }
 
 CMenu* PASCAL CMenu::FromHandle(HMENU hMenu) {
-    if (hMenu == nullptr) return nullptr;
-    if (CMenu* p = FromHandlePermanent(hMenu)) return p;
-    CMenu*& temp = GetThreadState()->tempMenus[hMenu];
-    if (temp == nullptr) {
-        temp = new CMenu();
-        temp->m_hMenu = hMenu;
-    }
-    return temp;
+    return PermanentOrTemporary(hMenu, GetThreadState()->tempMenus, [](HMENU h) {
+        CMenu* p = new CMenu();
+        p->m_hMenu = h;
+        return p;
+    });
 }
 
 void PASCAL CMenu::DeleteTempMap() {
-    ThreadState* s = GetThreadState();
-    auto temps = std::move(s->tempMenus);
-    s->tempMenus.clear();
-    for (auto& e : temps) {
-        e.second->m_hMenu = nullptr;
-        delete e.second;
-    }
+    DeleteTemporaries(GetThreadState()->tempMenus, [](CMenu* p) { p->m_hMenu = nullptr; });
 }
 
 BOOL CMenu::Attach(HMENU hMenu) {
-    if (hMenu == nullptr || m_hMenu != nullptr) return FALSE;
-    if (!MenuMap().Add(hMenu, this)) return FALSE;
-    m_hMenu = hMenu;
-    return TRUE;
+    return AttachHandle(this, m_hMenu, hMenu);
 }
 
 HMENU CMenu::Detach() {
-    HMENU h = m_hMenu;
-    if (h != nullptr) MenuMap().Remove(h, this);
-    m_hMenu = nullptr;
-    return h;
+    return DetachHandle(this, m_hMenu);
 }
 
 BOOL CMenu::DestroyMenu() {

@@ -6,41 +6,14 @@
 
 namespace qelmfc {
 
-PermanentMap<HWND, CWnd>& WndMap() {
-    static PermanentMap<HWND, CWnd>* map = new PermanentMap<HWND, CWnd>();
-    return *map;
-}
-PermanentMap<HMENU, CMenu>& MenuMap() {
-    static PermanentMap<HMENU, CMenu>* map = new PermanentMap<HMENU, CMenu>();
-    return *map;
-}
-PermanentMap<HDC, CDC>& DCMap() {
-    static PermanentMap<HDC, CDC>* map = new PermanentMap<HDC, CDC>();
-    return *map;
-}
-PermanentMap<HGDIOBJ, CGdiObject>& GdiMap() {
-    static PermanentMap<HGDIOBJ, CGdiObject>* map = new PermanentMap<HGDIOBJ, CGdiObject>();
-    return *map;
-}
-
 namespace {
-
-template <class M> void DeleteTemps(M& map) {
-    auto objects = std::move(map);
-    map.clear();
-    for (auto& e : objects) delete e.second;
-}
 
 void FreeThreadState(ThreadState* s) {
     if (s == nullptr) return;
-    for (auto& e : s->tempWnds) e.second->m_hWnd = nullptr;
-    for (auto& e : s->tempDCs) e.second->m_hDC = e.second->m_hAttribDC = nullptr;
-    for (auto& e : s->tempGdi) e.second->m_hObject = nullptr;
-    for (auto& e : s->tempMenus) e.second->m_hMenu = nullptr;
-    DeleteTemps(s->tempWnds);
-    DeleteTemps(s->tempDCs);
-    DeleteTemps(s->tempGdi);
-    DeleteTemps(s->tempMenus);
+    DeleteTemporaries(s->tempWnds, [](CWnd* p) { p->m_hWnd = nullptr; });
+    DeleteTemporaries(s->tempDCs, [](CDC* p) { p->m_hDC = p->m_hAttribDC = nullptr; });
+    DeleteTemporaries(s->tempGdi, [](CGdiObject* p) { p->m_hObject = nullptr; });
+    DeleteTemporaries(s->tempMenus, [](CMenu* p) { p->m_hMenu = nullptr; });
     if (s->hHookCbt) ::UnhookWindowsHookEx(s->hHookCbt);
     delete s;
 }
@@ -97,9 +70,10 @@ ModuleState& Module() {
 
 // The layer's own module (the DLL, or the program in the static build).
 HMODULE OwnModule() {
+    static const int marker = 0;  // any address inside the module
     HMODULE h = nullptr;
     ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                         reinterpret_cast<LPCWSTR>(&OwnModule), &h);
+                         reinterpret_cast<LPCWSTR>(&marker), &h);
     return h;
 }
 

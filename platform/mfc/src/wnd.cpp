@@ -30,40 +30,23 @@ BOOL CWnd::IsWindow() const {
 // --- handle map ---------------------------------------------------------------------
 
 CWnd* PASCAL CWnd::FromHandlePermanent(HWND hWnd) {
-    return hWnd ? WndMap().Lookup(hWnd) : nullptr;
+    return hWnd ? HandleMap<HWND, CWnd>().Lookup(hWnd) : nullptr;
 }
 
 CWnd* PASCAL CWnd::FromHandle(HWND hWnd) {
-    if (hWnd == nullptr) return nullptr;
-    if (CWnd* p = FromHandlePermanent(hWnd)) return p;
-    ThreadState* s = GetThreadState();
-    CWnd*& temp = s->tempWnds[hWnd];
-    if (temp == nullptr) temp = new CWnd(hWnd);
-    return temp;
+    return PermanentOrTemporary(hWnd, GetThreadState()->tempWnds, [](HWND h) { return new CWnd(h); });
 }
 
 void PASCAL CWnd::DeleteTempMap() {
-    ThreadState* s = GetThreadState();
-    auto temps = std::move(s->tempWnds);
-    s->tempWnds.clear();
-    for (auto& e : temps) {
-        e.second->m_hWnd = nullptr;  // a temporary object never owns the window
-        delete e.second;
-    }
+    DeleteTemporaries(GetThreadState()->tempWnds, [](CWnd* p) { p->m_hWnd = nullptr; });
 }
 
 BOOL CWnd::Attach(HWND hWndNew) {
-    if (hWndNew == nullptr || m_hWnd != nullptr) return FALSE;
-    if (!WndMap().Add(hWndNew, this)) return FALSE;
-    m_hWnd = hWndNew;
-    return TRUE;
+    return AttachHandle(this, m_hWnd, hWndNew);
 }
 
 HWND CWnd::Detach() {
-    HWND hWnd = m_hWnd;
-    if (hWnd != nullptr) WndMap().Remove(hWnd, this);
-    m_hWnd = nullptr;
-    return hWnd;
+    return DetachHandle(this, m_hWnd);
 }
 
 BOOL CWnd::SubclassWindow(HWND hWnd) {

@@ -60,15 +60,22 @@ HBRUSH CWnd::OnCtlColor(CDC*, CWnd* pWnd, UINT) {
     return (HBRUSH)Default();
 }
 
+namespace {
+
+// pScrollBar is null when lParam held no window (a control id, for example).
+void ReflectScrollOrDefault(CWnd* self, CScrollBar* pScrollBar) {
+    if (pScrollBar != nullptr && CWnd::ReflectLastMsg(pScrollBar->m_hWnd)) return;
+    self->Default();
+}
+
+}  // namespace
+
 void CWnd::OnHScroll(UINT, UINT, CScrollBar* pScrollBar) {
-    // pScrollBar is null when lParam held no window (a control id, for example).
-    if (pScrollBar != nullptr && ReflectLastMsg(pScrollBar->m_hWnd)) return;
-    Default();
+    ReflectScrollOrDefault(this, pScrollBar);
 }
 
 void CWnd::OnVScroll(UINT, UINT, CScrollBar* pScrollBar) {
-    if (pScrollBar != nullptr && ReflectLastMsg(pScrollBar->m_hWnd)) return;
-    Default();
+    ReflectScrollOrDefault(this, pScrollBar);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "afxcmn.h"
 #include "afxdlgs.h"
 #include "afxwin.h"
+#include "owner_menu.h"
 #include <dlgs.h>
 
 namespace {
@@ -147,17 +148,6 @@ TEST_F(ControlsTest, ToolTipKeepsToolsAndTexts) {
     EXPECT_EQ(1, tip.GetToolCount());
 }
 
-class COwnerMenu : public CMenu {
-public:
-    int m_nMeasured = 0;
-    int m_nDrawn = 0;
-    void MeasureItem(LPMEASUREITEMSTRUCT lpMIS) override {
-        ++m_nMeasured;
-        lpMIS->itemWidth = 100;
-        lpMIS->itemHeight = 24;
-    }
-    void DrawItem(LPDRAWITEMSTRUCT) override { ++m_nDrawn; }
-};
 
 TEST_F(ControlsTest, TrackedOwnerDrawnMenuIsMeasuredAndDrawn) {
     COwnerMenu menu;

@@ -9,6 +9,7 @@
 #include "afxdialogex.h"
 #include "afxdlgs.h"
 #include "afxwin.h"
+#include "owner_menu.h"
 #include "window_test_res.h"
 
 namespace {
@@ -102,17 +103,6 @@ BEGIN_MESSAGE_MAP(CReflectScroll, CScrollBar)
     ON_WM_HSCROLL_REFLECT()
 END_MESSAGE_MAP()
 
-class COwnerMenu : public CMenu {
-public:
-    int m_nMeasured = 0;
-    int m_nDrawn = 0;
-    void MeasureItem(LPMEASUREITEMSTRUCT lpMIS) override {
-        ++m_nMeasured;
-        lpMIS->itemWidth = 80;
-        lpMIS->itemHeight = 20;
-    }
-    void DrawItem(LPDRAWITEMSTRUCT) override { ++m_nDrawn; }
-};
 
 // --- dialogs --------------------------------------------------------------------------------
 
