@@ -151,6 +151,9 @@ public:
     HANDLE m_hFile;
 
 protected:
+    // Open (the class's own) or throw the CFileException it reported.
+    void OpenOrThrow(LPCTSTR lpszFileName, UINT nOpenFlags);
+
     BOOL m_bCloseOnDelete;
     CString m_strFileName;
 };

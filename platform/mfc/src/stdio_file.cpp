@@ -12,8 +12,7 @@ CStdioFile::CStdioFile(FILE* pOpenStream) : m_pStream(pOpenStream), m_bText(true
 }
 
 CStdioFile::CStdioFile(LPCTSTR lpszFileName, UINT nOpenFlags) : m_pStream(nullptr), m_bText(true) {
-    CFileException e;
-    if (!Open(lpszFileName, nOpenFlags, &e)) AfxThrowFileException(e.m_cause, e.m_lOsError, e.m_strFileName);
+    OpenOrThrow(lpszFileName, nOpenFlags);  // CStdioFile::Open: the object is one already
 }
 
 CStdioFile::~CStdioFile() {
