@@ -114,6 +114,10 @@ struct ThreadState {
     HHOOK hHookCbt = nullptr;
     CWinThread* pThread = nullptr;
     HMENU hTrackingMenu = nullptr;
+    // Message loops of the layer running on this thread (Run, modal loops). Only
+    // the outermost one frees temporary objects when idle: a handler that opened
+    // a nested modal loop may still hold some.
+    int nLoopDepth = 0;
     std::unordered_map<HWND, CWnd*> tempWnds;
     std::unordered_map<HDC, CDC*> tempDCs;
     std::unordered_map<HGDIOBJ, CGdiObject*> tempGdi;
@@ -122,6 +126,19 @@ struct ThreadState {
 
 ThreadState* GetThreadState();
 void DeleteAllTempMaps();
+
+// Counts one running message loop for the scope of the object.
+class LoopScope {
+public:
+    LoopScope() : m_state(GetThreadState()) { ++m_state->nLoopDepth; }
+    ~LoopScope() { --m_state->nLoopDepth; }
+    LoopScope(const LoopScope&) = delete;
+    LoopScope& operator=(const LoopScope&) = delete;
+    bool Outermost() const { return m_state->nLoopDepth == 1; }
+
+private:
+    ThreadState* m_state;
+};
 
 // Window creation: the next window created on this thread is attached to pWnd
 // and subclassed before it gets its first message.

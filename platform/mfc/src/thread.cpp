@@ -105,9 +105,7 @@ BOOL CWinThread::IsIdleMessage(MSG* pMsg) {
 }
 
 BOOL CWinThread::OnIdle(LONG lCount) {
-    if (lCount <= 0) {
-        DeleteAllTempMaps();
-    }
+    if (lCount <= 0 && GetThreadState()->nLoopDepth <= 1) DeleteAllTempMaps();
     return lCount < 0;
 }
 
@@ -127,6 +125,7 @@ BOOL CWinThread::PumpMessage() {
 }
 
 int CWinThread::Run() {
+    LoopScope loop;
     BOOL bIdle = TRUE;
     LONG lIdleCount = 0;
     for (;;) {

@@ -218,6 +218,7 @@ int CWnd::RunModalLoop(DWORD dwFlags) {
     BOOL bIdle = TRUE;
     BOOL bShowIdle = (dwFlags & MLF_SHOWONIDLE) && !(GetStyle() & WS_VISIBLE);
     HWND hWndSelf = m_hWnd;
+    LoopScope loop;
     m_nFlags |= WF_MODALLOOP;
     MSG msg;
     while (ContinueModal()) {
@@ -228,7 +229,7 @@ int CWnd::RunModalLoop(DWORD dwFlags) {
                 UpdateWindow();
                 bShowIdle = FALSE;
             }
-            DeleteAllTempMaps();
+            if (loop.Outermost()) DeleteAllTempMaps();
             bIdle = FALSE;
         }
         BOOL got = ::GetMessage(&msg, nullptr, 0, 0);

@@ -321,6 +321,67 @@ TEST(WindowTest, ModalLoopWalksPreTranslateMessageAndHandlesEnterAndEsc) {
     theApp.m_bSwallowEnterEsc = FALSE;
 }
 
+// Ends itself after a few timer ticks (its modal loop goes idle in between).
+class CTickingDlg : public CDialog {
+public:
+    CTickingDlg() : CDialog(IDD_PANEL) {}
+    int m_nTicks = 0;
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        SetTimer(1, 20, nullptr);
+        return TRUE;
+    }
+    afx_msg void OnTimer(UINT_PTR) {
+        if (++m_nTicks == 3) EndDialog(IDOK);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CTickingDlg, CDialog)
+    ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+// Temporary objects a handler holds survive a nested modal loop; the outer loop
+// frees them once it is idle again.
+class CNestingDlg : public CDialog {
+public:
+    CNestingDlg() : CDialog(IDD_PANEL) {}
+    HWND m_hLabel = nullptr;
+    BOOL m_bKeptInNested = FALSE;
+    BOOL m_bFreedAfterwards = FALSE;
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        m_hLabel = ::GetDlgItem(m_hWnd, IDC_LABEL);
+        PostMessage(WM_APP + 5);
+        return TRUE;
+    }
+    afx_msg LRESULT OnNest(WPARAM, LPARAM) {
+        CWnd* temp = CWnd::FromHandle(m_hLabel);  // not attached: a temporary object
+        temp->m_nFlags = 0x5A5A;                 // a new object would not have this
+        CTickingDlg nested;
+        nested.DoModal();
+        m_bKeptInNested = CWnd::FromHandle(m_hLabel)->m_nFlags == 0x5A5A;
+        SetTimer(2, 50, nullptr);
+        return 0;
+    }
+    afx_msg void OnTimer(UINT_PTR) {
+        KillTimer(2);
+        m_bFreedAfterwards = CWnd::FromHandle(m_hLabel)->m_nFlags == 0;
+        EndDialog(IDOK);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CNestingDlg, CDialog)
+    ON_MESSAGE(WM_APP + 5, OnNest)
+    ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+TEST(WindowTest, NestedModalLoopKeepsTheHandlersTemporaryObjects) {
+    CNestingDlg dlg;
+    EXPECT_EQ(IDOK, dlg.DoModal());
+    EXPECT_TRUE(dlg.m_bKeptInNested);
+    EXPECT_TRUE(dlg.m_bFreedAfterwards);
+}
+
 // --- a window of a registered class with a derived map ------------------------------------
 
 class CPaintWnd : public CWnd {
