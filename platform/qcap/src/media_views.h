@@ -25,11 +25,19 @@ struct SampleView {
     AVSampleFormat format = AV_SAMPLE_FMT_NONE;
     int channels = 0;
     int sample_rate = 0;
-    int samples = 0;                         // per channel
-    const uint8_t* const* planes = nullptr;  // one plane for interleaved formats
+    int samples = 0;                              // per channel
+    const uint8_t* planes[AV_NUM_DATA_POINTERS] = {};  // one plane for interleaved formats
 };
 
-// Views of decoded FFmpeg frames.
+// A picture of one packed plane; a negative stride starts at the last row in memory.
+PictureView PackedPicture(AVPixelFormat format, int width, int height, const uint8_t* first_row, int stride);
+
+// Interleaved samples in one buffer.
+SampleView InterleavedSamples(AVSampleFormat format, int channels, int sample_rate, int samples,
+                              const uint8_t* data);
+
+// Views of decoded FFmpeg frames. Planar sound of more channels than a view
+// holds gives a view without channels, which no converter accepts.
 PictureView PictureOf(const AVFrame& frame);
 SampleView SamplesOf(const AVFrame& frame);
 

@@ -48,7 +48,7 @@ bool PcmAssembler::Configure(const SampleView& samples) {
 
 bool PcmAssembler::Push(const SampleView& samples) {
     if (samples.samples <= 0) return true;
-    if (samples.channels <= 0 || samples.sample_rate <= 0 || !samples.planes) return false;
+    if (samples.channels <= 0 || samples.sample_rate <= 0 || !samples.planes[0]) return false;
     const size_t frame_bytes = static_cast<size_t>(format_.channels) * kBytesPerSample;
     if (samples.format == AV_SAMPLE_FMT_S16 && samples.channels == format_.channels &&
         samples.sample_rate == format_.sample_rate && !resampler_) {

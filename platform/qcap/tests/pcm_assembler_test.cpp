@@ -8,16 +8,6 @@
 namespace qcap {
 namespace {
 
-SampleView S16View(const std::vector<int16_t>& samples, int channels, int rate, const uint8_t* const* planes) {
-    SampleView view;
-    view.format = AV_SAMPLE_FMT_S16;
-    view.channels = channels;
-    view.sample_rate = rate;
-    view.samples = static_cast<int>(samples.size()) / channels;
-    view.planes = planes;
-    return view;
-}
-
 TEST(PcmAssembler, SlotFormatIsCutIntoWholeBuffersInOrder) {
     const PcmFormat format{2, 44100, 7056};
     PcmAssembler assembler(format);
@@ -30,8 +20,8 @@ TEST(PcmAssembler, SlotFormatIsCutIntoWholeBuffersInOrder) {
     for (size_t piece : pieces) {
         const std::vector<int16_t> part(all.begin() + at, all.begin() + at + piece);
         at += piece;
-        const uint8_t* planes[1] = {reinterpret_cast<const uint8_t*>(part.data())};
-        ASSERT_TRUE(assembler.Push(S16View(part, 2, 44100, planes)));
+        ASSERT_TRUE(assembler.Push(InterleavedSamples(AV_SAMPLE_FMT_S16, 2, 44100, static_cast<int>(piece / 2),
+                                                      reinterpret_cast<const uint8_t*>(part.data()))));
         while (const uint8_t* buffer = assembler.NextBuffer()) {
             const auto* samples = reinterpret_cast<const int16_t*>(buffer);
             received.insert(received.end(), samples, samples + 7056 / 2);
@@ -51,14 +41,8 @@ TEST(PcmAssembler, OtherRatesAndLayoutsAreConverted) {
     PcmAssembler assembler(format);
     std::vector<float> tone(48000);
     for (size_t i = 0; i < tone.size(); ++i) tone[i] = 0.5f * static_cast<float>(std::sin(i * 2 * 3.14159265 * 441 / 48000));
-    const uint8_t* planes[1] = {reinterpret_cast<const uint8_t*>(tone.data())};
-    SampleView view;
-    view.format = AV_SAMPLE_FMT_FLT;
-    view.channels = 1;
-    view.sample_rate = 48000;
-    view.samples = 48000;
-    view.planes = planes;
-    ASSERT_TRUE(assembler.Push(view));
+    ASSERT_TRUE(assembler.Push(
+        InterleavedSamples(AV_SAMPLE_FMT_FLT, 1, 48000, 48000, reinterpret_cast<const uint8_t*>(tone.data()))));
     int buffers = 0;
     double peak_left = 0, peak_right = 0, difference = 0;
     while (const uint8_t* buffer = assembler.NextBuffer()) {

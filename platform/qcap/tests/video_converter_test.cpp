@@ -16,13 +16,7 @@ namespace {
 using qcaptest::BarsBgr;
 
 PictureView BgrView(const std::vector<uint8_t>& pixels, int width, int height) {
-    PictureView view;
-    view.format = AV_PIX_FMT_BGR24;
-    view.width = width;
-    view.height = height;
-    view.planes[0] = pixels.data();
-    view.strides[0] = width * 3;
-    return view;
+    return PackedPicture(AV_PIX_FMT_BGR24, width, height, pixels.data(), width * 3);
 }
 
 struct ConversionCase {
@@ -56,12 +50,7 @@ TEST(VideoConverter, CameraYuy2BecomesRgbAndBackWithinRounding) {
     VideoConverter to_yuyv, to_rgb;
     const uint8_t* yuyv = to_yuyv.Convert(BgrView(bars, 640, 480), {LIBQCAP_COLSPACE_YUYV422, 640, 480});
     ASSERT_NE(yuyv, nullptr);
-    PictureView camera;
-    camera.format = AV_PIX_FMT_YUYV422;
-    camera.width = 640;
-    camera.height = 480;
-    camera.planes[0] = yuyv;
-    camera.strides[0] = 640 * 2;
+    const PictureView camera = PackedPicture(AV_PIX_FMT_YUYV422, 640, 480, yuyv, 640 * 2);
     const uint8_t* rgb = to_rgb.Convert(camera, {LIBQCAP_COLSPACE_BGR24, 1280, 720});
     ASSERT_NE(rgb, nullptr);
     EXPECT_LE(qcaptest::WorstBgrError(rgb, 1280, 720), 3);
@@ -78,12 +67,8 @@ TEST(VideoConverter, BottomUpBitmapArrivesTopRowFirst) {
             p[2] = row < height / 2 ? 220 : 0;  // red
             p[0] = row < height / 2 ? 0 : 220;  // blue
         }
-    PictureView view;
-    view.format = AV_PIX_FMT_BGR24;
-    view.width = width;
-    view.height = height;
-    view.planes[0] = stored.data() + static_cast<size_t>(width) * 3 * (height - 1);
-    view.strides[0] = -width * 3;
+    const PictureView view = PackedPicture(AV_PIX_FMT_BGR24, width, height,
+                                           stored.data() + static_cast<size_t>(width) * 3 * (height - 1), -width * 3);
     VideoConverter converter;
     const uint8_t* out = converter.Convert(view, {LIBQCAP_COLSPACE_BGR24, width, height});
     ASSERT_NE(out, nullptr);

@@ -267,24 +267,14 @@ void DShowSession::OnVideoSample(const uint8_t* data, size_t bytes) {
     // Bitmap rows are padded to whole 32-bit words.
     const int stride = packed_yuv ? video_.width * 2 : (video_.width * 3 + 3) & ~3;
     if (bytes < static_cast<size_t>(stride) * video_.height) return;  // a short buffer is dropped
-    PictureView picture;
-    picture.format = packed_yuv ? AV_PIX_FMT_YUYV422 : AV_PIX_FMT_BGR24;
-    picture.width = video_.width;
-    picture.height = video_.height;
-    picture.planes[0] = video_.bottom_up ? data + static_cast<size_t>(stride) * (video_.height - 1) : data;
-    picture.strides[0] = video_.bottom_up ? -stride : stride;
-    sink_.DeliverPicture(picture);
+    const uint8_t* first_row = video_.bottom_up ? data + static_cast<size_t>(stride) * (video_.height - 1) : data;
+    sink_.DeliverPicture(PackedPicture(packed_yuv ? AV_PIX_FMT_YUYV422 : AV_PIX_FMT_BGR24, video_.width,
+                                       video_.height, first_row, video_.bottom_up ? -stride : stride));
 }
 
 void DShowSession::OnAudioSample(const uint8_t* data, size_t bytes) {
-    const uint8_t* const planes[1] = {data};
-    SampleView samples;
-    samples.format = audio_.format;
-    samples.channels = audio_.channels;
-    samples.sample_rate = audio_.sample_rate;
-    samples.samples = static_cast<int>(bytes / static_cast<size_t>(audio_.block_align));
-    samples.planes = planes;
-    sink_.DeliverSamples(samples);
+    const int samples = static_cast<int>(bytes / static_cast<size_t>(audio_.block_align));
+    sink_.DeliverSamples(InterleavedSamples(audio_.format, audio_.channels, audio_.sample_rate, samples, data));
 }
 
 }  // namespace

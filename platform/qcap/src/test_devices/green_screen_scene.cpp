@@ -27,13 +27,7 @@ PictureView GreenScreenScene::Render(double seconds) {
     FillEllipse(x, 230, 95, 120, kHair);
     FillEllipse(x, 250, 85, 105, kSkin);              // face
 
-    PictureView view;
-    view.format = AV_PIX_FMT_RGB24;
-    view.width = kWidth;
-    view.height = kHeight;
-    view.planes[0] = pixels_.data();
-    view.strides[0] = kWidth * 3;
-    return view;
+    return PackedPicture(AV_PIX_FMT_RGB24, kWidth, kHeight, pixels_.data(), kWidth * 3);
 }
 
 void GreenScreenScene::FillEllipse(int centre_x, int centre_y, int radius_x, int radius_y,

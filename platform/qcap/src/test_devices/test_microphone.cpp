@@ -34,14 +34,7 @@ bool TestMicrophone::Tick() {
     } else {
         pcm = reinterpret_cast<const uint8_t*>(tone_.Next(frames).data());
     }
-    const uint8_t* const planes[1] = {pcm};
-    SampleView view;
-    view.format = AV_SAMPLE_FMT_S16;
-    view.channels = format_.channels;
-    view.sample_rate = format_.sample_rate;
-    view.samples = frames;
-    view.planes = planes;
-    sink_.DeliverSamples(view);
+    sink_.DeliverSamples(InterleavedSamples(AV_SAMPLE_FMT_S16, format_.channels, format_.sample_rate, frames, pcm));
     return true;
 }
 
