@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "exports/blend_overlay.h"
 #include "kernels/alpha/compose_const.h"
 #include "primitives/primitives.h"
 #include "test_buffers.h"
@@ -189,4 +190,34 @@ TEST(AlphaCompose, ChecksInOrder) {
             }
         }
     EXPECT_EQ(AlphaComposeConst(nullptr, 1, 0, s, 1, 0, d, 1, RoiSize{1, 1}, 0), kStsNullPtrErr);
+}
+
+TEST(AlphaCompose, OverlayLoopEqualsOnePrimitiveCallPerPixel) {
+    // The overlay loop of the exports, fused over rows, against the per-pixel
+    // AlphaComposeConst call (mode 0, alpha2 255, into a 3-byte scratch) for
+    // every alpha, overlay byte and picture byte.
+    const int w = 4096, h = 4096;
+    std::vector<std::uint8_t> overlay(static_cast<std::size_t>(w) * h * 4), image(static_cast<std::size_t>(w) * h * 3);
+    for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(w * h); ++i) {
+        std::uint8_t* o = overlay.data() + 4 * static_cast<std::size_t>(i);
+        std::uint8_t* p = image.data() + 3 * static_cast<std::size_t>(i);
+        o[0] = static_cast<std::uint8_t>(i >> 8), o[1] = static_cast<std::uint8_t>(i), o[2] = static_cast<std::uint8_t>(i >> 4);
+        o[3] = static_cast<std::uint8_t>(i >> 16);
+        p[0] = static_cast<std::uint8_t>(i), p[1] = static_cast<std::uint8_t>(i >> 8), p[2] = static_cast<std::uint8_t>(i * 7);
+    }
+    std::vector<std::uint8_t> expected = image;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(w) * h; ++i) {
+        const std::uint8_t* o = overlay.data() + 4 * i;
+        std::uint8_t* p = expected.data() + 3 * i;
+        if (o[3] < 5) continue;
+        if (o[3] > 250) {
+            std::memcpy(p, o, 3);
+            continue;
+        }
+        std::uint8_t scratch[3];
+        AlphaComposeConst_V0(o, 3, o[3], p, 3, 255, scratch, 3, RoiSize{3, 1}, 0);
+        std::memcpy(p, scratch, 3);
+    }
+    BlendOverlay(overlay.data(), 0, 0, w, h, image.data(), w);
+    ASSERT_TRUE(image == expected);
 }
