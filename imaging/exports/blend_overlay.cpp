@@ -23,8 +23,10 @@ inline void BlendPixel(const std::uint8_t* o, std::uint8_t* d) {
         d[c] = static_cast<std::uint8_t>(Div255(a * o[c]) + Div255((255 - a) * d[c]));
 }
 
+// p / 255 truncated for products p of two bytes: (p * 0x8081) >> 23 is exact
+// there (the exhaustive overlay tests hold it to the primitive's formula).
 inline __m128i Div255x8(__m128i p) {
-    return _mm_srli_epi16(_mm_add_epi16(p, _mm_add_epi16(_mm_srli_epi16(p, 8), _mm_set1_epi16(1))), 8);
+    return _mm_srli_epi16(_mm_mulhi_epu16(p, _mm_set1_epi16(static_cast<short>(0x8081))), 7);
 }
 
 // Two overlay pixels and two picture pixels in 16-bit lanes (B, G, R, x each).
@@ -46,15 +48,18 @@ inline __m128i Blend4(__m128i o, __m128i d) {
     return _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, r));
 }
 
+// Four pixels at a time: groups of only transparent or only opaque pixels take
+// no arithmetic; the picture's 12 bytes are read and written exactly.
 void BlendRow(const std::uint8_t* o, std::uint8_t* d, int width) {
     int i = 0;
-    for (; i + 8 <= width; i += 8) {
-        const __m128i lo = IsaSse2::Pack4To3(Blend4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(o + 4 * i)),
-                                                    IsaSse2::Load3To4(d + 3 * i)));
-        const __m128i hi = IsaSse2::Pack4To3(Blend4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(o + 4 * i + 16)),
-                                                    IsaSse2::Load3To4(d + 3 * i + 12)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 3 * i), _mm_or_si128(lo, _mm_slli_si128(hi, 12)));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 3 * i + 16), _mm_srli_si128(hi, 4));
+    for (; i + 4 <= width; i += 4) {
+        const __m128i overlay = _mm_loadu_si128(reinterpret_cast<const __m128i*>(o + 4 * i));
+        const __m128i alpha = _mm_srli_epi32(overlay, 24);
+        if (_mm_movemask_epi8(_mm_cmplt_epi32(alpha, _mm_set1_epi32(5))) == 0xFFFF) continue;
+        const bool opaque = _mm_movemask_epi8(_mm_cmpgt_epi32(alpha, _mm_set1_epi32(250))) == 0xFFFF;
+        const __m128i px = IsaSse2::Pack4To3(opaque ? overlay : Blend4(overlay, IsaSse2::Load3To4(d + 3 * i)));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 3 * i), px);
+        StoreU32(d + 3 * i + 8, _mm_srli_si128(px, 8));
     }
     for (; i < width; ++i) BlendPixel(o + 4 * i, d + 3 * i);
 }

@@ -70,18 +70,14 @@ PrimStatus Expand3To4_V0(const std::uint8_t* src, int srcStep, std::uint8_t* dst
     return kStsOk;
 }
 
-// Bytes 0 to 2 of every pixel, four pixels at a time with SSE2 where a whole
-// 16-byte source group lies inside the row.
+// Bytes 0 to 2 of every pixel, four pixels at a time with SSE2 while a pixel
+// follows (whose bytes the group's two trailing zero bytes land on).
 PrimStatus Reduce4To3_V0(const std::uint8_t* src, int srcStep, std::uint8_t* dst, int dstStep, RoiSize roi) {
     if (const PrimStatus s = CheckCopyArgs(src, dst, roi)) return s;
     for (int y = 0; y < roi.height; ++y, src += srcStep, dst += dstStep) {
         int i = 0;
-        for (; roi.width - i >= 8; i += 8) {
-            const __m128i a = IsaSse2::Pack4To3(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i)));
-            const __m128i b = IsaSse2::Pack4To3(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i + 16)));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 3 * i), _mm_or_si128(a, _mm_slli_si128(b, 12)));
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + 3 * i + 16), _mm_srli_si128(b, 4));
-        }
+        for (; roi.width - i > 4; i += 4)
+            IsaSse2::Store4To3Loose(dst + 3 * i, _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i)));
         for (; i < roi.width; ++i) {
             dst[3 * i] = src[4 * i];
             dst[3 * i + 1] = src[4 * i + 1];
