@@ -4,6 +4,7 @@
 #pragma once
 
 #include "kernels/alpha/compose_const.h"
+#include "kernels/threshold/threshold_bound.h"
 #include "primitives/primitives.h"
 #include "resize/resize_stages.h"
 
@@ -56,3 +57,55 @@ inline PrimStatus CheckCopyArgs(const void* src, const void* dst, RoiSize roi) {
 
 }  // namespace
 }  // namespace qelcutdisp
+
+// The entries that every variant builds the same way over its own kernels.
+#define QEL_DEFINE_COMMON_ENTRIES(V)                                                                                  \
+    namespace qelcutdisp {                                                                                            \
+    namespace {                                                                                                       \
+    struct Kernels##V {                                                                                               \
+        static constexpr AlphaComposeConstRowFn kComposeRows[6] = {                                                   \
+            AlphaComposeConstRowOver_##V, AlphaComposeConstRowIn_##V,  AlphaComposeConstRowOut_##V,                  \
+            AlphaComposeConstRowAtop_##V, AlphaComposeConstRowXor_##V, AlphaComposeConstRowPlus_##V};                \
+        static constexpr auto Geometry = ResizeAboutCenterGeometry_##V;                                               \
+        static constexpr auto Driver = ResizeDriver_##V;                                                              \
+    };                                                                                                                \
+    }                                                                                                                 \
+    PrimStatus AlphaComposeConst_##V(const std::uint8_t* src1, int src1Step, std::uint8_t alpha1,                     \
+                                     const std::uint8_t* src2, int src2Step, std::uint8_t alpha2, std::uint8_t* dst,  \
+                                     int dstStep, RoiSize roi, int mode) {                                            \
+        return AlphaComposeConstEntry<Kernels##V>(src1, src1Step, alpha1, src2, src2Step, alpha2, dst, dstStep, roi,  \
+                                                  mode);                                                              \
+    }                                                                                                                 \
+    PrimStatus ThresholdBound_##V(const std::uint8_t* src, int srcStep, std::uint8_t* dst, int dstStep, RoiSize roi,  \
+                                  std::uint8_t value) {                                                               \
+        return ThresholdBoundWithOp_##V(src, srcStep, dst, dstStep, roi, value, kCompareGreater);                     \
+    }                                                                                                                 \
+    PrimStatus ResizeAboutCenter4_##V(const std::uint8_t* src, RoiSize srcSize, int srcStep, const RoiRect* srcRect,  \
+                                      std::uint8_t* dst, int dstStep, RoiSize dstSize, double xFactor,                \
+                                      double yFactor, double xCenter, double yCenter, int interpolation) {            \
+        return ResizeAboutCenterEntry<Kernels##V, 4>(src, srcSize, srcStep, srcRect, dst, dstStep, dstSize, xFactor,  \
+                                                     yFactor, xCenter, yCenter, interpolation);                       \
+    }                                                                                                                 \
+    PrimStatus ResizeAboutCenter3_##V(const std::uint8_t* src, RoiSize srcSize, int srcStep, const RoiRect* srcRect,  \
+                                      std::uint8_t* dst, int dstStep, RoiSize dstSize, double xFactor,                \
+                                      double yFactor, double xCenter, double yCenter, int interpolation) {            \
+        return ResizeAboutCenterEntry<Kernels##V, 3>(src, srcSize, srcStep, srcRect, dst, dstStep, dstSize, xFactor,  \
+                                                     yFactor, xCenter, yCenter, interpolation);                       \
+    }                                                                                                                 \
+    }
+
+// The channel-conversion entries of variants 1 to 3: their row kernels take the
+// whole rectangle.
+#define QEL_DEFINE_CHANNEL_ENTRIES(V)                                                                                 \
+    namespace qelcutdisp {                                                                                            \
+    PrimStatus Expand3To4_##V(const std::uint8_t* src, int srcStep, std::uint8_t* dst, int dstStep, RoiSize roi) {   \
+        if (const PrimStatus s = CheckCopyArgs(src, dst, roi)) return s;                                              \
+        Expand3To4Rows_##V(src, srcStep, dst, dstStep, roi.width, roi.height);                                        \
+        return kStsOk;                                                                                                \
+    }                                                                                                                 \
+    PrimStatus Reduce4To3_##V(const std::uint8_t* src, int srcStep, std::uint8_t* dst, int dstStep, RoiSize roi) {   \
+        if (const PrimStatus s = CheckCopyArgs(src, dst, roi)) return s;                                              \
+        Reduce4To3Rows_##V(src, srcStep, dst, dstStep, roi.width, roi.height);                                        \
+        return kStsOk;                                                                                                \
+    }                                                                                                                 \
+    }

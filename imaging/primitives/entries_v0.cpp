@@ -4,42 +4,9 @@
 #include "kernels/threshold/threshold_bound.h"
 #include "primitives/entries_impl.h"
 
+QEL_DEFINE_COMMON_ENTRIES(V0)
+
 namespace qelcutdisp {
-
-namespace {
-struct KernelsV0 {
-    static constexpr AlphaComposeConstRowFn kComposeRows[6] = {
-        AlphaComposeConstRowOver_V0, AlphaComposeConstRowIn_V0,  AlphaComposeConstRowOut_V0,
-        AlphaComposeConstRowAtop_V0, AlphaComposeConstRowXor_V0, AlphaComposeConstRowPlus_V0};
-    static constexpr auto Geometry = ResizeAboutCenterGeometry_V0;
-    static constexpr auto Driver = ResizeDriver_V0;
-};
-}  // namespace
-
-PrimStatus AlphaComposeConst_V0(const std::uint8_t* src1, int src1Step, std::uint8_t alpha1, const std::uint8_t* src2,
-                                int src2Step, std::uint8_t alpha2, std::uint8_t* dst, int dstStep, RoiSize roi,
-                                int mode) {
-    return AlphaComposeConstEntry<KernelsV0>(src1, src1Step, alpha1, src2, src2Step, alpha2, dst, dstStep, roi, mode);
-}
-
-PrimStatus ThresholdBound_V0(const std::uint8_t* src, int srcStep, std::uint8_t* dst, int dstStep, RoiSize roi,
-                             std::uint8_t value) {
-    return ThresholdBoundWithOp_V0(src, srcStep, dst, dstStep, roi, value, kCompareGreater);
-}
-
-PrimStatus ResizeAboutCenter4_V0(const std::uint8_t* src, RoiSize srcSize, int srcStep, const RoiRect* srcRect,
-                                 std::uint8_t* dst, int dstStep, RoiSize dstSize, double xFactor, double yFactor,
-                                 double xCenter, double yCenter, int interpolation) {
-    return ResizeAboutCenterEntry<KernelsV0, 4>(src, srcSize, srcStep, srcRect, dst, dstStep, dstSize, xFactor,
-                                                yFactor, xCenter, yCenter, interpolation);
-}
-
-PrimStatus ResizeAboutCenter3_V0(const std::uint8_t* src, RoiSize srcSize, int srcStep, const RoiRect* srcRect,
-                                 std::uint8_t* dst, int dstStep, RoiSize dstSize, double xFactor, double yFactor,
-                                 double xCenter, double yCenter, int interpolation) {
-    return ResizeAboutCenterEntry<KernelsV0, 3>(src, srcSize, srcStep, srcRect, dst, dstStep, dstSize, xFactor,
-                                                yFactor, xCenter, yCenter, interpolation);
-}
 
 // One run for a contiguous image, else one run per row; streaming stores when
 // the whole rectangle exceeds 1 MiB.

@@ -43,41 +43,46 @@ inline __m128i Join8(const std::uint8_t* a, const std::uint8_t* b) {
                               _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)));
 }
 
-template <class Isa>
-void Expand3To4U8(const void* src, int srcStep, void* dst, int dstStep, int width, int height) {
-    const __m128i shuffle = _mm_setr_epi8(0, 1, 2, -128, 3, 4, 5, -128, 8, 9, 10, -128, 11, 12, 13, -128);
-    const __m128i keep = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    MergeChannelRows(srcStep, dstStep, 3, 4, width, height);
+// Expansion by whole 48-byte destination groups: T values (8-bit: 12 pixels,
+// 16-bit: 6 pixels a step). Each group is built from three pairs of 8-byte loads
+// 6 bytes apart (each holding one 6-byte part of the source and 2 bytes after it),
+// merged with the destination's 4th values; the step needs one pixel of margin.
+// A destination that is not aligned to its pixels takes the scalar path.
+template <class T, class Spread>
+void ExpandRows(const void* src, int srcStep, void* dst, int dstStep, int width, int height, Spread spread,
+                __m128i keepMask) {
+    constexpr int kStep = 12 / sizeof(T);
+    MergeChannelRows(srcStep, dstStep, 3 * sizeof(T), 4 * sizeof(T), width, height);
     const std::uint8_t* srow = static_cast<const std::uint8_t*>(src);
     std::uint8_t* drow = static_cast<std::uint8_t*>(dst);
     for (int y = 0; y < height; ++y, srow += srcStep, drow += dstStep) {
         const std::uint8_t* s = srow;
         std::uint8_t* d = drow;
         int n = width;
-        if ((reinterpret_cast<std::uintptr_t>(d) & 3) == 0) {
+        if ((reinterpret_cast<std::uintptr_t>(d) & (4 * sizeof(T) - 1)) == 0) {
             while (n > 0 && (reinterpret_cast<std::uintptr_t>(d) & 15) != 0) {
-                Expand1<std::uint8_t>(s, d);
-                s += 3, d += 4, --n;
+                Expand1<T>(s, d);
+                s += 3 * sizeof(T), d += 4 * sizeof(T), --n;
             }
-            // 12 pixels a step while one more follows: the last 8-byte load ends 2 bytes past them.
-            for (; n >= 13; n -= 12, s += 36, d += 48) {
+            for (; n > kStep; n -= kStep, s += 36, d += 48) {
                 for (int k = 0; k < 3; ++k) {
-                    const __m128i px = _mm_shuffle_epi8(Join8(s + 12 * k, s + 12 * k + 6), shuffle);
                     __m128i* out = reinterpret_cast<__m128i*>(d + 16 * k);
-                    _mm_store_si128(out, _mm_or_si128(px, _mm_and_si128(_mm_load_si128(out), keep)));
+                    const __m128i px = spread(Join8(s + 12 * k, s + 12 * k + 6));
+                    _mm_store_si128(out, _mm_or_si128(px, _mm_and_si128(_mm_load_si128(out), keepMask)));
                 }
             }
         }
-        ScalarPixels<std::uint8_t, Expand1<std::uint8_t>>(s, 3, d, 4, n);
+        ScalarPixels<T, Expand1<T>>(s, 3 * sizeof(T), d, 4 * sizeof(T), n);
     }
 }
 
-template <class Isa>
-void Reduce4To3U8(const void* src, int srcStep, void* dst, int dstStep, int width, int height) {
-    const __m128i c0 = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 0, 0, 0, 0, 0, 0, 0, 0);
-    const __m128i c1 = _mm_setr_epi8(2, 4, 5, 6, 8, 9, 10, 12, 0, 0, 0, 0, 0, 0, 0, 0);
-    const __m128i c2 = _mm_setr_epi8(5, 6, 8, 9, 10, 12, 13, 14, 0, 0, 0, 0, 0, 0, 0, 0);
-    MergeChannelRows(srcStep, dstStep, 4, 3, width, height);
+// Reduction by whole 24-byte destination groups (8-bit: 8 pixels, 16-bit: 4
+// pixels a step) from 32 source bytes, with three shuffles of 16-byte windows.
+template <class T>
+void ReduceRows(const void* src, int srcStep, void* dst, int dstStep, int width, int height, __m128i c0, __m128i c1,
+                __m128i c2) {
+    constexpr int kStep = 8 / sizeof(T);
+    MergeChannelRows(srcStep, dstStep, 4 * sizeof(T), 3 * sizeof(T), width, height);
     const std::uint8_t* srow = static_cast<const std::uint8_t*>(src);
     std::uint8_t* drow = static_cast<std::uint8_t*>(dst);
     for (int y = 0; y < height; ++y, srow += srcStep, drow += dstStep) {
@@ -85,70 +90,48 @@ void Reduce4To3U8(const void* src, int srcStep, void* dst, int dstStep, int widt
         std::uint8_t* d = drow;
         int n = width;
         while (n > 0 && (reinterpret_cast<std::uintptr_t>(d) & 7) != 0) {
-            Reduce1<std::uint8_t>(s, d);
-            s += 4, d += 3, --n;
+            Reduce1<T>(s, d);
+            s += 4 * sizeof(T), d += 3 * sizeof(T), --n;
         }
-        for (; n >= 8; n -= 8, s += 32, d += 24) {
+        for (; n >= kStep; n -= kStep, s += 32, d += 24) {
             _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_shuffle_epi8(Join8(s, s + 8), c0));
             _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 8), _mm_shuffle_epi8(Join8(s + 8, s + 16), c1));
             _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 16), _mm_shuffle_epi8(Join8(s + 16, s + 24), c2));
         }
-        ScalarPixels<std::uint8_t, Reduce1<std::uint8_t>>(s, 4, d, 3, n);
+        ScalarPixels<T, Reduce1<T>>(s, 4 * sizeof(T), d, 3 * sizeof(T), n);
     }
+}
+
+template <class Isa>
+void Expand3To4U8(const void* src, int srcStep, void* dst, int dstStep, int width, int height) {
+    const __m128i shuffle = _mm_setr_epi8(0, 1, 2, -128, 3, 4, 5, -128, 8, 9, 10, -128, 11, 12, 13, -128);
+    ExpandRows<std::uint8_t>(src, srcStep, dst, dstStep, width, height,
+                             [shuffle](__m128i x) { return _mm_shuffle_epi8(x, shuffle); },
+                             _mm_set1_epi32(static_cast<int>(0xFF000000u)));
 }
 
 template <class Isa>
 void Expand3To4U16(const void* src, int srcStep, void* dst, int dstStep, int width, int height) {
     const __m128i srcMask = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
-    const __m128i dstMask = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
-    MergeChannelRows(srcStep, dstStep, 6, 8, width, height);
-    const std::uint8_t* srow = static_cast<const std::uint8_t*>(src);
-    std::uint8_t* drow = static_cast<std::uint8_t*>(dst);
-    for (int y = 0; y < height; ++y, srow += srcStep, drow += dstStep) {
-        const std::uint8_t* s = srow;
-        std::uint8_t* d = drow;
-        int n = width;
-        if ((reinterpret_cast<std::uintptr_t>(d) & 7) == 0) {
-            if (n > 0 && (reinterpret_cast<std::uintptr_t>(d) & 15) == 8) {
-                Expand1<std::uint16_t>(s, d);
-                s += 6, d += 8, --n;
-            }
-            // 6 pixels a step while one more follows (the last load ends 2 bytes past them).
-            for (; n >= 7; n -= 6, s += 36, d += 48) {
-                for (int k = 0; k < 3; ++k) {
-                    const __m128i px = _mm_and_si128(Join8(s + 12 * k, s + 12 * k + 6), srcMask);
-                    __m128i* out = reinterpret_cast<__m128i*>(d + 16 * k);
-                    _mm_store_si128(out, _mm_or_si128(px, _mm_and_si128(_mm_load_si128(out), dstMask)));
-                }
-            }
-        }
-        ScalarPixels<std::uint16_t, Expand1<std::uint16_t>>(s, 6, d, 8, n);
-    }
+    ExpandRows<std::uint16_t>(src, srcStep, dst, dstStep, width, height,
+                              [srcMask](__m128i x) { return _mm_and_si128(x, srcMask); },
+                              _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0));
+}
+
+template <class Isa>
+void Reduce4To3U8(const void* src, int srcStep, void* dst, int dstStep, int width, int height) {
+    ReduceRows<std::uint8_t>(src, srcStep, dst, dstStep, width, height,
+                             _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 0, 0, 0, 0, 0, 0, 0, 0),
+                             _mm_setr_epi8(2, 4, 5, 6, 8, 9, 10, 12, 0, 0, 0, 0, 0, 0, 0, 0),
+                             _mm_setr_epi8(5, 6, 8, 9, 10, 12, 13, 14, 0, 0, 0, 0, 0, 0, 0, 0));
 }
 
 template <class Isa>
 void Reduce4To3U16(const void* src, int srcStep, void* dst, int dstStep, int width, int height) {
-    const __m128i c0 = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 8, 9, 0, 0, 0, 0, 0, 0, 0, 0);
-    const __m128i c1 = _mm_setr_epi8(2, 3, 4, 5, 8, 9, 10, 11, 0, 0, 0, 0, 0, 0, 0, 0);
-    const __m128i c2 = _mm_setr_epi8(4, 5, 8, 9, 10, 11, 12, 13, 0, 0, 0, 0, 0, 0, 0, 0);
-    MergeChannelRows(srcStep, dstStep, 8, 6, width, height);
-    const std::uint8_t* srow = static_cast<const std::uint8_t*>(src);
-    std::uint8_t* drow = static_cast<std::uint8_t*>(dst);
-    for (int y = 0; y < height; ++y, srow += srcStep, drow += dstStep) {
-        const std::uint8_t* s = srow;
-        std::uint8_t* d = drow;
-        int n = width;
-        while (n > 0 && (reinterpret_cast<std::uintptr_t>(d) & 7) != 0) {
-            Reduce1<std::uint16_t>(s, d);
-            s += 8, d += 6, --n;
-        }
-        for (; n >= 4; n -= 4, s += 32, d += 24) {
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_shuffle_epi8(Join8(s, s + 8), c0));
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 8), _mm_shuffle_epi8(Join8(s + 8, s + 16), c1));
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 16), _mm_shuffle_epi8(Join8(s + 16, s + 24), c2));
-        }
-        ScalarPixels<std::uint16_t, Reduce1<std::uint16_t>>(s, 8, d, 6, n);
-    }
+    ReduceRows<std::uint16_t>(src, srcStep, dst, dstStep, width, height,
+                              _mm_setr_epi8(0, 1, 2, 3, 4, 5, 8, 9, 0, 0, 0, 0, 0, 0, 0, 0),
+                              _mm_setr_epi8(2, 3, 4, 5, 8, 9, 10, 11, 0, 0, 0, 0, 0, 0, 0, 0),
+                              _mm_setr_epi8(4, 5, 8, 9, 10, 11, 12, 13, 0, 0, 0, 0, 0, 0, 0, 0));
 }
 
 }  // namespace

@@ -7,13 +7,7 @@ namespace qelcutdisp {
 void CopyPixels3Span_V0(const std::uint8_t* src, std::uint8_t* dst, std::uint32_t byteCount, std::uint32_t streaming) {
     std::size_t n = byteCount;
     if (n >= 64) {
-        const std::size_t mis = reinterpret_cast<std::uintptr_t>(dst) & 15;
-        if (mis) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_lddqu_si128(reinterpret_cast<const __m128i*>(src)));
-            src += 16 - mis;
-            dst += 16 - mis;
-            n -= 16 - mis;
-        }
+        AlignDestination16(src, dst, n);
         if (n >= 64) {
             if (streaming) {
                 for (; n >= 64; n -= 64, src += 64, dst += 64)

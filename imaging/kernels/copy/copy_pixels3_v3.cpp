@@ -24,13 +24,7 @@ void CopyRowAvx(const std::uint8_t* s, std::uint8_t* d, std::size_t n) {
         CopyPieces(s, d, n & 15);
         return;
     }
-    const std::size_t mis = reinterpret_cast<std::uintptr_t>(d) & 15;
-    if (mis) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
-        s += 16 - mis;
-        d += 16 - mis;
-        n -= 16 - mis;
-    }
+    AlignDestination16(s, d, n);
     for (; n >= 64; n -= 64, s += 64, d += 64)
         for (int k = 0; k < 64; k += 16)
             _mm_store_si128(reinterpret_cast<__m128i*>(d + k), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k)));

@@ -30,6 +30,17 @@ inline int SourceAlignment(const std::uint8_t* s) {
     return (a & 15) == 0 ? 16 : (a & 7) == 0 ? 8 : 1;
 }
 
+// The first 16 bytes with an unaligned move, then src and dst advanced to the
+// next 16-byte boundary of dst (n >= 16).
+inline void AlignDestination16(const std::uint8_t*& s, std::uint8_t*& d, std::size_t& n) {
+    const std::size_t mis = reinterpret_cast<std::uintptr_t>(d) & 15;
+    if (!mis) return;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
+    s += 16 - mis;
+    d += 16 - mis;
+    n -= 16 - mis;
+}
+
 // Ordinary stores: the first 16 bytes unaligned when the destination is not
 // 16-byte aligned, then blocks of Block bytes with aligned stores, then the tail.
 template <std::size_t Block>
@@ -38,13 +49,7 @@ inline void CopyRowCached(const std::uint8_t* s, std::uint8_t* d, std::size_t n)
         CopyPieces(s, d, n);
         return;
     }
-    const std::size_t mis = reinterpret_cast<std::uintptr_t>(d) & 15;
-    if (mis) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
-        s += 16 - mis;
-        d += 16 - mis;
-        n -= 16 - mis;
-    }
+    AlignDestination16(s, d, n);
     const int srcAlign = SourceAlignment(s);
     for (; n >= Block; n -= Block, s += Block, d += Block)
         for (std::size_t k = 0; k < Block; k += 16)
