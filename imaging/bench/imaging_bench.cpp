@@ -3,6 +3,7 @@
 // they are installed; the run ends with a table of time ratios.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -239,9 +240,12 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
+            if (r.run_type != Run::RT_Iteration) continue;
             const std::string name = r.run_name.function_name;
             const std::size_t cut = name.rfind('/');
-            times_[name.substr(0, cut)][name.substr(cut + 1)] = r.GetAdjustedRealTime();
+            double& t = times_[name.substr(0, cut)][name.substr(cut + 1)];
+            // With repetitions, the fastest one (the least disturbed by other work).
+            t = t > 0 ? std::min(t, r.GetAdjustedRealTime()) : r.GetAdjustedRealTime();
         }
     }
     void PrintRatios() const {
