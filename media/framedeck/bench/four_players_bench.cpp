@@ -91,14 +91,16 @@ bool RunFfmpeg(const std::string& arguments, std::string* output) {
 }
 
 struct Counter {
+    std::vector<BYTE> copy;  // the receiver copies each frame, as the studio's engine does
     std::atomic<int> frames{0};
     std::atomic<bool> ended{false};
     DWORD first = 0;
     DWORD last = 0;
 
-    static int OnFrame(int, FRAME_TYPE type, BYTE*, long, void* user) {
+    static int OnFrame(int, FRAME_TYPE type, BYTE* data, long length, void* user) {
         Counter* self = static_cast<Counter*>(user);
         if (type != FRAME_TYPE_VIDEO) return 0;
+        self->copy.assign(data, data + length);
         const DWORD now = GetTickCount();
         if (self->frames++ == 1) self->first = now;  // after the preview frame
         self->last = now;
@@ -165,31 +167,39 @@ int main() {
     const double playerMsPerFrame = playerCpu * 1000.0 / playerFrames;
     std::printf("  CPU %.2f s, %.2f ms per frame\n", playerCpu, playerMsPerFrame);
 
-    // FFmpeg's command line: the same files to the same formats in one run.
-    std::string arguments = "-benchmark";
-    for (const Clip& clip : kClips) arguments += " -i \"" + folder + clip.name + "\"";
-    for (int i = 0; i < 4; ++i)
-        arguments += " -map " + std::to_string(i) + ":v -sws_flags fast_bilinear -pix_fmt " +
-                     kClips[i].ffmpeg_format + " -f null NUL";
-    std::string output;
-    if (!RunFfmpeg(arguments, &output)) {
-        std::fprintf(stderr, "ffmpeg -benchmark failed:\n%s\n", output.c_str());
-        return 1;
+    // FFmpeg's command line: the same files to the same formats in one run,
+    // as fast as it can and paced in real time (-re) as the players are.
+    // The raw video encoder hands each converted frame on with one copy, as
+    // the player's receiver makes one.
+    bool met = true;
+    for (const bool paced : {false, true}) {
+        std::string arguments = "-benchmark";
+        for (const Clip& clip : kClips) arguments += std::string(paced ? " -re" : "") + " -i \"" + folder + clip.name + "\"";
+        for (int i = 0; i < 4; ++i)
+            arguments += " -map " + std::to_string(i) + ":v -sws_flags fast_bilinear -pix_fmt " +
+                         kClips[i].ffmpeg_format + " -c:v rawvideo -f null NUL";
+        std::string output;
+        if (!RunFfmpeg(arguments, &output)) {
+            std::fprintf(stderr, "ffmpeg -benchmark failed:\n%s\n", output.c_str());
+            return 1;
+        }
+        double utime = 0, stime = 0, rtime = 0;
+        const size_t at = output.rfind("bench: utime=");
+        if (at == std::string::npos ||
+            std::sscanf(output.c_str() + at, "bench: utime=%lfs stime=%lfs rtime=%lfs", &utime, &stime, &rtime) != 3) {
+            std::fprintf(stderr, "no figures from ffmpeg -benchmark:\n%s\n", output.c_str());
+            return 1;
+        }
+        const int ffmpegFrames = 4 * 25 * kSeconds;
+        const double ffmpegMsPerFrame = (utime + stime) * 1000.0 / ffmpegFrames;
+        const double ratio = playerMsPerFrame / ffmpegMsPerFrame;
+        met = met && ratio <= 1.15;
+        std::printf("ffmpeg -benchmark%s: %d frames, CPU %.2f s, %.2f ms per frame, %.1f s wall (%.0f frames/s); "
+                    "player / ffmpeg CPU per frame: %.2f\n",
+                    paced ? " -re" : "", ffmpegFrames, utime + stime, ffmpegMsPerFrame, rtime,
+                    rtime > 0 ? ffmpegFrames / rtime : 0.0, ratio);
     }
-    double utime = 0, stime = 0, rtime = 0;
-    const size_t at = output.rfind("bench: utime=");
-    if (at == std::string::npos ||
-        std::sscanf(output.c_str() + at, "bench: utime=%lfs stime=%lfs rtime=%lfs", &utime, &stime, &rtime) != 3) {
-        std::fprintf(stderr, "no figures from ffmpeg -benchmark:\n%s\n", output.c_str());
-        return 1;
-    }
-    const int ffmpegFrames = 4 * 25 * kSeconds;
-    const double ffmpegMsPerFrame = (utime + stime) * 1000.0 / ffmpegFrames;
-    std::printf("ffmpeg -benchmark: %d frames, CPU %.2f s, %.2f ms per frame, %.1f s wall (%.0f frames/s)\n",
-                ffmpegFrames, utime + stime, ffmpegMsPerFrame, rtime, rtime > 0 ? ffmpegFrames / rtime : 0.0);
-    const double ratio = playerMsPerFrame / ffmpegMsPerFrame;
-    std::printf("player CPU per frame / ffmpeg's: %.2f (goal at most 1.15): %s\n", ratio,
-                ratio <= 1.15 ? "met" : "missed");
+    std::printf("player CPU per frame within 15 %% of ffmpeg's: %s\n", met ? "met" : "missed");
     std::printf("real time (25 frames/s for each of the four): %s (slowest %.1f)\n",
                 slowestFps >= 24.5 ? "met" : "missed", slowestFps);
     return 0;

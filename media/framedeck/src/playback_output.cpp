@@ -1,6 +1,7 @@
 #include "playback_output.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -111,30 +112,41 @@ void PlaybackOutput::FillAudio(Uint8* stream, int len) {
 }
 
 void PlaybackOutput::RefreshLoop() {
+    using Clock = std::chrono::steady_clock;
     if (target_) OpenDisplay();
+    // Frames are due on a schedule rather than after a fixed sleep, so sleeps
+    // that run long and the time spent handing frames over even out.
+    Clock::time_point due;
+    bool scheduled = false;
     while (!quitting_) {
         while (!quitting_ && paused_) {
+            scheduled = false;
             if (deliver_next == 1) ShowOneFrame();
             SDL_Delay(seeking_ ? 1 : 20);
         }
         if (quitting_) break;
-        const Uint64 shownAt = SDL_GetTicks64();
+        const Clock::time_point shownAt = Clock::now();
         if (!ShowOneFrame()) {
             SDL_Delay(2);  // nothing queued yet: wait for the decoder instead of spinning
             continue;
         }
-        if (seeking_) continue;
+        if (seeking_ || reset_) {
+            scheduled = false;
+            reset_ = false;
+            if (seeking_) continue;
+        }
         int wait = 0;
         {
             std::lock_guard<std::mutex> guard(clock_lock_);
             delay_ms_ = PacedWaitMs(delay_ms_, speed_);
-            wait = delay_ms_;
+            wait = std::max(delay_ms_, 0);
         }
-        // The wait runs from when the frame was shown, so the time spent
-        // handing it over does not slow the pace down.
-        const Uint64 due = shownAt + Uint64(std::max(wait, 0));
-        const Uint64 now = SDL_GetTicks64();
-        if (due > now) SDL_Delay(Uint32(due - now));
+        if (!scheduled) due = shownAt;
+        scheduled = true;
+        due += std::chrono::milliseconds(wait);
+        const Clock::time_point now = Clock::now();
+        if (due < now - std::chrono::milliseconds(200)) due = now;  // far behind: start afresh
+        if (due > now) std::this_thread::sleep_until(due);
     }
     CloseDisplay();
     SDL_Event ended = {};
@@ -228,6 +240,7 @@ void PlaybackOutput::Reset(double t) {
     }
     std::lock_guard<std::mutex> guard(clock_lock_);
     clock_.Reset(t);
+    reset_ = true;
 }
 
 void PlaybackOutput::Pause() {

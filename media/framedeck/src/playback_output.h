@@ -112,6 +112,7 @@ private:
     std::mutex clock_lock_;
     VideoClock clock_;
     int delay_ms_ = 40;
+    std::atomic<bool> reset_{false};  // the clocks were set anew: pace from now
     std::thread refresh_;
 
     // Display in the target window (created and used on the refresh thread).
