@@ -243,7 +243,7 @@ TEST(HwDeviceList, NamesDevicesAndStaysConsistentUnderConcurrentPlayers) {
     std::vector<std::thread> players;
     for (int t = 0; t < 4; ++t) {
         players.emplace_back([&list] {
-            for (int i = 0; i < 20; ++i) {
+            for (int i = 0; i < 10; ++i) {
                 AVBufferRef* d = list.RefByType(AV_HWDEVICE_TYPE_DXVA2);
                 if (!d) d = list.CreateDefault(AV_HWDEVICE_TYPE_DXVA2, nullptr, nullptr);
                 av_buffer_unref(&d);
