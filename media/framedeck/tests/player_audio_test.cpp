@@ -81,6 +81,22 @@ TEST(Audio, PullWithOddLengthsKeepsEveryByte) {
     }
 }
 
+TEST(Audio, SeekByTimeRepositionsTheSound) {
+    DEruzir player;
+    ASSERT_EQ(player.start_editor(5, Media::kBigBlocks, false, nullptr, nullptr, -1, -1, -1, FRAME_TYPE_VIDEO, 0,
+                                  0, VIDEO_FMT_YUYV422, false), 0);
+    ASSERT_EQ(player.seek_time(5000, FRAME_TYPE_AUDIO), 0);
+    std::vector<BYTE> buffer(4000);
+    long length = long(buffer.size());
+    ASSERT_EQ(player.get_frame_data(FRAME_TYPE_AUDIO, buffer.data(), length), 0);
+    ASSERT_EQ(length, 4000);
+    // The ramp tells the position: the packet that holds 5 s starts at
+    // sample 4 x 48,000, and each sample is two 16-bit values.
+    const int16_t first = reinterpret_cast<const int16_t*>(buffer.data())[0];
+    EXPECT_EQ(first, int16_t((4 * 48000 * 2) % 30011 - 15000));
+    player.stop_editor();
+}
+
 TEST(ClipCutting, CutsARangeWithTheProgramOfTheWorkingDirectory) {
     // Without "ffmpeg.exe" nothing happens and the result is still 0.
     DeleteFileA("ffmpeg.exe");

@@ -197,7 +197,9 @@ char* Recorder::OnNext(int, long&, long&, FRAME_TYPE&, void* user) {
     Recorder* self = static_cast<Recorder*>(user);
     if (self->closed) ++self->after_close;
     ++self->next_calls;
-    return self->answer.empty() ? nullptr : &self->answer[0];
+    std::lock_guard<std::mutex> guard(self->lock);
+    self->reply = self->answer;
+    return self->reply.empty() ? nullptr : &self->reply[0];
 }
 
 bool WaitForPlaylistEnd(vezevaruri::DEruzir& player, Recorder& recorder) {

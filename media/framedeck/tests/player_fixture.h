@@ -52,7 +52,8 @@ struct Recorder {
     std::atomic<int> next_calls{0};
     std::atomic<bool> closed{false};  // set after stop_editor returned
     std::atomic<int> after_close{0};  // callbacks that came later anyway
-    std::string answer;               // what the playlist callback returns; "" ends
+    std::string answer;               // what the playlist callback returns; "" ends (set under lock)
+    std::string reply;                // the copy handed to the player
     bool yuyv = true;                 // frames are VIDEO_FMT 1 (else the index is not read)
 
     void Register(vezevaruri::DEruzir& player);

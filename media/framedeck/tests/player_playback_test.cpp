@@ -156,6 +156,32 @@ TEST(Play, NextPathChainsAnotherSource) {
     player.stop_editor();
 }
 
+TEST(Play, PauseAnswerKeepsAskingAndLoopWaitsForAPausedPlayer) {
+    DEruzir player;
+    Recorder recorder;
+    recorder.answer = "pause";
+    recorder.Register(player);
+    ASSERT_EQ(Start(player, Media::kClip, true), 0);
+    ASSERT_TRUE(WaitFor([&] { return recorder.next_calls >= 1; }));
+    const int first = recorder.next_calls;
+    SleepMs(800);
+    EXPECT_GE(recorder.next_calls - first, 5);  // about every 40 ms
+    EXPECT_EQ(recorder.video, 26);               // the source stays at its end
+
+    // "loop" while paused restarts nothing until the player runs again.
+    {
+        std::lock_guard<std::mutex> guard(recorder.lock);
+        recorder.answer = "loop";
+    }
+    EXPECT_EQ(player.pause_editor(), 0);
+    SleepMs(500);
+    EXPECT_EQ(recorder.video, 26);
+    EXPECT_EQ(player.resume_editor(), 0);
+    ASSERT_TRUE(WaitFor([&] { return recorder.video > 30; }));
+    EXPECT_EQ(recorder.Frames()[26], 0);
+    player.stop_editor();
+}
+
 TEST(Play, PauseHoldsTheFramesAndResumeGoesOn) {
     DEruzir player;
     Recorder recorder;
