@@ -42,8 +42,11 @@ HBITMAP LoadBmpFile(LPCWSTR path, int* pHasAlpha) {
 // Any picture the OLE picture loader reads, rendered opaque over the button face colour.
 HBITMAP LoadOleFile(LPCWSTR path) {
     IPicture* pPicture = nullptr;
-    if (FAILED(::OleLoadPicturePath(const_cast<LPOLESTR>(path), nullptr, 0, 0, IID_IPicture,
-                                    reinterpret_cast<void**>(&pPicture))) ||
+    // The loader takes a relative path for a URL: hand it the full path.
+    wchar_t full[MAX_PATH] = {};
+    const DWORD n = ::GetFullPathNameW(path, MAX_PATH, full, nullptr);
+    if (n == 0 || n >= MAX_PATH) return nullptr;
+    if (FAILED(::OleLoadPicturePath(full, nullptr, 0, 0, IID_IPicture, reinterpret_cast<void**>(&pPicture))) ||
         pPicture == nullptr)
         return nullptr;
     OLE_XSIZE_HIMETRIC hmWidth = 0;
