@@ -29,24 +29,23 @@ bool ZDUI_Button::LoadSkinImage(ZDST_Image& image, LPCWSTR fileName) {
     return image.LoadFromFile(m_pManager->GetResPath() + fileName, BMPFMT_AUTO) != FALSE;
 }
 
-void ZDUI_Button::SetAttribute(LPCWSTR name, LPCWSTR value) {
+bool ZDUI_Button::ApplyImageAttribute(LPCWSTR name, LPCWSTR value) {
     const CString n(name);
     if (n == L"image")
         LoadSkinImage(m_image, value);
     else if (n == L"imagetranscolor")
         m_clrTrans = skin::ParseColour(value);
     else
-        ZDUI_Control::SetAttribute(name, value);
+        return false;
+    return true;
+}
+
+void ZDUI_Button::SetAttribute(LPCWSTR name, LPCWSTR value) {
+    if (!ApplyImageAttribute(name, value)) ZDUI_Control::SetAttribute(name, value);
 }
 
 void ZDUI_Button::UpdateSkinInfo(LPCWSTR name, LPCWSTR value) {
-    const CString n(name);
-    if (n == L"image")
-        LoadSkinImage(m_image, value);
-    else if (n == L"imagetranscolor")
-        m_clrTrans = skin::ParseColour(value);
-    else
-        ZDUI_Control::UpdateSkinInfo(name, value);
+    if (!ApplyImageAttribute(name, value)) ZDUI_Control::UpdateSkinInfo(name, value);
 }
 
 void ZDUI_Button::DrawCell(CDC* pDC, ZDST_Image& image, int cells, int cell, DWORD key) {

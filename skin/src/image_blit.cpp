@@ -12,6 +12,20 @@ bool IsMirrored(HDC hDC) {
     return getLayout != nullptr && getLayout(hDC) != 0;
 }
 
+// msimg32's AlphaBlend when it may be used: not into a mirrored DC on Windows 9x,
+// and on an older system only from the source's origin (and, when asked, into a
+// destination that does not start above the DC). False: the caller blends itself.
+bool SystemAlphaBlend(HDC hDst, const CRect& dstRect, HDC hSrc, const CRect& srcRect, BLENDFUNCTION blend,
+                      bool dstTopMatters, BOOL* pResult) {
+    PFN_ALPHABLEND system = DrawHelpers()->m_pfnAlphaBlend;
+    if (system == nullptr || (IsMirrored(hDst) && SystemVersion()->IsWin9x())) return false;
+    const bool fromOrigin = srcRect.left == 0 && srcRect.top == 0 && (!dstTopMatters || dstRect.top >= 0);
+    if (!skin::SystemBlendsUsable() && !fromOrigin) return false;
+    *pResult = system(hDst, dstRect.left, dstRect.top, dstRect.Width(), dstRect.Height(), hSrc, srcRect.left,
+                      srcRect.top, srcRect.Width(), srcRect.Height(), blend);
+    return true;
+}
+
 }  // namespace
 
 BOOL ZDST_Image::TransparentBlt(HDC hDst, const CRect& dstRect, HDC hSrc, const CRect& srcRect, UINT key) {
@@ -70,29 +84,17 @@ BOOL ZDST_Image::McTransparentBlt(HDC hDst, int x, int y, int w, int h, HDC hSrc
 }
 
 BOOL ZDST_Image::AlphaBlend(HDC hDst, const CRect& dstRect, HDC hSrc, const CRect& srcRect) {
-    if (IsMirrored(hDst) && SystemVersion()->IsWin9x())
-        return DoAlphaBlend(hDst, dstRect.left, dstRect.top, dstRect.Width(), dstRect.Height(), hSrc, srcRect.left,
-                            srcRect.top, srcRect.Width(), srcRect.Height());
-    PFN_ALPHABLEND system = DrawHelpers()->m_pfnAlphaBlend;
-    const bool fromOrigin = srcRect.left == 0 && srcRect.top == 0 && dstRect.top >= 0;
-    if (system != nullptr && (skin::SystemBlendsUsable() || fromOrigin)) {
-        BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-        return system(hDst, dstRect.left, dstRect.top, dstRect.Width(), dstRect.Height(), hSrc, srcRect.left,
-                      srcRect.top, srcRect.Width(), srcRect.Height(), blend);
-    }
+    BOOL result = FALSE;
+    if (SystemAlphaBlend(hDst, dstRect, hSrc, srcRect, BLENDFUNCTION{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA}, true, &result))
+        return result;
     return DoAlphaBlend(hDst, dstRect.left, dstRect.top, dstRect.Width(), dstRect.Height(), hSrc, srcRect.left,
                         srcRect.top, srcRect.Width(), srcRect.Height());
 }
 
 BOOL ZDST_Image::AlphaBlend2(HDC hDst, const CRect& dstRect, HDC hSrc, const CRect& srcRect, BYTE alpha) {
-    PFN_ALPHABLEND system = DrawHelpers()->m_pfnAlphaBlend;
-    const bool fromOrigin = srcRect.left == 0 && srcRect.top == 0;
-    if (!(IsMirrored(hDst) && SystemVersion()->IsWin9x()) && system != nullptr &&
-        (skin::SystemBlendsUsable() || fromOrigin)) {
-        BLENDFUNCTION blend = {AC_SRC_OVER, 0, alpha, 0};
-        return system(hDst, dstRect.left, dstRect.top, dstRect.Width(), dstRect.Height(), hSrc, srcRect.left,
-                      srcRect.top, srcRect.Width(), srcRect.Height(), blend);
-    }
+    BOOL result = FALSE;
+    if (SystemAlphaBlend(hDst, dstRect, hSrc, srcRect, BLENDFUNCTION{AC_SRC_OVER, 0, alpha, 0}, false, &result))
+        return result;
     // The own blend honours the one alpha as well.
     return DoAlphaBlend(hDst, dstRect.left, dstRect.top, dstRect.Width(), dstRect.Height(), hSrc, srcRect.left,
                         srcRect.top, srcRect.Width(), srcRect.Height(), alpha);

@@ -34,26 +34,24 @@ ZDMFC_Edit::~ZDMFC_Edit() {
     m_brDisabled.DeleteObject();
 }
 
-void ZDMFC_Edit::RedrawIfCreated() {
-    if (::IsWindow(m_hWnd)) ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ERASENOW);
+void ZDMFC_Edit::SetColours(COLORREF text, COLORREF background, COLORREF border, bool enabled) {
+    (enabled ? m_clrTextEnabled : m_clrTextDisabled) = text;
+    (enabled ? m_clrBkEnabled : m_clrBkDisabled) = background;
+    (enabled ? m_clrBorderEnabled : m_clrBorderDisabled) = border;
+    // The brush always matches its background colour.
+    CBrush& brush = enabled ? m_brEnabled : m_brDisabled;
+    brush.DeleteObject();
+    brush.CreateSolidBrush(background);
+    if (::IsWindow(m_hWnd))
+        ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ERASENOW);
 }
 
 void ZDMFC_Edit::SetEnableColor(COLORREF text, COLORREF background, COLORREF border) {
-    m_clrTextEnabled = text;
-    m_clrBkEnabled = background;
-    m_clrBorderEnabled = border;
-    m_brEnabled.DeleteObject();
-    m_brEnabled.CreateSolidBrush(background);
-    RedrawIfCreated();
+    SetColours(text, background, border, true);
 }
 
 void ZDMFC_Edit::SetDisableColor(COLORREF text, COLORREF background, COLORREF border) {
-    m_clrTextDisabled = text;
-    m_clrBkDisabled = background;
-    m_clrBorderDisabled = border;
-    m_brDisabled.DeleteObject();
-    m_brDisabled.CreateSolidBrush(background);
-    RedrawIfCreated();
+    SetColours(text, background, border, false);
 }
 
 void ZDMFC_Edit::OnNcPaint() {

@@ -17,24 +17,24 @@ void ZDUI_TabButton::SetImage2(LPCWSTR path, BitmapFormat format) {
     m_image2.LoadFromFile(path, format);
 }
 
-void ZDUI_TabButton::SetAttribute(LPCWSTR name, LPCWSTR value) {
+bool ZDUI_TabButton::ApplyTabAttribute(LPCWSTR name, LPCWSTR value) {
     const CString n(name);
     if (n == L"image2")
         LoadSkinImage(m_image2, value);
     else if (n == L"checktextcolor")
         m_clrCheckText = skin::ParseColour(value);
     else
-        ZDUI_RadioBox::SetAttribute(name, value);
+        return false;
+    return true;
+}
+
+void ZDUI_TabButton::SetAttribute(LPCWSTR name, LPCWSTR value) {
+    if (!ApplyTabAttribute(name, value)) ZDUI_RadioBox::SetAttribute(name, value);
 }
 
 void ZDUI_TabButton::UpdateSkinInfo(LPCWSTR name, LPCWSTR value) {
-    const CString n(name);
-    if (n == L"image2")
-        LoadSkinImage(m_image2, value);
-    else if (n == L"checktextcolor")
-        m_clrCheckText = skin::ParseColour(value);
-    else
-        ZDUI_Button::UpdateSkinInfo(name, value);
+    // Restyling skips the radio box's "group" and "checked".
+    if (!ApplyTabAttribute(name, value)) ZDUI_Button::UpdateSkinInfo(name, value);
 }
 
 void ZDUI_TabButton::PaintStatusImage(CDC* pDC) {

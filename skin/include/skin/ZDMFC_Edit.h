@@ -32,7 +32,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    void RedrawIfCreated();
+    void SetColours(COLORREF text, COLORREF background, COLORREF border, bool enabled);
 };
 
 // The edit field of a ZDMFC_ComboBox: keeps the combo box's highlight while the

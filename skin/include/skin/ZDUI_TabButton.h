@@ -20,6 +20,9 @@ public:
     virtual void SetImage2(LPCWSTR path, BitmapFormat format = BMPFMT_AUTO);
 
 protected:
+    // "image2" and "checktextcolor", which both readers take; false for other names.
+    bool ApplyTabAttribute(LPCWSTR name, LPCWSTR value);
+
     COLORREF m_clrCheckText;
     ZDST_Image m_image2;
 };
