@@ -30,6 +30,16 @@ bool FileSize(const char* path, long long* size) {
     return true;
 }
 
+// Cuts the file back to size bytes (drops what a failed attempt appended).
+void TruncateTo(const char* path, long long size) {
+    HANDLE f = CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return;
+    LARGE_INTEGER at;
+    at.QuadPart = size;
+    if (SetFilePointerEx(f, at, nullptr, FILE_BEGIN)) SetEndOfFile(f);
+    CloseHandle(f);
+}
+
 void RemoveIfEmpty(const char* path) {
     long long size = 0;
     if (FileSize(path, &size) && size == 0) DeleteFileA(path);
@@ -120,9 +130,13 @@ CURLcode CurlTransfer::DownloadOnce(const char* url, const CStringA& partPath, l
     if (rc == CURLE_OK) rc = curl_easy_perform(h);
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, status);
     // A redirect or other non-success status ends the transfer "without error":
-    // its body is not the file.
-    if (rc == CURLE_OK && IsHttpScheme(h) && (*status < 200 || *status > 299)) rc = CURLE_HTTP_RETURNED_ERROR;
+    // its body is not the file and is taken out again.
+    bool wrongStatus = rc == CURLE_OK && IsHttpScheme(h) && (*status < 200 || *status > 299);
     if (fclose(file) != 0 && rc == CURLE_OK) rc = CURLE_WRITE_ERROR;
+    if (wrongStatus) {
+        TruncateTo(partPath, offset);
+        rc = CURLE_HTTP_RETURNED_ERROR;
+    }
     curl_easy_cleanup(h);
     m_curl = nullptr;
     return rc;
