@@ -2,6 +2,7 @@
 
 #include <minizip/unzip.h>
 
+#include <string.h>
 #include <vector>
 
 namespace {
@@ -112,6 +113,22 @@ void UnpackEntry(unzFile zip, const CString& folder, const CString& filter, bool
     CopyEntry(zip, output);
 }
 
+// An archive of no entries is only its end record, which minizip does not find
+// at the very start of a file.
+bool IsEmptyArchive(const CString& zipPath) {
+    HANDLE file = CreateFileW(zipPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    unsigned char record[22];
+    DWORD n = 0;
+    bool empty = ReadFile(file, record, sizeof(record), &n, nullptr) && n == sizeof(record) &&
+                 memcmp(record, "PK\x05\x06", 4) == 0 && record[8] == 0 && record[9] == 0 && record[10] == 0 &&
+                 record[11] == 0;
+    LARGE_INTEGER size;
+    empty = empty && GetFileSizeEx(file, &size) && size.QuadPart == 22 + (record[20] | (record[21] << 8));
+    CloseHandle(file);
+    return empty;
+}
+
 BOOL Unzip(const CString& zipPath, CString folder, CString extension, bool keepTree) {
     DWORD attributes = GetFileAttributesW(zipPath);
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return FALSE;
@@ -119,7 +136,7 @@ BOOL Unzip(const CString& zipPath, CString folder, CString extension, bool keepT
     if (folder.IsEmpty() || folder[folder.GetLength() - 1] != L'\\') folder += L'\\';
     CStringA ansiPath(zipPath);
     unzFile zip = unzOpen64(ansiPath.GetString());
-    if (zip == nullptr) return FALSE;
+    if (zip == nullptr) return IsEmptyArchive(zipPath);
     extension.MakeLower();
     for (int rc = unzGoToFirstFile(zip); rc == UNZ_OK; rc = unzGoToNextFile(zip))
         UnpackEntry(zip, folder, extension, keepTree);
