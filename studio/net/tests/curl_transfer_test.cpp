@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <thread>
 
 namespace {
 
@@ -20,31 +19,9 @@ protected:
     }
     void TearDown() override { ClearNetSettings(); }
 
-    // Runs the download on a worker thread, as the store does, while this thread
-    // receives the messages; waits for the result message too.
     bool Fetch(const std::string& url, const CString& path, int resultParam = 5) {
-        CurlTransfer transfer;
-        transfer.SetNotifyWindow(sink.Handle());
-        transfer.SetResultParam(resultParam);
-        std::atomic<bool> finished{false};
-        bool ok = false;
-        CStringA ansiPath(path);
-        std::thread worker([&] {
-            ok = transfer.Download(url.c_str(), ansiPath.GetString());
-            finished = true;
-        });
-        EXPECT_TRUE(sink.PumpUntil([&] { return finished.load(); }, 120000));
-        worker.join();
-        UINT expected = ok ? WM_DOWNLOAD_FINISHED : WM_DOWNLOAD_FAILED;
-        EXPECT_TRUE(sink.PumpUntil([&] { return results() > 0; }));
-        EXPECT_EQ(results(), 1);
-        const SinkMessage& last = sink.messages.back();
-        EXPECT_EQ(last.message, expected);
-        EXPECT_EQ(last.wParam, 1u);
-        EXPECT_EQ(last.lParam, resultParam);
-        return ok;
+        return sink.Download(url, path, resultParam);
     }
-    int results() const { return sink.Count(WM_DOWNLOAD_FINISHED) + sink.Count(WM_DOWNLOAD_FAILED); }
 
     MessageSink sink;
     ScratchFolder folder;

@@ -3,7 +3,11 @@
 #include "net/curl_transfer.h"
 #include "net/net_settings.h"
 
+#include <gtest/gtest.h>
 #include <shellapi.h>
+
+#include <atomic>
+#include <thread>
 
 void SetNetSetting(const wchar_t* key, const wchar_t* value) {
     WritePrivateProfileStringW(NetSettings::kSection, key, value && *value ? value : nullptr, NetSettings::kFile);
@@ -120,4 +124,29 @@ int MessageSink::Count(UINT message) const {
     int n = 0;
     for (const SinkMessage& m : messages) n += m.message == message;
     return n;
+}
+
+int MessageSink::Results() const { return Count(WM_DOWNLOAD_FINISHED) + Count(WM_DOWNLOAD_FAILED); }
+
+bool MessageSink::Download(const std::string& url, const CString& path, int resultParam) {
+    CurlTransfer transfer;
+    transfer.SetNotifyWindow(m_wnd);
+    transfer.SetResultParam(resultParam);
+    std::atomic<bool> finished{false};
+    bool ok = false;
+    CStringA ansiPath(path);
+    std::thread worker([&] {
+        ok = transfer.Download(url.c_str(), ansiPath.GetString());
+        finished = true;
+    });
+    EXPECT_TRUE(PumpUntil([&] { return finished.load(); }, 120000));
+    worker.join();
+    EXPECT_TRUE(PumpUntil([&] { return Results() > 0; }));
+    EXPECT_EQ(Results(), 1);
+    if (messages.empty()) return ok;
+    const SinkMessage& last = messages.back();
+    EXPECT_EQ(last.message, ok ? (UINT)WM_DOWNLOAD_FINISHED : (UINT)WM_DOWNLOAD_FAILED);
+    EXPECT_EQ(last.wParam, 1u);
+    EXPECT_EQ(last.lParam, resultParam);
+    return ok;
 }

@@ -57,6 +57,12 @@ public:
     int Count(UINT message) const;
     std::vector<SinkMessage> messages;
 
+    // Runs CurlTransfer::Download on a worker thread, as the store does, while this
+    // thread receives the messages; checks that exactly one result message came
+    // (tag 1, the given result param) and returns the download's result.
+    bool Download(const std::string& url, const CString& path, int resultParam = 5);
+    int Results() const;
+
 private:
     static LRESULT CALLBACK Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
     HWND m_wnd;
