@@ -2,41 +2,19 @@
 
 #include <comdef.h>
 
-namespace {
+namespace utf8_detail {
 
-// The buffer a conversion of `needed` units writes into.
-template <typename T, int N>
-T* ChooseBuffer(T (&inlineBuffer)[N], int needed) {
-    if (needed <= N) return inlineBuffer;
-    T* heap = new (std::nothrow) T[needed];
-    if (heap == nullptr) _com_issue_error(E_OUTOFMEMORY);
-    return heap;
+int Convert(const char* utf8, wchar_t* out, int outUnits) {
+    return MultiByteToWideChar(CP_UTF8, 0, utf8, -1, out, outUnits);
 }
 
-}  // namespace
-
-CUtf8ToWide::CUtf8ToWide(const char* utf8) : m_text(nullptr), m_length(0) {
-    m_inline[0] = 0;
-    if (utf8 == nullptr) return;
-    int needed = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
-    m_text = ChooseBuffer(m_inline, needed > 0 ? needed : 1);
-    m_text[0] = 0;
-    if (needed > 0) m_length = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, m_text, needed);
+int Convert(const wchar_t* wide, char* out, int outUnits) {
+    return WideCharToMultiByte(CP_UTF8, 0, wide, -1, out, outUnits, nullptr, nullptr);
 }
 
-CUtf8ToWide::~CUtf8ToWide() {
-    if (m_text != m_inline) delete[] m_text;
+void ThrowOutOfMemory() {
+    _com_issue_error(E_OUTOFMEMORY);
+    throw std::bad_alloc();  // not reached: the handler throws
 }
 
-CWideToUtf8::CWideToUtf8(const wchar_t* wide) : m_text(nullptr), m_length(0) {
-    m_inline[0] = 0;
-    if (wide == nullptr) return;
-    int needed = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-    m_text = ChooseBuffer(m_inline, needed > 0 ? needed : 1);
-    m_text[0] = 0;
-    if (needed > 0) m_length = WideCharToMultiByte(CP_UTF8, 0, wide, -1, m_text, needed, nullptr, nullptr);
-}
-
-CWideToUtf8::~CWideToUtf8() {
-    if (m_text != m_inline) delete[] m_text;
-}
+}  // namespace utf8_detail
