@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,7 @@ constexpr int kWidth = 1080;
 constexpr int kHeight = 1920;
 constexpr int kDistinctFrames = 25;
 constexpr int kFrames = 100;  // 4 s of video
-constexpr int kRuns = 2;      // the faster run counts
+constexpr int kRuns = 3;      // the fastest run counts
 constexpr DWORD_PTR kTwoCores = 0x3;
 const std::string kBitrate = std::to_string(kWidth * kHeight * 3);
 
@@ -34,7 +35,8 @@ const std::string kRate = " -b:v " + kBitrate + " -maxrate " + kBitrate + " -min
 const std::string kX264 = " -c:v libx264 -preset ultrafast -tune zerolatency";
 
 const Format kFormats[] = {
-    {"MPG (MPEG-2)", 0, false, "bench.mpg", " -c:v mpeg2video" + kRate + " -f vob"},
+    // FFmpeg's guess for "a.vob" is its SVCD flavour of the program stream.
+    {"MPG (MPEG-2)", 0, false, "bench.mpg", " -c:v mpeg2video" + kRate + " -f svcd"},
     {"WMV (WMV8)", 1, false, "bench.wmv", " -c:v wmv2" + kRate + " -bufsize " + kBitrate + " -f asf"},
     {"MP4 (H.264)", 2, false, "bench.mp4", kX264 + " -profile:v main -qmin 30 -qmax 42" + kRate + " -f mp4"},
     {"MOV (MPEG-4)", 3, false, "bench.mov", " -c:v mpeg4" + kRate + " -f mov"},
@@ -130,30 +132,49 @@ Figures RecordWithTheLibrary(const Format& format, const std::vector<std::vector
     return figures;
 }
 
+// ffmpeg.exe measures itself (-benchmark) the way this program measures the
+// library: the processor time of its own process.
 Figures RecordWithFfmpeg(const Format& format, const std::string& ffmpeg, const std::string& raw) {
     const std::string output = std::string("ffmpeg-") + format.file;
-    std::string command = "\"" + ffmpeg + "\" -nostdin -hide_banner -loglevel error -y -f rawvideo -pix_fmt " +
+    std::string command = "\"" + ffmpeg + "\" -nostdin -hide_banner -nostats -benchmark -loglevel info -y -f rawvideo -pix_fmt " +
                           (format.lossless ? "bgra" : "yuv420p") + " -s " + std::to_string(kWidth) + "x" +
                           std::to_string(kHeight) + " -r 25 -stream_loop -1 -i \"" + raw + "\" -frames:v " +
                           std::to_string(kFrames) + " -an" + format.ffmpeg_output + " \"" + output + "\"";
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE log = CreateFileA("ffmpeg.log", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = log;
+    startup.hStdError = log;
     PROCESS_INFORMATION process{};
-    const double from = Now();
-    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr,
-                        &startup, &process)) {
+    const bool started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr,
+                                        nullptr, &startup, &process);
+    CloseHandle(log);
+    if (!started) {
         std::printf("  %s: ffmpeg.exe did not start (%lu)\n", format.name, GetLastError());
         return {};
     }
     SetProcessAffinityMask(process.hProcess, kTwoCores);
     ResumeThread(process.hThread);
     WaitForSingleObject(process.hProcess, INFINITE);
-    Figures figures{Now() - from, CpuSeconds(process.hProcess)};
     DWORD code = 0;
     GetExitCodeProcess(process.hProcess, &code);
-    if (code != 0) std::printf("  %s: ffmpeg.exe failed (%lu)\n", format.name, code);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
+
+    Figures figures;
+    FILE* text = std::fopen("ffmpeg.log", "rb");
+    char line[1024];
+    while (text && std::fgets(line, sizeof line, text)) {
+        double user = 0, system = 0, real = 0;
+        if (const char* bench = std::strstr(line, "bench: utime="))
+            if (std::sscanf(bench, "bench: utime=%lfs stime=%lfs rtime=%lfs", &user, &system, &real) == 3)
+                figures = {real, user + system};
+    }
+    if (text) std::fclose(text);
+    if (code != 0 || figures.cpu == 0) std::printf("  %s: ffmpeg.exe failed (%lu), see ffmpeg.log\n", format.name, code);
     return figures;
 }
 
@@ -163,7 +184,8 @@ Figures Fastest(const std::vector<Figures>& runs) {
 
 }  // namespace
 
-int main() {
+// An argument limits the run to the formats whose name holds it ("MP4").
+int main(int argc, char** argv) {
     SetProcessAffinityMask(GetCurrentProcess(), kTwoCores);
     const std::string ffmpeg = STUDIO_FFMPEG_EXE_WINDOWS;
 
@@ -172,6 +194,11 @@ int main() {
     const std::string folder = std::string(temp) + "recording_bench";
     CreateDirectoryA(folder.c_str(), nullptr);
     SetCurrentDirectoryA(folder.c_str());
+
+    // FFmpeg's messages (rate control warnings for every frame of this busy
+    // picture) go to a file on both sides: under Wine, writing them to a pipe
+    // costs more than the encoding.
+    std::freopen("library.log", "w", stderr);
 
     const auto yuv = MakeFrames(false);
     const auto bgra = MakeFrames(true);
@@ -182,8 +209,10 @@ int main() {
 
     std::printf("recording %d frames of %d x %d at 25 frames a second on 2 cores (video only)\n", kFrames, kWidth,
                 kHeight);
-    std::printf("%-22s %14s %16s %18s %8s\n", "format", "real time x", "CPU/frame (ms)", "ffmpeg CPU/frame", "ratio");
+    std::printf("%-22s %8s %8s %12s %12s %8s\n", "format", "RT lib", "RT ff", "CPU/fr lib", "CPU/fr ff", "ratio");
+    std::printf("%-22s %8s %8s %12s %12s %8s\n", "", "(x real", "time)", "(ms)", "(ms)", "lib/ff");
     for (const Format& format : kFormats) {
+        if (argc > 1 && !std::strstr(format.name, argv[1])) continue;
         const auto& frames = format.lossless ? bgra : yuv;
         std::vector<Figures> ours, theirs;
         for (int run = 0; run < kRuns; ++run) {
@@ -192,8 +221,9 @@ int main() {
         }
         const Figures a = Fastest(ours), b = Fastest(theirs);
         const double seconds_of_video = kFrames / 25.0;
-        std::printf("%-22s %14.2f %16.1f %18.1f %8.2f\n", format.name, a.wall > 0 ? seconds_of_video / a.wall : 0.0,
-                    1000 * a.cpu / kFrames, 1000 * b.cpu / kFrames, b.cpu > 0 ? a.cpu / b.cpu : 0.0);
+        std::printf("%-22s %8.2f %8.2f %12.1f %12.1f %8.2f\n", format.name, a.wall > 0 ? seconds_of_video / a.wall : 0.0,
+                    b.wall > 0 ? seconds_of_video / b.wall : 0.0, 1000 * a.cpu / kFrames, 1000 * b.cpu / kFrames,
+                    b.cpu > 0 ? a.cpu / b.cpu : 0.0);
     }
     std::printf("goals: MP4 at least 1.5 x real time; CPU per frame within 10 %% of ffmpeg's (ratio <= 1.10)\n");
     for (const char* name : {"frames.yuv", "frames.bgra"}) std::remove(name);
