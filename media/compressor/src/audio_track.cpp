@@ -1,5 +1,6 @@
 #include "audio_track.h"
 
+#include "encoder_stream.h"
 #include "ffmpeg_text.h"
 
 #include <cstdio>
@@ -38,13 +39,12 @@ bool AudioTrack::Open(AVFormatContext* file, const AudioTrackSettings& settings,
     const bool any_size = (codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) || encoder_->frame_size <= 0;
     frame_samples_ = any_size ? settings.frame_samples : encoder_->frame_size;
 
-    stream_ = avformat_new_stream(file, nullptr);
-    if (!stream_ || avcodec_parameters_from_context(stream_->codecpar, encoder_) < 0) {
+    stream_ = AddEncoderStream(file, encoder_);
+    if (!stream_) {
         *error = "cannot add the audio stream";
         Close();
         return false;
     }
-    stream_->time_base = encoder_->time_base;
 
     AVChannelLayout stereo;
     av_channel_layout_default(&stereo, 2);

@@ -1,5 +1,6 @@
 #include "video_track.h"
 
+#include "encoder_stream.h"
 #include "ffmpeg_text.h"
 #include "frame_converter.h"
 
@@ -95,13 +96,12 @@ bool VideoTrack::Open(AVFormatContext* file, const VideoTrackSettings& settings,
         if (!OpenEncoder(codec, settings, false, error)) return false;
     }
 
-    stream_ = avformat_new_stream(file, nullptr);
-    if (!stream_ || avcodec_parameters_from_context(stream_->codecpar, encoder_) < 0) {
+    stream_ = AddEncoderStream(file, encoder_);
+    if (!stream_) {
         *error = "cannot add the video stream";
         Close();
         return false;
     }
-    stream_->time_base = encoder_->time_base;
     stream_->avg_frame_rate = encoder_->framerate;
 
     if (input_format_ != encoder_->pix_fmt) {

@@ -9,8 +9,6 @@
 
 #include <windows.h>
 
-#include <chrono>
-#include <functional>
 #include <random>
 
 namespace {
@@ -20,24 +18,6 @@ using namespace recording;
 
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
-
-bool WaitFor(const std::function<bool()>& done, double seconds = 30) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        Sleep(10);
-    }
-    return true;
-}
-
-HRESULT PutFrame(MediaCompressor* c, const std::vector<uint8_t>& frame) {
-    return c->PutVideoFrame(frame.data(), static_cast<int>(frame.size()), nullptr, 0, 0, 0, 0, false, false, 0, 0,
-                            0, 0);
-}
-
-HRESULT PutAudio(MediaCompressor* c, const std::vector<uint8_t>& pcm) {
-    return c->PutAudioData(pcm.data(), static_cast<int>(pcm.size()), nullptr, 0, 0, 0, 0, false, false, 0, 0, 0, 0);
-}
 
 double ProcessCpuSeconds() {
     FILETIME created, exited, kernel, user;

@@ -9,7 +9,6 @@
 
 #include <windows.h>
 
-#include <chrono>
 #include <climits>
 #include <functional>
 #include <thread>
@@ -24,25 +23,6 @@ constexpr int kFrames = 50;  // 2 s
 
 void SetEnv(const char* name, const std::string& value) {
     SetEnvironmentVariableA(name, value.empty() ? nullptr : value.c_str());
-}
-
-bool WaitFor(const std::function<bool()>& done, double seconds = 20) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        Sleep(20);
-    }
-    return true;
-}
-
-HRESULT PutFrame(ICaptureMpeg* c, const std::vector<uint8_t>& frame) {
-    return c->PutVideoFrame(frame.data(), static_cast<int>(frame.size()), nullptr, 0, 0, 0, 0, false, false, 0, 0,
-                            0, 0);
-}
-
-HRESULT PutAudio(ICaptureMpeg* c, const std::vector<uint8_t>& pcm) {
-    return c->PutAudioData(pcm.data(), static_cast<int>(pcm.size()), nullptr, 4, 1280, 720, 0, true, true, 0, 0, 1,
-                           3);
 }
 
 // ---- microphone ------------------------------------------------------------

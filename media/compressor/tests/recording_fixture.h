@@ -2,12 +2,15 @@
 // files for the capture layer's test microphone, and the library's log.
 #pragma once
 
+#include "ICaptureMpeg.h"
 #include "media_fixture.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,6 +73,27 @@ inline bool WriteWav(const std::string& path, const std::vector<int16_t>& sample
     u32(data);
     const bool ok = std::fwrite(samples.data(), 2, samples.size(), f) == samples.size();
     return std::fclose(f) == 0 && ok;
+}
+
+// Waits up to `seconds` for `done`.
+inline bool WaitFor(const std::function<bool()>& done, double seconds = 30) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        Sleep(10);
+    }
+    return true;
+}
+
+// One frame or PCM buffer, with the further arguments the studio passes.
+inline HRESULT PutFrame(ICaptureMpeg* c, const std::vector<uint8_t>& frame) {
+    return c->PutVideoFrame(frame.data(), static_cast<int>(frame.size()), nullptr, 0, 0, 0, 0, false, false, 0, 0,
+                            0, 0);
+}
+
+inline HRESULT PutAudio(ICaptureMpeg* c, const std::vector<uint8_t>& pcm) {
+    return c->PutAudioData(pcm.data(), static_cast<int>(pcm.size()), nullptr, 4, 1280, 720, 0, true, true, 0, 0, 1,
+                           3);
 }
 
 inline std::string ReadText(const std::string& path) {

@@ -1,5 +1,7 @@
 #include "recording_probe.h"
 
+#include "atom_builder.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -187,16 +189,7 @@ int64_t DecodedSamples(const std::string& path) {
     return samples;
 }
 
-std::vector<uint8_t> Bytes(const std::string& path) {
-    std::vector<uint8_t> out;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        uint8_t buffer[65536];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.insert(out.end(), buffer, buffer + n);
-        std::fclose(f);
-    }
-    return out;
-}
+std::vector<uint8_t> Bytes(const std::string& path) { return atoms::ReadFile(path); }
 
 bool Contains(const std::vector<uint8_t>& data, const std::vector<uint8_t>& pattern) {
     return std::search(data.begin(), data.end(), pattern.begin(), pattern.end()) != data.end();
