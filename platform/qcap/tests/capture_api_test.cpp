@@ -204,10 +204,10 @@ TEST_F(CaptureApi, GeneratedSceneIsAGreenScreenPacedAt25FramesASecond) {
 }
 
 TEST_F(CaptureApi, ClipPlaysInOrderAndLoops) {
-    testmedia::ClipSpec spec;
-    spec.frames = 6;
+    testmedia::ClipSpec clip;
+    clip.frames = 6;
     std::string error;
-    ASSERT_TRUE(testmedia::WriteClip("six.avi", spec, &error)) << error;
+    ASSERT_TRUE(testmedia::WriteClip("six.avi", clip, &error)) << error;
     SetEnv(L"LIBQCAP_TEST_CAMERA_CLIP", L"six.avi");
     ASSERT_EQ(OpenCamera(7, {320, 240, 25, 0}, LIBQCAP_COLSPACE_YUYV422), 0);
     ASSERT_TRUE(FrameRecorder::For(7).WaitFor(14));
@@ -361,11 +361,11 @@ TEST_F(CaptureApi, DestroyAndUninitCloseTheSlots) {
 }
 
 TEST_F(CaptureApi, VanishedClipStopsDeliveringAndTheNextCreateFails) {
-    testmedia::ClipSpec spec;
-    spec.video_codec = "rawvideo";  // big frames: the file is read while it plays
-    spec.frames = 10;
+    testmedia::ClipSpec clip;
+    clip.video_codec = "rawvideo";  // big frames: the file is read while it plays
+    clip.frames = 10;
     std::string error;
-    ASSERT_TRUE(testmedia::WriteClip("vanishing.avi", spec, &error)) << error;
+    ASSERT_TRUE(testmedia::WriteClip("vanishing.avi", clip, &error)) << error;
     SetEnv(L"LIBQCAP_TEST_CAMERA_CLIP", L"vanishing.avi");
     ASSERT_EQ(OpenCamera(7, {320, 240, 25, 0}, LIBQCAP_COLSPACE_YUYV422), 0);
     ASSERT_TRUE(FrameRecorder::For(7).WaitFor(2));
@@ -419,14 +419,14 @@ TEST_F(CaptureApi, MicrophoneDeliversToneBuffersOf40Milliseconds) {
 }
 
 TEST_F(CaptureApi, MicrophonePlaysAWavFileInALoop) {
-    testmedia::ClipSpec spec;
-    spec.video_codec.clear();
-    spec.audio_codec = "pcm_s16le";
-    spec.channels = 1;
-    spec.sample_rate = 48000;
-    spec.audio_seconds = 0.2;
+    testmedia::ClipSpec clip;
+    clip.video_codec.clear();
+    clip.audio_codec = "pcm_s16le";
+    clip.channels = 1;
+    clip.sample_rate = 48000;
+    clip.audio_seconds = 0.2;
     std::string error;
-    ASSERT_TRUE(testmedia::WriteClip("short tone.wav", spec, &error)) << error;
+    ASSERT_TRUE(testmedia::WriteClip("short tone.wav", clip, &error)) << error;
     SetEnv(L"LIBQCAP_TEST_MICROPHONE_WAV", Wide("short tone.wav"));
     FrameRecorder::For(48).Clear();
     ASSERT_EQ(LIBQCAP_CREATE(48, 1, kMicrophoneName, 0, &kMicVideo, &kMicAudio, FrameRecorder::Callback(), 0, 0, 0), 0);

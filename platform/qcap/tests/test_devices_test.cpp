@@ -61,11 +61,11 @@ TEST(TestDeviceSettings, IniBesideTheLibraryAndEnvironmentAbove) {
 }
 
 TEST(MediaFileReader, PlaysTheClipOverAndOver) {
-    testmedia::ClipSpec spec;
-    spec.fps = 10;
-    spec.frames = 5;
+    testmedia::ClipSpec clip;
+    clip.fps = 10;
+    clip.frames = 5;
     std::string error;
-    ASSERT_TRUE(testmedia::WriteClip("five.avi", spec, &error)) << error;
+    ASSERT_TRUE(testmedia::WriteClip("five.avi", clip, &error)) << error;
     MediaFileReader reader;
     ASSERT_TRUE(reader.Open(Wide("five.avi"), AVMEDIA_TYPE_VIDEO));
     EXPECT_DOUBLE_EQ(reader.FrameRate(), 10.0);
@@ -82,9 +82,9 @@ TEST(MediaFileReader, MissingOrEmptyFilesDoNotOpen) {
     EXPECT_FALSE(missing.Open(L"no such clip.avi", AVMEDIA_TYPE_VIDEO));
     std::ofstream("empty.avi").close();
     EXPECT_FALSE(empty.Open(L"empty.avi", AVMEDIA_TYPE_VIDEO));
-    testmedia::ClipSpec spec;  // video only: no audio stream to play
+    testmedia::ClipSpec clip;  // video only: no audio stream to play
     std::string error;
-    ASSERT_TRUE(testmedia::WriteClip("video only.avi", spec, &error)) << error;
+    ASSERT_TRUE(testmedia::WriteClip("video only.avi", clip, &error)) << error;
     EXPECT_FALSE(silent_video.Open(L"video only.avi", AVMEDIA_TYPE_AUDIO));
 }
 
