@@ -88,7 +88,7 @@ private:
     void* user_ = nullptr;
     bool audio_enabled_ = true;
     bool video_enabled_ = true;
-    bool lossless_ = false;
+    std::atomic<bool> lossless_{false};  // read by producers too
     bool hardware_encoder_ = false;
     int16_t audio_delay_ = 0;
     bool initialised_ = false;

@@ -328,6 +328,23 @@ TEST(Recording, BitrateZeroMeansThreeBitsAPixelAndAFrame) {
     EXPECT_FALSE(info.Find(AVMEDIA_TYPE_AUDIO));  // audio disabled: no audio stream
 }
 
+TEST(Recording, WithoutHardwareEncodersMp4FallsBackToTheStandardH264Encoder) {
+    std::remove("hardware.mp4");
+    ICaptureMpeg* c = CreateCompressor();
+    ASSERT_EQ(c->StartCapture("hardware.mp4", COMPRESSOR_FORMAT_MP4, kWidth, kHeight, 0, true, true, 0, 0, 0, 0, true),
+              S_OK);
+    for (int i = 0; i < 5; ++i) {
+        PutFrame(c, YuvFrame(kWidth, kHeight, i));
+        PutAudio(c, ToneBuffer(i));
+    }
+    EXPECT_EQ(c->StopCapture(), S_OK);
+    c->ReleaseCompressor();
+    const probe::FileInfo info = probe::ReadFile("hardware.mp4");
+    ASSERT_TRUE(info.Find(AVMEDIA_TYPE_VIDEO));
+    EXPECT_EQ(info.Find(AVMEDIA_TYPE_VIDEO)->codec, AV_CODEC_ID_H264);
+    EXPECT_EQ(info.Find(AVMEDIA_TYPE_VIDEO)->packets, 5);
+}
+
 TEST(Recording, AFrameWithANewPathStartsTheNextFileAfterTheSoundCaughtUp) {
     std::remove("first part.mpg");
     std::remove("second part.mp4");
