@@ -33,6 +33,8 @@ QEL_TABLE(ConvertYuv422ToRgb);
 QEL_TABLE(ConvertRgbaToYuv422);
 QEL_TABLE(ConvertRgbToYuv420);
 QEL_TABLE(ConvertYuv420ToRgb);
+QEL_TABLE(ResizeAboutCenter4Observed);
+QEL_TABLE(ResizeAboutCenter3Observed);
 #undef QEL_TABLE
 
 }  // namespace
@@ -59,6 +61,22 @@ PrimStatus ResizeAboutCenter3(const std::uint8_t* src, RoiSize srcSize, int srcS
                               double xCenter, double yCenter, int interpolation) {
     return kResizeAboutCenter3Table.Pick()(src, srcSize, srcStep, srcRect, dst, dstStep, dstSize, xFactor, yFactor,
                                            xCenter, yCenter, interpolation);
+}
+
+PrimStatus ResizeAboutCenter4Observed(const std::uint8_t* src, RoiSize srcSize, int srcStep, const RoiRect* srcRect,
+                                      std::uint8_t* dst, int dstStep, RoiSize dstSize, double xFactor, double yFactor,
+                                      double xCenter, double yCenter, int interpolation,
+                                      const ResizeObserver* observer) {
+    return kResizeAboutCenter4ObservedTable.Pick()(src, srcSize, srcStep, srcRect, dst, dstStep, dstSize, xFactor,
+                                                   yFactor, xCenter, yCenter, interpolation, observer);
+}
+
+PrimStatus ResizeAboutCenter3Observed(const std::uint8_t* src, RoiSize srcSize, int srcStep, const RoiRect* srcRect,
+                                      std::uint8_t* dst, int dstStep, RoiSize dstSize, double xFactor, double yFactor,
+                                      double xCenter, double yCenter, int interpolation,
+                                      const ResizeObserver* observer) {
+    return kResizeAboutCenter3ObservedTable.Pick()(src, srcSize, srcStep, srcRect, dst, dstStep, dstSize, xFactor,
+                                                   yFactor, xCenter, yCenter, interpolation, observer);
 }
 
 PrimStatus CopyPixels3(const std::uint8_t* src, int srcStep, std::uint8_t* dst, int dstStep, RoiSize roi) {
