@@ -249,6 +249,28 @@ inline void VectorColumnU8(std::uint8_t* d, int count, int w, const std::int16_t
     ScalarColumn<std::uint8_t, std::int16_t>(d, e, count, w, top, bottom);
 }
 
+// The 8-bit column pass for rows that hold only 0..16320, as the 8-bit row pass
+// makes them from weight pairs (16384 - w, w) with 0 <= w <= 16384, and a row
+// weight w of at most 16384. With d = bottom - top,
+//   (top * (16384 - w) + bottom * w + 2^19) >> 20 = (top + 32 + floor(d * w / 2^14)) >> 6,
+// and floor(d * w / 2^14) is the high half of the 16-bit product (2d) * (2w); a
+// row weight of 16384 takes the bottom row alone. The same bytes as VectorColumnU8.
+inline void VectorColumnU8OfBoundedRows(std::uint8_t* d, int count, int w, const std::int16_t* top,
+                                        const std::int16_t* bottom) {
+    if (w == 16384) top = bottom, w = 0;
+    const __m128i w2 = _mm_set1_epi16(static_cast<short>(2 * w)), bias = _mm_set1_epi16(32);
+    auto eight = [&](int e) {
+        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + e));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + e));
+        const __m128i diff = _mm_sub_epi16(b, t);
+        return _mm_srai_epi16(_mm_add_epi16(_mm_add_epi16(t, bias), _mm_mulhi_epi16(_mm_add_epi16(diff, diff), w2)), 6);
+    };
+    int e = 0;
+    for (; e + 16 <= count; e += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + e), _mm_packus_epi16(eight(e), eight(e + 8)));
+    ScalarColumn<std::uint8_t, std::int16_t>(d, e, count, w, top, bottom);
+}
+
 // 32-bit products of interleaved (sample, weight) pairs of 16-bit lanes, then the
 // sums of each element's two products.
 template <class Isa, bool Signed>
