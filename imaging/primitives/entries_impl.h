@@ -112,20 +112,19 @@ inline PrimStatus CheckCopyArgs(const void* src, const void* dst, RoiSize roi) {
         return ResizeAboutCenterEntry<Kernels##V, 3>(src, srcSize, srcStep, srcRect, dst, dstStep, dstSize, xFactor,  \
                                                      yFactor, xCenter, yCenter, interpolation);                       \
     }                                                                                                                 \
-    PrimStatus ResizeAboutCenter4Observed_##V(const std::uint8_t* src, RoiSize srcSize, int srcStep,                  \
-                                              const RoiRect* srcRect, std::uint8_t* dst, int dstStep,                 \
-                                              RoiSize dstSize, double xFactor, double yFactor, double xCenter,        \
-                                              double yCenter, int interpolation, const ResizeObserver* observer) {    \
-        return ResizeAboutCenterEntry<Kernels##V, 4>(src, srcSize, srcStep, srcRect, dst, dstStep, dstSize, xFactor,  \
+    QEL_DEFINE_OBSERVED_RESIZE(V, 4)                                                                                  \
+    QEL_DEFINE_OBSERVED_RESIZE(V, 3)                                                                                  \
+    }
+
+// The observed centre resize of C channels of one variant.
+#define QEL_DEFINE_OBSERVED_RESIZE(V, C)                                                                              \
+    PrimStatus ResizeAboutCenter##C##Observed_##V(const std::uint8_t* src, RoiSize srcSize, int srcStep,              \
+                                                  const RoiRect* srcRect, std::uint8_t* dst, int dstStep,             \
+                                                  RoiSize dstSize, double xFactor, double yFactor, double xCenter,    \
+                                                  double yCenter, int interpolation,                                  \
+                                                  const ResizeObserver* observer) {                                   \
+        return ResizeAboutCenterEntry<Kernels##V, C>(src, srcSize, srcStep, srcRect, dst, dstStep, dstSize, xFactor,  \
                                                      yFactor, xCenter, yCenter, interpolation, observer);             \
-    }                                                                                                                 \
-    PrimStatus ResizeAboutCenter3Observed_##V(const std::uint8_t* src, RoiSize srcSize, int srcStep,                  \
-                                              const RoiRect* srcRect, std::uint8_t* dst, int dstStep,                 \
-                                              RoiSize dstSize, double xFactor, double yFactor, double xCenter,        \
-                                              double yCenter, int interpolation, const ResizeObserver* observer) {    \
-        return ResizeAboutCenterEntry<Kernels##V, 3>(src, srcSize, srcStep, srcRect, dst, dstStep, dstSize, xFactor,  \
-                                                     yFactor, xCenter, yCenter, interpolation, observer);             \
-    }                                                                                                                 \
     }
 
 // The channel-conversion entries of variants 1 to 3: their row kernels take the
