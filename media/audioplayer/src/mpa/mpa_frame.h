@@ -31,7 +31,7 @@ public:
     bool m_bIsLast = false;
     bool m_bSubstituted;
 
-    static const DWORD kMaxTolerantMoves = 50000;
+    static constexpr DWORD kMaxTolerantMoves = 50000;
 
 private:
     // Whether a frame starts at offset; throws what the header decoding throws.

@@ -12,7 +12,7 @@ public:
     enum ChannelMode { Stereo = 0, JointStereo, DualChannel, SingleChannel };
     enum Emphasis { EmphNone = 0, Emph5015, EmphReserved, EmphCCITJ17 };
 
-    static const DWORD kHeaderBytes = 4;
+    static constexpr DWORD kHeaderBytes = 4;
 
     // Decodes four header bytes; when compare is given, version, layer, sample
     // rate, single-channel-or-not and emphasis must agree with it. Throws

@@ -41,7 +41,7 @@ public:
     BYTE* ReadBytes(DWORD count, DWORD& offset, bool advance = true, bool reverse = false) const override;
 
 private:
-    static const DWORD kInitBufferSize = 1024;
+    static constexpr DWORD kInitBufferSize = 1024;
 
     void FillBuffer(DWORD offset, DWORD size) const;
 

@@ -89,7 +89,7 @@ public:
     DWORD m_dwBitrate = 0;  // kbit/s: the ABR target, CBR rate or VBR minimum
     bool m_bSimpleTag = true;  // an encoder older than 3.90 wrote only its name
 
-    static const DWORD kTagBytes = 36;
+    static constexpr DWORD kTagBytes = 36;
 
 private:
     CLAMETag(CMPAStream* stream, DWORD offset) : CTag(stream, "LAME", false, offset, kTagBytes) {}
