@@ -46,19 +46,26 @@ bool RunFfmpeg(const std::string& arguments, std::string* log) {
     return code == 0;
 }
 
-bool EncodeToneSong(const std::string& path, double seconds, int sampleRate, const std::string& codecOptions,
-                    double leftHz, double rightHz, bool mono) {
-    char source[256];
-    if (mono)
-        snprintf(source, sizeof source, "aevalsrc=0.5*sin(2*PI*%g*t):s=%d:d=%g:c=mono", leftHz, sampleRate, seconds);
-    else
-        snprintf(source, sizeof source, "aevalsrc=0.5*sin(2*PI*%g*t)|0.5*sin(2*PI*%g*t):s=%d:d=%g:c=stereo", leftHz,
-                 rightHz, sampleRate, seconds);
+bool EncodeExpressionSong(const std::string& path, const std::string& expression, const std::string& layout,
+                          double seconds, int sampleRate, const std::string& codecOptions) {
+    char source[512];
+    snprintf(source, sizeof source, "aevalsrc=%s:s=%d:d=%g:c=%s", expression.c_str(), sampleRate, seconds,
+             layout.c_str());
     std::string log;
     // No ID3v2 tag: the tests add the tags they want themselves.
     return RunFfmpeg("-f lavfi -i \"" + std::string(source) + "\" " + codecOptions + " -id3v2_version 0 \"" + path +
                          "\"",
                      &log);
+}
+
+bool EncodeToneSong(const std::string& path, double seconds, int sampleRate, const std::string& codecOptions,
+                    double leftHz, double rightHz, bool mono) {
+    char expression[256];
+    if (mono)
+        snprintf(expression, sizeof expression, "0.5*sin(2*PI*%g*t)", leftHz);
+    else
+        snprintf(expression, sizeof expression, "0.5*sin(2*PI*%g*t)|0.5*sin(2*PI*%g*t)", leftHz, rightHz);
+    return EncodeExpressionSong(path, expression, mono ? "mono" : "stereo", seconds, sampleRate, codecOptions);
 }
 
 }  // namespace testsongs

@@ -15,4 +15,8 @@ bool RunFfmpeg(const std::string& arguments, std::string* log);
 bool EncodeToneSong(const std::string& path, double seconds, int sampleRate, const std::string& codecOptions,
                     double leftHz = 440.0, double rightHz = 880.0, bool mono = false);
 
+// A song from an aevalsrc expression ("left|right" for stereo).
+bool EncodeExpressionSong(const std::string& path, const std::string& expression, const std::string& layout,
+                          double seconds, int sampleRate, const std::string& codecOptions);
+
 }  // namespace testsongs
