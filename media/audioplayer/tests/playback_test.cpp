@@ -197,6 +197,21 @@ TEST(MusicPlayer, StopsWhilePausedAndPlaysAgain) {
     ExpectTone(sound.left, 440, "left");
 }
 
+TEST(MusicPlayer, StopsAtAnyMomentAroundTheEnd) {
+    // Stops that meet the decode thread while it decodes, plays out its last
+    // segment or stops the song itself.
+    for (DWORD delay : {0, 100, 300, 500, 700, 900, 1100}) {
+        events::Reset();
+        ASSERT_EQ(qel_player_play(CString(songs::kTone), 0, true, false, false, false), 3000);
+        Sleep(delay);
+        EXPECT_EQ(qel_player_stop(), 1) << delay;
+        EXPECT_EQ(qel_player_state(), QEL_PLAYER_STOPPED) << delay;
+        EXPECT_EQ(events::States().back(), QEL_PLAYER_STOPPED) << delay;
+    }
+    capture::Channels sound = PlayToEnd(songs::kTone, false, 3000);
+    ExpectTone(sound.right, 880, "right");
+}
+
 TEST(MusicPlayer, ASeekPastTheEndStopsTheSong) {
     events::Reset();
     ASSERT_EQ(qel_player_play(CString(songs::kLong), 0, true, false, false, false), 20000);

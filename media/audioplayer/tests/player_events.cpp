@@ -9,6 +9,7 @@ std::mutex g_lock;
 std::vector<int> g_states;
 std::vector<std::array<int, 3>> g_positions;
 std::vector<std::pair<int, long long>> g_progress;
+std::vector<std::pair<char, int>> g_log;
 }  // namespace
 
 void Reset() {
@@ -16,11 +17,13 @@ void Reset() {
     g_states.clear();
     g_positions.clear();
     g_progress.clear();
+    g_log.clear();
 }
 
 void OnProgress(int percent, long long remainder) {
     std::lock_guard<std::mutex> hold(g_lock);
     g_progress.emplace_back(percent, remainder);
+    g_log.emplace_back('P', percent);
 }
 
 void OnPosition(int a, int b, int c) {
@@ -31,6 +34,7 @@ void OnPosition(int a, int b, int c) {
 void OnState(int state) {
     std::lock_guard<std::mutex> hold(g_lock);
     g_states.push_back(state);
+    g_log.emplace_back('S', state);
 }
 
 std::vector<int> States() {
@@ -46,6 +50,11 @@ std::vector<std::array<int, 3>> Positions() {
 std::vector<std::pair<int, long long>> Progress() {
     std::lock_guard<std::mutex> hold(g_lock);
     return g_progress;
+}
+
+std::vector<std::pair<char, int>> Log() {
+    std::lock_guard<std::mutex> hold(g_lock);
+    return g_log;
 }
 
 int CountState(int value) {

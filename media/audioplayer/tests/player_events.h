@@ -19,6 +19,8 @@ std::vector<int> States();
 std::vector<std::array<int, 3>> Positions();
 std::vector<std::pair<int, long long>> Progress();
 int CountState(int value);
+// Progress ('P', percent) and state ('S', value) reports in the order they came.
+std::vector<std::pair<char, int>> Log();
 
 // Polls the condition until it holds or the time runs out; whether it held.
 bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs);
