@@ -4,6 +4,7 @@
 // file, in CPU seconds. Goal: at most 1.5 times FFmpeg's CPU time, and far
 // above real time.
 #include "engine/sample_output.h"
+#include "ffmpeg_encoder.h"
 #include "stored_file.h"
 #include "stored_form.h"
 
@@ -19,13 +20,6 @@ namespace {
 const double kSongSeconds = 240.0;
 const int kRuns = 3;
 
-std::string FfmpegPath() {
-    std::string path = std::string("Z:") + STUDIO_FFMPEG_EXE;
-    for (char& c : path)
-        if (c == '/') c = '\\';
-    return path;
-}
-
 double Seconds(const FILETIME& t) {
     return (double(t.dwHighDateTime) * 4294967296.0 + t.dwLowDateTime) * 1e-7;
 }
@@ -34,38 +28,6 @@ double ThreadCpuSeconds() {
     FILETIME created, exited, kernel, user;
     GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
     return Seconds(kernel) + Seconds(user);
-}
-
-bool RunFfmpeg(const std::string& arguments, std::string* output) {
-    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-    HANDLE readEnd = nullptr, writeEnd = nullptr;
-    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return false;
-    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = writeEnd;
-    startup.hStdError = writeEnd;
-    PROCESS_INFORMATION process = {};
-    const std::string program = FfmpegPath();
-    std::string line = "\"" + program + "\" -hide_banner -nostdin -y " + arguments;
-    BOOL started = CreateProcessA(program.c_str(), &line[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                                  nullptr, &startup, &process);
-    CloseHandle(writeEnd);
-    if (!started) {
-        CloseHandle(readEnd);
-        return false;
-    }
-    char chunk[4096];
-    DWORD got = 0;
-    while (ReadFile(readEnd, chunk, sizeof chunk, &got, nullptr) && got > 0) output->append(chunk, got);
-    WaitForSingleObject(process.hProcess, INFINITE);
-    DWORD code = 1;
-    GetExitCodeProcess(process.hProcess, &code);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    CloseHandle(readEnd);
-    return code == 0;
 }
 
 // The player's decode path over a whole file, writing the PCM nowhere.
@@ -136,7 +98,7 @@ double FfmpegSeconds(const std::string& path) {
     double best = 1e30;
     for (int run = 0; run < kRuns; ++run) {
         std::string output;
-        if (!RunFfmpeg("-benchmark -i " + path + " -c:a pcm_s16le -f null -", &output)) return -1.0;
+        if (!testsongs::RunFfmpeg("-benchmark -i " + path + " -c:a pcm_s16le -f null -", &output)) return -1.0;
         size_t at = output.find("bench: utime=");
         if (at == std::string::npos) return -1.0;
         double user = 0.0, system = 0.0;
@@ -157,7 +119,7 @@ int main() {
              "-c:a libmp3lame -b:a 192k -id3v2_version 0 bench_song.mp3",
              kSongSeconds);
     std::string log;
-    if (!RunFfmpeg(source, &log)) {
+    if (!testsongs::RunFfmpeg(source, &log)) {
         fprintf(stderr, "could not encode the benchmark song:\n%s\n", log.c_str());
         return 1;
     }

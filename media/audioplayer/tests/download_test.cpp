@@ -28,9 +28,22 @@ void WriteFileBytes(const std::string& path, const unsigned char* data, size_t n
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data), n);
 }
 
+// The working folder stays between runs: no download may find an earlier one's file.
+void EmptyDownloadFolder() {
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW(L"downloads\\*", &found);
+    if (find == INVALID_HANDLE_VALUE) return;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            DeleteFileW((std::wstring(L"downloads\\") + found.cFileName).c_str());
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+}
+
 class DownloadEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
+        EmptyDownloadFolder();
         ASSERT_TRUE(testsongs::EncodeToneSong("song.mp3", 10.0, 44100, "-c:a libmp3lame -b:a 128k"));
         ASSERT_TRUE(testsongs::EncodeToneSong("big.mp3", 62.0, 44100, "-c:a libmp3lame -b:a 128k"));
         ASSERT_EQ(songs::RunConverter(L"store song.mp3 song.xm"), 0);

@@ -156,6 +156,7 @@ TEST(MusicPlayer, PausesResumesSeeksAndStops) {
     EXPECT_EQ(qel_player_pause(), 0);
     EXPECT_EQ(qel_player_state(), QEL_PLAYER_PAUSED);
     EXPECT_EQ(events::States().back(), 2);
+    Sleep(300);  // a frame already on its way to the buffer may still count
     const int paused = qel_player_getposition();
     Sleep(600);
     EXPECT_EQ(qel_player_getposition(), paused);  // nothing decodes while paused

@@ -10,14 +10,6 @@
 
 namespace {
 
-template <typename T>
-void ReleaseAndClear(T*& p) {
-    if (p != nullptr) {
-        p->Release();
-        p = nullptr;
-    }
-}
-
 // The graph's filter names are kept as 8-bit text and converted with the
 // thread's code page, as every 8-bit name of the studio is.
 std::wstring FromAnsi(const char* text) {

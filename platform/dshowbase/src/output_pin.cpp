@@ -48,30 +48,24 @@ HRESULT CBaseOutputPin::DecideAllocator(IMemInputPin* pPin, IMemAllocator** ppAl
     pPin->GetAllocatorRequirements(&request);  // a pin without requirements leaves zeros
     if (request.cbAlign == 0) request.cbAlign = 1;
 
-    HRESULT hr = pPin->GetAllocator(ppAlloc);
-    if (SUCCEEDED(hr)) {
-        ALLOCATOR_PROPERTIES props = request;
-        hr = DecideBufferSize(*ppAlloc, &props);
-        if (SUCCEEDED(hr)) hr = pPin->NotifyAllocator(*ppAlloc, FALSE);
-        if (SUCCEEDED(hr)) return S_OK;
-    }
-    if (*ppAlloc != nullptr) {
-        (*ppAlloc)->Release();
-        *ppAlloc = nullptr;
-    }
-
-    hr = InitAllocator(ppAlloc);
-    if (SUCCEEDED(hr)) {
-        ALLOCATOR_PROPERTIES props = request;
-        hr = DecideBufferSize(*ppAlloc, &props);
-        if (SUCCEEDED(hr)) hr = pPin->NotifyAllocator(*ppAlloc, FALSE);
-        if (SUCCEEDED(hr)) return S_OK;
-    }
-    if (*ppAlloc != nullptr) {
-        (*ppAlloc)->Release();
-        *ppAlloc = nullptr;
-    }
-    return hr;
+    // Sizes the allocator and hands it to the input pin; releases it when either fails.
+    auto agree = [&](HRESULT got) {
+        HRESULT hr = got;
+        if (SUCCEEDED(hr)) {
+            ALLOCATOR_PROPERTIES props = request;
+            hr = DecideBufferSize(*ppAlloc, &props);
+            if (SUCCEEDED(hr)) hr = pPin->NotifyAllocator(*ppAlloc, FALSE);
+        }
+        if (FAILED(hr) && *ppAlloc != nullptr) {
+            (*ppAlloc)->Release();
+            *ppAlloc = nullptr;
+        }
+        return hr;
+    };
+    // The input pin's allocator first, then one of our own.
+    HRESULT hr = agree(pPin->GetAllocator(ppAlloc));
+    if (SUCCEEDED(hr)) return S_OK;
+    return agree(InitAllocator(ppAlloc));
 }
 
 HRESULT CBaseOutputPin::InitAllocator(IMemAllocator** ppAlloc) {

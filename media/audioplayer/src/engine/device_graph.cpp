@@ -14,14 +14,6 @@ namespace {
 
 const wchar_t kRendererName[] = L"Default DirectSound Device";
 
-template <typename T>
-void ReleaseAndClear(T*& p) {
-    if (p != nullptr) {
-        p->Release();
-        p = nullptr;
-    }
-}
-
 }  // namespace
 
 CAudioOut::CAudioOut(HRESULT* phr, CSource* filter) : CSourceStream(L"Audio Output Pin", phr, filter, L"Audio Output") {

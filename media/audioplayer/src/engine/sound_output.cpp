@@ -1,5 +1,7 @@
 #include "engine/sound_output.h"
 
+#include "dshowbase/com_release.h"
+
 #include <math.h>
 #include <string.h>
 
@@ -12,14 +14,6 @@ const DWORD kBufferFlags = DSBCAPS_GETCURRENTPOSITION2 | DSBCAPS_GLOBALFOCUS | D
 const DWORD kWaitSliceMs = 50;
 // Without a notification for this long while playing, the play cursor decides.
 const DWORD kNotifyMissingMs = 600;
-
-template <typename T>
-void ReleaseAndClear(T*& p) {
-    if (p != nullptr) {
-        p->Release();
-        p = nullptr;
-    }
-}
 
 LONG VolumeToMillibels(int volume) {
     if (volume >= 100) return DSBVOLUME_MAX;
