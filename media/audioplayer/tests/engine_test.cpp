@@ -168,7 +168,8 @@ TEST(SoundOutput, AWriterWaitingOnAStoppedBufferLeavesWhenReleased) {
     std::vector<BYTE> pcm(SoundOutput::kSegmentBytes, 0);
     HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     std::thread writer([&] {
-        for (int i = 0; i < 4; ++i) out.Write(pcm.data(), SoundOutput::kSegmentBytes - 1);
+        // More segments than notifications could be waiting.
+        for (int i = 0; i < 8; ++i) out.Write(pcm.data(), SoundOutput::kSegmentBytes - 1);
         SetEvent(done);
     });
     EXPECT_EQ(WaitForSingleObject(done, 1500), WAIT_TIMEOUT);  // it waits for the buffer

@@ -363,24 +363,23 @@ int MusicPlayer::SetVolumeKeeping(unsigned int volume) {
     return m_volume;
 }
 
-int MusicPlayer::SetRate(double changePercent) {
+int MusicPlayer::SetTimeStretch(void (soundtouch::SoundTouch::*setter)(double), double value) {
     Held hold(m_control);
-    const double rate = 1.0 + changePercent / 100.0;
-    if (rate > 0.0) m_timeStretch.setRate(rate);
+    // A rate or tempo of zero or less means nothing to the processor.
+    if (value > 0.0) (m_timeStretch.*setter)(value);
     return 1;
+}
+
+int MusicPlayer::SetRate(double changePercent) {
+    return SetTimeStretch(&soundtouch::SoundTouch::setRate, 1.0 + changePercent / 100.0);
 }
 
 int MusicPlayer::SetTempo(double changePercent) {
-    Held hold(m_control);
-    const double tempo = 1.0 + changePercent / 100.0;
-    if (tempo > 0.0) m_timeStretch.setTempo(tempo);
-    return 1;
+    return SetTimeStretch(&soundtouch::SoundTouch::setTempo, 1.0 + changePercent / 100.0);
 }
 
 int MusicPlayer::SetPitch(double semitones) {
-    Held hold(m_control);
-    m_timeStretch.setPitch(pow(2.0, semitones / 12.0));
-    return 1;
+    return SetTimeStretch(&soundtouch::SoundTouch::setPitch, pow(2.0, semitones / 12.0));
 }
 
 int MusicPlayer::SetEqualiser(int band, float centerHz, float bandwidth, float gainDb) {

@@ -95,6 +95,7 @@ private:
     bool DecodeThreadAlive() const;
     // Frame offset and index for a time in a track's description.
     bool LookUpFrame(unsigned int ms, int track, unsigned long long* offset, unsigned int* index);
+    int SetTimeStretch(void (soundtouch::SoundTouch::*setter)(double), double value);
     // Starts playback for the download thread unless the download was cancelled.
     void PlayDownloaded(const CString& path, unsigned long long total, bool substituted);
 
