@@ -57,6 +57,7 @@ public:
         m_last = Fmt("ncactivate %d", active);
         return 9;
     }
+    afx_msg void OnNcPaint() { m_last = "ncpaint"; }
     afx_msg void OnNcLButtonUp(UINT hit, CPoint p) { m_last = Fmt("nclup %u %ld %ld", hit, p.x, p.y); }
     afx_msg BOOL OnHelpInfo(HELPINFO* h) {
         m_last = Fmt("help %d", h->iCtrlId);
@@ -99,6 +100,7 @@ BEGIN_MESSAGE_MAP(CCrackWnd, CWnd)
     ON_WM_NCCALCSIZE()
     ON_WM_NCHITTEST()
     ON_WM_NCACTIVATE()
+    ON_WM_NCPAINT()
     ON_WM_NCLBUTTONUP()
     ON_WM_HELPINFO()
     ON_WM_SYSCOMMAND()
@@ -152,6 +154,7 @@ TEST(CrackTest, HandlersReceiveUnpackedArguments) {
         {WM_NCCALCSIZE, TRUE, (LPARAM)&nccs, "nccalc 1 77", -99},
         {WM_NCHITTEST, 0, MAKELPARAM(-30, 40), "hittest -30 40", HTCAPTION},
         {WM_NCACTIVATE, TRUE, 0, "ncactivate 1", 9},
+        {WM_NCPAINT, 1, 0, "ncpaint", 0},
         {WM_NCLBUTTONUP, HTCAPTION, MAKELPARAM(1, 2), "nclup 2 1 2", 0},
         {WM_HELP, 0, (LPARAM)&help, "help 33", 11},
         {WM_SYSCOMMAND, 0xF123, 456, "syscommand 61731 456", 0},

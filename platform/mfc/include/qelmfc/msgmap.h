@@ -138,6 +138,7 @@ protected:                                                   \
 #define ON_WM_NCCALCSIZE() QELMFC_WM(WM_NCCALCSIZE, self->OnNcCalcSize((BOOL)w, (NCCALCSIZE_PARAMS*)l))
 #define ON_WM_NCHITTEST() QELMFC_WM(WM_NCHITTEST, call.lResult = (LRESULT)self->OnNcHitTest(CPoint(l)))
 #define ON_WM_NCACTIVATE() QELMFC_WM(WM_NCACTIVATE, call.lResult = self->OnNcActivate((BOOL)w))
+#define ON_WM_NCPAINT() QELMFC_WM(WM_NCPAINT, self->OnNcPaint())
 #define ON_WM_NCLBUTTONUP() QELMFC_WM(WM_NCLBUTTONUP, self->OnNcLButtonUp((UINT)w, CPoint(l)))
 #define ON_WM_HELPINFO() QELMFC_WM(WM_HELP, call.lResult = self->OnHelpInfo((HELPINFO*)l))
 #define ON_WM_SYSCOMMAND() QELMFC_WM(WM_SYSCOMMAND, self->OnSysCommand((UINT)w, l))

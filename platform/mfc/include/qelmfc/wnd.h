@@ -297,6 +297,7 @@ public:
     afx_msg void OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp);
     afx_msg LRESULT OnNcHitTest(CPoint point);
     afx_msg BOOL OnNcActivate(BOOL bActive);
+    afx_msg void OnNcPaint();
     afx_msg void OnNcLButtonUp(UINT nHitTest, CPoint point);
     afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
     afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
