@@ -32,6 +32,15 @@
  *     null pointer makes a layer input ignore the call. In particular the 0 x 0
  *     frames that a clip player delivers after a failed probe are ignored.
  *
+ * Layer inputs
+ *   copypeompgbuf (first video) and copympegbuf (background) and copyfrantmpg (front
+ *   overlay) take YUV 4:2:2 of any size. copycap2buf (second video) takes 24-bit
+ *   pixels, or with slide == 1 (a slide picture) 32-bit pixels whose fourth byte
+ *   is ignored. cleanfrantbuf and cleanfranttgb each empty the front overlay (the
+ *   engine keeps one prepared buffer for it, so either call makes the overlay
+ *   disappear at the next grabvideo; the host calls both). The background stays
+ *   until the next copympegbuf.
+ *
  * Layer order, bottom to top
  *   1. background (copympegbuf), or black when there is none;
  *   2. second video (copycap2buf), placed by one of four presets (setcap2tran90);
@@ -72,17 +81,23 @@
  *     spill from turning see-through. Between Min and Max the alpha is linear.
  *   - Bridge, "strength" (0..300, default 0): strength of the colour removal
  *     (spill suppression) while colour removal is on (setkeycolor). The screen
- *     channel of the keyed subject is limited to max(O1, O2) - (max(O1, O2) -
- *     min(O1, O2)) x Bridge / 600: at 0 only spill that rises above both other
- *     channels is removed, at 300 the channel is limited to the mean of the two
- *     others.
+ *     channel of the keyed subject is limited to mean - (mean - min) x Bridge / 300,
+ *     where mean and min are the mean and the lower of the two other channels: at
+ *     0 the screen channel may not rise above the mean of the others (the common
+ *     despill), at 300 not above the lower one.
  *   - CutTop, CutBottom (0..960) and CutLeft, CutRight (0..540): a garbage matte
  *     that cuts the edges of the upright first video: CutTop / 1920 of its height
  *     is cut at the top, CutLeft / 1080 of its width at the left, and so on; the
  *     largest values cut half of the picture. The cuts apply while keying is on.
- *   Values outside the ranges are clamped. Keying also removes the screen colour
- *   that shines through half-transparent edges (the local screen colour times
- *   (1 - alpha) is taken out of the pixel), so edges keep their own colour.
+ *   Values outside the ranges are clamped. Between the two limits the engine
+ *   refines the edges near the subject: it learns the subject's own colour from
+ *   its opaque core and fits each edge pixel as a mix of that colour and the local
+ *   screen colour (in R, G, B and, weighted more, in luma, which keeps the
+ *   camera's full resolution where YUV 4:2:2 halves the colour's). A pixel far
+ *   from such a mix (another material, a light) keeps the alpha of the limits.
+ *   Keying also removes the screen colour that shines through half-transparent
+ *   edges (the local screen colour times (1 - alpha) is taken out of the pixel),
+ *   so edges keep their own colour.
  *   KeyBlueGreen(blue): non-zero keys a blue screen, 0 a green screen (default
  *   blue). autotestkey reports the same meaning in its flag.
  *   setkeystate(on): keying on (default) or off; off shows the first video as it
@@ -158,10 +173,11 @@
  *   full-screen window, then calls the save-data callback.
  *
  * Callbacks (all called inside grabvideo, on its thread)
- *   RunframeCallBack(hook): hook(frame) with the first video as 1920 x 1080 pixels
- *   of bytes B, G, R, A (A = 255), before beauty and keying; the hook may change
- *   the pixels in place. It is called only while the first video is shown and is
- *   1920 x 1080 (upright as delivered, before sethorizonpic turns it).
+ *   RunframeCallBack(hook): hook(frame) once per grabvideo with a fresh copy of the
+ *   newest first-video frame (after the tone curves) as 1920 x 1080 pixels of bytes
+ *   B, G, R, A (A = 255), before beauty and keying; the hook may change the pixels
+ *   in place. It is called only while the first video is shown and is 1920 x 1080
+ *   (upright as delivered, before sethorizonpic turns it). Null unregisters.
  *   RunVolCallBack(left, right): level getters polled once per frame. Levels are
  *   decibels above an RMS of 10 (0 to about 67 at full scale); 0 and below show an
  *   empty meter. The meter is drawn at the right edge of the preview only.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "image.h"
+#include "frame_slot.h"
 #include "kernels.h"
 #include "resampler.h"
 
@@ -23,16 +24,21 @@ struct SceneLayers {
     const Image* person = nullptr;      // premultiplied (the keyed first video)
     LayerSampler personSampler;
     bool personOpaque = false;          // keying off: copy instead of blending
+    const std::vector<int32_t>* personSpans = nullptr;  // per person row: first and end covered column
     const Image* front = nullptr;       // canvas-sized, premultiplied
-    const std::vector<int32_t>* frontSpans = nullptr;  // per row: first and end column with coverage
+    const CoveredRuns* frontRuns = nullptr;
     std::vector<Picture> pictures;      // overlays, then caption layers, bottom to top
 };
 
 void ComposeRows(const SceneLayers& scene, Image& canvas, int y0, int y1, SamplerScratch& scratch,
                  const KernelSet& kernels);
 
-// Per row of a premultiplied picture: the first and the end column whose alpha
-// is not zero (0, 0 for a transparent row).
-void FindCoveredSpans(const Image& picture, std::vector<int32_t>& spans);
+// Per row y0..y1 of `area` of a premultiplied picture: the first and the end
+// column whose alpha is not zero, at spans[2 * y] and spans[2 * y + 1] (equal for
+// a transparent row); spans must hold two entries per picture row.
+void FindCoveredSpans(const Image& picture, const Rect& area, int y0, int y1, std::vector<int32_t>& spans);
+// The runs of columns of every row that are not transparent; gaps shorter than
+// `minGap` are bridged.
+void FindCoveredRuns(const Image& picture, int minGap, CoveredRuns& covered);
 
 }  // namespace vistamat

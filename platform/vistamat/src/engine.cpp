@@ -17,6 +17,8 @@ bool ValidFrame(int w, int h, const void* pixels) {
 constexpr int kComposeBand = 48;
 constexpr int kKeyBand = 32;
 constexpr int kOutputBand = 48;
+// Transparent gaps of the front overlay shorter than this are blended through.
+constexpr int kRunGap = 16;
 
 // An area of the upright picture in the coordinates of the picture as delivered,
 // for a picture turned a quarter turn clockwise (delivered height h).
@@ -63,6 +65,7 @@ void Engine::CopyFirstVideo(int w, int h, const uint8_t* yuyv) {
 void Engine::CopySecondVideo(int w, int h, const uint8_t* pixels, bool slide) {
     if (Exited() || !ValidFrame(w, h, pixels)) return;
     const int bytes = slide ? 4 : 3;
+    const int preset = secondPreset_.load(std::memory_order_relaxed);
     secondVideo_.Produce([&](SlotFrame& frame) {
         frame.image.Resize(w, h);
         for (int y = 0; y < h; ++y) {
@@ -71,6 +74,19 @@ void Engine::CopySecondVideo(int w, int h, const uint8_t* pixels, bool slide) {
                 kernels_.bgrxToBgra(row, frame.image.Row(y), w);
             else
                 kernels_.bgrToBgra(row, frame.image.Row(y), w);
+        }
+        // Scale it here, on the producer's thread, for the place it stands now;
+        // grabvideo scales again only when the place changes.
+        const LayerSampler sampler(w, h, SecondVideoPlacement(w, h, preset), kCanvasWidth, kCanvasHeight);
+        frame.placedFor = -1;
+        if (!sampler.Empty()) {
+            frame.placed.Resize(sampler.XEnd() - sampler.XBegin(), sampler.YEnd() - sampler.YBegin());
+            SamplerScratch scratch;
+            for (int y = sampler.YBegin(); y < sampler.YEnd(); ++y)
+                sampler.SampleRow(frame.image, y, frame.placed.Row(y - sampler.YBegin()), scratch, kernels_);
+            frame.placedX = sampler.XBegin();
+            frame.placedY = sampler.YBegin();
+            frame.placedFor = preset;
         }
         return true;
     });
@@ -103,7 +119,7 @@ void Engine::CopyFront(int w, int h, const uint8_t* yuyv) {
     front_.Produce([&](SlotFrame& frame) {
         FitToCanvas(w, h, yuyv, frontSource_, frame.image, kernels_);
         kernels_.coverageFromBlack(frame.image.Data(), kCanvasWidth * kCanvasHeight);
-        FindCoveredSpans(frame.image, frame.spans);
+        FindCoveredRuns(frame.image, kRunGap, frame.covered);
         return true;
     });
 }
@@ -159,9 +175,7 @@ void Engine::PickPicture(int x, int y) {
 }
 
 void Engine::SetSecondPreset(int preset) {
-    if (preset < 0 || preset > 3) return;
-    auto lock = StateLock();
-    settings_.secondPreset = preset;
+    if (preset >= 0 && preset <= 3) secondPreset_.store(preset, std::memory_order_relaxed);
 }
 
 void Engine::ShowSecondVideo(bool shown) {
@@ -261,7 +275,7 @@ AutoKeyResult Engine::AutoKey() {
             kernels_.applyCurves(picture->Row(y), working_.Row(y), picture->Width(), curveTable_.data());
         picture = &working_;
     }
-    return MeasureKey(*picture, screenMap_, blue);
+    return MeasureKey(*picture, keyer_.Screen(), blue);
 }
 
 // ---- Output and callbacks --------------------------------------------------------
@@ -340,25 +354,11 @@ const Image* Engine::PrepareFirstVideo(const SlotFrame& frame, const Settings& s
         keyed_.Resize(w, h);
         const Rect uprightKept = s.key.KeptArea(uw, uh);
         const Rect kept = s.upright ? uprightKept : ToDelivered(uprightKept, h);
-        screenMap_.Update(*picture, area, s.key.blue, false);
-        const Rect keyedArea = KeyedArea(area, kept);
-        screenMap_.PrepareGroups(keyedArea.x0, std::max(0, keyedArea.Width()));
-        subjectMap_.Begin(keyedArea);
-        // Bands start on the subject map's block rows: each band owns its blocks' sums.
-        const int first = keyedArea.Empty() ? area.y0 : keyedArea.y0;
-        const int bands = std::max(0, area.y1 - first);
-        if (first > area.y0)
-            KeyRows(*picture, area, kept, screenMap_, s.key, area.y0, first, keyed_, subjectMap_, scratch_[0].key,
-                    kernels_);
-        RunBands(bands, kKeyBand, [&](int y0, int y1, ThreadScratch& t) {
-            KeyRows(*picture, area, kept, screenMap_, s.key, first + y0, first + y1, keyed_, subjectMap_, t.key,
-                    kernels_);
-        });
-        subjectMap_.Finish();
-        RunBands(bands, kKeyBand, [&](int y0, int y1, ThreadScratch& t) {
-            RefineRows(*picture, area, kept, screenMap_, subjectMap_, s.key, first + y0, first + y1, keyed_, t.key,
-                       kernels_);
-        });
+        keyer_.Begin(*picture, area, kept, s.key, keyed_, scratch_[0].key, kernels_);
+        RunBands(keyer_.RowCount(), kKeyBand,
+                 [&](int y0, int y1, ThreadScratch& t) { keyer_.KeyRows(y0, y1, t.key, kernels_); });
+        keyer_.FinishSubject();
+        RunBands(keyer_.RowCount(), kKeyBand, [&](int y0, int y1, ThreadScratch&) { keyer_.RefineRows(y0, y1, kernels_); });
         layer = &keyed_;
     }
     if (!s.upright) {
@@ -379,40 +379,61 @@ const Image* Engine::PrepareFirstVideo(const SlotFrame& frame, const Settings& s
     scene.person = layer;
     scene.personSampler = sampler;
     scene.personOpaque = !s.key.keying;
+    if (s.key.keying) {
+        // Where the keyed person is transparent the compositor has nothing to do.
+        personSpans_.resize(static_cast<size_t>(uh) * 2);
+        RunBands(uprightArea.Height(), kKeyBand, [&](int y0, int y1, ThreadScratch&) {
+            FindCoveredSpans(*layer, uprightArea, uprightArea.y0 + y0, uprightArea.y0 + y1, personSpans_);
+        });
+        scene.personSpans = &personSpans_;
+    }
     return layer;
 }
 
 void Engine::ProduceOutputs(const Settings& s, bool previewReady, bool fullReady) {
+    // Two steps: the planar copy and the halved canvases, then the scaled pictures.
+    enum Kind { kPlanar, kHalvePreview, kHalveFull, kPreview, kFull };
     struct Task {
-        int kind, y0, y1;  // 0 preview rows, 1 full-screen rows, 2 planar YUV rows
+        Kind kind;
+        int y0, y1;
     };
-    std::vector<Task> tasks;
-    auto add = [&](int kind, int rows, int band) {
-        for (int y = 0; y < rows; y += band) tasks.push_back(Task{kind, y, std::min(rows, y + band)});
+    std::vector<Task> first, second;
+    auto add = [](std::vector<Task>& list, Kind kind, int rows, int band) {
+        for (int y = 0; y < rows; y += band) list.push_back(Task{kind, y, std::min(rows, y + band)});
     };
-    if (previewReady) add(0, preview_.Rows(), kOutputBand);
-    if (fullReady && !full_.Direct()) add(1, full_.Rows(), kOutputBand);
     if (s.saveData) {
         i420_.resize(static_cast<size_t>(kCanvasWidth) * kCanvasHeight * 3 / 2);
-        add(2, kCanvasHeight, kOutputBand);  // kOutputBand is even: row pairs stay together
+        add(first, kPlanar, kCanvasHeight, kOutputBand);  // kOutputBand is even: row pairs stay together
+    }
+    if (previewReady) {
+        add(first, kHalvePreview, preview_.HalfRows(), kOutputBand);
+        add(second, kPreview, preview_.Rows(), kOutputBand);
+    }
+    if (fullReady && !full_.Direct()) {
+        add(first, kHalveFull, full_.HalfRows(), kOutputBand);
+        add(second, kFull, full_.Rows(), kOutputBand);
     }
     uint8_t* yPlane = i420_.data();
     uint8_t* uPlane = yPlane + kCanvasWidth * kCanvasHeight;
     uint8_t* vPlane = uPlane + (kCanvasWidth / 2) * (kCanvasHeight / 2);
-    pool_.Run(static_cast<int>(tasks.size()), [&](int item, int slot) {
-        const Task& t = tasks[item];
-        ThreadScratch& scratch = scratch_[slot];
-        if (t.kind == 0) {
-            preview_.RenderRows(canvas_, t.y0, t.y1, scratch.sampler, kernels_);
-        } else if (t.kind == 1) {
-            full_.RenderRows(canvas_, t.y0, t.y1, scratch.sampler, kernels_);
-        } else {
-            for (int y = t.y0; y < t.y1; y += 2)
-                kernels_.toI420Rows(canvas_.Row(y), canvas_.Row(y + 1), yPlane + y * kCanvasWidth,
-                                    yPlane + (y + 1) * kCanvasWidth, uPlane + (y / 2) * (kCanvasWidth / 2),
-                                    vPlane + (y / 2) * (kCanvasWidth / 2), kCanvasWidth);
-        }
-    });
+    for (const std::vector<Task>* step : {&first, &second}) {
+        pool_.Run(static_cast<int>(step->size()), [&](int item, int slot) {
+            const Task& t = (*step)[item];
+            ThreadScratch& scratch = scratch_[slot];
+            switch (t.kind) {
+                case kPlanar:
+                    for (int y = t.y0; y < t.y1; y += 2)
+                        kernels_.toI420Rows(canvas_.Row(y), canvas_.Row(y + 1), yPlane + y * kCanvasWidth,
+                                            yPlane + (y + 1) * kCanvasWidth, uPlane + (y / 2) * (kCanvasWidth / 2),
+                                            vPlane + (y / 2) * (kCanvasWidth / 2), kCanvasWidth);
+                    break;
+                case kHalvePreview: preview_.HalveRows(canvas_, t.y0, t.y1, kernels_); break;
+                case kHalveFull: full_.HalveRows(canvas_, t.y0, t.y1, kernels_); break;
+                case kPreview: preview_.RenderRows(canvas_, t.y0, t.y1, scratch.sampler, kernels_); break;
+                case kFull: full_.RenderRows(canvas_, t.y0, t.y1, scratch.sampler, kernels_); break;
+            }
+        });
+    }
 }
 
 void Engine::Grab() {
@@ -427,6 +448,7 @@ void Engine::Grab() {
     {
         auto lock = StateLock();
         s = settings_;
+        s.secondPreset = secondPreset_.load(std::memory_order_relaxed);
         layout = layout_;
         if (curveTableVersion_ != curvesVersion_) {
             curveTable_.assign(curves_.Combined(), curves_.Combined() + 768);
@@ -444,16 +466,25 @@ void Engine::Grab() {
     SceneLayers scene;
     if (background) scene.background = &background->image;
     if (second && s.secondShown) {
-        const Image& image = second->image;
-        scene.second = &image;
-        scene.secondSampler = LayerSampler(image.Width(), image.Height(),
-                                           SecondVideoPlacement(image.Width(), image.Height(), s.secondPreset),
-                                           kCanvasWidth, kCanvasHeight);
+        if (second->placedFor == s.secondPreset) {
+            Placement p;
+            p.offsetX = second->placedX;
+            p.offsetY = second->placedY;
+            scene.second = &second->placed;
+            scene.secondSampler =
+                LayerSampler(second->placed.Width(), second->placed.Height(), p, kCanvasWidth, kCanvasHeight);
+        } else {
+            const Image& image = second->image;
+            scene.second = &image;
+            scene.secondSampler = LayerSampler(image.Width(), image.Height(),
+                                               SecondVideoPlacement(image.Width(), image.Height(), s.secondPreset),
+                                               kCanvasWidth, kCanvasHeight);
+        }
     }
     if (first && s.firstShown) PrepareFirstVideo(*first, s, layout, scene);
     if (front) {
         scene.front = &front->image;
-        scene.frontSpans = &front->spans;
+        scene.frontRuns = &front->covered;
     }
     for (const auto& o : overlays)
         scene.pictures.push_back(
@@ -522,7 +553,7 @@ void Engine::Exit() {
     upright_ = Image{};
     canvas_ = Image{};
     i420_ = std::vector<uint8_t>{};
-    screenMap_.Reset();
+    keyer_.Screen().Reset();
     preview_.Release();
     full_.Release();
     meter_.Release();

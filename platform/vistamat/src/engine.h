@@ -139,6 +139,7 @@ private:
     CaptionLayers captions_;
     OutputWindow preview_, full_;
     EngineOptions options_;
+    std::atomic<int> secondPreset_{0};
     bool workersStarted_ = false;
 
     // Frames from the producers, and the producers' scratch pictures (used only
@@ -153,10 +154,10 @@ private:
     std::vector<uint8_t> curveTable_;
     uint64_t curveTableVersion_ = ~0ull;
     bool curvesIdentity_ = true;
-    ScreenMap screenMap_;
-    SubjectMap subjectMap_;
+    Keyer keyer_;
     SkinSmoothing skinSmoothing_;
     Image working_, keyed_, upright_, canvas_;
+    std::vector<int32_t> personSpans_;
     std::vector<uint8_t> i420_;
     LevelMeter meter_;
 };

@@ -28,10 +28,21 @@ private:
     void* srw_;
 };
 
+// Where a premultiplied picture is not transparent: per row, runs of columns
+// [begin, end) in runs[rowStart[y]] .. runs[rowStart[y + 1]] (begin, end pairs).
+struct CoveredRuns {
+    std::vector<int32_t> runs;
+    std::vector<int32_t> rowStart;
+};
+
 struct SlotFrame {
-    Image image;                  // empty when the layer was cleared
-    std::vector<int32_t> spans;   // optional per-row data of the producer (covered columns)
-    uint64_t serial = 0;          // increases with every published frame
+    Image image;          // empty when the layer was cleared
+    CoveredRuns covered;  // for pictures with transparency, when the producer finds them
+    // A copy the producer already scaled for where the layer stands now, with its
+    // top-left corner on the canvas and the placement it was made for.
+    Image placed;
+    int placedX = 0, placedY = 0, placedFor = -1;
+    uint64_t serial = 0;  // increases with every published frame
 };
 
 class FrameSlot {

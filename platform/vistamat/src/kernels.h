@@ -65,7 +65,8 @@ struct KernelSet {
     // Keys one row: [blue screen][colour removal].
     KeyRowFn keyRow[2][2];
     // Adds the colours of the opaque pixels of a keyed row to per-group sums
-    // (b, g, r, count per kKeyGroup pixels).
+    // (b, g, r, and the count of opaque pixels plus 65536 times the count of
+    // half-transparent ones, per kKeyGroup pixels).
     void (*sumOpaque)(const uint32_t* keyed, int n, int32_t* sums);
     // Refines the alpha of a keyed row's edge pixels against the subject colour:
     // [blue screen][colour removal].
@@ -75,12 +76,15 @@ struct KernelSet {
     // out[i] = sum over t of rows[t][i] * weights[t] / 256 (weights sum to 256).
     void (*verticalTaps)(const uint32_t* const* rows, const uint16_t* weights, int taps, uint32_t* out,
                          int n);
-    // out[i] = sum over t of src[index[i] + t] * weights[i * taps + t] / 256.
-    void (*horizontalTaps)(const uint32_t* src, const int32_t* index, const uint16_t* weights, int taps,
-                           uint32_t* out, int n);
+    // out[i] = sum over t of src[index[i] + t] * weights[t * stride + i] / 256, reading
+    // no further than src[srcCount - 1].
+    void (*horizontalTaps)(const uint32_t* src, int srcCount, const int32_t* index, const uint16_t* weights,
+                           int stride, int taps, uint32_t* out, int n);
     // Two rows of opaque BGRA to two rows of Y and one row each of U and V (4:2:0).
     void (*toI420Rows)(const uint32_t* row0, const uint32_t* row1, uint8_t* y0, uint8_t* y1, uint8_t* u,
                        uint8_t* v, int width);
+    // out[i] = the mean of the 2 x 2 pixels row0[2i], row0[2i + 1], row1[2i], row1[2i + 1].
+    void (*halveRows)(const uint32_t* row0, const uint32_t* row1, uint32_t* out, int n);
 };
 
 const KernelSet& BaselineKernels();

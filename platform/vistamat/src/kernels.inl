@@ -166,10 +166,11 @@ void SumOpaque(const uint32_t* keyed, int n, int32_t* __restrict sums) {
         for (int i = g * kKeyGroup; i < end; ++i) {
             const uint32_t p = keyed[i];
             const int32_t opaque = (p >> 24) == 255 ? 1 : 0;
+            const int32_t partial = (p >> 24) != 255 && (p >> 24) != 0 ? 1 : 0;
             b += opaque * static_cast<int32_t>(p & 0xFF);
             gr += opaque * static_cast<int32_t>((p >> 8) & 0xFF);
             r += opaque * static_cast<int32_t>((p >> 16) & 0xFF);
-            count += opaque;
+            count += opaque + (partial << 16);
         }
         sums[4 * g] += b;
         sums[4 * g + 1] += gr;
@@ -265,51 +266,50 @@ void VerticalTaps(const uint32_t* const* rows, const uint16_t* weights, int taps
     }
 }
 
-inline uint32_t TwoTaps(uint32_t a, uint32_t b, uint32_t w0, uint32_t w1) {
-    const uint32_t rb = (a & 0x00FF00FFu) * w0 + (b & 0x00FF00FFu) * w1;
-    const uint32_t ag = ((a >> 8) & 0x00FF00FFu) * w0 + ((b >> 8) & 0x00FF00FFu) * w1;
-    return FinishTaps(rb, ag);
-}
-
-void HorizontalTaps(const uint32_t* src, const int32_t* index, const uint16_t* weights, int taps,
-                    uint32_t* __restrict out, int n) {
-    if (taps == 2) {
-        int i = 0;
+void HorizontalTaps(const uint32_t* src, int srcCount, const int32_t* index, const uint16_t* weights, int stride,
+                    int taps, uint32_t* __restrict out, int n) {
+    int i = 0;
 #if defined(__AVX2__)
-        const __m256i low = _mm256_set1_epi32(0x00FF00FF);
-        const __m256i half = _mm256_set1_epi32(0x00800080);
-        const __m256i high = _mm256_set1_epi32(static_cast<int>(0xFF00FF00u));
-        const __m256i wordLow = _mm256_set1_epi32(0xFFFF);
-        for (; i + 8 <= n; i += 8) {
-            const __m256i idx = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(index + i));
-            const __m256i a = _mm256_i32gather_epi32(reinterpret_cast<const int*>(src), idx, 4);
-            const __m256i b = _mm256_i32gather_epi32(reinterpret_cast<const int*>(src) + 1, idx, 4);
-            const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + 2 * i));
-            const __m256i w0 = _mm256_and_si256(w, wordLow);
-            const __m256i w1 = _mm256_srli_epi32(w, 16);
-            const __m256i rb = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(a, low), w0),
-                                                _mm256_mullo_epi32(_mm256_and_si256(b, low), w1));
-            const __m256i ag = _mm256_add_epi32(
-                _mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(a, 8), low), w0),
-                _mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(b, 8), low), w1));
-            const __m256i outRb = _mm256_and_si256(_mm256_srli_epi32(_mm256_add_epi32(rb, half), 8), low);
-            const __m256i outAg = _mm256_and_si256(_mm256_add_epi32(ag, half), high);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_or_si256(outRb, outAg));
+    const __m256i low = _mm256_set1_epi32(0x00FF00FF);
+    const __m256i half = _mm256_set1_epi32(0x00800080);
+    const __m256i high = _mm256_set1_epi32(static_cast<int>(0xFF00FF00u));
+    const __m256i one = _mm256_set1_epi32(1);
+    const int* base = reinterpret_cast<const int*>(src);
+    for (; i + 8 <= n; i += 8) {
+        const __m256i idx = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(index + i));
+        __m256i rb = _mm256_setzero_si256(), ag = _mm256_setzero_si256();
+        // When the eight targets read at most eight neighbouring pixels, one load
+        // and a permutation per tap replace the gathers (enlarging, mild reducing).
+        const int first = index[i];
+        __m256i offset = _mm256_sub_epi32(idx, _mm256_set1_epi32(first));
+        const __m256i outside = _mm256_or_si256(_mm256_cmpgt_epi32(offset, _mm256_set1_epi32(8 - taps)),
+                                                _mm256_cmpgt_epi32(_mm256_setzero_si256(), offset));
+        const bool window = first + 8 <= srcCount && _mm256_testz_si256(outside, outside);
+        const __m256i loaded = window ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + first))
+                                      : _mm256_setzero_si256();
+        for (int t = 0; t < taps; ++t) {
+            const __m256i p = window ? _mm256_permutevar8x32_epi32(loaded, offset)
+                                     : _mm256_i32gather_epi32(base + t, idx, 4);
+            offset = _mm256_add_epi32(offset, one);
+            const __m256i w =
+                _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + t * stride + i)));
+            rb = _mm256_add_epi32(rb, _mm256_mullo_epi32(_mm256_and_si256(p, low), w));
+            ag = _mm256_add_epi32(ag, _mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(p, 8), low), w));
         }
-#endif
-        for (; i < n; ++i) {
-            const uint32_t* p = src + index[i];
-            out[i] = TwoTaps(p[0], p[1], weights[2 * i], weights[2 * i + 1]);
-        }
-        return;
+        const __m256i outRb = _mm256_and_si256(_mm256_srli_epi32(_mm256_add_epi32(rb, half), 8), low);
+        const __m256i outAg = _mm256_and_si256(_mm256_add_epi32(ag, half), high);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_or_si256(outRb, outAg));
     }
-    for (int i = 0; i < n; ++i) {
+#else
+    (void)srcCount;
+#endif
+    for (; i < n; ++i) {
         const uint32_t* p = src + index[i];
-        const uint16_t* w = weights + static_cast<size_t>(i) * taps;
         uint32_t rb = 0, ag = 0;
         for (int t = 0; t < taps; ++t) {
-            rb += (p[t] & 0x00FF00FFu) * w[t];
-            ag += ((p[t] >> 8) & 0x00FF00FFu) * w[t];
+            const uint32_t w = weights[t * stride + i];
+            rb += (p[t] & 0x00FF00FFu) * w;
+            ag += ((p[t] >> 8) & 0x00FF00FFu) * w;
         }
         out[i] = FinishTaps(rb, ag);
     }
@@ -326,16 +326,26 @@ void ToI420Rows(const uint32_t* row0, const uint32_t* row1, uint8_t* __restrict 
         y0[i] = static_cast<uint8_t>(LumaOfPixel(row0[i]));
         y1[i] = static_cast<uint8_t>(LumaOfPixel(row1[i]));
     }
-    const int pairs = (width + 1) / 2;
-    for (int j = 0; j < pairs; ++j) {
-        const int x0 = 2 * j, x1 = std::min(2 * j + 1, width - 1);
-        const uint32_t a = row0[x0], b = row0[x1], c = row1[x0], d = row1[x1];
-        const int sb = static_cast<int>((a & 0xFF) + (b & 0xFF) + (c & 0xFF) + (d & 0xFF));
+    auto chroma = [&](int j, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+        // Blue and red sums share a word (16 bits each), green has its own.
+        const uint32_t rb = (a & 0x00FF00FFu) + (b & 0x00FF00FFu) + (c & 0x00FF00FFu) + (d & 0x00FF00FFu);
         const int sg = static_cast<int>(((a >> 8) & 0xFF) + ((b >> 8) & 0xFF) + ((c >> 8) & 0xFF) + ((d >> 8) & 0xFF));
-        const int sr =
-            static_cast<int>(((a >> 16) & 0xFF) + ((b >> 16) & 0xFF) + ((c >> 16) & 0xFF) + ((d >> 16) & 0xFF));
+        const int sb = static_cast<int>(rb & 0xFFFF), sr = static_cast<int>(rb >> 16);
         u[j] = static_cast<uint8_t>(((-38 * sr - 74 * sg + 112 * sb + 512) >> 10) + 128);
         v[j] = static_cast<uint8_t>(((112 * sr - 94 * sg - 18 * sb + 512) >> 10) + 128);
+    };
+    const int pairs = width / 2;
+    for (int j = 0; j < pairs; ++j) chroma(j, row0[2 * j], row0[2 * j + 1], row1[2 * j], row1[2 * j + 1]);
+    if (width & 1) chroma(pairs, row0[width - 1], row0[width - 1], row1[width - 1], row1[width - 1]);
+}
+
+void HalveRows(const uint32_t* row0, const uint32_t* row1, uint32_t* __restrict out, int n) {
+    for (int i = 0; i < n; ++i) {
+        const uint32_t a = row0[2 * i], b = row0[2 * i + 1], c = row1[2 * i], d = row1[2 * i + 1];
+        const uint32_t rb = (a & 0x00FF00FFu) + (b & 0x00FF00FFu) + (c & 0x00FF00FFu) + (d & 0x00FF00FFu);
+        const uint32_t ag =
+            ((a >> 8) & 0x00FF00FFu) + ((b >> 8) & 0x00FF00FFu) + ((c >> 8) & 0x00FF00FFu) + ((d >> 8) & 0x00FF00FFu);
+        out[i] = (((rb + 0x00020002u) >> 2) & 0x00FF00FFu) | ((((ag + 0x00020002u) >> 2) & 0x00FF00FFu) << 8);
     }
 }
 
@@ -356,6 +366,7 @@ const KernelSet kSet = {
     VerticalTaps,
     HorizontalTaps,
     ToI420Rows,
+    HalveRows,
 };
 
 }  // namespace VM_KERNEL_NS

@@ -39,41 +39,54 @@ Rect KeySettings::KeptArea(int w, int h) const {
 
 Rect KeyedArea(const Rect& area, const Rect& kept) { return area.Intersect(kept); }
 
-void KeyRows(const Image& picture, const Rect& area, const Rect& kept, const ScreenMap& map,
-             const KeySettings& settings, int y0, int y1, Image& out, SubjectMap& subject,
-             KeyScratch& scratch, const KernelSet& kernels) {
-    const KeyRowParams params = settings.RowParams();
-    const KeyRowFn keyRow = kernels.keyRow[settings.blue ? 1 : 0][settings.removeColour ? 1 : 0];
-    const Rect keyed = KeyedArea(area, kept);
-    const int width = area.Width();
-    scratch.plate.resize(map.Groups() + 1);
-    for (int y = std::max(y0, area.y0); y < std::min(y1, area.y1); ++y) {
-        uint32_t* dst = out.Row(y);
-        if (y < keyed.y0 || y >= keyed.y1) {
-            std::memset(dst + area.x0, 0, sizeof(uint32_t) * width);
+void Keyer::Begin(const Image& picture, const Rect& area, const Rect& kept, const KeySettings& settings,
+                  Image& out, KeyScratch& scratch, const KernelSet& kernels) {
+    picture_ = &picture;
+    out_ = &out;
+    area_ = area;
+    keyed_ = KeyedArea(area, kept);
+    settings_ = settings;
+    params_ = settings.RowParams();
+    screen_.Update(picture, area, settings.blue, false);
+    screen_.PrepareGroups(keyed_.x0, std::max(0, keyed_.Width()));
+    subject_.Begin(keyed_);
+    groups_ = screen_.Groups() + 1;
+    plates_.resize(static_cast<size_t>(std::max(0, keyed_.Height())) * groups_);
+    // Rows above the keyed part (cut away) are cleared here; the bands start with it.
+    first_ = keyed_.Empty() ? area.y0 : keyed_.y0;
+    KeyRange(area.y0, first_, scratch, kernels);
+}
+
+void Keyer::KeyRows(int y0, int y1, KeyScratch& scratch, const KernelSet& kernels) {
+    KeyRange(first_ + y0, first_ + y1, scratch, kernels);
+}
+
+void Keyer::KeyRange(int from, int to, KeyScratch& scratch, const KernelSet& kernels) {
+    const KeyRowFn keyRow = kernels.keyRow[settings_.blue ? 1 : 0][settings_.removeColour ? 1 : 0];
+    const int width = area_.Width();
+    for (int y = std::max(from, area_.y0); y < std::min(to, area_.y1); ++y) {
+        uint32_t* dst = out_->Row(y);
+        if (y < keyed_.y0 || y >= keyed_.y1) {
+            std::memset(dst + area_.x0, 0, sizeof(uint32_t) * width);
             continue;
         }
-        if (keyed.x0 > area.x0) std::memset(dst + area.x0, 0, sizeof(uint32_t) * (keyed.x0 - area.x0));
-        if (keyed.x1 < area.x1) std::memset(dst + keyed.x1, 0, sizeof(uint32_t) * (area.x1 - keyed.x1));
-        map.SampleRow(y, scratch.plate.data(), scratch.columns);
-        keyRow(picture.Row(y) + keyed.x0, dst + keyed.x0, keyed.Width(), scratch.plate.data(), params);
-        kernels.sumOpaque(dst + keyed.x0, keyed.Width(), subject.Sums(y));
+        if (keyed_.x0 > area_.x0) std::memset(dst + area_.x0, 0, sizeof(uint32_t) * (keyed_.x0 - area_.x0));
+        if (keyed_.x1 < area_.x1) std::memset(dst + keyed_.x1, 0, sizeof(uint32_t) * (area_.x1 - keyed_.x1));
+        PlateCell* plate = &plates_[static_cast<size_t>(y - keyed_.y0) * groups_];
+        screen_.SampleRow(y, plate, scratch.columns);
+        keyRow(picture_->Row(y) + keyed_.x0, dst + keyed_.x0, keyed_.Width(), plate, params_);
+        kernels.sumOpaque(dst + keyed_.x0, keyed_.Width(), subject_.Sums(y));
     }
 }
 
-void RefineRows(const Image& picture, const Rect& area, const Rect& kept, const ScreenMap& map,
-                const SubjectMap& subject, const KeySettings& settings, int y0, int y1, Image& out,
-                KeyScratch& scratch, const KernelSet& kernels) {
-    const KeyRowParams params = settings.RowParams();
-    const RefineRowFn refineRow = kernels.refineRow[settings.blue ? 1 : 0][settings.removeColour ? 1 : 0];
-    const Rect keyed = KeyedArea(area, kept);
-    scratch.plate.resize(map.Groups() + 1);
-    scratch.subject.resize(map.Groups() + 1);
-    for (int y = std::max(y0, keyed.y0); y < std::min(y1, keyed.y1); ++y) {
-        map.SampleRow(y, scratch.plate.data(), scratch.columns);
-        subject.CellsForRow(y, scratch.plate.data(), settings.blue, scratch.subject.data());
-        refineRow(picture.Row(y) + keyed.x0, out.Row(y) + keyed.x0, keyed.Width(), scratch.plate.data(),
-                  scratch.subject.data(), params);
+void Keyer::FinishSubject() { subject_.Finish(screen_, settings_.blue); }
+
+void Keyer::RefineRows(int y0, int y1, const KernelSet& kernels) {
+    const RefineRowFn refineRow = kernels.refineRow[settings_.blue ? 1 : 0][settings_.removeColour ? 1 : 0];
+    for (int y = std::max(first_ + y0, keyed_.y0); y < std::min(first_ + y1, keyed_.y1); ++y) {
+        if (!subject_.RowHasEdges(y)) continue;
+        refineRow(picture_->Row(y) + keyed_.x0, out_->Row(y) + keyed_.x0, keyed_.Width(), PlateRow(y),
+                  subject_.CellsForRow(y), params_);
     }
 }
 

@@ -31,27 +31,47 @@ struct KeySettings {
 };
 
 struct KeyScratch {
-    std::vector<PlateCell> plate;
     std::vector<PlateCell> columns;
-    std::vector<SubjectCell> subject;
 };
 
-// Keys rows [y0, y1) of `area` of the picture into `out` (same size as the
-// picture). Pixels of the area outside `kept` become transparent. The screen map
-// must have been prepared for the keyed columns (ScreenMap::PrepareGroups with
-// KeyedArea). The opaque pixels are summed into the subject map, which must have
-// begun with KeyedArea; y0 must lie on a block boundary of it.
-void KeyRows(const Image& picture, const Rect& area, const Rect& kept, const ScreenMap& map,
-             const KeySettings& settings, int y0, int y1, Image& out, SubjectMap& subject,
-             KeyScratch& scratch, const KernelSet& kernels);
+// Keys one frame in steps, so that the rows of each step can be shared out over
+// threads: Begin, KeyRows over every band, FinishSubject, RefineRows over every
+// band. Bands are given relative to FirstRow() and must start on multiples of
+// SubjectMap::kBlock.
+class Keyer {
+public:
+    ScreenMap& Screen() { return screen_; }
 
-// Second pass, after SubjectMap::Finish: refines the alpha of the edge pixels.
-void RefineRows(const Image& picture, const Rect& area, const Rect& kept, const ScreenMap& map,
-                const SubjectMap& subject, const KeySettings& settings, int y0, int y1, Image& out,
-                KeyScratch& scratch, const KernelSet& kernels);
+    // Starts a frame: `area` of the picture is keyed into the same area of `out`
+    // (the picture's size); pixels outside `kept` (the cuts) become transparent.
+    void Begin(const Image& picture, const Rect& area, const Rect& kept, const KeySettings& settings, Image& out,
+               KeyScratch& scratch, const KernelSet& kernels);
+    int FirstRow() const { return first_; }
+    int RowCount() const { return area_.y1 - first_; }
+
+    // The first pass: the clipped key, and the subject's colours for the edges.
+    void KeyRows(int y0, int y1, KeyScratch& scratch, const KernelSet& kernels);
+    void FinishSubject();
+    // The second pass: edge pixels fitted against the subject's colour.
+    void RefineRows(int y0, int y1, const KernelSet& kernels);
+
+private:
+    const PlateCell* PlateRow(int y) const { return &plates_[static_cast<size_t>(y - keyed_.y0) * groups_]; }
+    void KeyRange(int from, int to, KeyScratch& scratch, const KernelSet& kernels);
+
+    ScreenMap screen_;
+    SubjectMap subject_;
+    const Image* picture_ = nullptr;
+    Image* out_ = nullptr;
+    Rect area_, keyed_;
+    KeySettings settings_;
+    KeyRowParams params_;
+    int first_ = 0;
+    int groups_ = 0;
+    std::vector<PlateCell> plates_;  // per keyed row, its plate cells (computed by the first pass)
+};
 
 // The part of `area` that is keyed (inside the cuts); the rest is transparent.
 Rect KeyedArea(const Rect& area, const Rect& kept);
-
 
 }  // namespace vistamat

@@ -34,7 +34,14 @@ bool OutputWindow::Prepare() {
         p.scaleY = static_cast<double>(h) / source_.Height();
         p.offsetX = -source_.x0 * p.scaleX;
         p.offsetY = -source_.y0 * p.scaleY;
-        sampler_ = LayerSampler(kCanvasWidth, kCanvasHeight, p, w, h);
+        halved_ = p.scaleX <= 0.5 && p.scaleY <= 0.5;
+        if (halved_) {
+            half_.Resize(kCanvasWidth / 2, kCanvasHeight / 2);
+            p.scaleX *= 2;
+            p.scaleY *= 2;
+        }
+        sampler_ = LayerSampler(halved_ ? half_.Width() : kCanvasWidth, halved_ ? half_.Height() : kCanvasHeight, p,
+                                w, h);
         samplerWidth_ = w;
         samplerHeight_ = h;
         samplerSource_ = source_;
@@ -42,10 +49,15 @@ bool OutputWindow::Prepare() {
     return !sampler_.Empty();
 }
 
+void OutputWindow::HalveRows(const Image& canvas, int y0, int y1, const KernelSet& kernels) {
+    for (int y = y0; y < y1; ++y) kernels.halveRows(canvas.Row(2 * y), canvas.Row(2 * y + 1), half_.Row(y), half_.Width());
+}
+
 void OutputWindow::RenderRows(const Image& canvas, int y0, int y1, SamplerScratch& scratch,
                               const KernelSet& kernels) {
+    const Image& source = halved_ ? half_ : canvas;
     for (int y = std::max(y0, sampler_.YBegin()); y < std::min(y1, sampler_.YEnd()); ++y)
-        sampler_.SampleRow(canvas, y, picture_.Row(y) + sampler_.XBegin(), scratch, kernels);
+        sampler_.SampleRow(source, y, picture_.Row(y) + sampler_.XBegin(), scratch, kernels);
 }
 
 void OutputWindow::Paint(const Image& canvas) {
@@ -78,7 +90,8 @@ void OutputWindow::Paint(const Image& canvas) {
 
 void OutputWindow::Release() {
     window_ = nullptr;
-    picture_.Clear();
+    picture_ = Image{};
+    half_ = Image{};
     sampler_ = LayerSampler{};
 }
 

@@ -28,10 +28,15 @@ public:
     bool Prepare();
     // Whether Prepare found that the canvas is painted as it is.
     bool Direct() const { return direct_; }
-    // The scaled picture (valid after Prepare when not Direct); rows are filled
-    // by RenderRows, which may run on several threads.
+    // The scaled picture (valid after Prepare when not Direct). It is made in two
+    // steps that may each run on several threads: for a picture under half the
+    // canvas size, the canvas is first halved (HalveRows over HalfRows() rows; the
+    // 2 x 2 mean keeps the reduction smooth and cheap), then RenderRows scales
+    // the canvas or its half to the picture.
     Image& Picture() { return picture_; }
     int Rows() const { return picture_.Height(); }
+    int HalfRows() const { return halved_ ? half_.Height() : 0; }
+    void HalveRows(const Image& canvas, int y0, int y1, const KernelSet& kernels);
     void RenderRows(const Image& canvas, int y0, int y1, SamplerScratch& scratch, const KernelSet& kernels);
     // Paints the picture (or the canvas when Direct) into the window.
     void Paint(const Image& canvas);
@@ -51,6 +56,8 @@ private:
     bool allowDirect_ = false;
     double scale_ = 1;
     Image picture_;
+    bool halved_ = false;
+    Image half_;
     LayerSampler sampler_;
     Rect samplerSource_{};
     int samplerWidth_ = 0, samplerHeight_ = 0;

@@ -13,15 +13,16 @@
 
 namespace vistamat {
 
-// The taps of one axis: for each target position, `taps` consecutive source
-// pixels starting at index[i] (relative to srcBegin) with weights summing to 256.
+// The taps of one axis: for each target position i, `taps` consecutive source
+// pixels starting at index[i] (relative to srcBegin) with weights summing to 256,
+// stored tap by tap: weights[t * Count() + i].
 struct AxisFilter {
     int outBegin = 0, outEnd = 0;     // target positions drawn: [outBegin, outEnd)
     int srcBegin = 0, srcEnd = 0;     // source positions read:  [srcBegin, srcEnd)
     int taps = 0;
     bool identity = false;            // a plain copy: source srcBegin + i goes to outBegin + i
     std::vector<int32_t> index;       // per target position, relative to srcBegin
-    std::vector<uint16_t> weights;    // per target position, `taps` weights
+    std::vector<uint16_t> weights;    // tap-major, see above
 
     bool Empty() const { return outEnd <= outBegin; }
     int Count() const { return outEnd - outBegin; }
@@ -41,6 +42,8 @@ struct SamplerScratch {
     std::vector<uint32_t> vertical;
     std::vector<uint32_t> row;
     std::vector<const uint32_t*> rowPointers;
+    std::vector<uint16_t> rowWeights;
+    std::vector<int32_t> index;
 };
 
 class LayerSampler {
@@ -62,6 +65,15 @@ public:
     // Returns a pointer to target row y: straight into the source when the row is a
     // plain copy, otherwise into scratch.row.
     const uint32_t* RowPointer(const Image& src, int y, SamplerScratch& scratch, const KernelSet& kernels) const;
+    // The same for the target columns [x0, x1) only (within XBegin()..XEnd()); the
+    // pointer is to column x0.
+    const uint32_t* RowPointer(const Image& src, int y, int x0, int x1, SamplerScratch& scratch,
+                               const KernelSet& kernels) const;
+    // The source rows that target row y reads: [*first, *first + *count).
+    void SourceRows(int y, int* first, int* count) const;
+    // The target columns that read any of the source columns [s0, s1), clipped to
+    // XBegin()..XEnd(); empty (x0 == x1) when none does.
+    void TargetColumns(int s0, int s1, int* x0, int* x1) const;
 
 private:
     AxisFilter x_, y_;

@@ -28,12 +28,12 @@ void ScreenMap::Reset() {
     filled_.clear();
 }
 
-int ScreenMap::GlobalThreshold(const Image& picture, const Rect& area) const {
+int ScreenMap::GlobalThreshold(const Image& picture, const Rect& area, int step) const {
     int histogram[256] = {};
     int total = 0;
-    for (int y = area.y0 + kSampleStep / 2; y < area.y1; y += kSampleStep) {
+    for (int y = area.y0 + step / 2; y < area.y1; y += step) {
         const uint32_t* row = picture.Row(y);
-        for (int x = area.x0 + kSampleStep / 2; x < area.x1; x += kSampleStep) {
+        for (int x = area.x0 + step / 2; x < area.x1; x += step) {
             const int d = KeySignal(row[x], blue_);
             if (d > 16) {
                 ++histogram[d];
@@ -87,18 +87,18 @@ bool RobustMean(const std::vector<ScreenMap::Sample>& samples, int floor, double
 
 }  // namespace
 
-void ScreenMap::Measure(const Image& picture, const Rect& area, bool useLocal, double blend) {
+void ScreenMap::Measure(const Image& picture, const Rect& area, bool useLocal, double blend, int step) {
     tally_.resize(static_cast<size_t>(gw_) * gh_);
     for (auto& t : tally_) {
         t.local.clear();
         t.global.clear();
         t.samples = 0;
     }
-    const int global = GlobalThreshold(picture, area);
-    for (int y = area.y0 + kSampleStep / 2; y < area.y1; y += kSampleStep) {
+    const int global = GlobalThreshold(picture, area, step);
+    for (int y = area.y0 + step / 2; y < area.y1; y += step) {
         const uint32_t* row = picture.Row(y);
         const int cy = std::min(gh_ - 1, y / kCellSize);
-        for (int x = area.x0 + kSampleStep / 2; x < area.x1; x += kSampleStep) {
+        for (int x = area.x0 + step / 2; x < area.x1; x += step) {
             const uint32_t p = row[x];
             const int d = KeySignal(p, blue_);
             Tally& t = tally_[static_cast<size_t>(cy) * gw_ + std::min(gw_ - 1, x / kCellSize)];
@@ -241,13 +241,13 @@ void ScreenMap::Update(const Image& picture, const Rect& requested, bool blue, b
     if (!valid_) {
         // Nothing known yet: a first estimate from the picture-wide threshold, then
         // a second pass that judges each sample against its neighbourhood's screen.
-        Measure(picture, area, false, 1.0);
+        Measure(picture, area, false, 1.0, kSampleStep);
         if (!valid_) return;
         for (auto& c : cells_) c.measured = false;
-        Measure(picture, area, true, 1.0);
+        Measure(picture, area, true, 1.0, kSampleStep);
         return;
     }
-    Measure(picture, area, true, kBlend);
+    Measure(picture, area, true, kBlend, kUpdateStep);
 }
 
 bool ScreenMap::ColourAt(double x, double y, float* b, float* g, float* r) const {

@@ -20,7 +20,8 @@ inline int KeySignal(uint32_t p, bool blue) {
 class ScreenMap {
 public:
     static constexpr int kCellSize = 64;
-    static constexpr int kSampleStep = 4;
+    static constexpr int kSampleStep = 4;        // sample spacing of a fresh measurement
+    static constexpr int kUpdateStep = 8;        // and of the per-frame refinement
     static constexpr int kMinLevel = 12;  // weaker "screens" are not keyed
 
     // One measured pixel: its key signal and colour.
@@ -63,9 +64,9 @@ private:
         int samples = 0;
     };
 
-    void Measure(const Image& picture, const Rect& area, bool useLocal, double blend);
+    void Measure(const Image& picture, const Rect& area, bool useLocal, double blend, int step);
     void Fill();
-    int GlobalThreshold(const Image& picture, const Rect& area) const;
+    int GlobalThreshold(const Image& picture, const Rect& area, int step) const;
 
     int width_ = 0, height_ = 0, gw_ = 0, gh_ = 0;
     bool blue_ = false;

@@ -1,6 +1,8 @@
 // The subject's own colour around its edges: blocks of the keyed picture average
 // their opaque pixels, and the colours are carried a few blocks outward, over the
-// edges and fine hair, where the keyer refines the alpha against them.
+// edges and fine hair, where the keyer refines the alpha against them. Only blocks
+// on or next to an edge (half-transparent pixels, or opaque beside transparent)
+// are refined.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +10,7 @@
 
 #include "image.h"
 #include "kernels.h"
+#include "screen_map.h"
 
 namespace vistamat {
 
@@ -24,10 +27,13 @@ public:
     void Begin(const Rect& keyed);
     // The per-group sums of the block row holding picture row y (for SumOpaque).
     int32_t* Sums(int y);
-    // Averages the blocks and carries the colours outward.
-    void Finish();
-    // Subject cells for the groups of row y, against the row's plate cells.
-    void CellsForRow(int y, const PlateCell* plate, bool blue, SubjectCell* cells) const;
+    // Averages the blocks, carries the colours outward and prepares the subject
+    // cells of the refined blocks against the screen colour at their middle row.
+    void Finish(const ScreenMap& screen, bool blue);
+    // The subject cells of the groups of row y (invDistance 0 where nothing is refined).
+    const SubjectCell* CellsForRow(int y) const;
+    // Whether row y has any block to refine.
+    bool RowHasEdges(int y) const;
 
 private:
     Rect area_;
@@ -35,6 +41,9 @@ private:
     std::vector<int32_t> sums_;      // b, g, r, count per block
     std::vector<int32_t> colour_;    // b, g, r per block
     std::vector<char> known_;
+    std::vector<char> edge_;         // refined: an edge block or next to one
+    std::vector<char> rowHasEdges_;  // per block row
+    std::vector<SubjectCell> cells_; // per block
 };
 
 }  // namespace vistamat

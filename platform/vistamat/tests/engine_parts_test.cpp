@@ -108,16 +108,22 @@ TEST(Kernels, InstructionSetsAgree) {
     avx2->verticalTaps(rows, vw + 1, 2, y.data(), n);
     same("vertical 2");
 
-    std::vector<int32_t> index(n);
-    std::vector<uint16_t> weights(2 * n);
-    for (int i = 0; i < n; ++i) {
-        index[i] = static_cast<int32_t>(random() % (n + 4));
-        weights[2 * i] = static_cast<uint16_t>(random() % 257);
-        weights[2 * i + 1] = static_cast<uint16_t>(256 - weights[2 * i]);
-    }
-    base.horizontalTaps(a.data(), index.data(), weights.data(), 2, x.data(), n);
-    avx2->horizontalTaps(a.data(), index.data(), weights.data(), 2, y.data(), n);
-    same("horizontal");
+    // Scattered reads (gathers) and neighbouring reads (one load, permuted), 2 and 3 taps.
+    for (int taps : {2, 3})
+        for (bool scattered : {true, false}) {
+            std::vector<int32_t> index(n);
+            std::vector<uint16_t> weights(static_cast<size_t>(taps) * n);
+            for (int i = 0; i < n; ++i) {
+                index[i] = scattered ? static_cast<int32_t>(random() % (n + 4)) : i * 5 / 9;
+                weights[i] = static_cast<uint16_t>(random() % 129);
+                weights[n + i] = static_cast<uint16_t>(random() % 128);
+                if (taps == 3) weights[2 * n + i] = static_cast<uint16_t>(256 - weights[i] - weights[n + i]);
+                else weights[n + i] = static_cast<uint16_t>(256 - weights[i]);
+            }
+            base.horizontalTaps(a.data(), n + 8, index.data(), weights.data(), n, taps, x.data(), n);
+            avx2->horizontalTaps(a.data(), n + 8, index.data(), weights.data(), n, taps, y.data(), n);
+            same(scattered ? "horizontal, scattered" : "horizontal, neighbouring");
+        }
 
     std::vector<uint8_t> p(4 * n), q(4 * n);
     base.toI420Rows(a.data(), b.data(), p.data(), p.data() + n, p.data() + 2 * n, p.data() + 3 * n, n);
@@ -234,6 +240,46 @@ TEST(Keyer, AlphaAndColourOfScreenSubjectAndEdges) {
     params = settings.RowParams();
     k.keyRow[0][1](in, out, kKeyGroup, &cell, params);
     EXPECT_EQ(ChannelG(out[0]), 80);
+}
+
+// A dark subject's edge: the clip alone sees the half-covered pixels as opaque
+// (the subject's key level is far below zero); the refinement against the
+// subject's colour finds their true alpha.
+TEST(Keyer, EdgesAreFittedAgainstTheSubjectColour) {
+    const KernelSet& k = Kernels();
+    const int w = 256, h = 128;
+    const uint32_t screen = PackBgra(78, 182, 45, 255), subject = PackBgra(55, 35, 150, 255);
+    auto mix = [](uint32_t a, uint32_t b, double t) {
+        return PackBgra(int(std::lround(ChannelB(a) * t + ChannelB(b) * (1 - t))),
+                        int(std::lround(ChannelG(a) * t + ChannelG(b) * (1 - t))),
+                        int(std::lround(ChannelR(a) * t + ChannelR(b) * (1 - t))), 255);
+    };
+    Image picture(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            picture.Row(y)[x] = x < 120 ? subject : x == 120 ? mix(subject, screen, 0.75) : x == 121 ? mix(subject, screen, 0.5)
+                                : x == 122 ? mix(subject, screen, 0.25) : screen;
+    KeySettings settings;
+    settings.blue = false;
+    settings.cutLeft = settings.cutRight = settings.cutTop = settings.cutBottom = 0;
+    Keyer keyer;
+    Image out(w, h);
+    KeyScratch scratch;
+    keyer.Screen().Update(picture, Rect{0, 0, w, h}, false, true);
+    keyer.Begin(picture, Rect{0, 0, w, h}, settings.KeptArea(w, h), settings, out, scratch, k);
+    keyer.KeyRows(0, keyer.RowCount(), scratch, k);
+    const int clipped = ChannelA(out.Row(64)[121]);
+    keyer.FinishSubject();
+    keyer.RefineRows(0, keyer.RowCount(), k);
+    EXPECT_GT(clipped, 200) << "the clip alone over-keys the edge";
+    EXPECT_NEAR(ChannelA(out.Row(64)[120]), 191, 12);
+    EXPECT_NEAR(ChannelA(out.Row(64)[121]), 128, 12);
+    EXPECT_NEAR(ChannelA(out.Row(64)[122]), 64, 12);
+    EXPECT_EQ(ChannelA(out.Row(64)[60]), 255);
+    EXPECT_EQ(ChannelA(out.Row(64)[200]), 0);
+    // The edge keeps the subject's colour (premultiplied), without the screen's green.
+    EXPECT_NEAR(ChannelR(out.Row(64)[121]), 75, 8);
+    EXPECT_NEAR(ChannelG(out.Row(64)[121]), 18, 8);
 }
 
 TEST(Keyer, CutsAreInSharesOfThePicture) {

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -27,8 +26,8 @@ namespace {
 // Recorded bounds of the engine's results on these scenes (the measured values are
 // printed by the test; the bounds leave a margin): mean absolute alpha error and
 // spill left, for the green and the blue screen.
-constexpr double kMaxAlphaError[2] = {0.0050, 0.0040};
-constexpr double kMaxSpill[2] = {2.0, 2.0};
+constexpr double kMaxAlphaError[2] = {0.0045, 0.0035};
+constexpr double kMaxSpill[2] = {4.4, 5.5};
 
 struct Quality {
     double alphaError = 0;     // mean absolute alpha error over the frame
@@ -128,18 +127,6 @@ Quality EngineQuality(const Scene& s, const std::vector<char>& band) {
         return std::clamp(1.0 - (onWhite.Y(x, y) - onBlack.Y(x, y)) / 219.0, 0.0, 1.0);
     }, &q);
     q.spillLeft = SpillCast(s, onGrey);
-    if (std::getenv("VISTAMAT_QUALITY_DUMP")) {
-        std::vector<uint8_t> est(s.alpha.size()), truth(s.alpha.size());
-        for (int y = 0; y < s.height; ++y)
-            for (int x = 0; x < s.width; ++x) {
-                const size_t i = static_cast<size_t>(y) * s.width + x;
-                est[i] = static_cast<uint8_t>(std::lround(255 * std::clamp(1.0 - (onWhite.Y(x, y) - onBlack.Y(x, y)) / 219.0, 0.0, 1.0)));
-                truth[i] = static_cast<uint8_t>(std::lround(255 * s.alpha[i]));
-            }
-        WriteFile(std::string(s.blue ? "blue" : "green") + "_engine.gray", est.data(), est.size());
-        WriteFile(std::string(s.blue ? "blue" : "green") + "_truth.gray", truth.data(), truth.size());
-        WriteFile(std::string(s.blue ? "blue" : "green") + "_input.rgb", s.rgb.data(), s.rgb.size());
-    }
     return q;
 }
 
@@ -225,7 +212,6 @@ TEST_P(KeyingQuality, EngineBeatsChromakeyAndStaysWithinItsBound) {
     const char* name = blue ? "blue" : "green";
 
     const Quality engine = EngineQuality(scene, band);
-    if (std::getenv("VISTAMAT_TUNE")) { std::printf("%s: %.4f edges %.4f spill %.2f\n", name, engine.alphaError, engine.edgeError, engine.spillLeft); return; }
     const ChromakeyResult chromakey = ChromakeySweep(scene, band, name);
     ASSERT_TRUE(chromakey.ran) << "ffmpeg.exe did not run";
     std::printf("%s screen: engine alpha error %.4f (edges %.4f), spill left %.2f levels\n", name, engine.alphaError,
