@@ -150,8 +150,13 @@ void Engine::ShowPicture(bool shown) {
 }
 
 void Engine::DeletePicture() {
-    auto lock = StateLock();
-    overlays_.DeleteSelected();
+    int id;
+    {
+        auto lock = StateLock();
+        id = overlays_.DeleteSelected();
+    }
+    // Emptying the pixels may wait for a producer: never while holding the state lock.
+    overlays_.ClearPixels(id);
 }
 
 void Engine::ClearPictureSelection() {
@@ -252,7 +257,7 @@ void Engine::SetBeauty(bool on) {
 }
 
 AutoKeyResult Engine::AutoKey() {
-    std::lock_guard<std::mutex> frames(frameMutex_);
+    std::lock_guard<std::recursive_mutex> frames(frameMutex_);
     bool blue;
     {
         auto lock = StateLock();
@@ -265,7 +270,7 @@ AutoKeyResult Engine::AutoKey() {
     }
     AutoKeyResult none;
     none.blue = blue;
-    if (Exited()) return none;
+    if (Exited() || grabbing_) return none;  // not from inside grabvideo's callbacks
     const SlotFrame* frame = firstVideo_.Acquire();
     if (!frame) return none;
     const Image* picture = &frame->image;
@@ -281,20 +286,20 @@ AutoKeyResult Engine::AutoKey() {
 // ---- Output and callbacks --------------------------------------------------------
 
 void Engine::SetPreview(HWND window, int x, int y, int w, int h) {
-    std::lock_guard<std::mutex> frames(frameMutex_);
+    std::lock_guard<std::recursive_mutex> frames(frameMutex_);
     if (Exited()) return;
     preview_.SetWindow(window);
     preview_.SetSource(x, y, w, h);
 }
 
 void Engine::SetPreviewDestination(int x, int y, int w, int h) {
-    std::lock_guard<std::mutex> frames(frameMutex_);
+    std::lock_guard<std::recursive_mutex> frames(frameMutex_);
     if (Exited()) return;
     preview_.SetDestination(x, y, w, h);
 }
 
 void Engine::SetFullScreen(HWND window) {
-    std::lock_guard<std::mutex> frames(frameMutex_);
+    std::lock_guard<std::recursive_mutex> frames(frameMutex_);
     if (Exited()) return;
     full_.SetWindow(window);
 }
@@ -438,9 +443,17 @@ void Engine::ProduceOutputs(const Settings& s, bool previewReady, bool fullReady
 
 void Engine::Grab() {
     if (Exited()) return;
-    std::lock_guard<std::mutex> frames(frameMutex_);
-    if (Exited()) return;
+    std::lock_guard<std::recursive_mutex> frames(frameMutex_);
+    // A callback of this very grab calling grabvideo again does nothing.
+    if (Exited() || grabbing_) return;
+    grabbing_ = true;
+    Compose();
+    grabbing_ = false;
+    // ExitSystem called from a callback ends the engine once the frame is done.
+    if (Exited()) Release();
+}
 
+void Engine::Compose() {
     Settings s;
     CameraLayout layout;
     std::vector<PictureOverlays::Placed> overlays;
@@ -518,12 +531,12 @@ void Engine::Grab() {
 
 void Engine::OpenIcon(const std::string& path, bool lit) {
     const Image picture = ReadTga(path);
-    std::lock_guard<std::mutex> frames(frameMutex_);
+    std::lock_guard<std::recursive_mutex> frames(frameMutex_);
     if (!Exited()) meter_.SetPicture(lit, picture, kernels_);
 }
 
 void Engine::StartWorkers() {
-    std::lock_guard<std::mutex> frames(frameMutex_);
+    std::lock_guard<std::recursive_mutex> frames(frameMutex_);
     if (Exited()) return;
     workersStarted_ = true;
     pool_.Start(options_.WorkerThreads());
@@ -531,7 +544,7 @@ void Engine::StartWorkers() {
 }
 
 void Engine::ReadOptions() {
-    std::lock_guard<std::mutex> frames(frameMutex_);
+    std::lock_guard<std::recursive_mutex> frames(frameMutex_);
     if (Exited()) return;
     options_ = EngineOptions::Read();
     if (workersStarted_) {
@@ -542,7 +555,11 @@ void Engine::ReadOptions() {
 
 void Engine::Exit() {
     exited_.store(true, std::memory_order_release);
-    std::lock_guard<std::mutex> frames(frameMutex_);
+    std::lock_guard<std::recursive_mutex> frames(frameMutex_);
+    if (!grabbing_) Release();
+}
+
+void Engine::Release() {
     pool_.Stop();
     scratch_.assign(1, ThreadScratch{});
     for (FrameSlot* slot : {&firstVideo_, &secondVideo_, &background_, &front_}) slot->Release();

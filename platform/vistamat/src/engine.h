@@ -120,6 +120,8 @@ private:
     };
 
     // Grab steps (under frameMutex_).
+    void Compose();
+    void Release();
     const Image* PrepareFirstVideo(const SlotFrame& frame, const Settings& s, const CameraLayout& layout,
                                    SceneLayers& scene);
     void ProduceOutputs(const Settings& s, bool previewReady, bool fullReady);
@@ -148,7 +150,8 @@ private:
     Image backgroundSource_, frontSource_;
 
     // Consumer side, guarded by frameMutex_ (grabvideo, autotestkey, ExitSystem).
-    std::mutex frameMutex_;
+    std::recursive_mutex frameMutex_;  // callbacks of grabvideo may call the engine again
+    bool grabbing_ = false;
     WorkerPool pool_;
     std::vector<ThreadScratch> scratch_;
     std::vector<uint8_t> curveTable_;

@@ -17,12 +17,17 @@ void PictureOverlays::SetShown(bool shown) {
     if (selected_ >= 0) overlays_[selected_].shown = shown;
 }
 
-void PictureOverlays::DeleteSelected() {
-    if (selected_ < 0) return;
-    overlays_[selected_] = Overlay{};
-    pixels_[selected_]->Clear();
+int PictureOverlays::DeleteSelected() {
+    const int id = selected_;
+    if (id < 0) return -1;
+    overlays_[id] = Overlay{};
     selected_ = -1;
     dragging_ = false;
+    return id;
+}
+
+void PictureOverlays::ClearPixels(int id) {
+    if (Valid(id)) pixels_[id]->Clear();
 }
 
 void PictureOverlays::Resize(int step) {

@@ -32,7 +32,10 @@ public:
     void ClearSelection() { selected_ = -1; }
     int Selected() const { return selected_; }
     void SetShown(bool shown);
-    void DeleteSelected();
+    // Forgets the selected overlay and returns its id (-1 when none); its pixels
+    // are emptied with ClearPixels, outside the state lock.
+    int DeleteSelected();
+    void ClearPixels(int id);
     void Resize(int step);
     void Pick(int x, int y);
     void Drag(int x, int y);

@@ -27,6 +27,17 @@ int ThreadsOfThisProcess() {
 int g_hookCalls = 0;
 void Hook(unsigned char*) { ++g_hookCalls; }
 
+// The host's recorder callback ending the engine in the middle of a frame: the
+// frame completes, then the engine stops.
+int g_endingFrames = 0;
+void EndFromCallback(unsigned char* frame) {
+    ++g_endingFrames;
+    grabvideo();  // a nested grab does nothing
+    EXPECT_NE(frame, nullptr);
+    ExitSystem();
+    EXPECT_NE(frame[0], 0) << "the frame stays readable until the callback returns";
+}
+
 TEST(ExitSystem, StopsTheEngineAndLaterCallsAreHarmless) {
     // Without any picture the automatic key reports its defaults.
     bool blue = false;
@@ -50,11 +61,13 @@ TEST(ExitSystem, StopsTheEngineAndLaterCallsAreHarmless) {
     EXPECT_EQ(SavedFrames(), saved + 1);
     EXPECT_EQ(g_hookCalls, 1);
 
-    ExitSystem();
+    savedata(EndFromCallback);
+    grabvideo();
+    EXPECT_EQ(g_endingFrames, 1);
     EXPECT_EQ(ThreadsOfThisProcess(), before) << "worker threads were " << running - before;
     grabvideo();
-    EXPECT_EQ(SavedFrames(), saved + 1);
-    EXPECT_EQ(g_hookCalls, 1);
+    EXPECT_EQ(g_endingFrames, 1);
+    EXPECT_EQ(g_hookCalls, 2);
 
     // Every export once more, with ordinary arguments.
     const std::vector<uint8_t> bgra(64 * 64 * 4, 200);
@@ -112,7 +125,8 @@ TEST(ExitSystem, StopsTheEngineAndLaterCallsAreHarmless) {
     ExitSystem();
     EXPECT_EQ(ThreadsOfThisProcess(), before);
     EXPECT_EQ(SavedFrames(), saved + 1);
-    EXPECT_EQ(g_hookCalls, 1);
+    EXPECT_EQ(g_endingFrames, 1);
+    EXPECT_EQ(g_hookCalls, 2);
 }
 
 }  // namespace

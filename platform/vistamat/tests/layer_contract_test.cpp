@@ -245,7 +245,7 @@ TEST_F(EngineContract, CameraAndPersonLayout) {
     EXPECT_COLOUR(c, 540, 960, 0, 255, 0);
 
     // A camera on its side: the picture turns a quarter clockwise, so its top
-    // (red) comes to the right.
+    // (red) comes to the right; keyed the same way.
     std::vector<uint8_t> rgb(1920 * 1080 * 3);
     for (size_t i = 0; i < rgb.size(); i += 3) {
         const bool top = i / 3 / 1920 < 540;
@@ -258,6 +258,30 @@ TEST_F(EngineContract, CameraAndPersonLayout) {
     c = GrabCanvas();
     EXPECT_COLOUR(c, 200, 960, 0, 0, 255);
     EXPECT_COLOUR(c, 880, 960, 255, 0, 0);
+
+    // Keyed on its side: a green screen with a grey block in its top left corner
+    // shows the block at the top right; the left cut (in the upright picture)
+    // removes the picture's bottom.
+    std::vector<uint8_t> screen(1920 * 1080 * 3);
+    for (int y = 0; y < 1080; ++y)
+        for (int x = 0; x < 1920; ++x) {
+            uint8_t* p = &screen[(static_cast<size_t>(y) * 1920 + x) * 3];
+            const bool block = x < 400 && y < 300;
+            p[0] = block ? 128 : 40;
+            p[1] = block ? 128 : 180;
+            p[2] = block ? 128 : 70;
+        }
+    const auto keyedFrame = RgbToYuyv(screen.data(), 1920, 1080);
+    copypeompgbuf(1920, 1080, keyedFrame.data());
+    setkeystate(1);
+    Background(255, 0, 0);
+    c = GrabCanvas();
+    EXPECT_COLOUR(c, 1000, 100, 128, 128, 128);
+    EXPECT_COLOUR(c, 500, 960, 255, 0, 0);
+    SetKeyPara(0, 0, 0, 3, 3, 540, 3);
+    c = GrabCanvas();
+    EXPECT_COLOUR(c, 1000, 100, 128, 128, 128);
+    sethorizonpic(1);
 }
 
 TEST_F(EngineContract, FrontOverlayBlackIsTransparent) {
