@@ -101,7 +101,8 @@ void FitToCanvas(int w, int h, const uint8_t* yuyv, Image& source, Image& out, c
     Image& converted = (w == kCanvasWidth && h == kCanvasHeight) ? out : source;
     converted.Resize(w, h);
     for (int y = 0; y < h; ++y) k.yuyvToBgra(yuyv + static_cast<size_t>(y) * w * 2, converted.Row(y), w);
-    if (&converted != &out) ResampleInto(converted, out, CoverPlacement(w, h, 0, 0, kCanvasWidth, kCanvasHeight), k);
+    if (&converted != &out)
+        ResampleInto(converted, out, FitPlacement(w, h, 0, 0, kCanvasWidth, kCanvasHeight, Fit::kCover), k);
 }
 
 }  // namespace

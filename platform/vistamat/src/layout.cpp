@@ -56,10 +56,10 @@ Placement CameraLayout::Place(int w, int h) const {
 
 Placement SecondVideoPlacement(int w, int h, int preset) {
     switch (preset) {
-        case 1: return ContainPlacement(w, h, 600, 100, 440, 248);
-        case 2: return ContainPlacement(w, h, 40, 100, 440, 248);
-        case 3: return CoverPlacement(w, h, 0, 0, kCanvasWidth, kCanvasHeight);
-        default: return ContainPlacement(w, h, 0, 160, 1080, 608);
+        case 1: return FitPlacement(w, h, 600, 100, 440, 248, Fit::kContain);
+        case 2: return FitPlacement(w, h, 40, 100, 440, 248, Fit::kContain);
+        case 3: return FitPlacement(w, h, 0, 0, kCanvasWidth, kCanvasHeight, Fit::kCover);
+        default: return FitPlacement(w, h, 0, 160, 1080, 608, Fit::kContain);
     }
 }
 

@@ -180,20 +180,11 @@ void ResampleInto(const Image& src, Image& dst, const Placement& placement, cons
         sampler.SampleRow(src, y, dst.Row(y) + sampler.XBegin(), scratch, kernels);
 }
 
-Placement CoverPlacement(int w, int h, double x, double y, double width, double height) {
+Placement FitPlacement(int w, int h, double x, double y, double width, double height, Fit fit) {
     Placement p;
     if (w <= 0 || h <= 0) return p;
-    const double s = std::max(width / w, height / h);
-    p.scaleX = p.scaleY = s;
-    p.offsetX = x + (width - w * s) / 2;
-    p.offsetY = y + (height - h * s) / 2;
-    return p;
-}
-
-Placement ContainPlacement(int w, int h, double x, double y, double width, double height) {
-    Placement p;
-    if (w <= 0 || h <= 0) return p;
-    const double s = std::min(width / w, height / h);
+    const double sx = width / w, sy = height / h;
+    const double s = fit == Fit::kCover ? std::max(sx, sy) : std::min(sx, sy);
     p.scaleX = p.scaleY = s;
     p.offsetX = x + (width - w * s) / 2;
     p.offsetY = y + (height - h * s) / 2;

@@ -82,9 +82,9 @@ private:
 // Resamples the whole of src into dst (dst keeps its size).
 void ResampleInto(const Image& src, Image& dst, const Placement& placement, const KernelSet& kernels);
 
-// Placement of a w x h picture scaled to cover (or fit inside) a target rectangle,
-// keeping its aspect ratio, centred.
-Placement CoverPlacement(int w, int h, double x, double y, double width, double height);
-Placement ContainPlacement(int w, int h, double x, double y, double width, double height);
+// Placement of a w x h picture scaled to cover a target rectangle or to fit
+// inside it, keeping its aspect ratio, centred.
+enum class Fit { kCover, kContain };
+Placement FitPlacement(int w, int h, double x, double y, double width, double height, Fit fit);
 
 }  // namespace vistamat
