@@ -1,0 +1,279 @@
+// The library's conversions, overlay and centre resize at the studio's frame
+// sizes, single-threaded, against libyuv, OpenCV, libswscale and pixman where
+// they are installed; the run ends with a table of time ratios.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "qelcutdisp.h"
+
+#if defined(IMAGING_BENCH_LIBYUV)
+#include <libyuv/convert_from_argb.h>
+#include <libyuv/planar_functions.h>
+#include <libyuv/scale_argb.h>
+#include <libyuv/scale_rgb.h>
+#endif
+#if defined(IMAGING_BENCH_OPENCV)
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#endif
+#if defined(IMAGING_BENCH_SWSCALE)
+extern "C" {
+#include <libswscale/swscale.h>
+}
+#endif
+#if defined(IMAGING_BENCH_PIXMAN)
+#include <pixman.h>
+#endif
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct Frame {
+    int w, h;
+    std::string Name() const { return std::to_string(w) + "x" + std::to_string(h); }
+};
+const Frame kFrames[] = {{1080, 1920}, {1920, 1080}};
+constexpr double kZoom = 1.5;
+
+Bytes RandomBytes(std::size_t n, unsigned seed) {
+    std::mt19937 rng(seed);
+    Bytes b(n);
+    for (auto& x : b) x = static_cast<std::uint8_t>(rng());
+    return b;
+}
+
+// Pictures of one frame size, made once.
+struct Pictures {
+    Frame f;
+    Bytes rgba, rgb, overlay, person, yuv, out3, out4;
+    explicit Pictures(Frame frame) : f(frame) {
+        const std::size_t n = static_cast<std::size_t>(f.w) * f.h;
+        rgba = RandomBytes(n * 4, 1), rgb = RandomBytes(n * 3, 2), overlay = RandomBytes(n * 4, 3);
+        person = RandomBytes(n * 4, 4);
+        yuv.resize(n * 2), out3.resize(n * 3), out4.resize(n * 4);
+    }
+    // The centre rectangle that the zoom shows.
+    int CropX() const { return static_cast<int>((f.w - f.w / kZoom) * 0.5); }
+    int CropY() const { return static_cast<int>((f.h - f.h / kZoom) * 0.5); }
+    int CropW() const { return static_cast<int>(f.w / kZoom); }
+    int CropH() const { return static_cast<int>(f.h / kZoom); }
+};
+
+std::map<std::string, Pictures*>& Cache() {
+    static std::map<std::string, Pictures*> cache;
+    return cache;
+}
+Pictures& Get(Frame f) {
+    auto& p = Cache()[f.Name()];
+    if (!p) p = new Pictures(f);
+    return *p;
+}
+
+template <class Fn>
+void Register(const std::string& op, Frame f, const std::string& impl, Fn fn) {
+    benchmark::RegisterBenchmark((op + "/" + f.Name() + "/" + impl).c_str(),
+                                 [f, fn](benchmark::State& state) {
+                                     Pictures& p = Get(f);
+                                     for (auto _ : state) {
+                                         fn(p);
+                                         benchmark::ClobberMemory();
+                                     }
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(0.3);
+}
+
+#if defined(IMAGING_BENCH_PIXMAN)
+pixman_image_t* PixmanImage(pixman_format_code_t format, int w, int h, std::uint8_t* bits, int bytesPerPixel) {
+    return pixman_image_create_bits(format, w, h, reinterpret_cast<std::uint32_t*>(bits), w * bytesPerPixel);
+}
+// Destination-to-source transform of the zoom about the picture's centre.
+void SetZoomTransform(pixman_image_t* src, Frame f) {
+    pixman_f_transform ft;
+    pixman_f_transform_init_scale(&ft, 1.0 / kZoom, 1.0 / kZoom);
+    pixman_f_transform_translate(&ft, nullptr, f.w * 0.5 - f.w * 0.5 / kZoom, f.h * 0.5 - f.h * 0.5 / kZoom);
+    pixman_transform_t t;
+    pixman_transform_from_pixman_f_transform(&t, &ft);
+    pixman_image_set_transform(src, &t);
+    pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+}
+#endif
+
+void RegisterAll() {
+    for (const Frame f : kFrames) {
+        Register("RGBAToYUV422", f, "qelcutdisp", [](Pictures& p) { RGBAToYUV422(p.rgba.data(), p.yuv.data(), p.f.w, p.f.h); });
+        Register("RGBAToRGB", f, "qelcutdisp", [](Pictures& p) { RGBAToRGB(p.rgba.data(), p.out3.data(), p.f.w, p.f.h); });
+        Register("AddCZ", f, "qelcutdisp",
+                 [](Pictures& p) { AddCZ(p.overlay.data(), 0, 0, p.f.w, p.f.h, p.rgb.data(), p.f.w); });
+        Register("SetRepeatResize", f, "qelcutdisp", [](Pictures& p) { SetRepeatResize(p.rgb.data(), p.f.w, p.f.h, kZoom); });
+        Register("LiveSoulOut", f, "qelcutdisp",
+                 [](Pictures& p) { LiveSoulOut(p.rgb.data(), p.person.data(), p.f.w, p.f.h, kZoom, 255); });
+#if defined(IMAGING_BENCH_LIBYUV)
+        Register("RGBAToYUV422", f, "libyuv", [](Pictures& p) {
+            libyuv::ARGBToYUY2(p.rgba.data(), p.f.w * 4, p.yuv.data(), p.f.w * 2, p.f.w, p.f.h);
+        });
+        Register("RGBAToRGB", f, "libyuv", [](Pictures& p) {
+            libyuv::ARGBToRGB24(p.rgba.data(), p.f.w * 4, p.out3.data(), p.f.w * 3, p.f.w, p.f.h);
+        });
+        Register("AddCZ", f, "libyuv", [](Pictures& p) {  // 4-byte destination
+            libyuv::ARGBBlend(p.overlay.data(), p.f.w * 4, p.rgba.data(), p.f.w * 4, p.out4.data(), p.f.w * 4, p.f.w, p.f.h);
+        });
+        Register("SetRepeatResize", f, "libyuv", [](Pictures& p) {
+            const std::uint8_t* crop = p.rgb.data() + (p.CropY() * p.f.w + p.CropX()) * 3;
+            libyuv::RGBScale(crop, p.f.w * 3, p.CropW(), p.CropH(), p.out3.data(), p.f.w * 3, p.f.w, p.f.h,
+                             libyuv::kFilterBilinear);
+        });
+        Register("LiveSoulOut", f, "libyuv", [](Pictures& p) {  // zoom, then blend into a 4-byte picture
+            const std::uint8_t* crop = p.person.data() + (p.CropY() * p.f.w + p.CropX()) * 4;
+            libyuv::ARGBScale(crop, p.f.w * 4, p.CropW(), p.CropH(), p.out4.data(), p.f.w * 4, p.f.w, p.f.h,
+                              libyuv::kFilterBilinear);
+            libyuv::ARGBBlend(p.out4.data(), p.f.w * 4, p.rgba.data(), p.f.w * 4, p.out4.data(), p.f.w * 4, p.f.w, p.f.h);
+        });
+#endif
+#if defined(IMAGING_BENCH_OPENCV)
+        Register("RGBAToRGB", f, "OpenCV", [](Pictures& p) {
+            cv::Mat src(p.f.h, p.f.w, CV_8UC4, p.rgba.data()), dst(p.f.h, p.f.w, CV_8UC3, p.out3.data());
+            cv::cvtColor(src, dst, cv::COLOR_BGRA2BGR);
+        });
+        Register("AddCZ", f, "OpenCV", [](Pictures& p) {  // per-pixel weights prepared beforehand
+            static std::map<std::string, std::vector<cv::Mat>> prepared;
+            auto& m = prepared[p.f.Name()];
+            if (m.empty()) {
+                cv::Mat overlay(p.f.h, p.f.w, CV_8UC4, p.overlay.data()), colour, alpha, w1, w2;
+                cv::cvtColor(overlay, colour, cv::COLOR_BGRA2BGR);
+                cv::extractChannel(overlay, alpha, 3);
+                alpha.convertTo(w1, CV_32F, 1.0 / 255);
+                w2 = 1.0 - w1;
+                m = {colour, w1, w2};
+            }
+            cv::Mat image(p.f.h, p.f.w, CV_8UC3, p.rgb.data());
+            cv::blendLinear(m[0], image, m[1], m[2], image);
+        });
+        Register("SetRepeatResize", f, "OpenCV", [](Pictures& p) {
+            cv::Mat src(p.f.h, p.f.w, CV_8UC3, p.rgb.data()), dst(p.f.h, p.f.w, CV_8UC3, p.out3.data());
+            cv::resize(src(cv::Rect(p.CropX(), p.CropY(), p.CropW(), p.CropH())), dst, dst.size(), 0, 0, cv::INTER_LINEAR);
+        });
+        Register("LiveSoulOut", f, "OpenCV", [](Pictures& p) {  // zoom, weights from the zoomed alpha, blend
+            cv::Mat person(p.f.h, p.f.w, CV_8UC4, p.person.data()), zoomed(p.f.h, p.f.w, CV_8UC4, p.out4.data());
+            cv::resize(person(cv::Rect(p.CropX(), p.CropY(), p.CropW(), p.CropH())), zoomed, zoomed.size(), 0, 0,
+                       cv::INTER_LINEAR);
+            cv::Mat colour, alpha, w1, w2;
+            cv::cvtColor(zoomed, colour, cv::COLOR_BGRA2BGR);
+            cv::extractChannel(zoomed, alpha, 3);
+            alpha.convertTo(w1, CV_32F, 1.0 / 255);
+            cv::subtract(1.0, w1, w2);
+            cv::Mat image(p.f.h, p.f.w, CV_8UC3, p.rgb.data());
+            cv::blendLinear(colour, image, w1, w2, image);
+        });
+#endif
+#if defined(IMAGING_BENCH_SWSCALE)
+        Register("RGBAToYUV422", f, "libswscale", [](Pictures& p) {
+            static std::map<std::string, SwsContext*> ctx;
+            SwsContext*& c = ctx[p.f.Name()];
+            if (!c) c = sws_getContext(p.f.w, p.f.h, AV_PIX_FMT_BGRA, p.f.w, p.f.h, AV_PIX_FMT_YUYV422, SWS_POINT, nullptr, nullptr, nullptr);
+            const std::uint8_t* src[1] = {p.rgba.data()};
+            const int srcStride[1] = {p.f.w * 4}, dstStride[1] = {p.f.w * 2};
+            std::uint8_t* dst[1] = {p.yuv.data()};
+            sws_scale(c, src, srcStride, 0, p.f.h, dst, dstStride);
+        });
+        Register("RGBAToRGB", f, "libswscale", [](Pictures& p) {
+            static std::map<std::string, SwsContext*> ctx;
+            SwsContext*& c = ctx[p.f.Name()];
+            if (!c) c = sws_getContext(p.f.w, p.f.h, AV_PIX_FMT_BGRA, p.f.w, p.f.h, AV_PIX_FMT_BGR24, SWS_POINT, nullptr, nullptr, nullptr);
+            const std::uint8_t* src[1] = {p.rgba.data()};
+            const int srcStride[1] = {p.f.w * 4}, dstStride[1] = {p.f.w * 3};
+            std::uint8_t* dst[1] = {p.out3.data()};
+            sws_scale(c, src, srcStride, 0, p.f.h, dst, dstStride);
+        });
+        Register("SetRepeatResize", f, "libswscale", [](Pictures& p) {
+            static std::map<std::string, SwsContext*> ctx;
+            SwsContext*& c = ctx[p.f.Name()];
+            if (!c) c = sws_getContext(p.CropW(), p.CropH(), AV_PIX_FMT_BGR24, p.f.w, p.f.h, AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr, nullptr, nullptr);
+            const std::uint8_t* src[1] = {p.rgb.data() + (p.CropY() * p.f.w + p.CropX()) * 3};
+            const int stride[1] = {p.f.w * 3};
+            std::uint8_t* dst[1] = {p.out3.data()};
+            sws_scale(c, src, stride, 0, p.CropH(), dst, stride);
+        });
+#endif
+#if defined(IMAGING_BENCH_PIXMAN)
+        Register("RGBAToRGB", f, "pixman", [](Pictures& p) {
+            pixman_image_t* s = PixmanImage(PIXMAN_a8r8g8b8, p.f.w, p.f.h, p.rgba.data(), 4);
+            pixman_image_t* d = PixmanImage(PIXMAN_r8g8b8, p.f.w, p.f.h, p.out3.data(), 3);
+            pixman_image_composite32(PIXMAN_OP_SRC, s, nullptr, d, 0, 0, 0, 0, 0, 0, p.f.w, p.f.h);
+            pixman_image_unref(s), pixman_image_unref(d);
+        });
+        Register("AddCZ", f, "pixman", [](Pictures& p) {
+            pixman_image_t* s = PixmanImage(PIXMAN_a8r8g8b8, p.f.w, p.f.h, p.overlay.data(), 4);
+            pixman_image_t* d = PixmanImage(PIXMAN_r8g8b8, p.f.w, p.f.h, p.rgb.data(), 3);
+            pixman_image_composite32(PIXMAN_OP_OVER, s, nullptr, d, 0, 0, 0, 0, 0, 0, p.f.w, p.f.h);
+            pixman_image_unref(s), pixman_image_unref(d);
+        });
+        Register("SetRepeatResize", f, "pixman", [](Pictures& p) {
+            pixman_image_t* s = PixmanImage(PIXMAN_r8g8b8, p.f.w, p.f.h, p.rgb.data(), 3);
+            pixman_image_t* d = PixmanImage(PIXMAN_r8g8b8, p.f.w, p.f.h, p.out3.data(), 3);
+            SetZoomTransform(s, p.f);
+            pixman_image_composite32(PIXMAN_OP_SRC, s, nullptr, d, 0, 0, 0, 0, 0, 0, p.f.w, p.f.h);
+            pixman_image_unref(s), pixman_image_unref(d);
+        });
+        Register("LiveSoulOut", f, "pixman", [](Pictures& p) {  // zoom and overlay in one composite
+            pixman_image_t* s = PixmanImage(PIXMAN_a8r8g8b8, p.f.w, p.f.h, p.person.data(), 4);
+            pixman_image_t* d = PixmanImage(PIXMAN_r8g8b8, p.f.w, p.f.h, p.rgb.data(), 3);
+            SetZoomTransform(s, p.f);
+            pixman_image_composite32(PIXMAN_OP_OVER, s, nullptr, d, 0, 0, 0, 0, 0, 0, p.f.w, p.f.h);
+            pixman_image_unref(s), pixman_image_unref(d);
+        });
+#endif
+    }
+}
+
+// Keeps every run's time per "operation/size" and implementation.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.run_type != Run::RT_Iteration) continue;
+            const std::string name = r.run_name.function_name;
+            const std::size_t cut = name.rfind('/');
+            double& t = times_[name.substr(0, cut)][name.substr(cut + 1)];
+            // With repetitions, the fastest one (the least disturbed by other work).
+            t = t > 0 ? std::min(t, r.GetAdjustedRealTime()) : r.GetAdjustedRealTime();
+        }
+    }
+    void PrintRatios() const {
+        std::printf("\nTime of qelcutdisp / time of the peer (below 1: qelcutdisp is faster)\n");
+        for (const auto& [op, impls] : times_) {
+            const auto ours = impls.find("qelcutdisp");
+            if (ours == impls.end()) continue;
+            std::printf("%-28s qelcutdisp %7.3f ms", op.c_str(), ours->second);
+            for (const auto& [impl, t] : impls)
+                if (impl != "qelcutdisp") std::printf("  | %s %7.3f ms ratio %5.2f", impl.c_str(), t, ours->second / t);
+            std::printf("\n");
+        }
+    }
+
+private:
+    std::map<std::string, std::map<std::string, double>> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+#if defined(IMAGING_BENCH_OPENCV)
+    cv::setNumThreads(1);
+#endif
+    RegisterAll();
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    return 0;
+}

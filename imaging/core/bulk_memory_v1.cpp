@@ -1,0 +1,11 @@
+// Zero and copy kernels of variant 1.
+#include "core/bulk_memory_impl.h"
+
+namespace qelcutdisp {
+
+PrimStatus ZeroBytes_V1(void* dst, int n) { return ZeroBytesEntry<Vec16>(dst, n, 512 << 10, ListedCacheSize); }
+PrimStatus CopyBuffer32_V1(const void* src, void* dst, int n) {
+    return CopyBuffer32Entry<Vec16>(src, dst, n, 128 << 10, ListedCacheSize);
+}
+
+}  // namespace qelcutdisp

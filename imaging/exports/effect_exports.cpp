@@ -1,0 +1,168 @@
+// The whole-picture effects. Each works on the caller's picture in place, with
+// at most one temporary picture (two for LiveSoulOut); when the heap cannot give
+// it, or a resize cannot get its work tables, the picture stays as it was.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+
+#include "core/numeric.h"
+#include "exports/blend_overlay.h"
+#include "exports/picture_buffer.h"
+#include "primitives/primitives.h"
+#include "qelcutdisp.h"
+#include "resize/resize_stages.h"
+
+using namespace qelcutdisp;
+
+namespace {
+
+unsigned char g_exitRequested = 0;
+
+// The centre rectangle that a zoom shows, each value truncated toward zero.
+RoiRect ZoomRect(int width, int height, double zoom) {
+    return {TruncToInt((width - width / zoom) * 0.5), TruncToInt((height - height / zoom) * 0.5),
+            TruncToInt(width / zoom), TruncToInt(height / zoom)};
+}
+
+// A factor dst / src in double precision, raised by the last bit when src times
+// it falls short of dst, so that the resize fills every destination pixel.
+double CoveringFactor(int src, int dst) {
+    double f = static_cast<double>(dst) / src;
+    if (static_cast<double>(src) * f < static_cast<double>(dst)) f = std::nextafter(f, 2.0 * f + 1.0);
+    return f;
+}
+
+// The frames' bytes with alpha in their 4th byte, blended in order.
+void BlendGhostFrames(unsigned char* image, const unsigned char* frames, int width, int height, int passes) {
+    const std::int64_t pixels = static_cast<std::int64_t>(width) * height;
+    PictureBuffer temp(pixels * 4 * passes);
+    if (!temp) return;
+    for (int i = 0; i < passes; ++i) {
+        std::uint8_t* frame = temp.data() + static_cast<std::size_t>(pixels) * 4 * i;
+        Expand3To4(frames + static_cast<std::size_t>(pixels) * 3 * i, width * 3, frame, width * 4,
+                   RoiSize{width, height});
+    }
+    for (int i = 0; i < passes; ++i) {
+        std::uint8_t* frame = temp.data() + static_cast<std::size_t>(pixels) * 4 * i;
+        const std::uint8_t alpha = static_cast<std::uint8_t>(20 * (i + 1));
+        for (std::int64_t p = 0; p < pixels; ++p) frame[4 * p + 3] = alpha;
+        BlendOverlay(frame, 0, 0, width, height, image, width);
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+void QELCUTDISP_CALL SetBright(unsigned char* image, int width, int height, int delta) {
+    if (width < 1 || height < 1) return;
+    const std::int64_t bytes = static_cast<std::int64_t>(width) * height * 3;
+    for (std::int64_t i = 0; i < bytes; ++i) {
+        const std::int64_t v = static_cast<std::int64_t>(image[i]) + delta;
+        image[i] = static_cast<unsigned char>(v > 255 ? 255 : v < 0 ? 0 : v);
+    }
+}
+
+void QELCUTDISP_CALL SetBinaryImage(unsigned char* image, int width, int height) {
+    PictureBuffer temp(PictureBytes(width, height, 2));
+    if (!temp || !FitsInt(static_cast<std::int64_t>(width) * 3)) return;
+    const RoiSize roi = {width, height};
+    if (ConvertRgbToYuv422(image, width * 3, temp.data(), width * 2, roi) != kStsOk) return;
+    for (std::size_t i = 1; i < temp.size(); i += 2) temp.data()[i] = 128;  // every U and V sample
+    ConvertYuv422ToRgb(temp.data(), width * 2, image, width * 3, roi);
+}
+
+int QELCUTDISP_CALL Resizeimg(const unsigned char* src, unsigned char* dst, int srcWidth, int srcHeight, int dstWidth,
+                              int dstHeight) {
+    if (!FitsInt(static_cast<std::int64_t>(srcWidth) * 3) || !FitsInt(static_cast<std::int64_t>(dstWidth) * 3))
+        return kStsSizeErr;
+    const RoiRect whole = {0, 0, srcWidth, srcHeight};
+    return ResizeAboutCenter3(src, RoiSize{srcWidth, srcHeight}, srcWidth * 3, &whole, dst, dstWidth * 3,
+                              RoiSize{dstWidth, dstHeight}, CoveringFactor(srcWidth, dstWidth),
+                              CoveringFactor(srcHeight, dstHeight), srcWidth / 2.0, srcHeight / 2.0, kInterLinear);
+}
+
+void QELCUTDISP_CALL SetRepeatResize(unsigned char* image, int width, int height, double zoom) {
+    PictureBuffer temp(PictureBytes(width, height, 3));
+    if (!temp) return;
+    // Parts of the picture that the zoomed rectangle does not reach keep their pixels.
+    std::memcpy(temp.data(), image, temp.size());
+    const RoiRect rect = ZoomRect(width, height, zoom);
+    const PrimStatus s = ResizeAboutCenter3(image, RoiSize{width, height}, width * 3, &rect, temp.data(), width * 3,
+                                            RoiSize{width, height}, zoom, zoom, width / 2, height / 2, kInterLinear);
+    if (s == kStsNoMemErr) return;
+    std::memcpy(image, temp.data(), temp.size());
+}
+
+void QELCUTDISP_CALL SetGrayBack(unsigned char* image, const unsigned char* background, int width, int height) {
+    PictureBuffer temp(PictureBytes(width, height, 3));
+    if (!temp) return;
+    std::memcpy(temp.data(), background, temp.size());
+    const RoiRect centre = {width / 4, height / 4, width / 2, height / 2};
+    if (ResizeAboutCenter3(background, RoiSize{width, height}, width * 3, &centre, temp.data(), width * 3,
+                           RoiSize{width, height}, 2.0, 2.0, width / 2, height / 2, kInterLinear) == kStsNoMemErr)
+        return;
+    // The left strip of width/4 columns, then the next one (3 * (width/4) bytes in).
+    const RoiSize strip = {width / 4, height};
+    const int second = 3 * (width / 4);
+    CopyPixels3(temp.data(), width * 3, image, width * 3, strip);
+    CopyPixels3(temp.data() + second, width * 3, image + second, width * 3, strip);
+}
+
+void QELCUTDISP_CALL SetMulScreen(unsigned char* image, int width, int height, int mode) {
+    if (!FitsInt(PictureBytes(width, height, 3))) return;
+    if (mode == 3) {
+        const RoiSize strip = {width / 3, height};
+        const unsigned char* middle = image + 3 * (width / 3);
+        CopyPixels3(middle, width * 3, image, width * 3, strip);
+        CopyPixels3(middle, width * 3, image + 3 * ((2 * width) / 3), width * 3, strip);
+    } else if (mode == 4) {
+        PictureBuffer temp(PictureBytes(width / 2, height / 2, 3), true);
+        if (!temp) return;
+        const RoiRect whole = {0, 0, width, height};
+        const RoiSize quarter = {width / 2, height / 2};
+        const int tempStep = 3 * (width / 2);
+        if (ResizeAboutCenter3(image, RoiSize{width, height}, width * 3, &whole, temp.data(), tempStep, quarter, 0.5,
+                               0.5, width / 2, height / 2, kInterLinear) == kStsNoMemErr)
+            return;
+        // The four quadrants, at pixel boundaries also for odd sizes.
+        const std::ptrdiff_t right = 3 * (width / 2);
+        const std::ptrdiff_t lower = static_cast<std::ptrdiff_t>(3) * width * (height / 2);
+        for (const std::ptrdiff_t offset : {std::ptrdiff_t{0}, right, lower, lower + right})
+            CopyPixels3(temp.data(), tempStep, image + offset, width * 3, quarter);
+    }
+}
+
+void QELCUTDISP_CALL SetGhostImage(unsigned char* image, const unsigned char* frames, int width, int height,
+                                   int count) {
+    // Seven passes with alphas 20 to 140; fewer frames give fewer passes.
+    if (width < 1 || height < 1 || count < 1) return;
+    BlendGhostFrames(image, frames, width, height, count < 7 ? count : 7);
+}
+
+void QELCUTDISP_CALL AddCZ(const unsigned char* overlay, int x, int y, int width, int height, unsigned char* image,
+                           int imageWidth) {
+    BlendOverlay(overlay, x, y, width, height, image, imageWidth);
+}
+
+void QELCUTDISP_CALL LiveSoulOut(unsigned char* image, const unsigned char* person, int width, int height,
+                                 double zoom, double limit) {
+    const std::int64_t pictureBytes = PictureBytes(width, height, 4);
+    PictureBuffer temp(pictureBytes * 2);
+    if (!temp) return;
+    std::uint8_t* capped = temp.data();
+    std::uint8_t* zoomed = temp.data() + pictureBytes;
+    const std::uint8_t value = static_cast<std::uint8_t>(TruncToInt64(limit) & 0xFF);
+    if (ThresholdBound(person, width * 4, capped, width * 4, RoiSize{width * 4, height}, value) != kStsOk) return;
+    std::memcpy(zoomed, capped, static_cast<std::size_t>(pictureBytes));
+    const RoiRect rect = ZoomRect(width, height, zoom);
+    if (ResizeAboutCenter4(capped, RoiSize{width, height}, width * 4, &rect, zoomed, width * 4, RoiSize{width, height},
+                           zoom, zoom, width / 2, height / 2, kInterLinear) == kStsNoMemErr)
+        return;
+    BlendOverlay(zoomed, 0, 0, width, height, image, width);
+}
+
+void QELCUTDISP_CALL exitdll(void) { g_exitRequested = 1; }
+
+}  // extern "C"

@@ -1,0 +1,5 @@
+// Constant-alpha composition rows of variant 2.
+#include "kernels/alpha/compose_const.h"
+#include "kernels/alpha/compose_const_impl.h"
+
+QEL_DEFINE_COMPOSE_ROWS(V2, IsaSse41)

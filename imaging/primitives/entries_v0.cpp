@@ -1,0 +1,57 @@
+// Primitive entries of variant 0.
+#include "core/simd_isa.h"
+#include "kernels/copy/copy_pixels3.h"
+#include "kernels/threshold/threshold_bound.h"
+#include "primitives/entries_impl.h"
+
+QEL_DEFINE_COMMON_ENTRIES(V0)
+
+namespace qelcutdisp {
+
+// One run for a contiguous image, else one run per row; streaming stores when
+// the whole rectangle exceeds 1 MiB.
+PrimStatus CopyPixels3_V0(const std::uint8_t* src, int srcStep, std::uint8_t* dst, int dstStep, RoiSize roi) {
+    if (const PrimStatus s = CheckCopyArgs(src, dst, roi)) return s;
+    const int rowBytes = roi.width * 3;
+    const int total = rowBytes * roi.height;
+    const std::uint32_t streaming = total > 1048576 ? 1 : 0;
+    if (srcStep == rowBytes && dstStep == rowBytes) {
+        CopyPixels3Span_V0(src, dst, static_cast<std::uint32_t>(total), streaming);
+        return kStsOk;
+    }
+    for (int y = 0; y < roi.height; ++y, src += srcStep, dst += dstStep)
+        CopyPixels3Span_V0(src, dst, static_cast<std::uint32_t>(rowBytes), streaming);
+    return kStsOk;
+}
+
+// Bytes 0 to 2 of every pixel; the destination's 4th byte is never written.
+PrimStatus Expand3To4_V0(const std::uint8_t* src, int srcStep, std::uint8_t* dst, int dstStep, RoiSize roi) {
+    if (const PrimStatus s = CheckCopyArgs(src, dst, roi)) return s;
+    for (int y = 0; y < roi.height; ++y, src += srcStep, dst += dstStep) {
+        for (int i = 0; i < roi.width; ++i) {
+            dst[4 * i] = src[3 * i];
+            dst[4 * i + 1] = src[3 * i + 1];
+            dst[4 * i + 2] = src[3 * i + 2];
+        }
+    }
+    return kStsOk;
+}
+
+// Bytes 0 to 2 of every pixel, four pixels at a time with SSE2 while a pixel
+// follows (whose bytes the group's two trailing zero bytes land on).
+PrimStatus Reduce4To3_V0(const std::uint8_t* src, int srcStep, std::uint8_t* dst, int dstStep, RoiSize roi) {
+    if (const PrimStatus s = CheckCopyArgs(src, dst, roi)) return s;
+    for (int y = 0; y < roi.height; ++y, src += srcStep, dst += dstStep) {
+        int i = 0;
+        for (; roi.width - i > 4; i += 4)
+            IsaSse2::Store4To3Loose(dst + 3 * i, _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i)));
+        for (; i < roi.width; ++i) {
+            dst[3 * i] = src[4 * i];
+            dst[3 * i + 1] = src[4 * i + 1];
+            dst[3 * i + 2] = src[4 * i + 2];
+        }
+    }
+    return kStsOk;
+}
+
+}  // namespace qelcutdisp

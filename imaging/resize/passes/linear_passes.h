@@ -1,0 +1,76 @@
+// Row and column passes of the two-tap linear resize, per kernel set. Row passes
+// blend the two neighbouring source pixels of every destination column into an
+// intermediate row; column passes blend two intermediate rows into a destination
+// row. Integer data uses 14-bit fixed-point weights (0x4000 = 1.0).
+#pragma once
+
+#include <cstdint>
+
+namespace qelcutdisp {
+
+#define QEL_DECLARE_LINEAR_INT_PASSES(V, T, Tag, B)                                                                 \
+    void ResizeLinearRow1Ch##Tag##_##V(const T* src, std::uint32_t dstWidth, const std::int32_t* colOffsets,         \
+                                       const std::int16_t* colWeights, B* out);                                     \
+    void ResizeLinearRow4Ch##Tag##_##V(const T* src, std::uint32_t dstWidth, const std::int32_t* colOffsets,         \
+                                       const std::int16_t* colWeights, B* out);                                     \
+    void ResizeLinearColumn##Tag##_##V(T* dst, std::uint32_t count, std::uint16_t w, const B* top, const B* bottom); \
+    void ResizeLinearColumn3Of4##Tag##_##V(T* dst, std::uint32_t dstWidth, std::uint16_t w, const B* top,           \
+                                           const B* bottom);
+
+#define QEL_DECLARE_LINEAR_ROW3(V, T, Tag, B)                                                                   \
+    void ResizeLinearRow3Ch##Tag##_##V(const T* src, std::uint32_t dstWidth, int pixelStep,                      \
+                                       const std::int32_t* colOffsets, const std::int16_t* colWeights, B* out);
+
+#define QEL_DECLARE_LINEAR_F32_PASSES(V)                                                                         \
+    void ResizeLinearRow1ChF32_##V(const float* src, std::uint32_t dstWidth, const std::int32_t* colOffsets,      \
+                                   const float* colWeights, float* out);                                         \
+    void ResizeLinearColumn3Of4F32_##V(float* dst, int dstWidth, float w, const float* top, const float* bottom);
+
+#define QEL_DECLARE_LINEAR_F32_ROWS(V)                                                                            \
+    void ResizeLinearRow3ChF32_##V(const float* src, int dstWidth, int pixelStep, const std::int32_t* colOffsets,  \
+                                   const float* colWeights, float* out);                                          \
+    void ResizeLinearRow4ChF32_##V(const float* src, int dstWidth, const std::int32_t* colOffsets,                 \
+                                   const float* colWeights, float* out);
+
+#define QEL_DECLARE_LINEAR_SET(V)                                         \
+    QEL_DECLARE_LINEAR_INT_PASSES(V, std::uint8_t, U8, std::int16_t)      \
+    QEL_DECLARE_LINEAR_INT_PASSES(V, std::uint16_t, U16, std::uint16_t)   \
+    QEL_DECLARE_LINEAR_INT_PASSES(V, std::int16_t, S16, std::int16_t)     \
+    QEL_DECLARE_LINEAR_ROW3(V, std::uint8_t, U8, std::int16_t)            \
+    QEL_DECLARE_LINEAR_ROW3(V, std::int16_t, S16, std::int16_t)           \
+    QEL_DECLARE_LINEAR_F32_PASSES(V)
+
+QEL_DECLARE_LINEAR_SET(V0)
+QEL_DECLARE_LINEAR_SET(VX)
+QEL_DECLARE_LINEAR_SET(V1)
+QEL_DECLARE_LINEAR_SET(V2)
+QEL_DECLARE_LINEAR_SET(V3)
+
+// The 16-bit unsigned three-channel row pass: sets 2 and 3 use set 0's.
+QEL_DECLARE_LINEAR_ROW3(V0, std::uint16_t, U16, std::uint16_t)
+QEL_DECLARE_LINEAR_ROW3(VX, std::uint16_t, U16, std::uint16_t)
+QEL_DECLARE_LINEAR_ROW3(V1, std::uint16_t, U16, std::uint16_t)
+
+// Float rows of three and four channels: sets 0 and 2 use the spare set's
+// three-channel pass, set 2 also set 0's four-channel pass.
+QEL_DECLARE_LINEAR_F32_ROWS(VX)
+QEL_DECLARE_LINEAR_F32_ROWS(V1)
+QEL_DECLARE_LINEAR_F32_ROWS(V3)
+void ResizeLinearRow4ChF32_V0(const float* src, int dstWidth, const std::int32_t* colOffsets, const float* colWeights,
+                              float* out);
+
+// Float contiguous columns: sets 0 to 3 read the row weight through its address,
+// the spare set takes its value.
+void ResizeLinearColumnF32_V0(float* dst, std::uint32_t count, const float* w, const float* top, const float* bottom);
+void ResizeLinearColumnF32_V1(float* dst, std::uint32_t count, const float* w, const float* top, const float* bottom);
+void ResizeLinearColumnF32_V2(float* dst, std::uint32_t count, const float* w, const float* top, const float* bottom);
+void ResizeLinearColumnF32_V3(float* dst, std::uint32_t count, const float* w, const float* top, const float* bottom);
+void ResizeLinearColumnF32_VX(float* dst, std::uint32_t count, float w, const float* top, const float* bottom);
+
+#undef QEL_DECLARE_LINEAR_SET
+#undef QEL_DECLARE_LINEAR_INT_PASSES
+#undef QEL_DECLARE_LINEAR_ROW3
+#undef QEL_DECLARE_LINEAR_F32_PASSES
+#undef QEL_DECLARE_LINEAR_F32_ROWS
+
+}  // namespace qelcutdisp

@@ -1,0 +1,154 @@
+// The nearest-neighbour and linear plane kernels, one template each for every
+// kernel set. Include only from a kernel set's translation unit.
+#pragma once
+
+#include <cstring>
+
+#include "resize/passes/linear_passes.h"
+#include "resize/plane/plane_kernels.h"
+
+namespace qelcutdisp {
+namespace {
+
+// Copies, for destination row i and column k, the pixel at
+// src + rowTable[i] + colTable[k]: Channels elements, destination pixels
+// pixelStride (3 channels), 4 or 1 elements apart.
+template <class T, int Channels>
+int NearestPlane(const void* src, void* dst, int dstStep, int n, int m, const std::int32_t* rowTable,
+                 const std::int32_t* colTable, int pixelStride) {
+    const T* s = static_cast<const T*>(src);
+    T* d = static_cast<T*>(dst);
+    const int advance = Channels == 3 ? pixelStride : Channels;
+    for (int i = 0; i < m; ++i, d += dstStep) {
+        const T* row = s + rowTable[i];
+        T* out = d;
+        for (int k = 0; k < n; ++k, out += advance) std::memcpy(out, row + colTable[k], Channels * sizeof(T));
+    }
+    return 0;
+}
+
+// The two-row ring of a linear plane kernel: each destination row filters only
+// the source rows that the ring lacks (Ops::Filter, the row pass) and blends the
+// two held rows (Ops::Combine, the column pass). A step below 1 (bottom-up
+// images, or a step of 0) mirrors the comparisons.
+template <class T, class B, class RowW, class Ops>
+inline void LinearRing(const T* s, T* d, int srcStep, int dstStep, int m, const std::int32_t* rowTable,
+                       const RowW* rowWeights, B* top, B* bottom, const Ops& ops) {
+    // Row 0 of the destination counts as a move of one row: its top tap is the
+    // row filtered first, into the buffer that then stands as the bottom tap.
+    ops.Filter(s + rowTable[0], bottom);
+    std::int32_t held = srcStep >= 1 ? rowTable[0] - 1 : rowTable[0] + 1;
+    for (int i = 0; i < m; ++i, d += dstStep) {
+        const std::int32_t o = rowTable[i];
+        const bool ahead = srcStep >= 1 ? o > held : o < held;
+        if (ahead) {
+            ops.Filter(s + o + srcStep, top);
+            const bool beyond = srcStep >= 1 ? static_cast<std::int64_t>(held) + srcStep < o
+                                             : o < static_cast<std::int64_t>(held) + srcStep;
+            if (beyond) ops.Filter(s + o, bottom);
+            B* t = top;
+            top = bottom;
+            bottom = t;
+            held = o;
+        }
+        ops.Combine(d, rowWeights + i, top, bottom);
+    }
+}
+
+}  // namespace
+}  // namespace qelcutdisp
+
+// A linear plane-kernel family of one set and data type: the interleaved (NCh)
+// and single-channel (1Ch) kernels over the named passes.
+#define QEL_DEFINE_LINEAR_PLANE_PAIR(V, Tag, T, B, RowW, ColW, ROW1, ROW3, ROW4, COL, COL34, WARG)                   \
+    namespace qelcutdisp {                                                                                            \
+    namespace {                                                                                                       \
+    struct LinearNCh##Tag##V {                                                                                        \
+        const std::int32_t* co;                                                                                       \
+        const ColW* cw;                                                                                               \
+        int n, pixelStride, channels;                                                                                 \
+        void Filter(const T* row, B* out) const {                                                                     \
+            if (channels == 3)                                                                                        \
+                ROW3(row, static_cast<std::uint32_t>(n), pixelStride, co, cw, out);                                   \
+            else                                                                                                      \
+                ROW4(row, static_cast<std::uint32_t>(n), co, cw, out);                                                \
+        }                                                                                                             \
+        void Combine(T* d, const RowW* w, const B* top, const B* bottom) const {                                      \
+            if (pixelStride == channels)                                                                              \
+                COL(d, static_cast<std::uint32_t>(n * channels), WARG w, top, bottom);                                \
+            else                                                                                                      \
+                COL34(d, n, *w, top, bottom);                                                                         \
+        }                                                                                                             \
+    };                                                                                                                \
+    struct Linear1Ch##Tag##V {                                                                                        \
+        const std::int32_t* co;                                                                                       \
+        const ColW* cw;                                                                                               \
+        int n;                                                                                                        \
+        void Filter(const T* row, B* out) const { ROW1(row, static_cast<std::uint32_t>(n), co, cw, out); }            \
+        void Combine(T* d, const RowW* w, const B* top, const B* bottom) const {                                      \
+            COL(d, static_cast<std::uint32_t>(n), WARG w, top, bottom);                                               \
+        }                                                                                                             \
+    };                                                                                                                \
+    }                                                                                                                 \
+    int ResizeLinearPlaneNCh##Tag##_##V(const void* src, void* dst, int srcStep, int dstStep, int n, int m,           \
+                                        const std::int32_t* rowTable, const std::int32_t* colTable,                   \
+                                        const void* rowWeights, const void* colWeights, void* bufA, void* bufB,       \
+                                        int pixelStride, int channels) {                                              \
+        const LinearNCh##Tag##V ops{colTable, static_cast<const ColW*>(colWeights), n, pixelStride, channels};        \
+        LinearRing(static_cast<const T*>(src), static_cast<T*>(dst),    \
+            srcStep, dstStep, m, rowTable, static_cast<const RowW*>(rowWeights), static_cast<B*>(bufA),               \
+            static_cast<B*>(bufB), ops);                                                                              \
+        return 0;                                                                                                     \
+    }                                                                                                                 \
+    int ResizeLinearPlane1Ch##Tag##_##V(const void* src, void* dst, int srcStep, int dstStep, int n, int m,           \
+                                        const std::int32_t* rowTable, const std::int32_t* colTable,                   \
+                                        const void* rowWeights, const void* colWeights, void* bufA, void* bufB,       \
+                                        int, int) {                                                                   \
+        const Linear1Ch##Tag##V ops{colTable, static_cast<const ColW*>(colWeights), n};                               \
+        LinearRing(static_cast<const T*>(src), static_cast<T*>(dst),    \
+            srcStep, dstStep, m, rowTable, static_cast<const RowW*>(rowWeights), static_cast<B*>(bufA),               \
+            static_cast<B*>(bufB), ops);                                                                              \
+        return 0;                                                                                                     \
+    }                                                                                                                 \
+    }
+
+#define QEL_DEFINE_NEAREST_PLANE(Name, T, C)                                                                   \
+    namespace qelcutdisp {                                                                                     \
+    int Name(const void* src, void* dst, int dstStep, int n, int m, const std::int32_t* rowTable,              \
+             const std::int32_t* colTable, int pixelStride) {                                                  \
+        return NearestPlane<T, C>(src, dst, dstStep, n, m, rowTable, colTable, pixelStride);                   \
+    }                                                                                                          \
+    }
+
+#define QEL_DEFINE_NEAREST_COMMON(V)                                                \
+    QEL_DEFINE_NEAREST_PLANE(ResizeNearestPlane3ChU8_##V, std::uint8_t, 3)         \
+    QEL_DEFINE_NEAREST_PLANE(ResizeNearestPlane3ChU16_##V, std::uint16_t, 3)       \
+    QEL_DEFINE_NEAREST_PLANE(ResizeNearestPlane1ChU8_##V, std::uint8_t, 1)         \
+    QEL_DEFINE_NEAREST_PLANE(ResizeNearestPlane1ChU16_##V, std::uint16_t, 1)       \
+    QEL_DEFINE_NEAREST_PLANE(ResizeNearestPlane1ChF32_##V, float, 1)               \
+    QEL_DEFINE_NEAREST_PLANE(ResizeNearestPlane4ChU8_##V, std::uint8_t, 4)         \
+    QEL_DEFINE_NEAREST_PLANE(ResizeNearestPlane4ChU16_##V, std::uint16_t, 4)       \
+    QEL_DEFINE_NEAREST_PLANE(ResizeNearestPlane4ChF32_##V, float, 4)               \
+    QEL_DEFINE_NEAREST_PLANE(ResizeNearestPlane1ChF64_##V, double, 1)              \
+    QEL_DEFINE_NEAREST_PLANE(ResizeNearestPlane4ChF64_##V, double, 4)
+
+#define QEL_DEFINE_NEAREST_3CH_FLOAT(V)                                             \
+    QEL_DEFINE_NEAREST_PLANE(ResizeNearestPlane3ChF32_##V, float, 3)               \
+    QEL_DEFINE_NEAREST_PLANE(ResizeNearestPlane3ChF64_##V, double, 3)
+
+// The four linear families of one set; R3U16, R3F32 and R4F32 name the set (or
+// the other set) whose passes serve those rows, CF32 the contiguous float column
+// and FW how it takes the row weight (* for a value, empty for the address).
+#define QEL_DEFINE_LINEAR_PLANES(V, R3U16, R3F32, R4F32, CF32, FW)                                                   \
+    QEL_DEFINE_LINEAR_PLANE_PAIR(V, U8, std::uint8_t, std::int16_t, std::uint16_t, std::int16_t,                     \
+                                 ResizeLinearRow1ChU8_##V, ResizeLinearRow3ChU8_##V, ResizeLinearRow4ChU8_##V,       \
+                                 ResizeLinearColumnU8_##V, ResizeLinearColumn3Of4U8_##V, *)                          \
+    QEL_DEFINE_LINEAR_PLANE_PAIR(V, U16, std::uint16_t, std::uint16_t, std::uint16_t, std::int16_t,                  \
+                                 ResizeLinearRow1ChU16_##V, ResizeLinearRow3ChU16_##R3U16, ResizeLinearRow4ChU16_##V, \
+                                 ResizeLinearColumnU16_##V, ResizeLinearColumn3Of4U16_##V, *)                        \
+    QEL_DEFINE_LINEAR_PLANE_PAIR(V, S16, std::int16_t, std::int16_t, std::uint16_t, std::int16_t,                    \
+                                 ResizeLinearRow1ChS16_##V, ResizeLinearRow3ChS16_##V, ResizeLinearRow4ChS16_##V,    \
+                                 ResizeLinearColumnS16_##V, ResizeLinearColumn3Of4S16_##V, *)                        \
+    QEL_DEFINE_LINEAR_PLANE_PAIR(V, F32, float, float, float, float, ResizeLinearRow1ChF32_##V,                      \
+                                 ResizeLinearRow3ChF32_##R3F32, ResizeLinearRow4ChF32_##R4F32,                       \
+                                 ResizeLinearColumnF32_##CF32, ResizeLinearColumn3Of4F32_##V, FW)

@@ -1,0 +1,33 @@
+// Stages of the resize about a centre point: geometry and general driver.
+#pragma once
+
+#include "core/prim_types.h"
+
+namespace qelcutdisp {
+
+enum : int {
+    kInterNearest = 1,
+    kInterLinear = 2,
+    kInterCubic = 4,
+    kInterSuperSample = 8,
+    kInterLanczos = 16,
+};
+
+enum : int { kResize8u = 0, kResize16u = 1, kResize32f = 2, kResize16s = 3 };
+
+#define QEL_DECLARE_RESIZE_STAGES(V)                                                                              \
+    PrimStatus ResizeAboutCenterGeometry_##V(RoiSize srcSize, RoiRect* srcRect, RoiSize dstSize, double xFactor,   \
+                                             double yFactor, double xCenter, double yCenter, RoiRect* dstRect,     \
+                                             RoiRect* mappedSrcRect, double* xFraction, double* yFraction);        \
+    PrimStatus ResizeDriver_##V(const void* src, int srcWidth, int srcHeight, int srcStep, RoiRect* srcRect,       \
+                                void* dst, int dstStep, RoiSize dstSize, double xFactor, double yFactor,          \
+                                double xFraction, double yFraction, int pixelStride, int channels, int dataType,  \
+                                int planar, int interpolation, int mode);
+
+QEL_DECLARE_RESIZE_STAGES(V0)
+QEL_DECLARE_RESIZE_STAGES(V1)
+QEL_DECLARE_RESIZE_STAGES(V2)
+QEL_DECLARE_RESIZE_STAGES(V3)
+#undef QEL_DECLARE_RESIZE_STAGES
+
+}  // namespace qelcutdisp

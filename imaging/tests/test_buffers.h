@@ -1,0 +1,106 @@
+// Test buffers: destinations with canary bytes around them at a chosen
+// alignment, and sources that end right before an inaccessible page.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+namespace imaging_test {
+
+constexpr std::uint8_t kCanary = 0xA5;
+
+// size bytes at (offset mod 32) from a 32-byte boundary, with 64 canary bytes
+// before and after; the contents start as the given fill.
+class CanaryBuffer {
+public:
+    CanaryBuffer(std::size_t size, std::size_t offset = 0, std::uint8_t fill = 0x5A)
+        : storage_(size + 64 + 64 + 64, kCanary), size_(size) {
+        std::uintptr_t base = reinterpret_cast<std::uintptr_t>(storage_.data()) + 64;
+        base = (base + 31) & ~std::uintptr_t{31};
+        data_ = reinterpret_cast<std::uint8_t*>(base + (offset & 31));
+        std::memset(data_, fill, size);
+    }
+    std::uint8_t* data() { return data_; }
+    const std::uint8_t* data() const { return data_; }
+    std::size_t size() const { return size_; }
+    std::uint8_t& operator[](std::size_t i) { return data_[i]; }
+    bool Intact() const {
+        for (const std::uint8_t* p = storage_.data(); p < data_; ++p)
+            if (*p != kCanary) return false;
+        for (const std::uint8_t* p = data_ + size_; p < storage_.data() + storage_.size(); ++p)
+            if (*p != kCanary) return false;
+        return true;
+    }
+    std::vector<std::uint8_t> Contents() const { return std::vector<std::uint8_t>(data_, data_ + size_); }
+
+private:
+    std::vector<std::uint8_t> storage_;
+    std::uint8_t* data_;
+    std::size_t size_;
+};
+
+// size bytes whose last byte lies right before a page that faults on access:
+// a read past the end crashes the test instead of passing unnoticed.
+class GuardedBuffer {
+public:
+    explicit GuardedBuffer(std::size_t size) : size_(size) {
+        const std::size_t page = PageSize();
+        span_ = (size + page - 1) / page * page + page;
+#if defined(_WIN32)
+        base_ = static_cast<std::uint8_t*>(VirtualAlloc(nullptr, span_, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+        DWORD old;
+        VirtualProtect(base_ + span_ - page, page, PAGE_NOACCESS, &old);
+#else
+        base_ = static_cast<std::uint8_t*>(mmap(nullptr, span_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+        mprotect(base_ + span_ - page, page, PROT_NONE);
+#endif
+        data_ = base_ + span_ - page - size;
+    }
+    ~GuardedBuffer() {
+#if defined(_WIN32)
+        VirtualFree(base_, 0, MEM_RELEASE);
+#else
+        munmap(base_, span_);
+#endif
+    }
+    GuardedBuffer(const GuardedBuffer&) = delete;
+    GuardedBuffer& operator=(const GuardedBuffer&) = delete;
+    std::uint8_t* data() { return data_; }
+    std::size_t size() const { return size_; }
+    template <class Rng>
+    void Randomize(Rng& rng) {
+        for (std::size_t i = 0; i < size_; ++i) data_[i] = static_cast<std::uint8_t>(rng());
+    }
+
+private:
+    static std::size_t PageSize() {
+#if defined(_WIN32)
+        SYSTEM_INFO si;
+        GetSystemInfo(&si);
+        return si.dwPageSize;
+#else
+        return static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+#endif
+    }
+    std::uint8_t* base_;
+    std::uint8_t* data_;
+    std::size_t size_, span_;
+};
+
+inline std::vector<std::uint8_t> RandomBytes(std::size_t n, std::mt19937& rng) {
+    std::vector<std::uint8_t> v(n);
+    for (auto& b : v) b = static_cast<std::uint8_t>(rng());
+    return v;
+}
+
+}  // namespace imaging_test

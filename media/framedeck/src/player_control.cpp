@@ -1,0 +1,172 @@
+// Stopping, pausing, resuming and seeking a player.
+#include <algorithm>
+
+#include "player_core.h"
+
+namespace vezevaruri {
+
+namespace {
+
+constexpr int kGopSizeUnknown = 12;
+
+}  // namespace
+
+void PlayerCore::JoinPlaylist() {
+    if (!playlist_.joinable()) return;
+    if (playlist_.get_id() == std::this_thread::get_id()) return;  // a callback may not wait for itself
+    playlist_.join();
+}
+
+int PlayerCore::StopEditor() {
+    int result = 0;
+    {
+        std::lock_guard<std::mutex> guard(lifecycle_);
+        wanted_ = kStopped;
+        if (state_ == kStopped) {
+            result = -1;
+        } else {
+            ResumeInternal();  // a decode pass waiting for queue space can finish
+            wanted_ = kStopped;
+            state_ = kStopped;
+        }
+    }
+    // The playlist thread sees the stopped state and ends; a restart it was
+    // making has finished before the lock above was ours.
+    JoinPlaylist();
+    std::lock_guard<std::mutex> guard(lifecycle_);
+    TeardownLocked();
+    return result;
+}
+
+int PlayerCore::Pause() {
+    std::lock_guard<std::mutex> guard(lifecycle_);
+    return PauseInternal(true);
+}
+
+int PlayerCore::PauseInternal(bool releaseDecoder) {
+    if (state_ != kRunning) {
+        wanted_ = kPaused;
+        return -1;
+    }
+    if (output_) output_->Pause();
+    if (releaseDecoder) SetEvent(decoder_lock_);
+    wanted_ = kPaused;
+    state_ = kPaused;
+    return 0;
+}
+
+int PlayerCore::Resume() {
+    std::lock_guard<std::mutex> guard(lifecycle_);
+    return ResumeInternal();
+}
+
+int PlayerCore::ResumeInternal() {
+    if (state_ != kPaused) {
+        wanted_ = kRunning;
+        return -1;
+    }
+    wanted_ = kRunning;
+    state_ = kRunning;
+    if (output_) output_->Resume();
+    return 0;
+}
+
+int64_t PlayerCore::FrameToTimestamp(long frame) const {
+    if (video_index_ < 0 || !input_ || state_ == kStopped) return -1;
+    if (frame < 1) return 0;
+    if (frame_rate_ <= 0) return -1;
+    const AVRational tb = input_->streams[video_index_]->time_base;
+    const int64_t step = int64_t(double(tb.den) / tb.num / frame_rate_);
+    return std::max<int64_t>(first_timestamp_, 0) + frame * step;
+}
+
+int64_t PlayerCore::LastFrameTimestamp() const {
+    int64_t last = FrameToTimestamp(std::max(total_frames_ - 1, 0));
+    if (input_->duration != AV_NOPTS_VALUE) {
+        // The container's duration is in microseconds; targets are in the
+        // video stream's time base.
+        const AVRational tb = input_->streams[video_index_]->time_base;
+        const int64_t step = FrameToTimestamp(1) - std::max<int64_t>(first_timestamp_, 0);
+        const int64_t end = std::max<int64_t>(first_timestamp_, 0) +
+                            av_rescale_q(input_->duration, av_get_time_base_q(), tb) - step;
+        if (end >= 0) last = std::min(last, end);
+    }
+    return last;
+}
+
+int PlayerCore::SeekFrame(long frame) {
+    std::lock_guard<std::mutex> guard(lifecycle_);
+    return SeekFrameLocked(frame);
+}
+
+int PlayerCore::SeekFrameLocked(long frame) {
+    if (video_index_ < 0 || !input_ || state_ == kStopped || frame_rate_ <= 0 || total_frames_ <= 0 ||
+        !output_)
+        return -1;
+    WaitForSingleObject(decoder_lock_, INFINITE);
+    const int gop = video_decoder_ && video_decoder_->gop_size > 0 ? video_decoder_->gop_size : kGopSizeUnknown;
+    seek_offset_ = total_frames_ - frame > gop ? 0 : FrameToTimestamp(gop - 1);
+    frame_target_ = std::min(FrameToTimestamp(frame), LastFrameTimestamp());
+    seek_issued_ = false;
+    carry_.Clear();
+    frame_position_ = frame;
+    const bool paused = state_ == kPaused;
+    if (paused) {
+        output_->audio_queue().Clear();
+        output_->video_queue().Clear();
+    }
+    SetEvent(decoder_lock_);
+    if (paused) {
+        // The decode step shows the target frame and pauses again.
+        output_->deliver_next = 1;
+        seek_pending_paused_ = 1;
+        ResumeInternal();
+    }
+    return 0;
+}
+
+int PlayerCore::SeekTime(long ms, FRAME_TYPE mode) {
+    std::lock_guard<std::mutex> guard(lifecycle_);
+    if (state_ == kStopped || !input_) return -1;
+    if (mode == FRAME_TYPE_VIDEO && video_index_ >= 0) {
+        const double rate = frame_rate_ > 0 ? frame_rate_ : 25.0;
+        SeekFrameLocked(long(ms / (1000.0 / rate)));
+    } else if (mode == FRAME_TYPE_AUDIO) {
+        seek_issued_ = false;
+        time_target_ = int64_t(std::max(ms, 0L)) * 1000;  // microseconds
+    }
+    return 0;
+}
+
+int PlayerCore::StartSeek(bool seeking) {
+    std::lock_guard<std::mutex> guard(lifecycle_);
+    seeking_ = seeking;
+    state_at_seek_start_ = int(state_);
+    if (output_) output_->set_seeking(seeking);
+    return 0;
+}
+
+void PlayerCore::SetVolume(int volume) {
+    volume_ = volume;
+    std::lock_guard<std::mutex> guard(lifecycle_);
+    if (output_) output_->set_volume(volume);
+}
+
+int PlayerCore::GetVolume() {
+    std::lock_guard<std::mutex> guard(lifecycle_);
+    return output_ ? output_->volume() : 0;
+}
+
+void PlayerCore::SetSpeed(float speed) {
+    if (!(speed > 0)) return;
+    speed_ = speed;
+    std::lock_guard<std::mutex> guard(lifecycle_);
+    if (output_) output_->set_speed(speed);
+}
+
+float PlayerCore::GetSpeed() {
+    std::lock_guard<std::mutex> guard(lifecycle_);
+    return output_ ? output_->speed() : 0.0f;
+}
+
+}  // namespace vezevaruri

@@ -1,0 +1,24 @@
+#include "skin/ZDUI_Dialog.h"
+
+#include "dui_host.h"
+
+BEGIN_MESSAGE_MAP(ZDUI_Dialog, CDialog)
+    SKIN_HOST_MESSAGE_ENTRIES()
+END_MESSAGE_MAP()
+
+ZDUI_Dialog::ZDUI_Dialog(UINT nIDTemplate, CWnd* pParent)
+    : CDialog(nIDTemplate, pParent), m_pManager(new ZDUI_Manager), m_bTracking(false) {}
+
+ZDUI_Dialog::~ZDUI_Dialog() {
+    delete m_pManager;  // and with it the radio groups and every control
+    m_pManager = nullptr;
+}
+
+BOOL ZDUI_Dialog::OnInitDialog() {
+    CDialog::OnInitDialog();
+    m_pManager->SetOwnerWnd(this);
+    ModifyStyle(0, WS_CLIPCHILDREN);
+    return TRUE;
+}
+
+SKIN_HOST_HANDLERS(ZDUI_Dialog, CDialog)

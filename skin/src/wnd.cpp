@@ -1,0 +1,23 @@
+#include "skin/ZDUI_Wnd.h"
+
+#include "dui_host.h"
+
+BEGIN_MESSAGE_MAP(ZDUI_Wnd, CWnd)
+    ON_WM_CREATE()
+    SKIN_HOST_MESSAGE_ENTRIES()
+END_MESSAGE_MAP()
+
+ZDUI_Wnd::ZDUI_Wnd() : m_pManager(new ZDUI_Manager), m_bTracking(false) {}
+
+ZDUI_Wnd::~ZDUI_Wnd() {
+    delete m_pManager;  // and with it the radio groups and every control
+    m_pManager = nullptr;
+}
+
+int ZDUI_Wnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+    if (CWnd::OnCreate(lpCreateStruct) == -1) return -1;
+    m_pManager->SetOwnerWnd(this);  // the window style is left as it is
+    return 0;
+}
+
+SKIN_HOST_HANDLERS(ZDUI_Wnd, CWnd)

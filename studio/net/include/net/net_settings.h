@@ -1,0 +1,31 @@
+// Network settings of the program: section "Network" of ".//SetInfo.ini" in the
+// working directory, read as strings with a default for every key.
+#pragma once
+
+#include <afx.h>
+
+namespace NetSettings {
+
+// Settings file and section of every key below.
+extern const wchar_t* const kFile;
+extern const wchar_t* const kSection;
+
+// "SongDbUrl": the song database endpoint (the script at "/ceshi.php").
+CString SongDbUrl();
+// "ProbeUrl": the public address the connectivity probe posts to.
+CString ProbeUrl();
+// "DownloadHost": the only host the download credentials are ever sent to. Empty
+// (the default) sends them nowhere.
+CString DownloadHost();
+// "DownloadAuth": user:password of the material downloads' basic authentication.
+CStringA DownloadCredential();
+// "FtpAuth": user:password of the remote delete.
+CStringA FtpCredential();
+// "CaFile": a PEM file of certificate authorities that TLS peers are verified
+// against instead of the system's trusted roots (for a server with its own
+// certificate). Empty: the system's roots. Verification itself is never off.
+CString CaFile();
+// "StallSeconds": a download that receives nothing for this long is cut off.
+int StallSeconds();
+
+}  // namespace NetSettings

@@ -1,0 +1,27 @@
+// Zip archives over minizip: unpacking into a folder, packing files, and the two
+// folder helpers they use. Paths are wide; minizip gets them, and entry names are
+// read and written, in the thread's ANSI code page.
+#pragma once
+
+#include <afx.h>
+
+// Unpacks every entry (or, with a non-empty extension such as ".png", only the
+// entries with that extension, compared in lower case) into folder, dropping the
+// entries' folder parts. Entries whose names would leave the folder (a ".."
+// part, a drive, an absolute path) or do not fit 260 bytes are refused; an entry
+// that cannot be read is skipped and leaves no file. TRUE when the archive was
+// opened and walked.
+BOOL UnzipToFolder(CString zipPath, CString folder, CString extension);
+// The same, keeping each entry's folder parts below folder.
+BOOL UnzipToFolderTree(CString zipPath, CString folder, CString extension);
+// A new archive of the files that lie directly in folder; TRUE when the archive
+// file exists afterwards.
+BOOL ZipFolderFiles(CString folder, CString zipPath);
+// Adds one file to an existing archive.
+void ZipAddFile(CString zipPath, CString filePath);
+// TRUE when a search of path\*.* finds a folder or an archive-marked file first.
+BOOL FolderExists(CString path);
+// Creates every folder of the path; TRUE only when the deepest one was newly made.
+BOOL CreatePath(const wchar_t* path);
+// name = the part of path after its last backslash.
+void GetFileNameFromPath(CString path, CString& name);

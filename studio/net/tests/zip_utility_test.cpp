@@ -1,0 +1,239 @@
+#include "net/zip_utility.h"
+
+#include "net_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <atlconv.h>
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
+
+#include <set>
+
+namespace {
+
+struct ZipEntry {
+    std::string name;  // bytes as stored (ANSI code page)
+    std::string content;
+};
+
+std::string Ansi(const wchar_t* text) { return std::string(CW2A(text)); }
+
+void MakeZip(const CString& path, const std::vector<ZipEntry>& entries) {
+    zipFile zip = zipOpen64(CStringA(path).GetString(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zip, nullptr);
+    for (const ZipEntry& e : entries) {
+        zip_fileinfo info = {};
+        ASSERT_EQ(zipOpenNewFileInZip64(zip, e.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                        Z_DEFAULT_COMPRESSION, 0),
+                  ZIP_OK);
+        if (!e.content.empty()) zipWriteInFileInZip(zip, e.content.data(), (unsigned)e.content.size());
+        zipCloseFileInZip(zip);
+    }
+    zipClose(zip, nullptr);
+}
+
+// Entry names of an archive, in order.
+std::vector<std::string> EntryNames(const CString& path) {
+    std::vector<std::string> names;
+    unzFile zip = unzOpen64(CStringA(path).GetString());
+    if (zip == nullptr) return names;
+    for (int rc = unzGoToFirstFile(zip); rc == UNZ_OK; rc = unzGoToNextFile(zip)) {
+        char name[512];
+        unz_file_info64 info;
+        unzGetCurrentFileInfo64(zip, &info, name, sizeof(name), nullptr, 0, nullptr, 0);
+        names.emplace_back(name, info.size_filename);
+    }
+    unzClose(zip);
+    return names;
+}
+
+// Every file below folder, as paths relative to it.
+std::set<CString> FilesBelow(const CString& folder, const CString& prefix = CString()) {
+    std::set<CString> files;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(folder + L"\\*", &found);
+    if (search == INVALID_HANDLE_VALUE) return files;
+    do {
+        CString name = found.cFileName;
+        if (name == L"." || name == L"..") continue;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            for (const CString& f : FilesBelow(folder + L"\\" + name, prefix + name + L"\\")) files.insert(f);
+        } else {
+            files.insert(prefix + name);
+        }
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return files;
+}
+
+// Replaces every occurrence of a 4-byte little-endian size in the archive's
+// headers of the one entry (local header offset 22, central header offset 24).
+void ClaimUncompressedSize(const CString& path, unsigned claimed) {
+    std::string bytes = ReadFileBytes(path);
+    auto patch = [&](const char* signature, size_t offset) {
+        size_t at = bytes.find(signature);
+        ASSERT_NE(at, std::string::npos);
+        for (int i = 0; i < 4; ++i) bytes[at + offset + i] = (char)(claimed >> (8 * i));
+    };
+    patch("PK\x03\x04", 22);
+    patch("PK\x01\x02", 24);
+    WriteFileBytes(path, bytes);
+}
+
+class ZipTest : public ::testing::Test {
+protected:
+    ScratchFolder folder;
+    CString zip = folder / L"pack.zip";
+    CString target = folder / L"out";
+};
+
+}  // namespace
+
+TEST_F(ZipTest, FlatUnpackDropsFolderParts) {
+    MakeZip(zip, {{"a/x.png", "first"},
+                  {"b/x.png", "second"},
+                  {"dir/", ""},
+                  {"empty.txt", ""},
+                  {Ansi(L"背景/图片.png"), "picture"},
+                  {"deep/er/still/file.bin", PatternBytes(300000)}});
+    ASSERT_TRUE(UnzipToFolder(zip, target, L""));
+    EXPECT_EQ(FilesBelow(target), (std::set<CString>{L"x.png", L"empty.txt", L"图片.png", L"file.bin"}));
+    EXPECT_EQ(ReadFileBytes(target + L"\\x.png"), "second");  // the later entry wins
+    EXPECT_EQ(ReadFileBytes(target + L"\\empty.txt"), "");
+    EXPECT_EQ(ReadFileBytes(target + L"\\图片.png"), "picture");
+    EXPECT_EQ(ReadFileBytes(target + L"\\file.bin"), PatternBytes(300000));
+}
+
+TEST_F(ZipTest, ExtensionFilter) {
+    MakeZip(zip, {{"Photo.Png", "p"}, {"noext", "n"}, {"a.txt", "t"}, {"dir.png/inner.jpg", "j"}});
+    ASSERT_TRUE(UnzipToFolder(zip, target, L".PNG"));
+    EXPECT_EQ(FilesBelow(target), (std::set<CString>{L"Photo.Png"}));
+}
+
+TEST_F(ZipTest, TreeUnpackKeepsFolders) {
+    MakeZip(zip, {{"top/", ""},
+                  {"top/a.txt", "a"},
+                  {"top/sub/", ""},
+                  {"top/sub/b.txt", "b"},
+                  {Ansi(L"背景/"), ""},
+                  {Ansi(L"背景/图片.png"), "picture"},
+                  {"nofolder/c.txt", "c"}});
+    CString deep = folder / L"two\\levels";  // missing two levels deep: made
+    ASSERT_TRUE(UnzipToFolderTree(zip, deep, L""));
+    // An entry whose folder did not come first cannot be created.
+    EXPECT_EQ(FilesBelow(deep), (std::set<CString>{L"top\\a.txt", L"top\\sub\\b.txt", L"背景\\图片.png"}));
+    EXPECT_EQ(ReadFileBytes(deep + L"\\top\\sub\\b.txt"), "b");
+}
+
+TEST_F(ZipTest, HostileNamesStayInside) {
+    const char* hostile[] = {
+        "../evil1.txt",       "..\\evil2.txt",  "a/../../evil3.txt",       "a\\..\\..\\evil4.txt",
+        "C:\\evil5.txt",      "C:evil6.txt",    "/evil7.txt",              "\\evil8.txt",
+        "\\\\host\\share\\evil9.txt", "good/../../evil10.txt", "x/..", "stream.txt:evil11",
+    };
+    std::vector<ZipEntry> entries = {{"good.txt", "good"}};
+    for (const char* name : hostile) entries.push_back({name, "evil"});
+    MakeZip(zip, entries);
+    for (bool tree : {false, true}) {
+        CString out = target + (tree ? L"-tree" : L"-flat");
+        ASSERT_TRUE(tree ? UnzipToFolderTree(zip, out, L"") : UnzipToFolder(zip, out, L""));
+        EXPECT_EQ(FilesBelow(out), (std::set<CString>{L"good.txt"})) << tree;
+    }
+    // Nothing landed beside or above the targets.
+    for (const CString& f : FilesBelow(folder.Path())) EXPECT_EQ(f.Find(L"evil"), -1) << CStringA(f).GetString();
+    EXPECT_FALSE(PathExists(L"C:\\evil5.txt"));
+    EXPECT_FALSE(PathExists(L"\\evil7.txt"));
+    EXPECT_FALSE(PathExists(L"\\evil8.txt"));
+}
+
+TEST_F(ZipTest, NamesThatDoNotFitAreRefused) {
+    std::string longName = std::string(300, 'n') + ".txt";
+    MakeZip(zip, {{longName, "long"}, {"short.txt", "s"}});
+    ASSERT_TRUE(UnzipToFolder(zip, target, L""));
+    EXPECT_EQ(FilesBelow(target), (std::set<CString>{L"short.txt"}));
+}
+
+TEST_F(ZipTest, ClaimedSizesAreNotTrusted) {
+    const std::string content = PatternBytes(100000, 5);
+    MakeZip(zip, {{"big.bin", content}});
+    // The archive claims almost 2 GiB: the entry is still copied in pieces.
+    ClaimUncompressedSize(zip, 0x7FFFFFF0u);
+    ASSERT_TRUE(UnzipToFolder(zip, target, L""));
+    EXPECT_EQ(ReadFileBytes(target + L"\\big.bin"), content);
+}
+
+TEST_F(ZipTest, DamagedEntryLeavesNoFile) {
+    const std::string content = "hello hello hello hello world";
+    zipFile z = zipOpen64(CStringA(zip).GetString(), APPEND_STATUS_CREATE);
+    ASSERT_NE(z, nullptr);
+    zip_fileinfo info = {};
+    // Stored, so that the content can be changed in place.
+    zipOpenNewFileInZip64(z, "data.txt", &info, nullptr, 0, nullptr, 0, nullptr, 0, 0, 0);
+    zipWriteInFileInZip(z, content.data(), (unsigned)content.size());
+    zipCloseFileInZip(z);
+    zipClose(z, nullptr);
+    std::string bytes = ReadFileBytes(zip);
+    size_t at = bytes.find("world");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at] = 'W';
+    WriteFileBytes(zip, bytes);
+
+    CreateDirectoryW(target, nullptr);
+    WriteFileBytes(target + L"\\data.txt", "earlier");
+    ASSERT_TRUE(UnzipToFolder(zip, target, L""));
+    EXPECT_EQ(ReadFileBytes(target + L"\\data.txt"), "earlier");  // neither replaced nor cut
+    EXPECT_EQ(FilesBelow(target), (std::set<CString>{L"data.txt"}));
+}
+
+TEST_F(ZipTest, ArchivesThatCannotBeOpened) {
+    EXPECT_FALSE(UnzipToFolder(folder / L"missing.zip", target, L""));
+    WriteFileBytes(zip, "this is not an archive");
+    EXPECT_FALSE(UnzipToFolder(zip, target, L""));
+    MakeZip(zip, {});
+    EXPECT_TRUE(UnzipToFolder(zip, target, L""));  // an empty archive
+    EXPECT_TRUE(FilesBelow(target).empty());
+}
+
+TEST_F(ZipTest, PacksFolderFilesAndAddsOne) {
+    CString source = folder / L"src";
+    CreateDirectoryW(source, nullptr);
+    CreateDirectoryW(source + L"\\sub", nullptr);
+    WriteFileBytes(source + L"\\f1.txt", "one");
+    WriteFileBytes(source + L"\\中文.txt", PatternBytes(200000, 2));
+    WriteFileBytes(source + L"\\sub\\skipped.txt", "sub");
+    CString archive = folder / L"made\\in\\here\\out.zip";  // its folder is made
+    ASSERT_TRUE(ZipFolderFiles(source, archive));
+    std::vector<std::string> names = EntryNames(archive);
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), (std::set<std::string>{"f1.txt", Ansi(L"中文.txt")}));
+
+    WriteFileBytes(folder / L"added.txt", "added");
+    ZipAddFile(archive, folder / L"added.txt");
+    EXPECT_EQ(EntryNames(archive).size(), 3u);
+    ASSERT_TRUE(UnzipToFolder(archive, target, L""));
+    EXPECT_EQ(ReadFileBytes(target + L"\\中文.txt"), PatternBytes(200000, 2));
+    EXPECT_EQ(ReadFileBytes(target + L"\\added.txt"), "added");
+    EXPECT_EQ(ReadFileBytes(target + L"\\f1.txt"), "one");
+
+    EXPECT_FALSE(ZipFolderFiles(L"", archive));
+    EXPECT_FALSE(ZipFolderFiles(folder / L"missing", folder / L"x.zip"));
+    ZipAddFile(folder / L"none.zip", folder / L"added.txt");  // no archive: nothing happens
+    EXPECT_FALSE(PathExists(folder / L"none.zip"));
+}
+
+TEST_F(ZipTest, FolderHelpers) {
+    CString deep = folder / L"p\\q";
+    EXPECT_FALSE(FolderExists(deep));
+    EXPECT_TRUE(CreatePath(deep));
+    EXPECT_TRUE(FolderExists(deep));
+    EXPECT_TRUE(FolderExists(deep + L"\\"));
+    EXPECT_FALSE(CreatePath(deep));  // it exists already
+    EXPECT_TRUE(CreatePath(folder / L"r/s"));  // forward slashes split too
+    WriteFileBytes(folder / L"file.txt", "f");
+    EXPECT_FALSE(FolderExists(folder / L"file.txt"));
+    CString name;
+    GetFileNameFromPath(L"C:\\a\\b\\c.zip", name);
+    EXPECT_EQ(name, CString(L"c.zip"));
+    GetFileNameFromPath(L"plain.zip", name);
+    EXPECT_EQ(name, CString(L"plain.zip"));
+}
