@@ -114,7 +114,19 @@ void NoSave(unsigned char*) {}
 
 struct Times {
     std::vector<double> grab, frame;  // milliseconds
+    double cpuPerFrame = 0;            // processor time of this thread, milliseconds a frame
 };
+
+// Processor time the calling thread has used, in milliseconds: unlike wall time
+// it does not grow while other programs hold the processor.
+double ThreadCpuMs() {
+    FILETIME created, exited, kernel, user;
+    GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
+    auto ms = [](const FILETIME& t) {
+        return ((static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 10000.0;
+    };
+    return ms(kernel) + ms(user);
+}
 
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -160,10 +172,12 @@ Times Measure(const Inputs& in, int threads) {
         RunFrame(in, i, nullptr);
         TestWindow::Pump();
     }
+    const double cpu = ThreadCpuMs();
     for (int i = 0; i < kFrames; ++i) {
         RunFrame(in, i, &t);
         TestWindow::Pump();
     }
+    t.cpuPerFrame = (ThreadCpuMs() - cpu) / kFrames;
     return t;
 }
 
@@ -256,9 +270,12 @@ int main() {
     const double ffThreaded = FfmpegFrameMs(in, false);
 
     auto report = [](const char* mode, const Times& t, double ffmpeg) {
-        std::printf("%-16s grabvideo median %6.2f ms, worst %6.2f ms | with the layer copies median %6.2f ms, worst "
-                    "%6.2f ms\n",
-                    mode, Median(t.grab), Worst(t.grab), Median(t.frame), Worst(t.frame));
+        std::printf("%-16s grabvideo median %6.2f ms, worst %6.2f ms, fastest %6.2f ms | with the layer copies "
+                    "median %6.2f ms, worst %6.2f ms\n",
+                    mode, Median(t.grab), Worst(t.grab), *std::min_element(t.grab.begin(), t.grab.end()),
+                    Median(t.frame), Worst(t.frame));
+        std::printf("%-16s processor time of the calling thread %6.2f ms a frame (copies included)\n", "",
+                    t.cpuPerFrame);
         if (ffmpeg > 0)
             std::printf("%-16s ffmpeg chromakey+overlay %6.2f ms a frame: engine %.1f times faster (copies "
                         "included)\n",

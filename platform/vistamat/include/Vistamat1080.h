@@ -173,11 +173,13 @@
  *   full-screen window, then calls the save-data callback.
  *
  * Callbacks (all called inside grabvideo, on its thread)
- *   RunframeCallBack(hook): hook(frame) once per grabvideo with a fresh copy of the
- *   newest first-video frame (after the tone curves) as 1920 x 1080 pixels of bytes
+ *   RunframeCallBack(hook): hook(frame) once for every new first-video frame that a
+ *   grabvideo shows (again when the tone curves or the beauty switch change), with
+ *   a copy of the frame after the tone curves as 1920 x 1080 pixels of bytes
  *   B, G, R, A (A = 255), before beauty and keying; the hook may change the pixels
- *   in place. It is called only while the first video is shown and is 1920 x 1080
- *   (upright as delivered, before sethorizonpic turns it). Null unregisters.
+ *   in place, and a frame shown again keeps the changes. It is called only while
+ *   the first video is shown and is 1920 x 1080 (upright as delivered, before
+ *   sethorizonpic turns it). Null unregisters.
  *   RunVolCallBack(left, right): level getters polled once per frame. Levels are
  *   decibels above an RMS of 10 (0 to about 67 at full scale); 0 and below show an
  *   empty meter. The meter is drawn at the right edge of the preview only.

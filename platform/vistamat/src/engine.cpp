@@ -14,9 +14,11 @@ bool ValidFrame(int w, int h, const void* pixels) {
 
 // Rows per work item of each step: small enough to spread over the workers,
 // large enough that handing them out costs nothing.
-constexpr int kComposeBand = 48;
+constexpr int kComposeBand = 48;  // even: row pairs of the planar copy and the halving stay together
 constexpr int kKeyBand = 32;
 constexpr int kOutputBand = 48;
+// States of a first-video frame's working copy (SlotFrame::placedFor).
+constexpr int kUnprocessed = -1, kFreshCopy = 0, kProcessed = 1;
 // Transparent gaps of the front overlay shorter than this are blended through.
 constexpr int kRunGap = 16;
 
@@ -55,9 +57,18 @@ void Engine::RunBands(int rows, int bandRows, const Job& job) {
 
 void Engine::CopyFirstVideo(int w, int h, const uint8_t* yuyv) {
     if (Exited() || !ValidFrame(w, h, yuyv)) return;
+    const bool hooked = hookSet_.load(std::memory_order_relaxed) && w == kHookWidth && h == kHookHeight;
     firstVideo_.Produce([&](SlotFrame& frame) {
         frame.image.Resize(w, h);
         for (int y = 0; y < h; ++y) kernels_.yuyvToBgra(yuyv + static_cast<size_t>(y) * w * 2, frame.image.Row(y), w);
+        // The frame hook changes its picture in place: give it a copy made here,
+        // on the producer's thread, so that the frame as delivered stays.
+        frame.placedFor = kUnprocessed;
+        if (hooked) {
+            frame.placed.Resize(w, h);
+            std::memcpy(frame.placed.Data(), frame.image.Data(), sizeof(uint32_t) * w * h);
+            frame.placedFor = kFreshCopy;
+        }
         return true;
     });
 }
@@ -307,7 +318,9 @@ void Engine::SetFullScreen(HWND window) {
 
 void Engine::SetFrameHook(FrameHook hook) {
     auto lock = StateLock();
-    if (!Exited()) settings_.hook = hook;
+    if (Exited()) return;
+    settings_.hook = hook;
+    hookSet_.store(hook != nullptr, std::memory_order_relaxed);
 }
 
 void Engine::SetLevelGetters(LevelGetter left, LevelGetter right) {
@@ -323,7 +336,7 @@ void Engine::SetSaveData(SaveData callback) {
     if (!Exited()) settings_.saveData = callback;
 }
 
-const Image* Engine::PrepareFirstVideo(const SlotFrame& frame, const Settings& s, const CameraLayout& layout,
+const Image* Engine::PrepareFirstVideo(SlotFrame& frame, const Settings& s, const CameraLayout& layout,
                                        SceneLayers& scene) {
     const Image& source = frame.image;
     const int w = source.Width(), h = source.Height();
@@ -337,9 +350,30 @@ const Image* Engine::PrepareFirstVideo(const SlotFrame& frame, const Settings& s
     // be shown again by the next grab.
     const bool hook = s.hook && w == kHookWidth && h == kHookHeight;
     const Image* picture = &source;
-    if (hook || !curvesIdentity_ || s.beauty) {
+    if (hook) {
+        // The whole frame, once per frame and settings: tone curves, the hook, beauty.
+        const ProcessedKey key{frame.serial, curveTableVersion_, s.beauty, s.hook};
+        if (frame.placedFor != kProcessed || !(key == processed_)) {
+            const bool fresh = frame.placedFor == kFreshCopy;
+            frame.placed.Resize(w, h);
+            if (!fresh || !curvesIdentity_)
+                RunBands(h, kKeyBand, [&](int y0, int y1, ThreadScratch&) {
+                    for (int y = y0; y < y1; ++y) {
+                        if (curvesIdentity_)
+                            std::memcpy(frame.placed.Row(y), source.Row(y), sizeof(uint32_t) * w);
+                        else
+                            kernels_.applyCurves(source.Row(y), frame.placed.Row(y), w, curveTable_.data());
+                    }
+                });
+            s.hook(reinterpret_cast<unsigned char*>(frame.placed.Data()));
+            if (s.beauty) skinSmoothing_.Apply(frame.placed, Rect{0, 0, w, h});
+            frame.placedFor = kProcessed;
+            processed_ = key;
+        }
+        picture = &frame.placed;
+    } else if (!curvesIdentity_ || s.beauty) {
         working_.Resize(w, h);
-        const Rect copied = hook ? Rect{0, 0, w, h} : area;
+        const Rect& copied = area;
         RunBands(copied.Height(), kKeyBand, [&](int y0, int y1, ThreadScratch&) {
             for (int y = copied.y0 + y0; y < copied.y0 + y1; ++y) {
                 const uint32_t* in = source.Row(y) + copied.x0;
@@ -351,7 +385,6 @@ const Image* Engine::PrepareFirstVideo(const SlotFrame& frame, const Settings& s
             }
         });
         picture = &working_;
-        if (hook) s.hook(reinterpret_cast<unsigned char*>(working_.Data()));
         if (s.beauty) skinSmoothing_.Apply(working_, area);
     }
 
@@ -396,50 +429,38 @@ const Image* Engine::PrepareFirstVideo(const SlotFrame& frame, const Settings& s
     return layer;
 }
 
-void Engine::ProduceOutputs(const Settings& s, bool previewReady, bool fullReady) {
-    // Two steps: the planar copy and the halved canvases, then the scaled pictures.
-    enum Kind { kPlanar, kHalvePreview, kHalveFull, kPreview, kFull };
+void Engine::FinishBand(const Settings& s, bool previewReady, bool fullReady, int y0, int y1) {
+    // While the band's rows are still in the cache: the planar copy for the
+    // recorder and the halved rows of the windows' pictures.
+    if (s.saveData) {
+        uint8_t* yPlane = i420_.data();
+        uint8_t* uPlane = yPlane + kCanvasWidth * kCanvasHeight;
+        uint8_t* vPlane = uPlane + (kCanvasWidth / 2) * (kCanvasHeight / 2);
+        for (int y = y0; y < y1; y += 2)
+            kernels_.toI420Rows(canvas_.Row(y), canvas_.Row(y + 1), yPlane + y * kCanvasWidth,
+                                yPlane + (y + 1) * kCanvasWidth, uPlane + (y / 2) * (kCanvasWidth / 2),
+                                vPlane + (y / 2) * (kCanvasWidth / 2), kCanvasWidth);
+    }
+    if (previewReady && preview_.HalfRows() > 0) preview_.HalveRows(canvas_, y0 / 2, y1 / 2, kernels_);
+    if (fullReady && !full_.Direct() && full_.HalfRows() > 0) full_.HalveRows(canvas_, y0 / 2, y1 / 2, kernels_);
+}
+
+void Engine::RenderWindows(bool previewReady, bool fullReady) {
     struct Task {
-        Kind kind;
+        OutputWindow* window;
         int y0, y1;
     };
-    std::vector<Task> first, second;
-    auto add = [](std::vector<Task>& list, Kind kind, int rows, int band) {
-        for (int y = 0; y < rows; y += band) list.push_back(Task{kind, y, std::min(rows, y + band)});
+    std::vector<Task> tasks;
+    auto add = [&](OutputWindow& window) {
+        for (int y = 0; y < window.Rows(); y += kOutputBand)
+            tasks.push_back(Task{&window, y, std::min(window.Rows(), y + kOutputBand)});
     };
-    if (s.saveData) {
-        i420_.resize(static_cast<size_t>(kCanvasWidth) * kCanvasHeight * 3 / 2);
-        add(first, kPlanar, kCanvasHeight, kOutputBand);  // kOutputBand is even: row pairs stay together
-    }
-    if (previewReady) {
-        add(first, kHalvePreview, preview_.HalfRows(), kOutputBand);
-        add(second, kPreview, preview_.Rows(), kOutputBand);
-    }
-    if (fullReady && !full_.Direct()) {
-        add(first, kHalveFull, full_.HalfRows(), kOutputBand);
-        add(second, kFull, full_.Rows(), kOutputBand);
-    }
-    uint8_t* yPlane = i420_.data();
-    uint8_t* uPlane = yPlane + kCanvasWidth * kCanvasHeight;
-    uint8_t* vPlane = uPlane + (kCanvasWidth / 2) * (kCanvasHeight / 2);
-    for (const std::vector<Task>* step : {&first, &second}) {
-        pool_.Run(static_cast<int>(step->size()), [&](int item, int slot) {
-            const Task& t = (*step)[item];
-            ThreadScratch& scratch = scratch_[slot];
-            switch (t.kind) {
-                case kPlanar:
-                    for (int y = t.y0; y < t.y1; y += 2)
-                        kernels_.toI420Rows(canvas_.Row(y), canvas_.Row(y + 1), yPlane + y * kCanvasWidth,
-                                            yPlane + (y + 1) * kCanvasWidth, uPlane + (y / 2) * (kCanvasWidth / 2),
-                                            vPlane + (y / 2) * (kCanvasWidth / 2), kCanvasWidth);
-                    break;
-                case kHalvePreview: preview_.HalveRows(canvas_, t.y0, t.y1, kernels_); break;
-                case kHalveFull: full_.HalveRows(canvas_, t.y0, t.y1, kernels_); break;
-                case kPreview: preview_.RenderRows(canvas_, t.y0, t.y1, scratch.sampler, kernels_); break;
-                case kFull: full_.RenderRows(canvas_, t.y0, t.y1, scratch.sampler, kernels_); break;
-            }
-        });
-    }
+    if (previewReady) add(preview_);
+    if (fullReady && !full_.Direct()) add(full_);
+    pool_.Run(static_cast<int>(tasks.size()), [&](int item, int slot) {
+        const Task& t = tasks[item];
+        t.window->RenderRows(canvas_, t.y0, t.y1, scratch_[slot].sampler, kernels_);
+    });
 }
 
 void Engine::Grab() {
@@ -472,7 +493,7 @@ void Engine::Compose() {
         overlays = overlays_.Acquire();
         captions = captions_.Acquire();
     }
-    const SlotFrame* first = firstVideo_.Acquire();
+    SlotFrame* first = firstVideo_.Acquire();
     const SlotFrame* second = secondVideo_.Acquire();
     const SlotFrame* background = background_.Acquire();
     const SlotFrame* front = front_.Acquire();
@@ -511,13 +532,14 @@ void Engine::Compose() {
             {c.image, LayerSampler(c.image->Width(), c.image->Height(), p, kCanvasWidth, kCanvasHeight)});
     }
 
-    RunBands(kCanvasHeight, kComposeBand, [&](int y0, int y1, ThreadScratch& t) {
-        ComposeRows(scene, canvas_, y0, y1, t.sampler, kernels_);
-    });
-
     const bool previewReady = preview_.Prepare();
     const bool fullReady = full_.Prepare();
-    ProduceOutputs(s, previewReady, fullReady);
+    if (s.saveData) i420_.resize(static_cast<size_t>(kCanvasWidth) * kCanvasHeight * 3 / 2);
+    RunBands(kCanvasHeight, kComposeBand, [&](int y0, int y1, ThreadScratch& t) {
+        ComposeRows(scene, canvas_, y0, y1, t.sampler, kernels_);
+        FinishBand(s, previewReady, fullReady, y0, y1);
+    });
+    RenderWindows(previewReady, fullReady);
     if (previewReady) {
         const int left = s.left ? s.left() : 0;
         const int right = s.right ? s.right() : 0;

@@ -122,9 +122,10 @@ private:
     // Grab steps (under frameMutex_).
     void Compose();
     void Release();
-    const Image* PrepareFirstVideo(const SlotFrame& frame, const Settings& s, const CameraLayout& layout,
+    const Image* PrepareFirstVideo(SlotFrame& frame, const Settings& s, const CameraLayout& layout,
                                    SceneLayers& scene);
-    void ProduceOutputs(const Settings& s, bool previewReady, bool fullReady);
+    void FinishBand(const Settings& s, bool previewReady, bool fullReady, int y0, int y1);
+    void RenderWindows(bool previewReady, bool fullReady);
     template <class Job>
     void RunBands(int rows, int bandRows, const Job& job);
 
@@ -142,6 +143,7 @@ private:
     OutputWindow preview_, full_;
     EngineOptions options_;
     std::atomic<int> secondPreset_{0};
+    std::atomic<bool> hookSet_{false};
     bool workersStarted_ = false;
 
     // Frames from the producers, and the producers' scratch pictures (used only
@@ -158,6 +160,16 @@ private:
     uint64_t curveTableVersion_ = ~0ull;
     bool curvesIdentity_ = true;
     Keyer keyer_;
+    // What the first video's working copy was last made with (frame hook path).
+    struct ProcessedKey {
+        uint64_t serial = 0, curves = 0;
+        bool beauty = false;
+        FrameHook hook = nullptr;
+        bool operator==(const ProcessedKey& o) const {
+            return serial == o.serial && curves == o.curves && beauty == o.beauty && hook == o.hook;
+        }
+    };
+    ProcessedKey processed_;
     SkinSmoothing skinSmoothing_;
     Image working_, keyed_, upright_, canvas_;
     std::vector<int32_t> personSpans_;

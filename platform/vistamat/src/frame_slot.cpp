@@ -31,7 +31,7 @@ void FrameSlot::Clear() {
     Publish();
 }
 
-const SlotFrame* FrameSlot::Acquire() {
+SlotFrame* FrameSlot::Acquire() {
     {
         std::lock_guard<SwapLock> swap(swapLock_);
         if (readyFresh_) {
@@ -42,7 +42,7 @@ const SlotFrame* FrameSlot::Acquire() {
     return Current();
 }
 
-const SlotFrame* FrameSlot::Current() const { return front_->image.Empty() ? nullptr : front_.get(); }
+SlotFrame* FrameSlot::Current() const { return front_->image.Empty() ? nullptr : front_.get(); }
 
 void FrameSlot::Release() {
     std::lock_guard<std::mutex> producer(producerMutex_);

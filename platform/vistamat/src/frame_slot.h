@@ -62,11 +62,11 @@ public:
     void Clear();
 
     // Consumer side (one consumer at a time): the newest published frame, or null
-    // when there is none or the layer was cleared. The frame stays valid and
-    // unchanged until the next Acquire.
-    const SlotFrame* Acquire();
+    // when there is none or the layer was cleared. The frame belongs to the
+    // consumer (which may change it) until the next Acquire.
+    SlotFrame* Acquire();
     // The frame the last Acquire returned (null when none).
-    const SlotFrame* Current() const;
+    SlotFrame* Current() const;
 
     // Frees every buffer (the slot stays usable).
     void Release();

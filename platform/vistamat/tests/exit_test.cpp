@@ -67,7 +67,7 @@ TEST(ExitSystem, StopsTheEngineAndLaterCallsAreHarmless) {
     EXPECT_EQ(ThreadsOfThisProcess(), before) << "worker threads were " << running - before;
     grabvideo();
     EXPECT_EQ(g_endingFrames, 1);
-    EXPECT_EQ(g_hookCalls, 2);
+    EXPECT_EQ(g_hookCalls, 1);  // the same frame again: the hook saw it already
 
     // Every export once more, with ordinary arguments.
     const std::vector<uint8_t> bgra(64 * 64 * 4, 200);
@@ -126,7 +126,7 @@ TEST(ExitSystem, StopsTheEngineAndLaterCallsAreHarmless) {
     EXPECT_EQ(ThreadsOfThisProcess(), before);
     EXPECT_EQ(SavedFrames(), saved + 1);
     EXPECT_EQ(g_endingFrames, 1);
-    EXPECT_EQ(g_hookCalls, 2);
+    EXPECT_EQ(g_hookCalls, 1);  // the same frame again: the hook saw it already
 }
 
 }  // namespace

@@ -437,7 +437,11 @@ TEST_F(EngineContract, FrameHookChangesTheCameraPictureBeforeKeying) {
     // Source (950, 550) lands at canvas (522, 978).
     EXPECT_COLOUR(c, 522, 978, 255, 255, 255);
     EXPECT_COLOUR(c, 540, 1200, 100, 100, 100);
-    // The next grab starts again from the delivered picture.
+    // The hook sees each frame once: the same frame shown again keeps its changes.
+    c = GrabCanvas();
+    EXPECT_EQ(g_hookCalls, 1);
+    EXPECT_COLOUR(c, 522, 978, 255, 255, 255);
+    copypeompgbuf(1920, 1080, grey.data());
     GrabCanvas();
     EXPECT_EQ(g_hookCalls, 2);
 
