@@ -172,7 +172,9 @@
  *   keys, composes, paints the preview (with the microphone meter) and the
  *   full-screen window, then calls the save-data callback.
  *
- * Callbacks (all called inside grabvideo, on its thread)
+ * Callbacks (all called inside grabvideo, on its thread; they may call the engine:
+ * grabvideo and autotestkey called from them do nothing, ExitSystem called from
+ * them takes effect once the frame is done)
  *   RunframeCallBack(hook): hook(frame) once for every new first-video frame that a
  *   grabvideo shows (again when the tone curves or the beauty switch change), with
  *   a copy of the frame after the tone curves as 1920 x 1080 pixels of bytes
