@@ -38,6 +38,19 @@ protected:
         return indexes;
     }
 
+    // True once no frame has come for 300 ms (a frame on its way when the
+    // player paused may still arrive).
+    static bool DeliveryRests() {
+        int count = -1;
+        return WaitFor([&] {
+            const int before = count;
+            count = Recorded().Count();
+            if (before == count) return true;
+            Sleep(300);
+            return false;
+        });
+    }
+
     // Playback has ended by itself once the player let go of its output.
     static bool Ended(ClipPlayer& player) { return player.GetVolume() == 0; }
 };
@@ -222,7 +235,7 @@ TEST_F(ClipPlayerTest, ControlsReachTheMediaPlayerAndStopEndsDeliveryBeforeItRet
     ASSERT_TRUE(WaitFor([&] { return Recorded().Count() >= 3; }));
 
     EXPECT_TRUE(player.Pause());
-    Sleep(200);
+    ASSERT_TRUE(DeliveryRests());
     Recorded().Clear();
     player.Seek(20);
     MSG message = {};
@@ -231,7 +244,7 @@ TEST_F(ClipPlayerTest, ControlsReachTheMediaPlayerAndStopEndsDeliveryBeforeItRet
     EXPECT_EQ(20, message.lParam);
     // Paused, the media player shows the target frame alone and pauses again.
     ASSERT_TRUE(WaitFor([&] { return Recorded().Count() >= 1; }));
-    Sleep(300);
+    ASSERT_TRUE(DeliveryRests());
     EXPECT_EQ(std::vector<int>{20}, Indexes());
     EXPECT_EQ(21, player.GetPosition());
     EXPECT_TRUE(player.Resume());
