@@ -121,24 +121,21 @@ void TwoLineDisplay::Wipe(const FrameContext& f) {
 }
 
 void TwoLineDisplay::Release(const FrameContext& f) {
-    const int t = f.timeMs;
     const bool neighbours = std::abs(top_.line - bottom_.line) == 1;
-    if (static_cast<long long>(t) - top_.endMs > kReleaseAfterMs && (neighbours || top_.line >= bottom_.line) &&
-        lineCursor_ < f.tables.lineCount - 1) {
-        topSung_.Clear();
-        f.sink.CopyWhole(kTopLineLayer, topSung_);
-        f.sink.Show(kTopLineLayer, true);
-        ++lineCursor_;
-        topWipe_ = 0;
-    }
-    if (static_cast<long long>(t) - bottom_.endMs > kReleaseAfterMs && (neighbours || bottom_.line >= top_.line) &&
-        lineCursor_ < f.tables.lineCount - 1) {
-        bottomSung_.Clear();
-        f.sink.CopyWhole(kBottomLineLayer, bottomSung_);
-        f.sink.Show(kBottomLineLayer, true);
-        ++lineCursor_;
-        bottomWipe_ = 0;
-    }
+    if (ReleaseSlot(f, top_, neighbours || top_.line >= bottom_.line, topSung_, kTopLineLayer)) topWipe_ = 0;
+    if (ReleaseSlot(f, bottom_, neighbours || bottom_.line >= top_.line, bottomSung_, kBottomLineLayer)) bottomWipe_ = 0;
+}
+
+bool TwoLineDisplay::ReleaseSlot(const FrameContext& f, const LineSlot& slot, bool inOrder, Picture& sung, int layer) {
+    if (static_cast<long long>(f.timeMs) - slot.endMs <= kReleaseAfterMs || !inOrder ||
+        lineCursor_ >= f.tables.lineCount - 1)
+        return false;
+    // The layer is emptied; the slot takes the next line at the next frame.
+    sung.Clear();
+    f.sink.CopyWhole(layer, sung);
+    f.sink.Show(layer, true);
+    ++lineCursor_;
+    return true;
 }
 
 void TwoLineDisplay::Reposition(const LyricTables& t, int ms) {

@@ -69,6 +69,9 @@ private:
     void ShowNewLines(const FrameContext& f);
     void Wipe(const FrameContext& f);
     void Release(const FrameContext& f);
+    // Empties a slot's layer once its line ended 880 ms ago and the slots are in
+    // order, and moves the cursor on; true when it did.
+    bool ReleaseSlot(const FrameContext& f, const LineSlot& slot, bool inOrder, Picture& sung, int layer);
     void DrawSlot(const FrameContext& f, const LinePainter& painter, bool top);
     static void Take(const LyricTables& tables, LineSlot& slot, int line);
     bool Due(const LineSlot& slot, int timeMs) const;
