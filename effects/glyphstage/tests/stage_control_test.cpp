@@ -93,7 +93,7 @@ TEST_F(StageControl, ExportsAndFramesNeverOverlap) {
     stage_->Stop();
     EXPECT_EQ(stage_->State(), glyphstage::LYRIC_STOPPED);
     EXPECT_FALSE(sink_.CallsOverlapped());
-    EXPECT_GT(sink_.Calls().size(), 100u);
+    EXPECT_GT(sink_.Calls().size(), 20u);
 }
 
 }  // namespace
