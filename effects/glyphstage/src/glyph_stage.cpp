@@ -21,6 +21,7 @@ void GlyphStage::Initialize() {
     mvMode_ = false;
     painter_.SetFont(L"黑体", 70.0f);
     painter_.SetColours(LyricColours());
+    landscape_ = true;
     SetLyricPositions(kLandscapeLayout);
     painter_.MeasureCharacter(tables_.charWidth, tables_.charHeight);
     pictures_.Load();
@@ -103,6 +104,7 @@ int GlyphStage::SetPosition(int ms) {
 
 void GlyphStage::SetLandscape(bool landscape) {
     CSingleLock hold(&lock_, TRUE);
+    landscape_ = landscape;
     const LayerLayout& layout = landscape ? kLandscapeLayout : kPortraitLayout;
     SetLyricPositions(layout);
     PlaceLayers(layout, true);
@@ -111,9 +113,13 @@ void GlyphStage::SetLandscape(bool landscape) {
 void GlyphStage::ShowCaptions(bool show) {
     CSingleLock hold(&lock_, TRUE);
     LayerLayout layout = lyricLayout_;
-    layout.titleBar = kCaptionSwitchLayout.titleBar;
-    layout.singleLine = kCaptionSwitchLayout.singleLine;
-    layout.titleColumn = kCaptionSwitchLayout.titleColumn;
+    // The switch's own places for the captions fit the landscape canvas only;
+    // on the portrait canvas (1080 wide) the vertical caption would land at
+    // x = 1520, outside the picture, so there the portrait places hold.
+    const LayerLayout& captions = landscape_ ? kCaptionSwitchLayout : kPortraitLayout;
+    layout.titleBar = captions.titleBar;
+    layout.singleLine = captions.singleLine;
+    layout.titleColumn = captions.titleColumn;
     PlaceLayers(layout, show);
 }
 

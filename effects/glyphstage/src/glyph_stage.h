@@ -86,6 +86,7 @@ private:
     bool singleLineMode_ = false;
     bool mvMode_ = false;
     LayerLayout lyricLayout_ = kLandscapeLayout;  // layers 5 to 7 follow it
+    bool landscape_ = true;
     LyricTables tables_;
     LinePainter painter_;
     StagePictures pictures_;

@@ -33,9 +33,11 @@ TEST_F(StageControl, LayoutsPlaceTheLayers) {
     stage_->SetLandscape(false);
     ExpectPlaced(portrait, true);
 
-    // Showing or hiding all captions: fixed places for 2 to 4, the layout's for 5 to 7.
+    // Showing or hiding all captions on the portrait canvas keeps every layer
+    // inside the 1080-wide picture: the portrait places.
     stage_->ShowCaptions(false);
-    ExpectPlaced({{210, 200}, {150, 900}, {1520, 150}, {70, 1200}, {70, 1300}, {10, 1420}}, false);
+    ExpectPlaced(portrait, false);
+    // In landscape the switch has its own places for 2 to 4, the layout's for 5 to 7.
     stage_->SetLandscape(true);
     stage_->ShowCaptions(true);
     ExpectPlaced({{210, 200}, {150, 900}, {1520, 150}, {100, 730}, {100, 800}, {820, 880}}, true);
