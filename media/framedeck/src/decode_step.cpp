@@ -38,6 +38,7 @@ int PlayerCore::DecodeStep(FRAME_TYPE& kind, BYTE* buffer, long& length, FRAME_D
             SetEvent(decoder_lock_);
             return 1;
         }
+        io.seeks = seeks_;
         IssuePendingSeek();
         const FRAME_TYPE request = seek_issued_ ? FRAME_TYPE_ANY : requested;
         io.produced = false;
@@ -152,7 +153,13 @@ bool PlayerCore::ReceiveAudio(PassIo& io) {
     return true;
 }
 
+// A pause lets a seek take the decoder while a pass is under way (and while
+// it waits for room in a full queue): what the pass decoded is then from
+// before the seek and is dropped.
+bool PlayerCore::Stale(const PassIo& io) const { return io.seeks != seeks_; }
+
 void PlayerCore::HandleVideoFrame(AVFrame* decoded, PassIo& io) {
+    if (Stale(io)) return;
     const int64_t ts = decoded->best_effort_timestamp == AV_NOPTS_VALUE ? 0 : decoded->best_effort_timestamp;
     const double seconds = ts * av_q2d(input_->streams[video_index_]->time_base);
     if (frame_target_ >= 0 && ts >= frame_target_) {
@@ -175,6 +182,10 @@ void PlayerCore::HandleVideoFrame(AVFrame* decoded, PassIo& io) {
             if (play_ && output_ && output_->has_video() && !deliverNext) {
                 while (!output_->quitting() && state_ != kStopped && output_->video_queue().Count() > kQueueLimit)
                     Sleep(1);
+                if (Stale(io)) {
+                    av_frame_free(&picture);
+                    return;
+                }
                 output_->QueueVideo(picture);
             }
             if (!play_ || io.buffer || deliverNext)
@@ -188,6 +199,7 @@ void PlayerCore::HandleVideoFrame(AVFrame* decoded, PassIo& io) {
 }
 
 void PlayerCore::HandleAudioBlock(AVFrame* decoded, PassIo& io) {
+    if (Stale(io)) return;
     AVFrame* block = converter_.Convert(decoded, input_->streams[audio_index_]->time_base);
     if (!block) return;
     BYTE* data = block->data[0];
@@ -195,6 +207,10 @@ void PlayerCore::HandleAudioBlock(AVFrame* decoded, PassIo& io) {
     if (play_ && output_ && output_->audio_opened()) {
         while (!output_->quitting() && state_ != kStopped && output_->audio_queue().Count() > kQueueLimit)
             Sleep(1);
+        if (Stale(io)) {
+            av_frame_free(&block);
+            return;
+        }
         output_->QueueAudio(block);
         if (!output_->has_video() && frame_callback_) frame_callback_(id_, FRAME_TYPE_AUDIO, data, bytes, user_);
     } else {

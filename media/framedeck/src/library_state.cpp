@@ -46,6 +46,11 @@ int PrepareLibrary() {
         Pa_Terminate();
         return -1;
     }
+    // The players take no typed text. With text input on (SDL's default), the
+    // output thread that lets go of a caller's window ends its IME composition
+    // there, which waits on the window's own thread: a thread that may itself be
+    // waiting for that player to stop.
+    SDL_StopTextInput();
     library.nvidia = AnyNvidiaAdapter(DisplayAdapterDescriptions());
     library.prepared = true;
     return 0;

@@ -110,6 +110,7 @@ int PlayerCore::SeekFrameLocked(long frame) {
     seek_issued_ = false;
     carry_.Clear();
     frame_position_ = frame;
+    ++seeks_;
     const bool paused = state_ == kPaused;
     if (paused) {
         output_->audio_queue().Clear();
@@ -134,6 +135,7 @@ int PlayerCore::SeekTime(long ms, FRAME_TYPE mode) {
     } else if (mode == FRAME_TYPE_AUDIO) {
         seek_issued_ = false;
         time_target_ = int64_t(std::max(ms, 0L)) * 1000;  // microseconds
+        ++seeks_;
     }
     return 0;
 }

@@ -94,6 +94,7 @@ private:
         FRAME_DATA_CALLBACK callback;
         bool produced = false;
         int result = 0;  // -1 once the end frame was passed
+        unsigned seeks = 0;  // the seek count the pass began with
     };
 
     // Opening (player_start.cpp). Both run under lifecycle_.
@@ -118,6 +119,7 @@ private:
     int DecodePass(FRAME_TYPE request, PassIo& io);
     bool ReceiveVideo(PassIo& io);
     bool ReceiveAudio(PassIo& io);
+    bool Stale(const PassIo& io) const;
     void HandleVideoFrame(AVFrame* decoded, PassIo& io);
     void HandleAudioBlock(AVFrame* decoded, PassIo& io);
     // The decoded picture converted to the output size and format (caller frees it).
@@ -197,6 +199,8 @@ private:
     std::atomic<int64_t> frame_target_{-1};
     std::atomic<int64_t> time_target_{-1};
     std::atomic<bool> seek_issued_{false};
+    // Counts seeks, so a frame decoded before one is not queued after it.
+    std::atomic<unsigned> seeks_{0};
     std::atomic<long> frame_position_{-1};
 
     std::atomic<int> volume_{100};

@@ -168,12 +168,13 @@ TEST(Play, PauseAnswerKeepsAskingAndLoopWaitsForAPausedPlayer) {
     EXPECT_GE(recorder.next_calls - first, 5);  // about every 40 ms
     EXPECT_EQ(recorder.video, 26);               // the source stays at its end
 
-    // "loop" while paused restarts nothing until the player runs again.
+    // "loop" while paused restarts nothing until the player runs again (paused
+    // first: the playlist thread asks every 40 ms).
+    EXPECT_EQ(player.pause_editor(), 0);
     {
         std::lock_guard<std::mutex> guard(recorder.lock);
         recorder.answer = "loop";
     }
-    EXPECT_EQ(player.pause_editor(), 0);
     SleepMs(500);
     EXPECT_EQ(recorder.video, 26);
     EXPECT_EQ(player.resume_editor(), 0);

@@ -1,0 +1,22 @@
+// Automatic key detection: measures a picture of the first video and proposes the
+// screen colour and the keying values that key it well.
+#pragma once
+
+#include "image.h"
+#include "screen_map.h"
+
+namespace vistamat {
+
+struct AutoKeyResult {
+    bool blue = true;
+    int highValue = 0;
+    int lowValue = 0;
+    int rangeMax = 300;
+    int rangeMin = -300;
+    bool screenFound = false;
+};
+
+// Measures the whole picture; on success the screen map holds a fresh measurement.
+AutoKeyResult MeasureKey(const Image& picture, ScreenMap& map, bool currentBlue);
+
+}  // namespace vistamat

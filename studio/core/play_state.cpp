@@ -1,0 +1,6 @@
+#include "play_state.h"
+
+PlayStateMap& PlayStates() {
+    static PlayStateMap states;
+    return states;
+}
