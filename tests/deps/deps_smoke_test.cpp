@@ -83,18 +83,18 @@ std::vector<int> DecodeLumas(const std::string& path, int* width, int* height) {
 
 TEST(FFmpeg, EncodesH264WithAudioAndDecodesEveryFrameBack) {
     const std::string path = TempPath("clip.mp4");
-    testmedia::ClipSpec spec;
-    spec.video_codec = "libx264";
-    spec.audio_codec = "aac";
-    spec.frames = 20;
+    testmedia::ClipSpec form;
+    form.video_codec = "libx264";
+    form.audio_codec = "aac";
+    form.frames = 20;
     std::string error;
-    ASSERT_TRUE(testmedia::WriteClip(path, spec, &error)) << error;
+    ASSERT_TRUE(testmedia::WriteClip(path, form, &error)) << error;
 
     int width = 0, height = 0;
     const std::vector<int> lumas = DecodeLumas(path, &width, &height);
     ASSERT_EQ(lumas.size(), 20u);
-    EXPECT_EQ(width, spec.width);
-    EXPECT_EQ(height, spec.height);
+    EXPECT_EQ(width, form.width);
+    EXPECT_EQ(height, form.height);
     for (int i = 0; i < 20; ++i) EXPECT_NEAR(lumas[i], testmedia::FrameLuma(i), 3) << "frame " << i;
     DeleteFileA(path.c_str());
 }
@@ -107,12 +107,12 @@ TEST(FFmpeg, EncodesTheRecordingFormats) {
     };
     for (const Case& c : cases) {
         const std::string path = TempPath(c.file);
-        testmedia::ClipSpec spec;
-        spec.video_codec = c.video;
-        spec.audio_codec = c.audio;
-        spec.frames = 10;
+        testmedia::ClipSpec form;
+        form.video_codec = c.video;
+        form.audio_codec = c.audio;
+        form.frames = 10;
         std::string error;
-        EXPECT_TRUE(testmedia::WriteClip(path, spec, &error)) << c.file << ": " << error;
+        EXPECT_TRUE(testmedia::WriteClip(path, form, &error)) << c.file << ": " << error;
         int width = 0, height = 0;
         EXPECT_EQ(DecodeLumas(path, &width, &height).size(), 10u) << c.file;
         DeleteFileA(path.c_str());
@@ -266,12 +266,12 @@ TEST(Minizip, WritesAndReadsAZipEntry) {
 
 TEST(LibMad, DecodesMp3FramesToATone) {
     const std::string path = TempPath("tone.mp3");
-    testmedia::ClipSpec spec;
-    spec.video_codec.clear();
-    spec.audio_codec = "libmp3lame";
-    spec.audio_seconds = 1.0;
+    testmedia::ClipSpec form;
+    form.video_codec.clear();
+    form.audio_codec = "libmp3lame";
+    form.audio_seconds = 1.0;
     std::string error;
-    ASSERT_TRUE(testmedia::WriteClip(path, spec, &error)) << error;
+    ASSERT_TRUE(testmedia::WriteClip(path, form, &error)) << error;
     std::vector<unsigned char> data = ReadFile(path);
     ASSERT_GT(data.size(), 1000u);
     data.resize(data.size() + MAD_BUFFER_GUARD, 0);

@@ -80,7 +80,7 @@ AVCodecContext* OpenEncoder(Output& out, const std::string& name, AVStream** str
 
 }  // namespace
 
-bool WriteClip(const std::string& path, const ClipSpec& spec, std::string* error) {
+bool WriteClip(const std::string& path, const ClipSpec& form, std::string* error) {
     std::string ignored;
     if (!error) error = &ignored;
     Output out;
@@ -91,13 +91,13 @@ bool WriteClip(const std::string& path, const ClipSpec& spec, std::string* error
     }
     const bool global_header = out.fmt->oformat->flags & AVFMT_GLOBALHEADER;
 
-    if (!spec.video_codec.empty()) {
-        out.video = OpenEncoder(out, spec.video_codec, &out.video_stream, error);
+    if (!form.video_codec.empty()) {
+        out.video = OpenEncoder(out, form.video_codec, &out.video_stream, error);
         if (!out.video) return false;
-        out.video->width = spec.width;
-        out.video->height = spec.height;
-        out.video->time_base = AVRational{1, spec.fps};
-        out.video->framerate = AVRational{spec.fps, 1};
+        out.video->width = form.width;
+        out.video->height = form.height;
+        out.video->time_base = AVRational{1, form.fps};
+        out.video->framerate = AVRational{form.fps, 1};
         out.video->gop_size = 12;
         out.video->max_b_frames = 0;
         out.video->bit_rate = 2000000;
@@ -107,7 +107,7 @@ bool WriteClip(const std::string& path, const ClipSpec& spec, std::string* error
         for (const AVPixelFormat* f = formats; f && *f != AV_PIX_FMT_NONE; ++f)
             if (*f == AV_PIX_FMT_YUV420P) out.video->pix_fmt = AV_PIX_FMT_YUV420P;
         if (global_header) out.video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        if (spec.video_codec == "libx264") av_opt_set(out.video->priv_data, "preset", "ultrafast", 0);
+        if (form.video_codec == "libx264") av_opt_set(out.video->priv_data, "preset", "ultrafast", 0);
         if ((rc = avcodec_open2(out.video, nullptr, nullptr)) < 0) {
             *error = AvError("open video encoder", rc);
             return false;
@@ -116,15 +116,15 @@ bool WriteClip(const std::string& path, const ClipSpec& spec, std::string* error
         out.video_stream->time_base = out.video->time_base;
     }
 
-    if (!spec.audio_codec.empty()) {
-        out.audio = OpenEncoder(out, spec.audio_codec, &out.audio_stream, error);
+    if (!form.audio_codec.empty()) {
+        out.audio = OpenEncoder(out, form.audio_codec, &out.audio_stream, error);
         if (!out.audio) return false;
         const AVCodec* codec = out.audio->codec;
-        out.audio->sample_rate = spec.sample_rate;
-        av_channel_layout_default(&out.audio->ch_layout, spec.channels);
+        out.audio->sample_rate = form.sample_rate;
+        av_channel_layout_default(&out.audio->ch_layout, form.channels);
         out.audio->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
         out.audio->bit_rate = 128000;
-        out.audio->time_base = AVRational{1, spec.sample_rate};
+        out.audio->time_base = AVRational{1, form.sample_rate};
         if (global_header) out.audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         if ((rc = avcodec_open2(out.audio, nullptr, nullptr)) < 0) {
             *error = AvError("open audio encoder", rc);
@@ -145,17 +145,17 @@ bool WriteClip(const std::string& path, const ClipSpec& spec, std::string* error
     }
 
     if (out.video) {
-        for (int i = 0; i < spec.frames; ++i) {
+        for (int i = 0; i < form.frames; ++i) {
             av_frame_unref(out.frame);
             out.frame->format = out.video->pix_fmt;
-            out.frame->width = spec.width;
-            out.frame->height = spec.height;
+            out.frame->width = form.width;
+            out.frame->height = form.height;
             if ((rc = av_frame_get_buffer(out.frame, 0)) < 0) break;
             const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(out.video->pix_fmt);
             const bool yuv = !(d->flags & AV_PIX_FMT_FLAG_RGB);
             const int luma = FrameLuma(i);
             for (int p = 0; p < 4 && out.frame->data[p]; ++p) {
-                const int rows = p == 0 || !yuv ? spec.height : AV_CEIL_RSHIFT(spec.height, d->log2_chroma_h);
+                const int rows = p == 0 || !yuv ? form.height : AV_CEIL_RSHIFT(form.height, d->log2_chroma_h);
                 const int value = yuv ? (p == 0 ? luma : 128) : luma;
                 for (int y = 0; y < rows; ++y)
                     memset(out.frame->data[p] + y * out.frame->linesize[p], value, out.frame->linesize[p]);
@@ -171,14 +171,14 @@ bool WriteClip(const std::string& path, const ClipSpec& spec, std::string* error
     }
 
     if (out.audio) {
-        double seconds = spec.audio_seconds;
-        if (seconds <= 0) seconds = out.video ? double(spec.frames) / spec.fps : 1.0;
-        const int64_t total = int64_t(seconds * spec.sample_rate);
+        double seconds = form.audio_seconds;
+        if (seconds <= 0) seconds = out.video ? double(form.frames) / form.fps : 1.0;
+        const int64_t total = int64_t(seconds * form.sample_rate);
         const int chunk = out.audio->frame_size > 0 ? out.audio->frame_size : 1024;
         for (int64_t done = 0; done < total && rc >= 0; done += chunk) {
             av_frame_unref(out.frame);
             out.frame->format = out.audio->sample_fmt;
-            out.frame->sample_rate = spec.sample_rate;
+            out.frame->sample_rate = form.sample_rate;
             out.frame->nb_samples = int(std::min<int64_t>(chunk, total - done));
             if (out.audio->frame_size > 0) out.frame->nb_samples = chunk;
             av_channel_layout_copy(&out.frame->ch_layout, &out.audio->ch_layout);
@@ -186,11 +186,11 @@ bool WriteClip(const std::string& path, const ClipSpec& spec, std::string* error
             const bool planar = av_sample_fmt_is_planar(out.audio->sample_fmt);
             const AVSampleFormat packed = av_get_packed_sample_fmt(out.audio->sample_fmt);
             for (int s = 0; s < out.frame->nb_samples; ++s) {
-                const double t = double(done + s) / spec.sample_rate;
-                for (int c = 0; c < spec.channels; ++c) {
-                    const double hz = c == 0 ? spec.left_hz : spec.right_hz;
+                const double t = double(done + s) / form.sample_rate;
+                for (int c = 0; c < form.channels; ++c) {
+                    const double hz = c == 0 ? form.left_hz : form.right_hz;
                     const double v = 0.5 * std::sin(2.0 * M_PI * hz * t);
-                    const int idx = planar ? s : s * spec.channels + c;
+                    const int idx = planar ? s : s * form.channels + c;
                     uint8_t* base = out.frame->data[planar ? c : 0];
                     switch (packed) {
                         case AV_SAMPLE_FMT_S16: reinterpret_cast<int16_t*>(base)[idx] = int16_t(v * 32767); break;

@@ -27,6 +27,6 @@ struct ClipSpec {
 int FrameLuma(int index);
 
 // Writes the clip; the container follows from the file extension.
-bool WriteClip(const std::string& path, const ClipSpec& spec, std::string* error);
+bool WriteClip(const std::string& path, const ClipSpec& form, std::string* error);
 
 }  // namespace testmedia
