@@ -14,6 +14,7 @@
 #include "qelcutdisp.h"
 
 #if defined(IMAGING_BENCH_LIBYUV)
+#include <libyuv/convert_argb.h>
 #include <libyuv/convert_from_argb.h>
 #include <libyuv/planar_functions.h>
 #include <libyuv/scale_argb.h>
@@ -53,12 +54,12 @@ Bytes RandomBytes(std::size_t n, unsigned seed) {
 // Pictures of one frame size, made once.
 struct Pictures {
     Frame f;
-    Bytes rgba, rgb, overlay, person, yuv, out3, out4;
+    Bytes rgba, rgb, overlay, person, yuv, out3, out4, work4;
     explicit Pictures(Frame frame) : f(frame) {
         const std::size_t n = static_cast<std::size_t>(f.w) * f.h;
         rgba = RandomBytes(n * 4, 1), rgb = RandomBytes(n * 3, 2), overlay = RandomBytes(n * 4, 3);
         person = RandomBytes(n * 4, 4);
-        yuv.resize(n * 2), out3.resize(n * 3), out4.resize(n * 4);
+        yuv.resize(n * 2), out3.resize(n * 3), out4.resize(n * 4), work4.resize(n * 4);
     }
     // The centre rectangle that the zoom shows.
     int CropX() const { return static_cast<int>((f.w - f.w / kZoom) * 0.5); }
@@ -117,6 +118,25 @@ void RegisterAll() {
         Register("LiveSoulOut", f, "qelcutdisp",
                  [](Pictures& p) { LiveSoulOut(p.rgb.data(), p.person.data(), p.f.w, p.f.h, kZoom, 255); });
 #if defined(IMAGING_BENCH_LIBYUV)
+        // libyuv's blend takes a premultiplied overlay onto 4-byte pixels and
+        // divides by 256; "libyuv-pipeline" does the exports' own work with it:
+        // straight alpha over the 3-byte picture in place, through 4-byte copies.
+        Register("AddCZ", f, "libyuv-pipeline", [](Pictures& p) {
+            const int w = p.f.w, h = p.f.h;
+            libyuv::ARGBAttenuate(p.overlay.data(), w * 4, p.work4.data(), w * 4, w, h);
+            libyuv::RGB24ToARGB(p.rgb.data(), w * 3, p.out4.data(), w * 4, w, h);
+            libyuv::ARGBBlend(p.work4.data(), w * 4, p.out4.data(), w * 4, p.out4.data(), w * 4, w, h);
+            libyuv::ARGBToRGB24(p.out4.data(), w * 4, p.rgb.data(), w * 3, w, h);
+        });
+        Register("LiveSoulOut", f, "libyuv-pipeline", [](Pictures& p) {
+            const int w = p.f.w, h = p.f.h;
+            const std::uint8_t* crop = p.person.data() + (p.CropY() * w + p.CropX()) * 4;
+            libyuv::ARGBScale(crop, w * 4, p.CropW(), p.CropH(), p.work4.data(), w * 4, w, h, libyuv::kFilterBilinear);
+            libyuv::ARGBAttenuate(p.work4.data(), w * 4, p.work4.data(), w * 4, w, h);
+            libyuv::RGB24ToARGB(p.rgb.data(), w * 3, p.out4.data(), w * 4, w, h);
+            libyuv::ARGBBlend(p.work4.data(), w * 4, p.out4.data(), w * 4, p.out4.data(), w * 4, w, h);
+            libyuv::ARGBToRGB24(p.out4.data(), w * 4, p.rgb.data(), w * 3, w, h);
+        });
         Register("RGBAToYUV422", f, "libyuv", [](Pictures& p) {
             libyuv::ARGBToYUY2(p.rgba.data(), p.f.w * 4, p.yuv.data(), p.f.w * 2, p.f.w, p.f.h);
         });

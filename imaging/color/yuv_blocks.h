@@ -76,10 +76,9 @@ inline __m128i LumaBlock8Shifted(__m128i b8, __m128i g8, __m128i r8) {
     return _mm_srli_epi16(y, 7);
 }
 
-// Pair sums times 32 (the operands of the chroma products) of values shifted left by 8.
-inline __m128i PairSums32x(__m128i even8, __m128i odd8) {
-    return _mm_add_epi16(_mm_srli_epi16(even8, 3), _mm_srli_epi16(odd8, 3));
-}
+// Pair sums times 32 (the operands of the chroma products) of values shifted left by 8:
+// the rounding average of two multiples of 256 is their exact half.
+inline __m128i PairSums32x(__m128i even8, __m128i odd8) { return _mm_srli_epi16(_mm_avg_epu16(even8, odd8), 2); }
 
 // 4:2:2 chroma (>> 6 after the bias 8200) of pair sums given times 32.
 inline void Chroma422(__m128i sb5, __m128i sg5, __m128i sr5, __m128i& u, __m128i& v) {

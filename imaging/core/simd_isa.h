@@ -64,10 +64,10 @@ struct IsaSse2 {
     // for runs of pixels where the next group overwrites those two bytes.
     static void Store4To3Loose(std::uint8_t* d, __m128i x) {
         const __m128i lo = _mm_and_si128(x, _mm_set_epi32(0, 0x00FFFFFF, 0, 0x00FFFFFF));
-        const __m128i hi = _mm_and_si128(x, _mm_set_epi32(0x00FFFFFF, 0, 0x00FFFFFF, 0));
-        const __m128i q = _mm_or_si128(lo, _mm_srli_epi64(hi, 8));  // 6 bytes in each 64-bit half
+        const __m128i hi = _mm_and_si128(_mm_srli_epi64(x, 8), _mm_set_epi32(0x0000FFFF, -0x01000000, 0x0000FFFF, -0x01000000));
+        const __m128i q = _mm_or_si128(lo, hi);  // 6 bytes in each 64-bit half
         _mm_storel_epi64(reinterpret_cast<__m128i*>(d), q);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 6), _mm_srli_si128(q, 8));
+        _mm_storeh_pi(reinterpret_cast<__m64*>(d + 6), _mm_castsi128_ps(q));
     }
 
     // Sums of the adjacent 32-bit lane pairs of a and b: (a0+a1, a2+a3, b0+b1, b2+b3).

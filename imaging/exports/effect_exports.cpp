@@ -33,6 +33,59 @@ double CoveringFactor(int src, int dst) {
     return f;
 }
 
+// The part of `whole` outside `inner` (a rectangle inside it), as at most four bands.
+template <class Fn>
+void ForEachBandOutside(const RoiRect& whole, const RoiRect& inner, Fn fn) {
+    const int top = inner.y, bottom = inner.y + inner.height;
+    const int left = inner.x, right = inner.x + inner.width;
+    if (top > whole.y) fn(RoiRect{whole.x, whole.y, whole.width, top - whole.y});
+    if (bottom < whole.y + whole.height) fn(RoiRect{whole.x, bottom, whole.width, whole.y + whole.height - bottom});
+    if (left > whole.x) fn(RoiRect{whole.x, top, left - whole.x, inner.height});
+    if (right < whole.x + whole.width) fn(RoiRect{right, top, whole.x + whole.width - right, inner.height});
+}
+
+// SetRepeatResize's resize reads the picture from a copy of just the source
+// pixels it samples and writes the zoomed pixels straight into the picture; the
+// pixels it does not reach keep their values, as when the whole picture is
+// resized into a copy of itself and copied back.
+struct SampledRowsCopy {
+    const std::uint8_t* picture;
+    std::uint8_t* copy;
+    std::ptrdiff_t step;
+
+    static void Regions(void* context, const RoiRect& read, const RoiRect&) {
+        const SampledRowsCopy* self = static_cast<const SampledRowsCopy*>(context);
+        for (int r = read.y; r < read.y + read.height; ++r) {
+            const std::ptrdiff_t at = r * self->step + static_cast<std::ptrdiff_t>(read.x) * 3;
+            std::memcpy(self->copy + at, self->picture + at, static_cast<std::size_t>(read.width) * 3);
+        }
+    }
+};
+
+// LiveSoulOut's capped person, made only where the resize samples it, and the
+// zoomed picture's pixels that the resize does not write (the capped person
+// there).
+struct CappedPerson {
+    const std::uint8_t* person;
+    std::uint8_t* capped;  // null when the cap keeps every byte
+    std::uint8_t* zoomed;
+    int width, height;
+    std::uint8_t value;
+    bool sampled;
+
+    void Cap(const RoiRect& r, std::uint8_t* out) const {
+        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(r.y) * width * 4 + static_cast<std::ptrdiff_t>(r.x) * 4;
+        ThresholdBound(person + at, width * 4, out + at, width * 4, RoiSize{r.width * 4, r.height}, value);
+    }
+    static void Regions(void* context, const RoiRect& read, const RoiRect& written) {
+        CappedPerson* self = static_cast<CappedPerson*>(context);
+        self->sampled = true;
+        if (self->capped) self->Cap(read, self->capped);
+        ForEachBandOutside(RoiRect{0, 0, self->width, self->height}, written,
+                           [self](const RoiRect& band) { self->Cap(band, self->zoomed); });
+    }
+};
+
 // The frames' bytes with alpha in their 4th byte, blended in order.
 void BlendGhostFrames(unsigned char* image, const unsigned char* frames, int width, int height, int passes) {
     const std::int64_t pixels = static_cast<std::int64_t>(width) * height;
@@ -86,13 +139,12 @@ int QELCUTDISP_CALL Resizeimg(const unsigned char* src, unsigned char* dst, int 
 void QELCUTDISP_CALL SetRepeatResize(unsigned char* image, int width, int height, double zoom) {
     PictureBuffer temp(PictureBytes(width, height, 3));
     if (!temp) return;
-    // Parts of the picture that the zoomed rectangle does not reach keep their pixels.
-    std::memcpy(temp.data(), image, temp.size());
+    // A refused resize, or one without its work tables, leaves the picture as it was.
+    SampledRowsCopy copy = {image, temp.data(), static_cast<std::ptrdiff_t>(width) * 3};
+    const ResizeObserver observer = {&copy, SampledRowsCopy::Regions};
     const RoiRect rect = ZoomRect(width, height, zoom);
-    const PrimStatus s = ResizeAboutCenter3(image, RoiSize{width, height}, width * 3, &rect, temp.data(), width * 3,
-                                            RoiSize{width, height}, zoom, zoom, width / 2, height / 2, kInterLinear);
-    if (s == kStsNoMemErr) return;
-    std::memcpy(image, temp.data(), temp.size());
+    ResizeAboutCenter3Observed(temp.data(), RoiSize{width, height}, width * 3, &rect, image, width * 3,
+                               RoiSize{width, height}, zoom, zoom, width / 2, height / 2, kInterLinear, &observer);
 }
 
 void QELCUTDISP_CALL SetGrayBack(unsigned char* image, const unsigned char* background, int width, int height) {
@@ -151,16 +203,19 @@ void QELCUTDISP_CALL LiveSoulOut(unsigned char* image, const unsigned char* pers
     const std::int64_t pictureBytes = PictureBytes(width, height, 4);
     PictureBuffer temp(pictureBytes * 2);
     if (!temp) return;
-    std::uint8_t* capped = temp.data();
-    std::uint8_t* zoomed = temp.data() + pictureBytes;
     const std::uint8_t value = static_cast<std::uint8_t>(TruncToInt64(limit) & 0xFF);
-    if (ThresholdBound(person, width * 4, capped, width * 4, RoiSize{width * 4, height}, value) != kStsOk) return;
-    std::memcpy(zoomed, capped, static_cast<std::size_t>(pictureBytes));
+    // min(byte, 255) is the byte: then the resize samples the person itself.
+    CappedPerson cap = {person, value == 255 ? nullptr : temp.data(), temp.data() + pictureBytes, width, height, value,
+                        false};
+    const ResizeObserver observer = {&cap, CappedPerson::Regions};
     const RoiRect rect = ZoomRect(width, height, zoom);
-    if (ResizeAboutCenter4(capped, RoiSize{width, height}, width * 4, &rect, zoomed, width * 4, RoiSize{width, height},
-                           zoom, zoom, width / 2, height / 2, kInterLinear) == kStsNoMemErr)
+    if (ResizeAboutCenter4Observed(cap.capped ? cap.capped : person, RoiSize{width, height}, width * 4, &rect,
+                                   cap.zoomed, width * 4, RoiSize{width, height}, zoom, zoom, width / 2, height / 2,
+                                   kInterLinear, &observer) == kStsNoMemErr)
         return;
-    BlendOverlay(zoomed, 0, 0, width, height, image, width);
+    // A refused resize leaves the zoomed picture as the whole capped person.
+    if (!cap.sampled) cap.Cap(RoiRect{0, 0, width, height}, cap.zoomed);
+    BlendOverlay(cap.zoomed, 0, 0, width, height, image, width);
 }
 
 void QELCUTDISP_CALL exitdll(void) { g_exitRequested = 1; }

@@ -33,6 +33,8 @@ QEL_TABLE(ConvertYuv422ToRgb);
 QEL_TABLE(ConvertRgbaToYuv422);
 QEL_TABLE(ConvertRgbToYuv420);
 QEL_TABLE(ConvertYuv420ToRgb);
+QEL_TABLE(ResizeAboutCenter4Observed);
+QEL_TABLE(ResizeAboutCenter3Observed);
 #undef QEL_TABLE
 
 }  // namespace
@@ -60,6 +62,19 @@ PrimStatus ResizeAboutCenter3(const std::uint8_t* src, RoiSize srcSize, int srcS
     return kResizeAboutCenter3Table.Pick()(src, srcSize, srcStep, srcRect, dst, dstStep, dstSize, xFactor, yFactor,
                                            xCenter, yCenter, interpolation);
 }
+
+#define QEL_OBSERVED_DISPATCH(C)                                                                                    \
+    PrimStatus ResizeAboutCenter##C##Observed(const std::uint8_t* src, RoiSize srcSize, int srcStep,                  \
+                                              const RoiRect* srcRect, std::uint8_t* dst, int dstStep,                 \
+                                              RoiSize dstSize, double xFactor, double yFactor, double xCenter,        \
+                                              double yCenter, int interpolation, const ResizeObserver* observer) {    \
+        return kResizeAboutCenter##C##ObservedTable.Pick()(src, srcSize, srcStep, srcRect, dst, dstStep, dstSize,     \
+                                                           xFactor, yFactor, xCenter, yCenter, interpolation,         \
+                                                           observer);                                                 \
+    }
+QEL_OBSERVED_DISPATCH(4)
+QEL_OBSERVED_DISPATCH(3)
+#undef QEL_OBSERVED_DISPATCH
 
 PrimStatus CopyPixels3(const std::uint8_t* src, int srcStep, std::uint8_t* dst, int dstStep, RoiSize roi) {
     return kCopyPixels3Table.Pick()(src, srcStep, dst, dstStep, roi);

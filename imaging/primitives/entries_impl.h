@@ -26,10 +26,23 @@ PrimStatus AlphaComposeConstEntry(const std::uint8_t* src1, int src1Step, std::u
     return kStsOk;
 }
 
+// An observer of the driver whose written rectangle it moves from the driver's
+// origin to the destination rectangle's place in the destination image.
+struct PlacedObserver {
+    const ResizeObserver* outer;
+    int x, y;
+    static void Regions(void* context, const RoiRect& read, const RoiRect& written) {
+        const PlacedObserver* self = static_cast<const PlacedObserver*>(context);
+        const RoiRect placed = {written.x + self->x, written.y + self->y, written.width, written.height};
+        self->outer->regions(self->outer->context, read, placed);
+    }
+};
+
 template <class K, int Channels>
 PrimStatus ResizeAboutCenterEntry(const std::uint8_t* src, RoiSize srcSize, int srcStep, const RoiRect* srcRect,
                                   std::uint8_t* dst, int dstStep, RoiSize dstSize, double xFactor, double yFactor,
-                                  double xCenter, double yCenter, int interpolation) {
+                                  double xCenter, double yCenter, int interpolation,
+                                  const ResizeObserver* observer = nullptr) {
     if (!dst) return kStsNullPtrErr;
     if (!srcRect) return kStsNullPtrErr;
     RoiRect rect = *srcRect;  // the caller's record is never changed
@@ -45,8 +58,14 @@ PrimStatus ResizeAboutCenterEntry(const std::uint8_t* src, RoiSize srcSize, int 
         // The area-averaging stage and its kernels are not part of this library yet.
         return kStsInterpolationErr;
     }
-    return K::Driver(src, srcSize.width, srcSize.height, srcStep, &mapped, origin, dstStep, dstRectSize, xFactor,
-                     yFactor, xFraction, yFraction, Channels, Channels, kResize8u, 0, interpolation, 1);
+    if (!observer)
+        return K::Driver(src, srcSize.width, srcSize.height, srcStep, &mapped, origin, dstStep, dstRectSize, xFactor,
+                         yFactor, xFraction, yFraction, Channels, Channels, kResize8u, 0, interpolation, 1);
+    PlacedObserver placed = {observer, dstRect.x, dstRect.y};
+    const ResizeObserver inner = {&placed, PlacedObserver::Regions};
+    return K::ObservedDriver(src, srcSize.width, srcSize.height, srcStep, &mapped, origin, dstStep, dstRectSize,
+                             xFactor, yFactor, xFraction, yFraction, Channels, Channels, kResize8u, 0, interpolation,
+                             1, &inner);
 }
 
 inline PrimStatus CheckCopyArgs(const void* src, const void* dst, RoiSize roi) {
@@ -68,6 +87,7 @@ inline PrimStatus CheckCopyArgs(const void* src, const void* dst, RoiSize roi) {
             AlphaComposeConstRowAtop_##V, AlphaComposeConstRowXor_##V, AlphaComposeConstRowPlus_##V};                \
         static constexpr auto Geometry = ResizeAboutCenterGeometry_##V;                                               \
         static constexpr auto Driver = ResizeDriver_##V;                                                              \
+        static constexpr auto ObservedDriver = ResizeDriverObserved_##V;                                              \
     };                                                                                                                \
     }                                                                                                                 \
     PrimStatus AlphaComposeConst_##V(const std::uint8_t* src1, int src1Step, std::uint8_t alpha1,                     \
@@ -92,6 +112,19 @@ inline PrimStatus CheckCopyArgs(const void* src, const void* dst, RoiSize roi) {
         return ResizeAboutCenterEntry<Kernels##V, 3>(src, srcSize, srcStep, srcRect, dst, dstStep, dstSize, xFactor,  \
                                                      yFactor, xCenter, yCenter, interpolation);                       \
     }                                                                                                                 \
+    QEL_DEFINE_OBSERVED_RESIZE(V, 4)                                                                                  \
+    QEL_DEFINE_OBSERVED_RESIZE(V, 3)                                                                                  \
+    }
+
+// The observed centre resize of C channels of one variant.
+#define QEL_DEFINE_OBSERVED_RESIZE(V, C)                                                                              \
+    PrimStatus ResizeAboutCenter##C##Observed_##V(const std::uint8_t* src, RoiSize srcSize, int srcStep,              \
+                                                  const RoiRect* srcRect, std::uint8_t* dst, int dstStep,             \
+                                                  RoiSize dstSize, double xFactor, double yFactor, double xCenter,    \
+                                                  double yCenter, int interpolation,                                  \
+                                                  const ResizeObserver* observer) {                                   \
+        return ResizeAboutCenterEntry<Kernels##V, C>(src, srcSize, srcStep, srcRect, dst, dstStep, dstSize, xFactor,  \
+                                                     yFactor, xCenter, yCenter, interpolation, observer);             \
     }
 
 // The channel-conversion entries of variants 1 to 3: their row kernels take the

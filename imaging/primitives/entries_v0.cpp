@@ -38,11 +38,21 @@ PrimStatus Expand3To4_V0(const std::uint8_t* src, int srcStep, std::uint8_t* dst
 }
 
 // Bytes 0 to 2 of every pixel, four pixels at a time with SSE2 while a pixel
-// follows (whose bytes the group's two trailing zero bytes land on).
+// follows (whose bytes the group's two trailing zero bytes land on); sixteen at
+// a time in the body of the row, whose many small stores bound the speed.
 PrimStatus Reduce4To3_V0(const std::uint8_t* src, int srcStep, std::uint8_t* dst, int dstStep, RoiSize roi) {
     if (const PrimStatus s = CheckCopyArgs(src, dst, roi)) return s;
     for (int y = 0; y < roi.height; ++y, src += srcStep, dst += dstStep) {
         int i = 0;
+        for (; roi.width - i > 16; i += 16) {
+            const __m128i* px = reinterpret_cast<const __m128i*>(src + 4 * i);
+            const __m128i p0 = _mm_loadu_si128(px), p1 = _mm_loadu_si128(px + 1);
+            const __m128i p2 = _mm_loadu_si128(px + 2), p3 = _mm_loadu_si128(px + 3);
+            IsaSse2::Store4To3Loose(dst + 3 * i, p0);
+            IsaSse2::Store4To3Loose(dst + 3 * i + 12, p1);
+            IsaSse2::Store4To3Loose(dst + 3 * i + 24, p2);
+            IsaSse2::Store4To3Loose(dst + 3 * i + 36, p3);
+        }
         for (; roi.width - i > 4; i += 4)
             IsaSse2::Store4To3Loose(dst + 3 * i, _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i)));
         for (; i < roi.width; ++i) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/prim_types.h"
+#include "resize/resize_stages.h"
 
 namespace qelcutdisp {
 
@@ -40,6 +41,19 @@ extern int CpuVariantIndex;
     PrimStatus ConvertYuv420ToRgb##V(const std::uint8_t* const planes[3], const int steps[3], std::uint8_t* dst,   \
                                      int dstStep, RoiSize roi);
 
+// The centre resizes with an observer of the regions they read and write (see
+// ResizeObserver): the library's own route for exports that prepare only the
+// source pixels a resize reads; the same pixels as the entries above.
+#define QEL_OBSERVED_RESIZE_SIGNATURES(V)                                                                          \
+    PrimStatus ResizeAboutCenter4Observed##V(const std::uint8_t* src, RoiSize srcSize, int srcStep,                  \
+                                             const RoiRect* srcRect, std::uint8_t* dst, int dstStep, RoiSize dstSize, \
+                                             double xFactor, double yFactor, double xCenter, double yCenter,          \
+                                             int interpolation, const ResizeObserver* observer);                      \
+    PrimStatus ResizeAboutCenter3Observed##V(const std::uint8_t* src, RoiSize srcSize, int srcStep,                  \
+                                             const RoiRect* srcRect, std::uint8_t* dst, int dstStep, RoiSize dstSize, \
+                                             double xFactor, double yFactor, double xCenter, double yCenter,          \
+                                             int interpolation, const ResizeObserver* observer);
+
 // The dispatch entries.
 QEL_PRIMITIVE_SIGNATURES()
 // The variant entries.
@@ -47,6 +61,12 @@ QEL_PRIMITIVE_SIGNATURES(_V0)
 QEL_PRIMITIVE_SIGNATURES(_V1)
 QEL_PRIMITIVE_SIGNATURES(_V2)
 QEL_PRIMITIVE_SIGNATURES(_V3)
+QEL_OBSERVED_RESIZE_SIGNATURES()
+QEL_OBSERVED_RESIZE_SIGNATURES(_V0)
+QEL_OBSERVED_RESIZE_SIGNATURES(_V1)
+QEL_OBSERVED_RESIZE_SIGNATURES(_V2)
+QEL_OBSERVED_RESIZE_SIGNATURES(_V3)
 #undef QEL_PRIMITIVE_SIGNATURES
+#undef QEL_OBSERVED_RESIZE_SIGNATURES
 
 }  // namespace qelcutdisp

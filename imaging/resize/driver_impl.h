@@ -89,7 +89,7 @@ template <class D>
 PrimStatus ResizeDriverImpl(const void* src, int srcWidth, int srcHeight, int srcStep, RoiRect* rect, void* dst,
                             int dstStep, RoiSize dstSize, double xFactor, double yFactor, double xFraction,
                             double yFraction, int pixelStride, int channels, int dataType, int planar,
-                            int interpolation, int mode) {
+                            int interpolation, int mode, const ResizeObserver* observer) {
     if (!src || !dst) return kStsNullPtrErr;
     if (srcWidth <= 0 || srcHeight <= 0) return kStsSizeErr;
     if (!rect) return kStsNullPtrErr;
@@ -153,6 +153,10 @@ PrimStatus ResizeDriverImpl(const void* src, int srcWidth, int srcHeight, int sr
     }
     if (!tables.Complete()) return kStsNoMemErr;
 
+    // The first and last source row and column that the kernels read (taps
+    // included), from the rectangle's origin.
+    int firstRow = lastRow, lastReadRow = 0, firstColumn = lastColumn, lastReadColumn = 0;
+    const int taps = isNearest ? 0 : 1;
     double p = ay.start;
     for (int i = 0; i < m; ++i, p += ay.step) {
         int j = SampleIndex(p, lastRow);
@@ -170,6 +174,8 @@ PrimStatus ResizeDriverImpl(const void* src, int srcWidth, int srcHeight, int sr
             }
         }
         rowTable[i] = static_cast<std::int32_t>(static_cast<std::int64_t>(j) * srcStepE);
+        firstRow = j < firstRow ? j : firstRow;
+        lastReadRow = j + taps > lastReadRow ? j + taps : lastReadRow;
     }
     p = ax.start;
     for (int k = 0; k < n; ++k, p += ax.step) {
@@ -192,6 +198,13 @@ PrimStatus ResizeDriverImpl(const void* src, int srcWidth, int srcHeight, int sr
             }
         }
         colTable[k] = static_cast<std::int32_t>(static_cast<std::int64_t>(j) * columnScale);
+        firstColumn = j < firstColumn ? j : firstColumn;
+        lastReadColumn = j + taps > lastReadColumn ? j + taps : lastReadColumn;
+    }
+    if (observer) {
+        const RoiRect read = {rect->x + firstColumn, rect->y + firstRow, lastReadColumn - firstColumn + 1,
+                              lastReadRow - firstRow + 1};
+        observer->regions(observer->context, read, RoiRect{0, 0, n, m});
     }
 
     const std::ptrdiff_t rowStart = static_cast<std::ptrdiff_t>(rect->y) * srcStep;

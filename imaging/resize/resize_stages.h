@@ -15,6 +15,16 @@ enum : int {
 
 enum : int { kResize8u = 0, kResize16u = 1, kResize32f = 2, kResize16s = 3 };
 
+// Told by a resize, once its sample tables stand and before any pixel is read or
+// written, which source pixels it reads (a rectangle of the source image) and
+// which destination pixels it writes (a rectangle from the destination origin
+// the driver was given): callers prepare just that part of the source, or fill
+// just the rest of the destination.
+struct ResizeObserver {
+    void* context;
+    void (*regions)(void* context, const RoiRect& read, const RoiRect& written);
+};
+
 #define QEL_DECLARE_RESIZE_STAGES(V)                                                                              \
     PrimStatus ResizeAboutCenterGeometry_##V(RoiSize srcSize, RoiRect* srcRect, RoiSize dstSize, double xFactor,   \
                                              double yFactor, double xCenter, double yCenter, RoiRect* dstRect,     \
@@ -22,7 +32,12 @@ enum : int { kResize8u = 0, kResize16u = 1, kResize32f = 2, kResize16s = 3 };
     PrimStatus ResizeDriver_##V(const void* src, int srcWidth, int srcHeight, int srcStep, RoiRect* srcRect,       \
                                 void* dst, int dstStep, RoiSize dstSize, double xFactor, double yFactor,          \
                                 double xFraction, double yFraction, int pixelStride, int channels, int dataType,  \
-                                int planar, int interpolation, int mode);
+                                int planar, int interpolation, int mode);                                          \
+    PrimStatus ResizeDriverObserved_##V(const void* src, int srcWidth, int srcHeight, int srcStep, RoiRect* srcRect, \
+                                        void* dst, int dstStep, RoiSize dstSize, double xFactor, double yFactor,    \
+                                        double xFraction, double yFraction, int pixelStride, int channels,          \
+                                        int dataType, int planar, int interpolation, int mode,                      \
+                                        const ResizeObserver* observer);
 
 QEL_DECLARE_RESIZE_STAGES(V0)
 QEL_DECLARE_RESIZE_STAGES(V1)

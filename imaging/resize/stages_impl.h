@@ -27,6 +27,15 @@
                                 int planar, int interpolation, int mode) {                                         \
         return ResizeDriverImpl<DriverOf##V>(src, srcWidth, srcHeight, srcStep, srcRect, dst, dstStep, dstSize,     \
                                              xFactor, yFactor, xFraction, yFraction, pixelStride, channels,        \
-                                             dataType, planar, interpolation, mode);                               \
+                                             dataType, planar, interpolation, mode, nullptr);                      \
+    }                                                                                                               \
+    PrimStatus ResizeDriverObserved_##V(const void* src, int srcWidth, int srcHeight, int srcStep, RoiRect* srcRect, \
+                                        void* dst, int dstStep, RoiSize dstSize, double xFactor, double yFactor,    \
+                                        double xFraction, double yFraction, int pixelStride, int channels,          \
+                                        int dataType, int planar, int interpolation, int mode,                      \
+                                        const ResizeObserver* observer) {                                           \
+        return ResizeDriverImpl<DriverOf##V>(src, srcWidth, srcHeight, srcStep, srcRect, dst, dstStep, dstSize,     \
+                                             xFactor, yFactor, xFraction, yFraction, pixelStride, channels,        \
+                                             dataType, planar, interpolation, mode, observer);                     \
     }                                                                                                               \
     }

@@ -512,6 +512,47 @@ TEST(ResizeKernels, EverySetGivesTheSameRowsAsSetZero) {
             }
 }
 
+TEST(ResizeKernels, EightBitPlanesMatchTheReferenceAtExtremeSamplesAndWeights) {
+    // Column weights (16384 - w, w) keep every row sample within 0..16320, which
+    // the kernels use for a shorter column pass; samples of 0 and 255 and the
+    // row weights at the ends of their range test it where it is tightest.
+    std::mt19937 rng(29);
+    const ResizeKernelSetIndex sets[] = {kKernelSetV0, kKernelSetV1, kKernelSetV2, kKernelSetV3, kKernelSetVX};
+    const std::uint16_t rowWeights[] = {0, 1, 2, 8191, 8192, 16382, 16383, 16384};
+    for (int channels : {1, 3, 4}) {
+        const int srcW = 19, srcH = 4, n = 37, m = 8, step = srcW * channels;
+        std::vector<std::uint8_t> src(static_cast<std::size_t>(step * srcH));
+        for (auto& b : src) b = (rng() % 3) ? static_cast<std::uint8_t>(rng() % 2 ? 255 : 0) : static_cast<std::uint8_t>(rng());
+        std::vector<std::int32_t> rows(m), cols(n);
+        std::vector<std::int16_t> cw(2 * n);
+        const int colWeights[] = {0, 1, 16383, 16384, 8192};
+        for (int i = 0; i < m; ++i) rows[static_cast<std::size_t>(i)] = (i * (srcH - 1) / m) * step;  // rows only move down
+        for (int k = 0; k < n; ++k) {
+            cols[static_cast<std::size_t>(k)] = (k % (srcW - 1)) * channels;
+            const int w = k < 5 ? colWeights[k] : static_cast<int>(rng() % 16385);
+            cw[static_cast<std::size_t>(2 * k)] = static_cast<std::int16_t>(16384 - w), cw[static_cast<std::size_t>(2 * k + 1)] = static_cast<std::int16_t>(w);
+        }
+        std::vector<std::uint8_t> expected(static_cast<std::size_t>(n * channels * m));
+        for (int i = 0; i < m; ++i)
+            for (int k = 0; k < n; ++k)
+                for (int c = 0; c < channels; ++c) {
+                    const std::uint8_t* r0 = src.data() + rows[static_cast<std::size_t>(i)] + cols[static_cast<std::size_t>(k)] + c;
+                    expected[static_cast<std::size_t>((i * n + k) * channels + c)] = static_cast<std::uint8_t>(
+                        ref::LinearU8(r0[0], r0[channels], r0[step], r0[step + channels], cw[static_cast<std::size_t>(2 * k + 1)], rowWeights[i]));
+                }
+        for (ResizeKernelSetIndex set : sets) {
+            const auto kernel = reinterpret_cast<LinearPlaneFn>(const_cast<void*>(ResizeKernelSlot(set, channels == 1 ? 20 : 16)));
+            void* a = AllocBuffer16(4 * n + 16);
+            void* b = AllocBuffer16(4 * n + 16);
+            std::vector<std::uint8_t> dst(expected.size());
+            kernel(src.data(), dst.data(), step, n * channels, n, m, rows.data(), cols.data(), rowWeights, cw.data(), a, b,
+                   channels, channels);
+            FreeBuffer(a), FreeBuffer(b);
+            EXPECT_EQ(dst, expected) << "set " << set << " channels " << channels;
+        }
+    }
+}
+
 TEST(ResizeKernels, NearestKernelsOfEverySetAndTheSignedSlots) {
     const ResizeKernelSetIndex sets[] = {kKernelSetV0, kKernelSetV1, kKernelSetV2, kKernelSetV3, kKernelSetVX};
     std::vector<std::uint8_t> src(4096);
@@ -663,6 +704,76 @@ TEST(ResizeCentre, EntriesClipThroughTheGeometryAndKeepTheCallersRectangle) {
             EXPECT_EQ(entry(src.data(), RoiSize{w, h}, w * channels, &rect, viaEntry.data(), w * channels, RoiSize{w, h}, 1.5, 1.5, 12, 8, 8), kStsInterpolationErr);
             EXPECT_EQ(entry(nullptr, RoiSize{w, h}, w * channels, &rect, viaEntry.data(), w * channels, RoiSize{w, h}, 1, 1, 12, 8, 2), kStsNullPtrErr);
         }
+    }
+}
+
+// The observed entries report, before writing, the source pixels they read and
+// the destination pixels they write: a source changed everywhere outside the
+// read rectangle gives the same picture, and exactly the written rectangle changes.
+TEST(ResizeCentre, ObservedEntriesReadAndWriteTheRegionsTheyReport) {
+    using Observed = PrimStatus (*)(const std::uint8_t*, RoiSize, int, const RoiRect*, std::uint8_t*, int, RoiSize,
+                                    double, double, double, double, int, const ResizeObserver*);
+    const Observed observed3[] = {ResizeAboutCenter3Observed_V0, ResizeAboutCenter3Observed_V1,
+                                  ResizeAboutCenter3Observed_V2, ResizeAboutCenter3Observed_V3};
+    const Observed observed4[] = {ResizeAboutCenter4Observed_V0, ResizeAboutCenter4Observed_V1,
+                                  ResizeAboutCenter4Observed_V2, ResizeAboutCenter4Observed_V3};
+    struct Seen {
+        RoiRect read, written;
+        int calls;
+        static void Regions(void* context, const RoiRect& read, const RoiRect& written) {
+            Seen* self = static_cast<Seen*>(context);
+            self->read = read, self->written = written, ++self->calls;
+        }
+    };
+    std::mt19937 rng(41);
+    const double zooms[] = {1.0, 1.37, 1.5, 2.0, 3.3, 0.8, 0.5};
+    for (int trial = 0; trial < 120; ++trial) {
+        const int channels = trial % 2 ? 4 : 3, v = trial % 4, interpolation = trial % 5 ? kInterLinear : kInterNearest;
+        const int w = 1 + static_cast<int>(rng() % 41), h = 1 + static_cast<int>(rng() % 23);
+        const double zoom = zooms[rng() % 7];
+        const RoiRect rect = trial % 3 ? RoiRect{static_cast<int>((w - w / zoom) * 0.5), static_cast<int>((h - h / zoom) * 0.5),
+                                                 static_cast<int>(w / zoom), static_cast<int>(h / zoom)}
+                                       : RoiRect{static_cast<int>(rng() % static_cast<unsigned>(w)),
+                                                 static_cast<int>(rng() % static_cast<unsigned>(h)), 1 + static_cast<int>(rng() % 30),
+                                                 1 + static_cast<int>(rng() % 20)};
+        const int step = w * channels;
+        const auto src = imaging_test::RandomBytes(static_cast<std::size_t>(step * h), rng);
+        std::vector<std::uint8_t> plain(src.size(), 0x3C), seen(src.size(), 0x3C), other(src.size(), 0xC3);
+        const CentreEntry entry = channels == 4 ? kCentre4[v] : kCentre3[v];
+        const Observed withObserver = channels == 4 ? observed4[v] : observed3[v];
+        const PrimStatus status = entry(src.data(), RoiSize{w, h}, step, &rect, plain.data(), step, RoiSize{w, h}, zoom,
+                                        zoom, w / 2, h / 2, interpolation);
+        Seen regions{};
+        const ResizeObserver observer = {&regions, Seen::Regions};
+        ASSERT_EQ(withObserver(src.data(), RoiSize{w, h}, step, &rect, seen.data(), step, RoiSize{w, h}, zoom, zoom,
+                               w / 2, h / 2, interpolation, &observer),
+                  status);
+        EXPECT_EQ(seen, plain);
+        if (status != kStsOk) {
+            EXPECT_EQ(regions.calls, 0);
+            continue;
+        }
+        ASSERT_EQ(regions.calls, 1);
+        const RoiRect r = regions.read, o = regions.written;
+        ASSERT_TRUE(r.x >= 0 && r.y >= 0 && r.width > 0 && r.height > 0 && r.x + r.width <= w && r.y + r.height <= h);
+        ASSERT_TRUE(o.x >= 0 && o.y >= 0 && o.width > 0 && o.height > 0 && o.x + o.width <= w && o.y + o.height <= h);
+        auto changed = src;  // every byte outside the read rectangle differs
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (x < r.x || x >= r.x + r.width || y < r.y || y >= r.y + r.height)
+                    for (int c = 0; c < channels; ++c) changed[static_cast<std::size_t>(y * step + x * channels + c)] ^= 0x5A;
+        ASSERT_EQ(entry(changed.data(), RoiSize{w, h}, step, &rect, other.data(), step, RoiSize{w, h}, zoom, zoom, w / 2,
+                        h / 2, interpolation),
+                  kStsOk);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const bool inside = x >= o.x && x < o.x + o.width && y >= o.y && y < o.y + o.height;
+                for (int c = 0; c < channels; ++c) {
+                    const std::size_t at = static_cast<std::size_t>(y * step + x * channels + c);
+                    ASSERT_EQ(other[at], inside ? plain[at] : 0xC3) << "trial " << trial << " at " << x << "," << y;
+                    ASSERT_EQ(plain[at], inside ? plain[at] : 0x3C);
+                }
+            }
     }
 }
 

@@ -134,72 +134,99 @@ inline int BytePair(const std::uint8_t* p) {
     return v;
 }
 
+// Four source pairs of one-channel samples (l, r as one 16-bit value each).
+template <class Isa>
+inline __m128i Row1U8Quad(const std::uint8_t* s, const std::int32_t* co, const std::int16_t* cw) {
+    const __m128i pairs = _mm_set_epi16(0, 0, 0, 0, static_cast<short>(BytePair(s + co[3])),
+                                        static_cast<short>(BytePair(s + co[2])), static_cast<short>(BytePair(s + co[1])),
+                                        static_cast<short>(BytePair(s + co[0])));
+    const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cw));
+    return RoundShiftU8Row(_mm_madd_epi16(Isa::WidenLoU8(pairs), w));
+}
+
 template <class Isa>
 inline void VectorRow1U8(const std::uint8_t* s, int n, const std::int32_t* co, const std::int16_t* cw,
                          std::int16_t* out) {
     int k = 0;
     for (; k + 8 <= n; k += 8) {
-        __m128i r[2];
-        for (int g = 0; g < 2; ++g) {
-            const int b = k + 4 * g;
-            const __m128i pairs = _mm_set_epi16(0, 0, 0, 0, static_cast<short>(BytePair(s + co[b + 3])),
-                                                static_cast<short>(BytePair(s + co[b + 2])),
-                                                static_cast<short>(BytePair(s + co[b + 1])),
-                                                static_cast<short>(BytePair(s + co[b])));
-            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cw + 2 * b));
-            r[g] = RoundShiftU8Row(_mm_madd_epi16(Isa::WidenLoU8(pairs), w));
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_packs_epi32(r[0], r[1]));
+        const __m128i a = Row1U8Quad<Isa>(s, co + k, cw + 2 * k);
+        const __m128i b = Row1U8Quad<Isa>(s, co + k + 4, cw + 2 * k + 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_packs_epi32(a, b));
     }
     ScalarRow1<std::uint8_t, std::int16_t>(s, k, n, co, cw, out);
 }
 
-// One pixel of three channels: the left and right pixels' bytes interleaved.
-template <class Isa>
-inline __m128i Row3U8Pixel(const std::uint8_t* p, int step, const std::int16_t* wp) {
+// The weight pair of pixel I of the four pairs in w, in every 32-bit lane.
+template <int I>
+inline __m128i WeightOf(__m128i w) {
+    return _mm_shuffle_epi32(w, _MM_SHUFFLE(I, I, I, I));
+}
+
+// One pixel of three channels (Step bytes apart): the left and right pixels'
+// bytes interleaved; the fourth value is of no use.
+template <class Isa, int Step>
+inline __m128i Row3U8Pixel(const std::uint8_t* p, __m128i w) {
     __m128i l, r;
-    if (step == 4) {
+    if (Step == 4) {
         l = LoadU32(p);
         r = LoadU32(p + 4);
     } else {  // six bytes: L0 L1 L2 R0 and L2 R0 R1 R2
         l = LoadU32(p);
         r = _mm_srli_epi32(LoadU32(p + 2), 8);
     }
-    return RoundShiftU8Row(_mm_madd_epi16(Isa::WidenLoU8(_mm_unpacklo_epi8(l, r)), WeightPair(wp)));
+    return RoundShiftU8Row(_mm_madd_epi16(Isa::WidenLoU8(_mm_unpacklo_epi8(l, r)), w));
+}
+
+// Four values per pixel stored, the fourth overwritten by the next pixel: four
+// pixels a step while a pixel follows them, the rest by the scalar code, so
+// nothing past the row is written.
+template <class Isa, int Step>
+inline void VectorRow3U8Of(const std::uint8_t* s, int n, const std::int32_t* co, const std::int16_t* cw,
+                           std::int16_t* out) {
+    int k = 0;
+    for (; k + 4 < n; k += 4) {
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cw + 2 * k));
+        const __m128i v01 = _mm_packs_epi32(Row3U8Pixel<Isa, Step>(s + co[k], WeightOf<0>(w)),
+                                            Row3U8Pixel<Isa, Step>(s + co[k + 1], WeightOf<1>(w)));
+        const __m128i v23 = _mm_packs_epi32(Row3U8Pixel<Isa, Step>(s + co[k + 2], WeightOf<2>(w)),
+                                            Row3U8Pixel<Isa, Step>(s + co[k + 3], WeightOf<3>(w)));
+        std::int16_t* o = out + 3 * k;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(o), v01);
+        _mm_storeh_pi(reinterpret_cast<__m64*>(o + 3), _mm_castsi128_ps(v01));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(o + 6), v23);
+        _mm_storeh_pi(reinterpret_cast<__m64*>(o + 9), _mm_castsi128_ps(v23));
+    }
+    ScalarRowN<std::uint8_t, std::int16_t, 3>(s, k, n, Step, co, cw, out);
 }
 
 template <class Isa>
 inline void VectorRow3U8(const std::uint8_t* s, int n, int pixelStep, const std::int32_t* co, const std::int16_t* cw,
                          std::int16_t* out) {
-    const int step = pixelStep == 4 ? 4 : 3;
-    int k = 0;
-    // Four values per pixel stored, the fourth overwritten by the next pixel; the
-    // last pixel goes to the scalar code so nothing past the row is written.
-    for (; k + 1 < n; k += 2) {
-        const __m128i a = Row3U8Pixel<Isa>(s + co[k], step, cw + 2 * k);
-        const __m128i b = Row3U8Pixel<Isa>(s + co[k + 1], step, cw + 2 * k + 2);
-        const __m128i v = _mm_packs_epi32(a, b);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 3 * k), v);
-        if (k + 2 < n)
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 3 * k + 3), _mm_srli_si128(v, 8));
-        else
-            for (int c = 0; c < 3; ++c) out[3 * k + 3 + c] = static_cast<std::int16_t>(_mm_extract_epi16(v, 4 + c));
-    }
-    ScalarRowN<std::uint8_t, std::int16_t, 3>(s, k, n, step, co, cw, out);
+    if (pixelStep == 4)
+        VectorRow3U8Of<Isa, 4>(s, n, co, cw, out);
+    else
+        VectorRow3U8Of<Isa, 3>(s, n, co, cw, out);
+}
+
+// One pixel of four channels: its eight bytes (left and right pixel) interleaved.
+template <class Isa>
+inline __m128i Row4U8Pixel(const std::uint8_t* p, __m128i w) {
+    const __m128i x = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    return RoundShiftU8Row(_mm_madd_epi16(Isa::WidenLoU8(_mm_unpacklo_epi8(x, _mm_srli_si128(x, 4))), w));
 }
 
 template <class Isa>
 inline void VectorRow4U8(const std::uint8_t* s, int n, const std::int32_t* co, const std::int16_t* cw,
                          std::int16_t* out) {
     int k = 0;
-    for (; k + 2 <= n; k += 2) {
-        __m128i r[2];
-        for (int g = 0; g < 2; ++g) {
-            const __m128i x = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + co[k + g]));
-            const __m128i lr = _mm_unpacklo_epi8(x, _mm_srli_si128(x, 4));
-            r[g] = RoundShiftU8Row(_mm_madd_epi16(Isa::WidenLoU8(lr), WeightPair(cw + 2 * (k + g))));
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * k), _mm_packs_epi32(r[0], r[1]));
+    for (; k + 4 <= n; k += 4) {
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cw + 2 * k));
+        const __m128i v01 = _mm_packs_epi32(Row4U8Pixel<Isa>(s + co[k], WeightOf<0>(w)),
+                                            Row4U8Pixel<Isa>(s + co[k + 1], WeightOf<1>(w)));
+        const __m128i v23 = _mm_packs_epi32(Row4U8Pixel<Isa>(s + co[k + 2], WeightOf<2>(w)),
+                                            Row4U8Pixel<Isa>(s + co[k + 3], WeightOf<3>(w)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * k), v01);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * k + 8), v23);
     }
     ScalarRowN<std::uint8_t, std::int16_t, 4>(s, k, n, 4, co, cw, out);
 }
@@ -219,6 +246,28 @@ inline void VectorColumnU8(std::uint8_t* d, int count, int w, const std::int16_t
         const __m128i v = _mm_packus_epi16(_mm_packs_epi32(r[0], r[1]), _mm_packs_epi32(r[2], r[3]));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + e), v);
     }
+    ScalarColumn<std::uint8_t, std::int16_t>(d, e, count, w, top, bottom);
+}
+
+// The 8-bit column pass for rows that hold only 0..16320, as the 8-bit row pass
+// makes them from weight pairs (16384 - w, w) with 0 <= w <= 16384, and a row
+// weight w of at most 16384. With d = bottom - top,
+//   (top * (16384 - w) + bottom * w + 2^19) >> 20 = (top + 32 + floor(d * w / 2^14)) >> 6,
+// and floor(d * w / 2^14) is the high half of the 16-bit product (2d) * (2w); a
+// row weight of 16384 takes the bottom row alone. The same bytes as VectorColumnU8.
+inline void VectorColumnU8OfBoundedRows(std::uint8_t* d, int count, int w, const std::int16_t* top,
+                                        const std::int16_t* bottom) {
+    if (w == 16384) top = bottom, w = 0;
+    const __m128i w2 = _mm_set1_epi16(static_cast<short>(2 * w)), bias = _mm_set1_epi16(32);
+    auto eight = [&](int e) {
+        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + e));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + e));
+        const __m128i diff = _mm_sub_epi16(b, t);
+        return _mm_srai_epi16(_mm_add_epi16(_mm_add_epi16(t, bias), _mm_mulhi_epi16(_mm_add_epi16(diff, diff), w2)), 6);
+    };
+    int e = 0;
+    for (; e + 16 <= count; e += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + e), _mm_packus_epi16(eight(e), eight(e + 8)));
     ScalarColumn<std::uint8_t, std::int16_t>(d, e, count, w, top, bottom);
 }
 

@@ -5,10 +5,33 @@
 #include <cstring>
 
 #include "resize/passes/linear_passes.h"
+#include "resize/passes/linear_passes_impl.h"
 #include "resize/plane/plane_kernels.h"
 
 namespace qelcutdisp {
 namespace {
+
+// True when every column weight pair is (16384 - w, w) with 0 <= w <= 16384:
+// then the 8-bit row pass keeps every sample within 0..16320.
+inline bool ConvexColumnWeights(const std::int16_t* cw, int n) {
+    for (int k = 0; k < n; ++k)
+        if (cw[2 * k] < 0 || cw[2 * k + 1] < 0 || cw[2 * k] + cw[2 * k + 1] != 16384) return false;
+    return true;
+}
+inline bool ConvexColumnWeights(const float*, int) { return false; }
+
+// The column pass of rows within 0..16320 where it applies (8-bit data, a row
+// weight of at most 16384); false where the set's own column pass must run.
+inline bool ColumnOfBoundedRows(std::uint8_t* d, std::uint32_t count, std::uint16_t w, const std::int16_t* top,
+                                const std::int16_t* bottom) {
+    if (w > 16384) return false;
+    VectorColumnU8OfBoundedRows(d, static_cast<int>(count), w, top, bottom);
+    return true;
+}
+template <class T, class W, class B>
+inline bool ColumnOfBoundedRows(T*, std::uint32_t, W, const B*, const B*) {
+    return false;
+}
 
 // Copies, for destination row i and column k, the pixel at
 // src + rowTable[i] + colTable[k]: Channels elements, destination pixels
@@ -67,6 +90,7 @@ inline void LinearRing(const T* s, T* d, int srcStep, int dstStep, int m, const 
         const std::int32_t* co;                                                                                       \
         const ColW* cw;                                                                                               \
         int n, pixelStride, channels;                                                                                 \
+        bool convex;                                                                                                  \
         void Filter(const T* row, B* out) const {                                                                     \
             if (channels == 3)                                                                                        \
                 ROW3(row, static_cast<std::uint32_t>(n), pixelStride, co, cw, out);                                   \
@@ -74,19 +98,23 @@ inline void LinearRing(const T* s, T* d, int srcStep, int dstStep, int m, const 
                 ROW4(row, static_cast<std::uint32_t>(n), co, cw, out);                                                \
         }                                                                                                             \
         void Combine(T* d, const RowW* w, const B* top, const B* bottom) const {                                      \
-            if (pixelStride == channels)                                                                              \
-                COL(d, static_cast<std::uint32_t>(n * channels), WARG w, top, bottom);                                \
-            else                                                                                                      \
+            if (pixelStride == channels) {                                                                            \
+                const std::uint32_t count = static_cast<std::uint32_t>(n * channels);                                 \
+                if (!convex || !ColumnOfBoundedRows(d, count, *w, top, bottom)) COL(d, count, WARG w, top, bottom);   \
+            } else {                                                                                                  \
                 COL34(d, n, *w, top, bottom);                                                                         \
+            }                                                                                                         \
         }                                                                                                             \
     };                                                                                                                \
     struct Linear1Ch##Tag##V {                                                                                        \
         const std::int32_t* co;                                                                                       \
         const ColW* cw;                                                                                               \
         int n;                                                                                                        \
+        bool convex;                                                                                                  \
         void Filter(const T* row, B* out) const { ROW1(row, static_cast<std::uint32_t>(n), co, cw, out); }            \
         void Combine(T* d, const RowW* w, const B* top, const B* bottom) const {                                      \
-            COL(d, static_cast<std::uint32_t>(n), WARG w, top, bottom);                                               \
+            const std::uint32_t count = static_cast<std::uint32_t>(n);                                                \
+            if (!convex || !ColumnOfBoundedRows(d, count, *w, top, bottom)) COL(d, count, WARG w, top, bottom);       \
         }                                                                                                             \
     };                                                                                                                \
     }                                                                                                                 \
@@ -94,7 +122,8 @@ inline void LinearRing(const T* s, T* d, int srcStep, int dstStep, int m, const 
                                         const std::int32_t* rowTable, const std::int32_t* colTable,                   \
                                         const void* rowWeights, const void* colWeights, void* bufA, void* bufB,       \
                                         int pixelStride, int channels) {                                              \
-        const LinearNCh##Tag##V ops{colTable, static_cast<const ColW*>(colWeights), n, pixelStride, channels};        \
+        const ColW* cw = static_cast<const ColW*>(colWeights);                                                        \
+        const LinearNCh##Tag##V ops{colTable, cw, n, pixelStride, channels, ConvexColumnWeights(cw, n)};              \
         LinearRing(static_cast<const T*>(src), static_cast<T*>(dst),    \
             srcStep, dstStep, m, rowTable, static_cast<const RowW*>(rowWeights), static_cast<B*>(bufA),               \
             static_cast<B*>(bufB), ops);                                                                              \
@@ -104,7 +133,8 @@ inline void LinearRing(const T* s, T* d, int srcStep, int dstStep, int m, const 
                                         const std::int32_t* rowTable, const std::int32_t* colTable,                   \
                                         const void* rowWeights, const void* colWeights, void* bufA, void* bufB,       \
                                         int, int) {                                                                   \
-        const Linear1Ch##Tag##V ops{colTable, static_cast<const ColW*>(colWeights), n};                               \
+        const ColW* cw = static_cast<const ColW*>(colWeights);                                                        \
+        const Linear1Ch##Tag##V ops{colTable, cw, n, ConvexColumnWeights(cw, n)};                                     \
         LinearRing(static_cast<const T*>(src), static_cast<T*>(dst),    \
             srcStep, dstStep, m, rowTable, static_cast<const RowW*>(rowWeights), static_cast<B*>(bufA),               \
             static_cast<B*>(bufB), ops);                                                                              \
