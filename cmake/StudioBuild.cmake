@@ -42,11 +42,6 @@ function(studio_vector_sources)
     set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS "-Wa,-muse-unaligned-vector-move")
 endfunction()
 
-# Slots of the shared display (tools/studio passes the resource file to ctest):
-# every Windows test may show windows and takes one; a test that reads pixels
-# off the screen takes them all, so no other program's window covers what it reads.
-set(STUDIO_DISPLAY_SLOTS 64)
-
 # studio_add_test(<name> SOURCES ... [LIBS ...] [TIMEOUT s] [NO_MAIN] [READS_SCREEN])
 # One test program, run as one CTest entry (under Wine when cross-compiling),
 # in its own empty working folder.
@@ -69,12 +64,10 @@ function(studio_add_test name)
     # 77: the runner cannot run this program on this machine (reported as skipped).
     set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} SKIP_RETURN_CODE 77
         ENVIRONMENT "STUDIO_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR};STUDIO_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
-    if(CMAKE_CROSSCOMPILING)
-        set(slots 1)
-        if(T_READS_SCREEN)
-            set(slots ${STUDIO_DISPLAY_SLOTS})
-        endif()
-        set_tests_properties(${name} PROPERTIES RESOURCE_GROUPS "display:${slots}")
+    # The Windows tests share one display: a test that reads pixels off the
+    # screen runs alone, so no other test's window covers what it reads.
+    if(T_READS_SCREEN)
+        set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
     endif()
 endfunction()
 
@@ -94,7 +87,3 @@ function(studio_write_benchmark_list)
     string(REPLACE ";" "\n" text "${list}")
     file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/benchmarks.txt CONTENT "${text}\n")
 endfunction()
-
-# The display resource the Windows tests share (see STUDIO_DISPLAY_SLOTS).
-file(WRITE ${CMAKE_BINARY_DIR}/test-resources.json
-     "{\"version\": {\"major\": 1, \"minor\": 0}, \"local\": [{\"display\": [{\"id\": \"0\", \"slots\": ${STUDIO_DISPLAY_SLOTS}}]}]}\n")
