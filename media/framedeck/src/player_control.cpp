@@ -115,14 +115,13 @@ int PlayerCore::SeekFrameLocked(long frame) {
     if (paused) {
         output_->audio_queue().Clear();
         output_->video_queue().Clear();
-    }
-    SetEvent(decoder_lock_);
-    if (paused) {
-        // The decode step shows the target frame and pauses again.
+        // The decode step shows the target frame and pauses again: marked before
+        // the decoder may run, or it would queue the target and show the next.
         output_->deliver_next = 1;
         seek_pending_paused_ = 1;
-        ResumeInternal();
     }
+    SetEvent(decoder_lock_);
+    if (paused) ResumeInternal();
     return 0;
 }
 
