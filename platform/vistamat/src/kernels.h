@@ -50,7 +50,7 @@ constexpr int kMaxResidual2 = 4800;
 constexpr int kTieResidual2 = 600;
 inline int LumaOf(int r, int g, int b) { return (77 * r + 150 * g + 29 * b) >> 8; }
 
-// What sumSubject adds up per group of kKeyGroup pixels: the pixels far from the
+// What keyRow adds up per group of kKeyGroup pixels: the pixels far from the
 // screen ("solid", key level at most kSolidQ12) and those clearly apart from it
 // ("core", up to kCoreQ12): colour sums, counts, and the core's sums of n and n²
 // (n in 1/256); and the counts of pixels the clip leaves visible and opaque.
