@@ -185,10 +185,27 @@ void SubjectMap::Finish(const ScreenMap& screen, bool blue, const KeyRowParams& 
                 if (sums_[kSubjectSums * (static_cast<size_t>(ny) * columns_ + nx) + kVisibleCount] > 0) return true;
         return false;
     };
+    // Whether a colour holds some of the screen's hue of its own.
+    auto screenHued = [&](const int32_t* c) {
+        const int screen = blue ? c[0] : c[1], other = blue ? c[1] : c[0];
+        return screen > (c[2] + other + 1) / 2;
+    };
     for (int by = 0; by < rows_; ++by) {
         for (int bx = 0; bx < columns_; ++bx) {
             const size_t i = static_cast<size_t>(by) * columns_ + bx;
             if (!visible(bx, by)) continue;
+            // A block the clip shows opaque throughout, near no colour of the
+            // screen's hue, stays as the clip keyed it.
+            if (sums_[kSubjectSums * i + kOpaqueCount] == BlockPixels(bx, by)) {
+                bool hued = false;
+                for (const auto& [dx, dy] : kAround) {
+                    const int nx = bx + dx, ny = by + dy;
+                    if (nx < 0 || ny < 0 || nx >= columns_ || ny >= rows_) continue;
+                    const BlockColours& around = colours_[static_cast<size_t>(ny) * columns_ + nx];
+                    for (int k = 0; k < around.count; ++k) hued = hued || screenHued(around.colour[k]);
+                }
+                if (!hued) continue;
+            }
             SubjectCandidates list;
             for (const auto& [dx, dy] : kAround) {
                 const int nx = bx + dx, ny = by + dy;
@@ -203,11 +220,6 @@ void SubjectMap::Finish(const ScreenMap& screen, bool blue, const KeyRowParams& 
                 }
             }
             if (list.count == 0) continue;
-            // A block the clip shows opaque throughout, near no colour of the
-            // screen's hue, stays as the clip keyed it.
-            bool screenHue = false;
-            for (int m = 0; m < list.count; ++m) screenHue = screenHue || list.cell[m].excess > 0;
-            if (!screenHue && sums_[kSubjectSums * i + kOpaqueCount] == BlockPixels(bx, by)) continue;
             lists_.push_back(list);
             candidates_[i] = &lists_.back();
             rowHasSubject_[by] = 1;
