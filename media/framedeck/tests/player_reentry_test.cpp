@@ -29,7 +29,7 @@ void MustReturnWithin(double seconds, const char* what, const std::function<void
     if (WaitForSingleObject(done, DWORD(seconds * 1000)) != WAIT_OBJECT_0) {
         std::fprintf(stderr, "FAILED: %s did not return within %.0f s: a deadlock\n", what, seconds);
         std::fflush(nullptr);
-        ExitProcess(1);
+        TerminateProcess(GetCurrentProcess(), 1);  // no library may run its detach code now
     }
     worker.join();
     CloseHandle(done);
@@ -40,17 +40,26 @@ struct Reentrant {
     DEruzir* player = nullptr;
     std::atomic<int> video{0};
     std::atomic<int> audio{0};
-    int pauseAt = -1;  // video frame on which the callback pauses the player
+    std::atomic<bool> seekNow{false};   // the next video frame's callback seeks
+    std::atomic<bool> pauseNow{false};  // the next one pauses
+    std::atomic<bool> holdNext{false};  // the next one stays a while before it calls the player
+    std::atomic<bool> held{false};
 
     static int OnFrame(int, FRAME_TYPE type, BYTE*, long, void* user) {
         Reentrant* self = static_cast<Reentrant*>(user);
         DEruzir& p = *self->player;
-        const int n = type == FRAME_TYPE_VIDEO ? ++self->video : ++self->audio;
-        p.set_volume(p.get_volume() > 50 ? 40 : 90);
         if (type == FRAME_TYPE_VIDEO) {
-            if (n % 4 == 0) p.seek_frame(n % 20, FRAME_TYPE_VIDEO);
-            if (n == self->pauseAt) p.pause_editor();
+            ++self->video;
+            if (self->holdNext.exchange(false)) {
+                self->held = true;
+                SleepMs(200);  // the test stops the player meanwhile
+            }
+        } else {
+            ++self->audio;
         }
+        p.set_volume(p.get_volume() > 50 ? 40 : 90);
+        if (type == FRAME_TYPE_VIDEO && self->seekNow.exchange(false)) p.seek_frame(5, FRAME_TYPE_VIDEO);
+        if (type == FRAME_TYPE_VIDEO && self->pauseNow.exchange(false)) p.pause_editor();
         return 0;
     }
     static char* OnNext(int, long&, long&, FRAME_TYPE&, void*) {
@@ -73,19 +82,35 @@ TEST(Reentry, PreviewFrameCallbackMayCallThePlayer) {
 }
 
 TEST(Reentry, CallbacksCallingThePlayerLetAnotherThreadStopIt) {
-    for (int round = 0; round < 6; ++round) {
+    for (int round = 0; round < 4; ++round) {
         SCOPED_TRACE(round);
         DEruzir player;
         Reentrant callback;
         callback.player = &player;
-        callback.pauseAt = round % 2 ? 9 : -1;
         player.register_callback(&Reentrant::OnNext, nullptr, &Reentrant::OnFrame, &callback);
-        ASSERT_EQ(player.start_editor(3, Media::kAvClip, true, nullptr, nullptr,
-                                      DEruzir::get_default_audio_output_device(), -1, -1, FRAME_TYPE_VIDEO, 0, 0,
-                                      VIDEO_FMT_YUYV422, false), 0);
-        // Frames flow while the callbacks seek, pause and change the volume.
-        EXPECT_TRUE(WaitFor([&] { return callback.video >= 8; }));
-        SleepMs(20 * round);
+        // A resume request first: the start shows no preview frame, every
+        // callback here runs on the output's threads.
+        EXPECT_EQ(player.resume_editor(), -1);
+        MustReturnWithin(60, "start_editor", [&] {
+            EXPECT_EQ(player.start_editor(3, Media::kAvClip, true, nullptr, nullptr,
+                                          DEruzir::get_default_audio_output_device(), -1, -1, FRAME_TYPE_VIDEO, 0,
+                                          0, VIDEO_FMT_YUYV422, false), 0);
+        });
+        // By now the decoder waits for room in the output's full queue: a seek
+        // from the callback must not wait for the decoder that waits for it.
+        ASSERT_TRUE(WaitFor([&] { return callback.video >= 30; }));
+        callback.seekNow = true;
+        const int seen = callback.video;
+        EXPECT_TRUE(WaitFor([&] { return callback.video >= seen + 10; }, 20)) << "no frame after the seek";
+        if (round % 2) {
+            // Paused by its own callback, then stopped.
+            callback.pauseNow = true;
+            EXPECT_TRUE(WaitFor([&] { return !callback.pauseNow; }));
+        } else {
+            // Stopped while a callback is under way that then calls the player.
+            callback.holdNext = true;
+            EXPECT_TRUE(WaitFor([&] { return callback.held.load(); }));
+        }
         MustReturnWithin(60, "stop_editor on another thread", [&] { EXPECT_EQ(player.stop_editor(), 0); });
     }
 }
