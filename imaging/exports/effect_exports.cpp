@@ -133,6 +133,9 @@ int QELCUTDISP_CALL Resizeimg(const unsigned char* src, unsigned char* dst, int 
     if (!FitsInt(static_cast<std::int64_t>(srcWidth) * 3) || !FitsInt(static_cast<std::int64_t>(dstWidth) * 3))
         return kStsSizeErr;
     const RoiRect whole = {0, 0, srcWidth, srcHeight};
+    // The centre is the picture's exact middle: the integer half of an odd size
+    // would shift the picture by half a source pixel and leave the first
+    // destination column (or row) unwritten.
     return ResizeAboutCenter3(src, RoiSize{srcWidth, srcHeight}, srcWidth * 3, &whole, dst, dstWidth * 3,
                               RoiSize{dstWidth, dstHeight}, CoveringFactor(srcWidth, dstWidth),
                               CoveringFactor(srcHeight, dstHeight), srcWidth / 2.0, srcHeight / 2.0, kInterLinear);
