@@ -91,7 +91,8 @@ void SubjectMap::FindColours() {
 
 void SubjectMap::DropMixes() {
     // The solid colour nearest to each block, carried as far as the colours are.
-    std::vector<BlockColours> solid(colours_.size());
+    std::vector<BlockColours>& solid = solid_;
+    solid.assign(colours_.size(), BlockColours{});
     for (size_t i = 0; i < colours_.size(); ++i)
         if (colours_[i].solid) {
             solid[i].count = 1;
@@ -126,10 +127,11 @@ void SubjectMap::DropMixes() {
         }
 }
 
-void SubjectMap::Carry(std::vector<BlockColours>& colours) const {
+void SubjectMap::Carry(std::vector<BlockColours>& colours) {
     // Carry the known colours to the blocks nearest to them (chessboard distance,
     // two sweeps), at most kReach blocks away.
-    std::vector<int> distance(colours.size(), kReach + 1);
+    std::vector<int>& distance = distance_;
+    distance.assign(colours.size(), kReach + 1);
     for (size_t i = 0; i < colours.size(); ++i)
         if (colours[i].count > 0) distance[i] = 0;
     auto relax = [&](int bx, int by, int nx, int ny) {
@@ -161,11 +163,10 @@ void SubjectMap::Carry(std::vector<BlockColours>& colours) const {
 void SubjectMap::Finish(const ScreenMap& screen, bool blue, const KeyRowParams& params) {
     // The screen colour at each block's middle row.
     screen_.resize(static_cast<size_t>(columns_) * rows_);
-    std::vector<PlateCell> plate(screen.Groups() + 1);
-    std::vector<PlateCell> scratch;
+    plate_.resize(screen.Groups() + 1);
     for (int by = 0; by < rows_; ++by) {
-        screen.SampleRow(std::min(area_.y1 - 1, area_.y0 + by * kBlock + kBlock / 2), plate.data(), scratch);
-        std::copy(plate.begin(), plate.begin() + columns_, screen_.begin() + static_cast<size_t>(by) * columns_);
+        screen.SampleRow(std::min(area_.y1 - 1, area_.y0 + by * kBlock + kBlock / 2), plate_.data(), sampleScratch_);
+        std::copy(plate_.begin(), plate_.begin() + columns_, screen_.begin() + static_cast<size_t>(by) * columns_);
     }
     FindColours();
     DropMixes();

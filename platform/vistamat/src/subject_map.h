@@ -55,7 +55,7 @@ private:
     // near them: dense hair over the screen, not a material of its own.
     void DropMixes();
     // Carries the colours of the blocks that have some to the blocks around.
-    void Carry(std::vector<BlockColours>& colours) const;
+    void Carry(std::vector<BlockColours>& colours);
 
     Rect area_;
     int columns_ = 0, rows_ = 0;
@@ -63,6 +63,11 @@ private:
     std::vector<BlockColours> colours_;      // per block, own or carried
     std::vector<PlateCell> screen_;          // per block, the screen colour at its middle
     std::vector<char> rowHasSubject_;        // per block row
+    // Working memory kept between frames (a fresh block each frame costs more
+    // than the work done in it, under Wine most).
+    std::vector<BlockColours> solid_;
+    std::vector<int> distance_;
+    std::vector<PlateCell> plate_, sampleScratch_;
     std::vector<SubjectCandidates> lists_;              // of the blocks that are refined
     std::vector<const SubjectCandidates*> candidates_;  // per block, into lists_ or null
 };
