@@ -28,8 +28,8 @@
  *     (15, 50, 270, 305), gives the control points (left, bottom), (right, top)
  *     and the identity lookup (j, j).
  *   - Every recomputation of 2 to 199 control points leaves exactly 256 lookup
- *     entries, entry j describing input level j; on a rectangle 255 pixels high
- *     each output is 0 to 255. With fewer than 2 or more than 199 control points
+ *     entries, entry j describing input level j (for any rectangle with
+ *     left <= right); on a rectangle 255 pixels high each output is 0 to 255. With fewer than 2 or more than 199 control points
  *     the outputs keep their contents.
  *   - The library keeps one rectangle and one drag for the whole process: one
  *     curve is edited at a time, and SetMyRect comes before every mouse call.
