@@ -1,11 +1,5 @@
 #include "task_thread.h"
 
-namespace qelbrowser {
-
-namespace {
-const UINT kTaskMessage = WM_APP + 0x51;
-}
-
 bool WaitHandlingSentMessages(HANDLE handle, DWORD timeoutMs) {
     const DWORD start = GetTickCount();
     for (;;) {
@@ -20,9 +14,14 @@ bool WaitHandlingSentMessages(HANDLE handle, DWORD timeoutMs) {
             PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
             continue;
         }
-        if (r == WAIT_TIMEOUT) return false;
         return false;
     }
+}
+
+namespace qelbrowser {
+
+namespace {
+const UINT kTaskMessage = WM_APP + 0x51;
 }
 
 TaskThread::~TaskThread() { Stop(); }

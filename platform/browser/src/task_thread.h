@@ -6,11 +6,9 @@
 
 #include <functional>
 
-namespace qelbrowser {
+#include "qelbrowser/message_wait.h"
 
-// Waits for the handle; while waiting, messages sent to this thread from other
-// threads are handled, so a thread blocked in SendMessage to us goes on.
-bool WaitHandlingSentMessages(HANDLE handle, DWORD timeoutMs);
+namespace qelbrowser {
 
 class TaskThread {
 public:
