@@ -125,11 +125,19 @@ bool ResolveEndpoint(const std::wstring& endpoint, DebuggerAddress* address, std
     }
     DWORD timeout = 10000;
     setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, (const char*)&timeout, sizeof(timeout));
-    std::string request = "GET /json/version HTTP/1.0\r\nHost: " + hostPort + "\r\n\r\n";
+    std::string request = "GET /json/version HTTP/1.1\r\nHost: " + hostPort + "\r\nConnection: close\r\n\r\n";
     send(s, request.data(), (int)request.size(), 0);
     char buf[4096];
     int n;
-    while ((n = recv(s, buf, sizeof(buf), 0)) > 0 && reply.size() < 65536) reply.append(buf, n);
+    while ((n = recv(s, buf, sizeof(buf), 0)) > 0 && reply.size() < 65536) {
+        reply.append(buf, n);
+        // Done once the body the header announces is in.
+        size_t end = reply.find("\r\n\r\n");
+        size_t length = reply.find("Content-Length:");
+        if (end != std::string::npos && length != std::string::npos && length < end &&
+            reply.size() >= end + 4 + (size_t)atoi(reply.c_str() + length + 15))
+            break;
+    }
     closesocket(s);
     WSACleanup();
     size_t body = reply.find("\r\n\r\n");

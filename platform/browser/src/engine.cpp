@@ -5,6 +5,7 @@
 #include <gdiplus.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "browser_impl.h"
 
@@ -61,6 +62,8 @@ private:
 void Trace(const std::string& text) {
     std::wstring line = L"qelbrowser: " + CefString::FromUtf8(text) + L"\r\n";
     OutputDebugStringW(line.c_str());
+    // A console, when the program has one, shows it too.
+    fprintf(stderr, "qelbrowser: %s\n", text.c_str());
 }
 
 Engine& Engine::Get() {

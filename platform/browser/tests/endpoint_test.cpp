@@ -26,7 +26,7 @@ TEST(Endpoint, WrongAcceptKeyIsRefused) {
         } else {
             reply.rawHead =
                 "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                "Sec-WebSocket-Accept: s3pPLMBiTxaQ9kYGrzhZRbK+xOo=\r\n\r\n";
+                "Sec-WebSocket-Accept: s3pPLMBiTxaQ9kYGzzhZRbK+xOo=\r\n\r\n";
         }
         return reply;
     });

@@ -8,7 +8,7 @@
 using namespace qelbrowser;
 
 TEST(Wire, AcceptKeyOfTheStandardsExample) {
-    EXPECT_EQ(WebSocketAcceptFor("dGhlIHNhbXBsZSBub25jZQ=="), "s3pPLMBiTxaQ9kYGrzhZRbK+xOo=");
+    EXPECT_EQ(WebSocketAcceptFor("dGhlIHNhbXBsZSBub25jZQ=="), "s3pPLMBiTxaQ9kYGzzhZRbK+xOo=");
 }
 
 TEST(Wire, Base64RoundTripAndRejects) {
