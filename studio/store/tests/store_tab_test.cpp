@@ -166,13 +166,17 @@ TEST_F(StoreTabTest, NativeFunctionsAnswerThePage) {
     ResetLog();
     tab->RunScript(L"runCalls()");
     ASSERT_TRUE(WaitTitle(L"calls:")) << Title();
-    EXPECT_NE(Title().find(L"calls:0,2,0,2,0,2,undefined,0,2,undefined,undefined,undefined,555,undefined"),
+    EXPECT_NE(Title().find(L"calls:0,2,0,2,0,2,undefined,0,2,undefined,undefined,undefined,555,555"),
               std::wstring::npos)
         << Title();
-    // GetId's alert, shown as a message box.
-    std::wstring text;
-    ASSERT_TRUE(CloseMessageBox(L"JavaScript", &text));
-    EXPECT_EQ(text, L"Hello, I came from native world12323.");
+    // GetId's alert, shown as a message box (app.GetId passes no arguments on, so
+    // both calls reach GetId with none).
+    for (int i = 0; i < 2; ++i) {
+        std::wstring text;
+        ASSERT_TRUE(CloseMessageBox(L"JavaScript", &text));
+        EXPECT_EQ(text, L"Hello, I came from native world12323.");
+        PumpUntil([] { return false; }, 300);
+    }
     // The preload call was answered; the refused download told the page; no shell.
     EXPECT_TRUE(WaitTitle(L"firstajax(3,0)")) << Title();
     EXPECT_NE(Title().find(L"pct-1"), std::wstring::npos);
@@ -302,20 +306,37 @@ TEST_F(StoreTabTest, LoginFetchesThePictureAndScriptsReachThePage) {
         r.body = "JPEGDATA";
         return r;
     });
-    CWnd owner;
-    owner.CreateEx(0, AfxRegisterWndClass(0), L"main", WS_POPUP | WS_VISIBLE, 900, 40, 300, 60, nullptr, nullptr);
-    owner.UpdateWindow();
-    SetLoginAreaOwner(owner.GetSafeHwnd(), [] { return 200; });
+    // A main window that notes what it is asked to paint.
+    static RECT painted;
+    painted = RECT{};
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = [](HWND hwnd, UINT msg, WPARAM w, LPARAM l) -> LRESULT {
+        if (msg != WM_PAINT) return DefWindowProcW(hwnd, msg, w, l);
+        PAINTSTRUCT ps;
+        BeginPaint(hwnd, &ps);
+        painted = ps.rcPaint;
+        EndPaint(hwnd, &ps);
+        return 0;
+    };
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"LoginAreaOwner";
+    RegisterClassW(&wc);
+    HWND owner = CreateWindowW(L"LoginAreaOwner", L"main", WS_POPUP | WS_VISIBLE, 900, 40, 300, 60, nullptr, nullptr,
+                               nullptr, nullptr);
+    UpdateWindow(owner);
+    painted = RECT{};
+    SetLoginAreaOwner(owner, [] { return 200; });
     ResetLog();
     tab->RunScript((L"LoginSuccess('u', 1, '" + CefString(Url("/user.jpg")).ToWString() + L"')").c_str());
     ASSERT_TRUE(PumpUntil([] { return FileBytes(L"Mould\\user.jpg") == "JPEGDATA"; }, 60000));
     EXPECT_EQ(LoginState.load(), 1);
-    RECT update = {};
-    EXPECT_TRUE(GetUpdateRect(owner.GetSafeHwnd(), &update, FALSE));
-    EXPECT_EQ(update.left, 130);
-    EXPECT_EQ(update.right, 200);
+    EXPECT_TRUE(PumpUntil([] { return painted.right != 0; }));
+    EXPECT_EQ(painted.left, 130);
+    EXPECT_EQ(painted.top, 0);
+    EXPECT_EQ(painted.right, 200);
+    EXPECT_EQ(painted.bottom, 40);
     SetLoginAreaOwner(nullptr, nullptr);
-    owner.DestroyWindow();
+    DestroyWindow(owner);
     LoginState = 0;
 
     tab->RunLoginScript();
@@ -327,6 +348,7 @@ TEST_F(StoreTabTest, LoginFetchesThePictureAndScriptsReachThePage) {
 }
 
 TEST_F(StoreTabTest, LoadErrorsShowTheErrorPage) {
+    // Port 1 is one the browser refuses to use: a load error of its own.
     tab->RunScript(L"location.href='http://127.0.0.1:1/x?a=<b>'");
     ASSERT_TRUE(PumpUntil(
         [] {
@@ -336,7 +358,7 @@ TEST_F(StoreTabTest, LoadErrorsShowTheErrorPage) {
         },
         60000))
         << Title();
-    EXPECT_NE(Title().find(L"with error net::ERR_CONNECTION_REFUSED (-102)."), std::wstring::npos) << Title();
+    EXPECT_NE(Title().find(L"with error net::ERR_UNSAFE_PORT (-312)."), std::wstring::npos) << Title();
     tab->RunScript((L"location.href='" + CefString(Url("/store/index.html")).ToWString() + L"'").c_str());
     EXPECT_TRUE(WaitTitle(L"sub:function")) << Title();
 }
