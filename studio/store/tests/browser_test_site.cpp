@@ -1,6 +1,7 @@
 #include "browser_test_site.h"
 
 #include <atlimage.h>
+#include <shellapi.h>
 
 #include <cstdlib>
 #include <mutex>
@@ -35,9 +36,22 @@ TestHttpReply Answer(const TestHttpRequest& request) {
     return reply;
 }
 
+// The working folder outlives a run: materials of an earlier run would show up
+// in this run's theme list.
+void RemoveFolder(const wchar_t* path) {
+    std::wstring from(path);
+    from.push_back(L'\0');
+    SHFILEOPSTRUCTW op = {};
+    op.wFunc = FO_DELETE;
+    op.pFrom = from.c_str();
+    op.fFlags = FOF_NOCONFIRMATION | FOF_NOERRORUI | FOF_SILENT;
+    SHFileOperationW(&op);
+}
+
 }  // namespace
 
 bool Start() {
+    RemoveFolder(L"Mould");
     g_server = new LoopbackHttpServer(&Answer);
     const char* endpoint = getenv("STUDIO_BROWSER_ENDPOINT");
     if (endpoint == nullptr || *endpoint == 0) {
