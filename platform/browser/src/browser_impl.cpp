@@ -236,6 +236,21 @@ void BrowserImpl::Start(const std::string& existingTarget, const std::string& ur
             return;
         }
     }
+    // The main frame exists before any navigation: a page made blank can be sent
+    // somewhere from OnAfterCreated on.
+    if (c.Call("Page.getFrameTree", json::object(), session_, &r, 30000, &error)) {
+        const json f = r.value("frameTree", json::object()).value("frame", json::object());
+        const std::string id = f.value("id", std::string());
+        CefRefPtr<FrameImpl> frame;
+        {
+            std::lock_guard<std::mutex> lock(lock_);
+            if (!id.empty() && main_frame_.empty()) {
+                main_frame_ = id;
+                frame = FrameFor(id, true);
+            }
+        }
+        if (frame) frame->SetUrl(f.value("url", std::string()), f.value("name", std::string()));
+    }
     ready_ = true;
     if (width > 0 && height > 0) SetViewport(width, height);
     Post("Page.startScreencast", {{"format", "png"}, {"everyNthFrame", 1}});
