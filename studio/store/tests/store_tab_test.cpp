@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Vistamat1080.h"
 #include "background_state.h"
 #include "browser_test_site.h"
 #include "login_state.h"
@@ -282,6 +283,22 @@ TEST_F(StoreTabTest, ApplyingMaterials) {
     EXPECT_EQ(targets.calls, want);
     EXPECT_EQ(PictureBackgroundFlag(), 0);
     EXPECT_EQ(std::wstring(BackgroundPath()), folder + L"clip.mp4");
+
+    // The engine's canvas shows the red picture (BT.601 Y 85, U 103, V 203) as
+    // its background: the recorder opened no clip over it.
+    static int canvasYuv[3];
+    canvasYuv[0] = -1;
+    savedata([](unsigned char* frame) {
+        const int x = 540, y = 960;
+        canvasYuv[0] = frame[y * 1080 + x];
+        canvasYuv[1] = frame[1080 * 1920 + (y / 2) * 540 + x / 2];
+        canvasYuv[2] = frame[1080 * 1920 + 540 * 960 + (y / 2) * 540 + x / 2];
+    });
+    grabvideo();
+    savedata(nullptr);
+    EXPECT_NEAR(canvasYuv[0], 85, 6);
+    EXPECT_NEAR(canvasYuv[1], 103, 6);
+    EXPECT_NEAR(canvasYuv[2], 203, 6);
 }
 
 TEST_F(StoreTabTest, FunctionsOnlyOnTheStoreOriginAndNoForgery) {
