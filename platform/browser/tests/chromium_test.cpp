@@ -11,22 +11,12 @@
 
 #include "loopback_http_server.h"
 #include "qelbrowser/cef_app.h"
+#include "test_windows.h"
 
 namespace {
 
 void SetBrowserSetting(const wchar_t* key, const std::wstring& value) {
     WritePrivateProfileStringW(L"Browser", key, value.empty() ? nullptr : value.c_str(), L".//SetInfo.ini");
-}
-
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-        if (done()) return true;
-        if (GetTickCount() - start > timeoutMs) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    }
 }
 
 bool PortAnswers(int port) {
@@ -136,7 +126,7 @@ protected:
         info.SetAsChild(host, RECT{0, 0, 320, 200});
         EXPECT_TRUE(cef_browser_host_create_browser(info, client, CefString(server->Url("/probe.html")),
                                                     CefBrowserSettings(), nullptr));
-        EXPECT_TRUE(PumpUntil([&] { return client->loaded.load(); }, 60000));
+        EXPECT_TRUE(PumpMessagesUntil([&] { return client->loaded.load(); }, 60000));
         return client;
     }
 
@@ -181,7 +171,7 @@ TEST_F(ChromiumTest, StartsTheProgramItselfAndEndsIt) {
     cef_shutdown();
     EXPECT_TRUE(client->closed.load());
     // The program the engine started is gone with it.
-    EXPECT_TRUE(PumpUntil([&] { return !PortAnswers(port); }, 60000));
+    EXPECT_TRUE(PumpMessagesUntil([&] { return !PortAnswers(port); }, 60000));
     cef_shutdown();  // again: nothing
 }
 
@@ -202,7 +192,7 @@ TEST_F(ChromiumTest, ShutdownWhileACallWaits) {
         client->browser->GetMainFrame()->ExecuteJavaScript(L"ProbeWait(1)", L"", 0);
         if (inside) {
             // The message pump takes the call's message, which ends the engine.
-            ASSERT_TRUE(PumpUntil([] { return g_call.answered.load(); }, 60000));
+            ASSERT_TRUE(PumpMessagesUntil([] { return g_call.answered.load(); }, 60000));
         } else {
             // The call is waiting: nothing of this thread has read the message yet.
             const DWORD start = GetTickCount();
@@ -211,11 +201,11 @@ TEST_F(ChromiumTest, ShutdownWhileACallWaits) {
             cef_shutdown();
             EXPECT_TRUE(g_call.answered.load());
         }
-        EXPECT_TRUE(PumpUntil([&] { return client->closed.load(); }, 60000));
+        EXPECT_TRUE(PumpMessagesUntil([&] { return client->closed.load(); }, 60000));
         // Once down, the engine makes no browsers; a new start works.
         CefWindowInfo info;
         info.SetAsChild(host, RECT{0, 0, 10, 10});
-        EXPECT_TRUE(PumpUntil(
+        EXPECT_TRUE(PumpMessagesUntil(
             [&] {
                 return !cef_browser_host_create_browser(info, new ProbeClient, L"about:blank", CefBrowserSettings(),
                                                         nullptr);

@@ -1,13 +1,13 @@
 #include "browser_test_site.h"
 
 #include <atlimage.h>
-#include <shellapi.h>
 
 #include <cstdlib>
 #include <mutex>
 
 #include "qelbrowser/cef_app.h"
 #include "store/cef_browser_app.h"
+#include "test_windows.h"
 
 namespace BrowserTestSite {
 
@@ -36,22 +36,12 @@ TestHttpReply Answer(const TestHttpRequest& request) {
     return reply;
 }
 
-// The working folder outlives a run: materials of an earlier run would show up
-// in this run's theme list.
-void RemoveFolder(const wchar_t* path) {
-    std::wstring from(path);
-    from.push_back(L'\0');
-    SHFILEOPSTRUCTW op = {};
-    op.wFunc = FO_DELETE;
-    op.pFrom = from.c_str();
-    op.fFlags = FOF_NOCONFIRMATION | FOF_NOERRORUI | FOF_SILENT;
-    SHFileOperationW(&op);
-}
-
 }  // namespace
 
 bool Start() {
-    RemoveFolder(L"Mould");
+    // The working folder outlives a run: materials of an earlier run would show
+    // up in this run's theme list.
+    RemoveFolderTree(L"Mould");
     g_server = new LoopbackHttpServer(&Answer);
     const char* endpoint = getenv("STUDIO_BROWSER_ENDPOINT");
     if (endpoint == nullptr || *endpoint == 0) {
@@ -97,19 +87,7 @@ int RequestCount(const std::string& path) {
     return n;
 }
 
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        if (done()) return true;
-        if (GetTickCount() - start > timeoutMs) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    }
-}
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) { return PumpMessagesUntil(done, timeoutMs); }
 
 std::wstring WindowText(HWND hwnd) {
     wchar_t buf[4096] = {};
