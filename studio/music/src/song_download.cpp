@@ -18,13 +18,14 @@ const long kStepBytes = 1024;
 const DWORD kProgressEveryMs = 1000;
 const CRect kStatusLine(90, 5, 800, 40);
 
-// The Content-Length value: a positive decimal number, else -1.
+// The Content-Length value: a positive decimal number (at most 15 digits, so
+// the progress arithmetic cannot overflow), else -1.
 long long ParseContentLength(const char* text) {
     while (*text == ' ' || *text == '\t') ++text;
     long long value = 0;
     int digits = 0;
     for (; *text >= '0' && *text <= '9'; ++text) {
-        if (++digits > 18) return -1;
+        if (++digits > 15) return -1;
         value = value * 10 + (*text - '0');
     }
     while (*text == ' ' || *text == '\t') ++text;

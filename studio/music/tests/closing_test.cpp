@@ -22,7 +22,7 @@ TEST(MusicClosing, ClosingFlagEndsTheDownload) {
     paced.chunkDelayMs = 50;  // ten seconds for the whole file
     server.SetFile("/audio/C/CL_ONE.xm", paced);
     TabHost host;
-    const CString url(("http://127.0.0.1:" + std::to_string(server.Port()) + "/audio/C/CL_ONE.xm").c_str());
+    const CString url = server.Url("/audio/C/CL_ONE.xm");
     HANDLE closer = ::CreateThread(
         nullptr, 0,
         [](LPVOID) -> DWORD {

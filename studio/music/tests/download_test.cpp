@@ -64,9 +64,6 @@ protected:
         });
         return ended;
     }
-    CString FileUrl(const std::string& path) const {
-        return CString(("http://127.0.0.1:" + std::to_string(server.Port()) + path).c_str());
-    }
     static bool NoFileLeft(const wchar_t* code) {
         return !FileExists(SongPath(code)) && !FileExists(SongPath(code) + L".part") && !FileExists(LyricPath(code)) &&
                !FileExists(LyricPath(code) + L".part");
@@ -191,7 +188,7 @@ TEST_F(SongDownload, RepliesThatAreNoFileFail) {
         SCOPED_TRACE(c.name);
         server.SetFile("/audio/C/DL_TWO.xm", c.reply);
         Tab().m_strStatus.Empty();
-        EXPECT_FALSE(Tab().DownloadFile(FileUrl("/audio/C/DL_TWO.xm"), SongPath(L"DL_TWO")));
+        EXPECT_FALSE(Tab().DownloadFile(server.Url("/audio/C/DL_TWO.xm"), SongPath(L"DL_TWO")));
         Pump(50);
         EXPECT_STREQ(kFailed, Tab().m_strStatus);
         EXPECT_TRUE(NoFileLeft(L"DL_TWO"));
@@ -199,7 +196,7 @@ TEST_F(SongDownload, RepliesThatAreNoFileFail) {
 }
 
 TEST_F(SongDownload, FolderIsMadeAndAnOlderFileIsReplacedOnlyWhenComplete) {
-    const CString url = FileUrl("/audio/C/DL_TWO.xm");
+    const CString url = server.Url("/audio/C/DL_TWO.xm");
     // A folder a fresh machine does not have.
     const CString fresh = L"D:/audio_fresh/C/DL_TWO.xm";
     ::DeleteFileW(fresh);

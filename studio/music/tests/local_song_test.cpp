@@ -21,14 +21,6 @@ namespace {
 
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new MusicEnvironment);
 
-void WriteBytes(const CString& path, const std::string& bytes) {
-    HANDLE file = ::CreateFileW(path.GetString(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, file);
-    DWORD written = 0;
-    ::WriteFile(file, bytes.data(), (DWORD)bytes.size(), &written, nullptr);
-    ::CloseHandle(file);
-}
-
 class LocalSong : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {

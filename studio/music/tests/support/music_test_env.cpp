@@ -78,6 +78,14 @@ std::string ReadBytes(const CString& path) {
     return bytes;
 }
 
+void WriteBytes(const CString& path, const std::string& bytes) {
+    HANDLE file = ::CreateFileW(path.GetString(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    DWORD written = 0;
+    ::WriteFile(file, bytes.data(), (DWORD)bytes.size(), &written, nullptr);
+    ::CloseHandle(file);
+}
+
 bool FileExists(const CString& path) { return ::GetFileAttributesW(path.GetString()) != INVALID_FILE_ATTRIBUTES; }
 
 std::string TraceLog() { return ReadBytes(L"QelProjectOpen.log"); }

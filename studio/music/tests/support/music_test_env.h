@@ -24,6 +24,7 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 60000);
 std::wstring ProgramFolder();
 // A file's bytes ("" when it cannot be read) and whether it exists.
 std::string ReadBytes(const CString& path);
+void WriteBytes(const CString& path, const std::string& bytes);
 bool FileExists(const CString& path);
 // The trace log "QelProjectOpen.log" of the working folder.
 std::string TraceLog();

@@ -28,14 +28,6 @@ int RunConverter(const std::wstring& arguments) {
     return (int)code;
 }
 
-void WriteBytes(const CString& path, const std::string& bytes) {
-    HANDLE file = ::CreateFileW(path.GetString(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
-    DWORD written = 0;
-    ::WriteFile(file, bytes.data(), (DWORD)bytes.size(), &written, nullptr);
-    ::CloseHandle(file);
-}
-
 }  // namespace
 
 bool MakeSongs(std::string* error) {

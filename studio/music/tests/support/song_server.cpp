@@ -13,8 +13,8 @@ std::string Utf8(const std::wstring& text) {
 }
 
 SongServer::SongServer() : m_server([this](const TestHttpRequest& r) { return Answer(r); }) {
-    SetNetSetting(L"SongDbUrl", CString(m_server.Url("/ceshi.php").c_str()));
-    SetNetSetting(L"SongServerUrl", CString(m_server.Url("").c_str()));
+    SetNetSetting(L"SongDbUrl", Url("/ceshi.php"));
+    SetNetSetting(L"SongServerUrl", Url(""));
 }
 
 SongServer::~SongServer() { ClearNetSettings(); }

@@ -37,7 +37,8 @@ public:
     std::vector<std::string> Targets() const;
     // The SQL of each song database request (the JSON body's string, unescaped).
     std::vector<std::string> Queries() const;
-    int Port() const { return m_server.Port(); }
+    // The server's address of a path, as the tab's downloads name it.
+    CString Url(const std::string& path) const { return CString(m_server.Url(path).c_str()); }
 
 private:
     TestHttpReply Answer(const TestHttpRequest& request);
