@@ -1,5 +1,5 @@
 // The program closing while a song downloads: the download ends at its next
-// step, reports nothing and leaves no file.
+// step, shows no result and leaves no file.
 #include <gtest/gtest.h>
 
 #include "closing_flag.h"
@@ -37,7 +37,9 @@ TEST(MusicClosing, ClosingFlagEndsTheDownload) {
     ::WaitForSingleObject(closer, INFINITE);
     ::CloseHandle(closer);
     Pump(100);
-    EXPECT_TRUE(host.Tab().m_strStatus.IsEmpty());
+    // Progress may have shown before; no result comes after the close.
+    EXPECT_STRNE(L"下载失败!", host.Tab().m_strStatus);
+    EXPECT_STRNE(L"下载完成", host.Tab().m_strStatus);
     EXPECT_FALSE(FileExists(SongPath(L"CL_ONE")));
     EXPECT_FALSE(FileExists(SongPath(L"CL_ONE") + L".part"));
 }
