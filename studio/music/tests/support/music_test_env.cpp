@@ -1,5 +1,7 @@
 #include "music_test_env.h"
 
+#include "test_windows.h"
+
 #include <objidl.h>
 #include <gdiplus.h>
 
@@ -33,15 +35,7 @@ void InstallPictures() {
 }
 
 void Pump(DWORD ms) {
-    const DWORD end = ::GetTickCount() + ms;
-    do {
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-        ::Sleep(5);
-    } while ((LONG)(::GetTickCount() - end) < 0);
+    PumpMessagesUntil([] { return false; }, ms);
 }
 
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {

@@ -16,8 +16,9 @@ void InstallPictures();
 
 // Dispatches what is pending for about ms milliseconds.
 void Pump(DWORD ms);
-// Dispatches messages one at a time until done() holds (checked after each);
-// false when the time ran out.
+// Dispatches messages one at a time until done() holds, checked after each
+// message, so a caller sees every state the messages pass through; false when
+// the time ran out.
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 60000);
 
 // The folder of the test program, with a final backslash.
