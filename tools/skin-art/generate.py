@@ -16,6 +16,7 @@ import argparse
 import os
 import sys
 
+import controls
 import icons
 from icons import Box
 from raster import Canvas, circle, frame, rect, rgb, rounded_rect
@@ -212,6 +213,9 @@ PICTURES = [
     ("tab_setview_mp3", side_tab(51, 47, icons.note)),
     ("tab_setview_effectives", side_tab(51, 47, icons.layers)),
 ]
+
+# The studio's own controls (slider, colour combo box): tools/skin-art/controls.py.
+PICTURES += controls.PICTURES
 
 
 def combo_button():
