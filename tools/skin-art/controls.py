@@ -4,14 +4,8 @@ other control pictures."""
 
 import icons
 from icons import Box
+from palette import ACCENT, BACK, FRAME, FRAME_LIGHT, GLYPH, GLYPH_BRIGHT
 from raster import Canvas, frame, rect, rgb, rounded_rect
-
-BACK = rgb(0x333333)
-FRAME = rgb(0x414141)
-FRAME_LIGHT = rgb(0x696969)
-GLYPH = rgb(0xC8C8C8)
-GLYPH_BRIGHT = rgb(0xFFFFFF)
-ACCENT = rgb(0x4CA2E1)
 
 # Sliders are 18 pixels high; the thumb spans that height.
 SLIDER_HEIGHT = 18

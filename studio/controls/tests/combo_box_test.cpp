@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "canvas.h"
+#include "draw_request.h"
 #include "controls/ColorButton.h"
 #include "controls/ColorComboBox.h"
 #include "recording_parent.h"
@@ -81,11 +81,7 @@ TEST_F(ComboBoxTest, ListItemsAreLightWhenSelectedAndDarkOtherwise) {
     ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 150, 200), &parent, 6027));
     combo.AddString(L"WWWW");
     Canvas canvas(140, 25, RGB(9, 9, 9));
-    DRAWITEMSTRUCT dis = {};
-    dis.CtlType = ODT_COMBOBOX;
-    dis.hwndItem = combo.m_hWnd;
-    dis.hDC = canvas->m_hDC;
-    dis.rcItem = CRect(0, 0, 140, 25);
+    DRAWITEMSTRUCT dis = DrawRequest(ODT_COMBOBOX, combo.m_hWnd, canvas);
 
     struct Case {
         UINT state;
@@ -121,11 +117,7 @@ TEST_F(ComboBoxTest, ColorButtonPaintsItsFaceAndCentresItsText) {
     ASSERT_TRUE(button.Create(L"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(10, 220, 130, 260), &parent, 300));
     button.SetColors(0xFF204080, L"确定", 0xFFFFFFFF);
     Canvas canvas(120, 40, RGB(0, 0, 0));
-    DRAWITEMSTRUCT dis = {};
-    dis.CtlType = ODT_BUTTON;
-    dis.hwndItem = button.m_hWnd;
-    dis.hDC = canvas->m_hDC;
-    dis.rcItem = CRect(0, 0, 120, 40);
+    DRAWITEMSTRUCT dis = DrawRequest(ODT_BUTTON, button.m_hWnd, canvas);
     button.Draw(&dis);
     EXPECT_EQ(RGB(0x20, 0x40, 0x80), canvas.At(1, 1));
     EXPECT_EQ(RGB(0x20, 0x40, 0x80), canvas.At(118, 38));

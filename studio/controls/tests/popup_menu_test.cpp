@@ -2,11 +2,11 @@
 // and the owner-drawn ZDMenu: sizes, colours, separators, the check mark.
 #include <gtest/gtest.h>
 
-#include "canvas.h"
+#include "draw_request.h"
 #include "controls/ImageListCtrl.h"
 #include "controls/MenuHook.h"
 #include "controls/ZDMenu.h"
-#include "recording_parent.h"
+#include "menu_owner.h"
 #include "res_pictures.h"
 #include "ui_responder.h"
 #include "ui_wait.h"
@@ -72,43 +72,6 @@ TEST_F(PopupMenuTest, HookedMenusLoseTheirBorderAndShrink) {
     EXPECT_EQ(1, grid.GetItemCount());  // answered No
 }
 
-// A window that hands its menus' measure and draw messages to a ZDMenu, as the
-// studio's main window does, and keeps what they carried.
-class MenuOwner : public RecordingParent {
-public:
-    ZDMenu* menu = nullptr;
-    std::vector<MEASUREITEMSTRUCT> measured;
-    std::vector<DRAWITEMSTRUCT> drawn;
-
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-        if (message == WM_MEASUREITEM && ((LPMEASUREITEMSTRUCT)lParam)->CtlType == ODT_MENU) {
-            menu->MeasureItem((LPMEASUREITEMSTRUCT)lParam);
-            measured.push_back(*(LPMEASUREITEMSTRUCT)lParam);
-            return TRUE;
-        }
-        if (message == WM_DRAWITEM && ((LPDRAWITEMSTRUCT)lParam)->CtlType == ODT_MENU) {
-            menu->DrawItem((LPDRAWITEMSTRUCT)lParam);
-            drawn.push_back(*(LPDRAWITEMSTRUCT)lParam);
-            return TRUE;
-        }
-        return RecordingParent::WindowProc(message, wParam, lParam);
-    }
-};
-
-// The help menu's shape: a top level with one popup of items, a separator, a
-// checked item and a disabled one.
-void BuildHelpMenu(ZDMenu& menu) {
-    menu.CreateMenu();
-    CMenu popup;
-    popup.CreatePopupMenu();
-    popup.AppendMenu(MF_STRING, 32991, L"使用帮助");
-    popup.AppendMenu(MF_SEPARATOR, 0, (LPCTSTR)nullptr);
-    popup.AppendMenu(MF_STRING | MF_CHECKED, 32992, L"自动更新");
-    popup.AppendMenu(MF_STRING | MF_GRAYED, 32993, L"检查更新");
-    menu.AppendMenu(MF_POPUP, (UINT_PTR)popup.Detach(), L"帮助");
-}
-
 ULONG_PTR ItemData(HMENU menu, int position) {
     MENUITEMINFO info = {};
     info.cbSize = sizeof(info);
@@ -122,9 +85,9 @@ TEST(ZDMenuTest, SetColorsMakesPopupItemsOwnerDrawnAndTheyMeasureAndDraw) {
     BuildHelpMenu(menu);
     menu.SetColors(RGB(0xC8, 0xC8, 0xC8), RGB(255, 255, 255), RGB(0x5A, 0x5A, 0x5A), RGB(0x41, 0x41, 0x41),
                    RGB(0x33, 0x33, 0x33), RGB(0x1D, 0x1D, 0x1D));
-    EXPECT_EQ(0u, ::GetMenuState(menu.m_hMenu, 0, MF_BYPOSITION) & MF_OWNERDRAW);  // the top level stays
+    EXPECT_EQ(0u, ItemData(menu.m_hMenu, 0));  // the top level stays as it is
     HMENU popup = ::GetSubMenu(menu.m_hMenu, 0);
-    for (int i = 0; i < 4; ++i) EXPECT_NE(0u, ItemData(popup, i)) << i;
+    for (int i = 0; i < 5; ++i) EXPECT_NE(0u, ItemData(popup, i)) << i;
 
     MenuOwner owner;
     owner.menu = &menu;
@@ -134,12 +97,12 @@ TEST(ZDMenuTest, SetColorsMakesPopupItemsOwnerDrawnAndTheyMeasureAndDraw) {
     responder.AnswerMenu(0);
     const UINT chosen = (UINT)::TrackPopupMenu(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON, 60, 60, 0, owner.m_hWnd, nullptr);
     EXPECT_EQ(32991u, chosen);
-    ASSERT_EQ(4u, owner.measured.size());
+    ASSERT_EQ(5u, owner.measured.size());
     for (const MEASUREITEMSTRUCT& m : owner.measured) {
         EXPECT_EQ(250u, m.itemWidth);
         EXPECT_EQ(m.itemID == 0 ? 5u : 20u, m.itemHeight) << m.itemID;
     }
-    ASSERT_GE(owner.drawn.size(), 4u);
+    ASSERT_GE(owner.drawn.size(), 5u);
     for (const DRAWITEMSTRUCT& d : owner.drawn) {
         const CRect r(d.rcItem);
         EXPECT_EQ(d.itemID == 0 ? 5 : 20, r.Height()) << d.itemID;
@@ -151,13 +114,9 @@ TEST(ZDMenuTest, SetColorsMakesPopupItemsOwnerDrawnAndTheyMeasureAndDraw) {
 struct DrawnItem {
     Canvas canvas{260, 20, RGB(255, 0, 255)};
     DrawnItem(ZDMenu& menu, HMENU popup, int position, UINT state) {
-        DRAWITEMSTRUCT dis = {};
-        dis.CtlType = ODT_MENU;
+        DRAWITEMSTRUCT dis = DrawRequest(ODT_MENU, (HWND)popup, canvas);
         dis.itemID = ::GetMenuItemID(popup, position) == (UINT)-1 ? 0 : ::GetMenuItemID(popup, position);
         dis.itemState = state;
-        dis.hwndItem = (HWND)popup;
-        dis.hDC = canvas->m_hDC;
-        dis.rcItem = CRect(0, 0, 260, 20);
         dis.itemData = ItemData(popup, position);
         menu.DrawItem(&dis);
     }
@@ -188,14 +147,14 @@ TEST(ZDMenuTest, ItemsInTheirColoursSeparatorLineAndCheckMark) {
     EXPECT_EQ(selBk, selected.canvas.At(255, 10));
     EXPECT_GT(selected.Ink(selText, 30, 260), 10);
 
-    const DrawnItem disabled(menu, popup, 3, ODS_GRAYED | ODS_DISABLED);
+    const DrawnItem disabled(menu, popup, 4, ODS_GRAYED | ODS_DISABLED);
     EXPECT_GT(disabled.Ink(offText, 27, 260), 10);
     EXPECT_EQ(0, disabled.Ink(text, 27, 260));
 
-    const DrawnItem checked(menu, popup, 2, ODS_CHECKED);
+    const DrawnItem checked(menu, popup, 3, ODS_CHECKED);
     EXPECT_GT(checked.Ink(text, 5, 25), 3);  // "√" in the icon strip
 
-    const DrawnItem separator(menu, popup, 1, 0);
+    const DrawnItem separator(menu, popup, 2, 0);
     EXPECT_EQ(RGB(0x6E, 0x6E, 0x6E), separator.canvas.At(30, 0));
     EXPECT_EQ(RGB(0x6E, 0x6E, 0x6E), separator.canvas.At(259, 0));
     EXPECT_EQ(strip, separator.canvas.At(10, 0));  // the line starts after the strip

@@ -15,8 +15,10 @@
 #include "controls/MySliderCtrl.h"
 #include "controls/SearchEdit.h"
 #include "controls/ZDMenu.h"
+#include "menu_owner.h"
 #include "recording_parent.h"
 #include "res_pictures.h"
+#include "screenshots.h"
 #include "ui_responder.h"
 #include "ui_wait.h"
 
@@ -101,9 +103,16 @@ protected:
             delete w;
         delete host;
     }
+    // Repaints everything and waits until the screen shows a known pixel of each control.
     static void Redraw() {
         host->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_ERASE);
-        Pump(300);
+        const CRect first = grid->ItemRect(0);
+        ASSERT_TRUE(PumpUntil([&] {
+            return At(grid, first.left - 2, first.CenterPoint().y) == RGB(255, 210, 0) &&
+                   At(bar, 1, 45) == RGB(0x38, 0x38, 0x38) &&
+                   At(sliders[1], sliders[1]->Thumb().CenterPoint().x, 2) == Ref(kThumbCell) &&
+                   At(combo, 130, 3) == Ref(kComboNormal) && At(valueEdit, 2, 5) == RGB(0x32, 0x32, 0x32);
+        })) << "the controls never showed on the screen";
     }
     static COLORREF At(CWnd* pWnd, int x, int y) { return ClientPixel(pWnd, x, y); }
 
@@ -206,22 +215,26 @@ TEST_F(ScreenTest, SlidersShowTheirCellsAtTheValue) {
 }
 
 TEST_F(ScreenTest, ComboBoxFacesAndList) {
-    EXPECT_EQ(Ref(kComboNormal), At(combo, 130, 3));
+    auto shows = [](CWnd* pWnd, int x, int y, COLORREF color) {
+        return PumpUntil([&] { return At(pWnd, x, y) == color; }, 5000);
+    };
+    EXPECT_TRUE(shows(combo, 130, 3, Ref(kComboNormal)));
+    // The pointer really over the box, so the leave tracking does not end the hover at once.
+    CPoint over(60, 10);
+    combo->ClientToScreen(&over);
+    ::SetCursorPos(over.x, over.y);
     Mouse(combo, WM_MOUSEMOVE, 60, 10);
-    combo->UpdateWindow();
-    EXPECT_EQ(Ref(kComboHover), At(combo, 130, 3));
+    EXPECT_TRUE(shows(combo, 130, 3, Ref(kComboHover)));
     combo->SendMessage(WM_MOUSELEAVE);
-    combo->UpdateWindow();
-    EXPECT_EQ(Ref(kComboNormal), At(combo, 130, 3));
+    EXPECT_TRUE(shows(combo, 130, 3, Ref(kComboNormal)));
+    ::SetCursorPos(0, 0);
 
     combo->ShowDropDown(TRUE);
-    Pump(300);
     COMBOBOXINFO info;
     ASSERT_TRUE(combo->GetComboBoxInfo(&info));
     CWnd list(info.hwndList);
-    ASSERT_TRUE(list.IsWindowVisible());
-    EXPECT_EQ(RGB(0xBE, 0xBE, 0xBE), At(&list, 3, 12));       // the selected item
-    EXPECT_EQ(RGB(0x56, 0x56, 0x56), At(&list, 3, 25 + 12));  // the next one
+    EXPECT_TRUE(shows(&list, 3, 12, RGB(0xBE, 0xBE, 0xBE)));       // the selected item
+    EXPECT_TRUE(shows(&list, 3, 25 + 12, RGB(0x56, 0x56, 0x56)));  // the next one
     list.m_hWnd = nullptr;
     combo->ShowDropDown(FALSE);
     Pump(200);
@@ -261,46 +274,17 @@ TEST_F(ScreenTest, SavesTheControlsScreenshot) {
     Redraw();
     CRect rect(0, 0, kWidth, kHeight);
     host->ClientToScreen(&rect);
-    EXPECT_TRUE(SaveScreenshot(L"studio_controls.png", rect));
+    EXPECT_TRUE(studio_test::SaveScreenshot(L"studio_controls.png", rect));
 }
-
-// Hands its menus' measure and draw messages to the ZDMenu, as the main window does.
-class MenuHost : public RecordingParent {
-public:
-    ZDMenu* menu = nullptr;
-    std::vector<CRect> drawn;
-
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-        if (message == WM_MEASUREITEM && ((LPMEASUREITEMSTRUCT)lParam)->CtlType == ODT_MENU) {
-            menu->MeasureItem((LPMEASUREITEMSTRUCT)lParam);
-            return TRUE;
-        }
-        if (message == WM_DRAWITEM && ((LPDRAWITEMSTRUCT)lParam)->CtlType == ODT_MENU) {
-            menu->DrawItem((LPDRAWITEMSTRUCT)lParam);
-            drawn.push_back(CRect(((LPDRAWITEMSTRUCT)lParam)->rcItem));
-            return TRUE;
-        }
-        return RecordingParent::WindowProc(message, wParam, lParam);
-    }
-};
 
 TEST(PopupMenuScreenTest, RestyledMenuOpen) {
     HHOOK hook = ::SetWindowsHookEx(WH_CALLWNDPROC, &MenuHookProc, nullptr, ::GetCurrentThreadId());
     ASSERT_NE(nullptr, hook);
     ZDMenu menu;
-    menu.CreateMenu();
-    CMenu popup;
-    popup.CreatePopupMenu();
-    popup.AppendMenu(MF_STRING, 32991, L"使用帮助");
-    popup.AppendMenu(MF_STRING, 32992, L"官方网站");
-    popup.AppendMenu(MF_SEPARATOR, 0, (LPCTSTR)nullptr);
-    popup.AppendMenu(MF_STRING | MF_CHECKED, 32993, L"检查更新");
-    popup.AppendMenu(MF_STRING | MF_GRAYED, 32994, L"关于");
-    menu.AppendMenu(MF_POPUP, (UINT_PTR)popup.Detach(), L"帮助");
+    BuildHelpMenu(menu);
     menu.SetColors(RGB(0xC8, 0xC8, 0xC8), RGB(255, 255, 255), RGB(0x5A, 0x5A, 0x5A), RGB(0x41, 0x41, 0x41),
                    RGB(0x33, 0x33, 0x33), RGB(0x1D, 0x1D, 0x1D));
-    MenuHost owner;
+    MenuOwner owner;
     owner.menu = &menu;
     ASSERT_TRUE(owner.Open(400, 260, 60, 60));
     owner.SetForegroundWindow();
@@ -309,17 +293,19 @@ TEST(PopupMenuScreenTest, RestyledMenuOpen) {
     std::vector<COLORREF> seen;
     UiResponder responder;
     responder.AnswerMenu(-1, [&](HWND hMenu) {
-        ::Sleep(300);  // let it paint
         ::GetWindowRect(hMenu, &window);
-        // Inside the window: the icon strip and the text area of the first item.
+        // Inside the window: the icon strip and the text area of the first item,
+        // read until the menu has painted (or the time is up).
         RECT client;
         ::GetClientRect(hMenu, &client);
         POINT origin = {0, 0};
         ::ClientToScreen(hMenu, &origin);
-        seen.push_back(ScreenPixel(origin.x + 3, origin.y + 10));
-        seen.push_back(ScreenPixel(origin.x + client.right - 20, origin.y + 10));
+        for (DWORD start = ::GetTickCount(); ::GetTickCount() - start < 10000; ::Sleep(20)) {
+            seen = {ScreenPixel(origin.x + 3, origin.y + 10), ScreenPixel(origin.x + client.right - 20, origin.y + 10)};
+            if (seen[0] == RGB(0x1D, 0x1D, 0x1D) && seen[1] == RGB(0x33, 0x33, 0x33)) break;
+        }
         const RECT shot = {window.left - 20, window.top - 20, window.right + 20, window.bottom + 20};
-        SaveScreenshot(L"studio_popup_menu.png", shot);
+        studio_test::SaveScreenshot(L"studio_popup_menu.png", shot);
     });
     ::TrackPopupMenu(::GetSubMenu(menu.m_hMenu, 0), TPM_RIGHTBUTTON, 100, 100, 0, owner.m_hWnd, nullptr);
     ::UnhookWindowsHookEx(hook);
@@ -331,9 +317,11 @@ TEST(PopupMenuScreenTest, RestyledMenuOpen) {
     // Whether the items still fit the shrunk window (the menu's own frame included).
     ASSERT_FALSE(owner.drawn.empty());
     CRect items;
-    for (const CRect& r : owner.drawn) items.UnionRect(&items, &r);
-    printf("menu window %ld x %ld, items %d x %d at (%ld, %ld)\n", window.right - window.left,
-           window.bottom - window.top, items.Width(), items.Height(), items.left, items.top);
+    for (const DRAWITEMSTRUCT& d : owner.drawn) items.UnionRect(&items, &d.rcItem);
+    const long width = window.right - window.left, height = window.bottom - window.top;
+    printf("menu window %ld x %ld; items from (%ld, %ld) to (%ld, %ld): %ld px cut at the right, %ld at the bottom\n",
+           width, height, items.left, items.top, items.right, items.bottom, std::max(0L, items.right - width),
+           std::max(0L, items.bottom - height));
 }
 
 }  // namespace

@@ -236,4 +236,55 @@ TEST_F(SideBarTest, TipPicturesArePreviewedWithinThreeHundredByFifty) {
     }
 }
 
+class TipProbe : public CMyToolTipCtrl {
+public:
+    HBITMAP Preview() const { return m_hPreview; }
+};
+
+// The first pixel of a 32-bit bitmap as stored (blue, green, red, alpha).
+RGBQUAD FirstPixel(HBITMAP bitmap) {
+    BITMAP bm = {};
+    ::GetObject(bitmap, sizeof(bm), &bm);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = bm.bmWidth;
+    info.bmiHeader.biHeight = -bm.bmHeight;  // row 0 first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    std::vector<RGBQUAD> pixels((size_t)bm.bmWidth * bm.bmHeight);
+    HDC hDC = ::GetDC(nullptr);
+    ::GetDIBits(hDC, bitmap, 0, bm.bmHeight, pixels.data(), &info, DIB_RGB_COLORS);
+    ::ReleaseDC(nullptr, hDC);
+    return pixels[0];
+}
+
+// A half-transparent picture larger than the preview is blended premultiplied
+// (about half red, not full red); on show the tip takes the preview's size and the
+// caption's height below it.
+TEST_F(SideBarTest, TipPreviewBlendsAlphaAndTheTipSizesToIt) {
+    ASSERT_TRUE(WriteResPicture(L"tip_half.png", Picture(400, 60, Rgba{255, 0, 0, 128})));
+    TipProbe tip;
+    ASSERT_TRUE(tip.Create(&bar));
+    tip.SetToolOwner(&bar);
+    tip.SetTipContent(TipContent{L"res\\tip_half.png", L"半透明"});
+    ASSERT_EQ(CSize(300, 50), tip.GetPreviewSize());
+    ASSERT_NE(nullptr, tip.Preview());
+    const RGBQUAD pixel = FirstPixel(tip.Preview());
+    EXPECT_NEAR(128, pixel.rgbRed, 2);
+    EXPECT_EQ(0, pixel.rgbGreen);
+    EXPECT_EQ(1, tip.GetToolCount());
+
+    CSize caption;
+    {
+        CClientDC dc(&tip);
+        caption = dc.GetTextExtent(CString(L"半透明"));
+    }
+    tip.SetWindowPos(nullptr, 0, 0, 10, 10, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+    NMHDR show = {tip.m_hWnd, (UINT_PTR)bar.m_hWnd, TTN_SHOW};
+    panel.SendMessage(WM_NOTIFY, 0, (LPARAM)&show);  // where the tooltip sends it, reflected
+    CRect window;
+    tip.GetWindowRect(&window);
+    EXPECT_EQ(CSize(300, 50 + caption.cy), window.Size());
+}
+
 }  // namespace

@@ -1,11 +1,5 @@
 #include "ui_wait.h"
 
-#include <stdlib.h>
-
-#include <string>
-
-#include "atlimage.h"
-
 void Pump(DWORD ms) {
     const DWORD end = ::GetTickCount() + ms;
     do {
@@ -61,26 +55,4 @@ COLORREF ClientPixel(CWnd* pWnd, int x, int y) {
     CPoint p(x, y);
     pWnd->ClientToScreen(&p);
     return ScreenPixel(p.x, p.y);
-}
-
-bool SaveScreenshot(const wchar_t* file, const RECT& screenRect) {
-    const int w = screenRect.right - screenRect.left, h = screenRect.bottom - screenRect.top;
-    CImage shot;
-    if (!shot.Create(w, h, 24)) return false;
-    HDC screen = ::GetDC(nullptr);
-    HDC hDC = shot.GetDC();
-    ::BitBlt(hDC, 0, 0, w, h, screen, screenRect.left, screenRect.top, SRCCOPY);
-    shot.ReleaseDC();
-    ::ReleaseDC(nullptr, screen);
-    // STUDIO_TEST_BINARY_DIR is the lane's build folder as a Unix path (drive Z: under Wine).
-    const char* build = getenv("STUDIO_TEST_BINARY_DIR");
-    std::wstring folder = L"screenshots";
-    if (build != nullptr && build[0] == '/') {
-        folder = L"Z:";
-        for (const char* p = build; *p; ++p) folder += *p == '/' ? L'\\' : (wchar_t)*p;
-        folder += L"\\..\\screenshots";
-    }
-    ::CreateDirectoryW(folder.c_str(), nullptr);
-    const std::wstring path = folder + L"\\" + file;
-    return SUCCEEDED(shot.Save(path.c_str())) && ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }

@@ -1,5 +1,5 @@
 // Waiting on a UI thread without blocking it, mouse messages in client
-// coordinates, screen pixels and screenshots.
+// coordinates and screen pixels.
 #pragma once
 
 #include <functional>
@@ -23,6 +23,3 @@ COLORREF ScreenPixel(int x, int y);
 std::unique_ptr<Canvas> CaptureClient(CWnd* pWnd);
 // The client point of the window on the screen.
 COLORREF ClientPixel(CWnd* pWnd, int x, int y);
-// Saves the screen rectangle as build/screenshots/<file> (the folder beside the
-// build tree's lanes, or "screenshots" in the working folder outside the build).
-bool SaveScreenshot(const wchar_t* file, const RECT& screenRect);
