@@ -2,6 +2,7 @@
 #include "controls/ColorComboBox.h"
 
 #include "skin/ScopedDC.h"
+#include "tip_relay.h"
 
 BEGIN_MESSAGE_MAP(CColorComboBox, CComboBox)
     ON_WM_LBUTTONDOWN()
@@ -36,8 +37,7 @@ BOOL CColorComboBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, U
 }
 
 BOOL CColorComboBox::PreTranslateMessage(MSG* pMsg) {
-    if (pMsg->message == WM_MOUSEMOVE || pMsg->message == WM_LBUTTONDOWN || pMsg->message == WM_LBUTTONUP)
-        m_tooltip.RelayEvent(pMsg);
+    controls::RelayMouseToTip(m_tooltip, pMsg);
     return CComboBox::PreTranslateMessage(pMsg);
 }
 

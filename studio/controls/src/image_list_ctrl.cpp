@@ -4,6 +4,7 @@
 
 #include "image_list_internal.h"
 #include "picture_draw.h"
+#include "tip_relay.h"
 
 BEGIN_MESSAGE_MAP(ImageListCtrl, CStatic)
     ON_WM_CREATE()
@@ -57,8 +58,7 @@ int ImageListCtrl::OnCreate(LPCREATESTRUCT lpcs) {
 }
 
 BOOL ImageListCtrl::PreTranslateMessage(MSG* pMsg) {
-    if (pMsg->message == WM_MOUSEMOVE || pMsg->message == WM_LBUTTONDOWN || pMsg->message == WM_LBUTTONUP)
-        m_tooltip.RelayEvent(pMsg);
+    controls::RelayMouseToTip(m_tooltip, pMsg);
     return CStatic::PreTranslateMessage(pMsg);
 }
 

@@ -3,6 +3,7 @@
 
 #include "caption_cut.h"
 #include "skin/ScopedDC.h"
+#include "tip_relay.h"
 
 namespace {
 
@@ -65,8 +66,7 @@ int CMySideBar::OnCreate(LPCREATESTRUCT lpcs) {
 
 BOOL CMySideBar::PreTranslateMessage(MSG* pMsg) {
     if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN) m_edit.ShowWindow(SW_HIDE);
-    if (pMsg->message == WM_MOUSEMOVE || pMsg->message == WM_LBUTTONDOWN || pMsg->message == WM_LBUTTONUP)
-        m_tooltip.RelayEvent(pMsg);
+    controls::RelayMouseToTip(m_tooltip, pMsg);
     return CStatic::PreTranslateMessage(pMsg);
 }
 

@@ -3,6 +3,7 @@
 
 #include "skin/DrawHelpers.h"
 #include "skin/ScopedDC.h"
+#include "tip_relay.h"
 
 BEGIN_MESSAGE_MAP(CMySliderCtrl, CSliderCtrl)
     ON_WM_LBUTTONDOWN()
@@ -45,8 +46,7 @@ int CMySliderCtrl::OnCreate(LPCREATESTRUCT lpcs) {
 }
 
 BOOL CMySliderCtrl::PreTranslateMessage(MSG* pMsg) {
-    if (pMsg->message == WM_MOUSEMOVE || pMsg->message == WM_LBUTTONDOWN || pMsg->message == WM_LBUTTONUP)
-        m_tooltip.RelayEvent(pMsg);
+    controls::RelayMouseToTip(m_tooltip, pMsg);
     return CSliderCtrl::PreTranslateMessage(pMsg);
 }
 
