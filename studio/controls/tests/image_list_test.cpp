@@ -86,6 +86,10 @@ TEST_F(GridTest, WorkedLayout) {
     grid.MoveWindow(0, 0, 60, 300);
     EXPECT_EQ(1, grid.Columns());
     EXPECT_EQ(7, grid.Rows());
+    // An item width of 0 gives cells of no height instead of a division by zero.
+    grid.SetItemSize(CSize(0, 90));
+    EXPECT_EQ(0, grid.Cell().cy);
+    grid.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
 TEST_F(GridTest, PressesInSingleAndMultipleSelection) {

@@ -151,6 +151,9 @@ TEST_F(SideBarTest, WheelScrollsByRowsWhileClicksUseTheUnscrolledArea) {
         bar.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
         EXPECT_EQ(top, bar.Row(0).rect.top);
     }
+    bar.DeleteAllItems();  // without rows the wheel has nothing to move
+    bar.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, (WORD)(short)-120), 0);
+    EXPECT_EQ(0, bar.GetCount());
 }
 
 TEST_F(SideBarTest, SelectByNameWithoutMatchClearsTheHighlightOnly) {
