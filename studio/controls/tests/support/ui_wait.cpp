@@ -1,26 +1,13 @@
 #include "ui_wait.h"
 
+#include "test_windows.h"
+
 void Pump(DWORD ms) {
-    const DWORD end = ::GetTickCount() + ms;
-    do {
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (!AfxPreTranslateMessage(&msg)) {
-                ::TranslateMessage(&msg);
-                ::DispatchMessageW(&msg);
-            }
-        }
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-    } while ((LONG)(::GetTickCount() - end) < 0);
+    PumpMessagesUntil([] { return false; }, ms);
 }
 
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
-    const DWORD end = ::GetTickCount() + timeoutMs;
-    while (!done()) {
-        if ((LONG)(::GetTickCount() - end) >= 0) return done();
-        Pump(10);
-    }
-    return true;
+    return PumpMessagesUntil(done, timeoutMs);
 }
 
 LRESULT Mouse(CWnd* pWnd, UINT message, int x, int y, WPARAM keys) {
