@@ -97,6 +97,37 @@ private:
     std::size_t size_, span_;
 };
 
+// A source row of n random bytes: ending right before an inaccessible page (its
+// alignment then follows from n), or at `offset` from a 32-byte boundary.
+class SourceRow {
+public:
+    SourceRow(std::size_t n, std::size_t offset, bool guarded, std::mt19937& rng)
+        : guarded_(guarded ? n : 0), plain_(guarded ? 0 : n, offset), guardedRow_(guarded) {
+        std::uint8_t* p = data();
+        for (std::size_t i = 0; i < n; ++i) p[i] = static_cast<std::uint8_t>(rng());
+    }
+    std::uint8_t* data() { return guardedRow_ ? guarded_.data() : plain_.data(); }
+
+private:
+    GuardedBuffer guarded_;
+    CanaryBuffer plain_;
+    bool guardedRow_;
+};
+
+// The row cases of the kernel tables: every length from 0 to maxLength, with
+// every destination offset 0 to 31 up to length 64 and one offset per length
+// above (the offsets still cycle through all 32).
+template <class Fn>
+void ForEachRowCase(int maxLength, Fn fn) {
+    for (int length = 0; length <= maxLength; ++length) {
+        if (length <= 64) {
+            for (int offset = 0; offset < 32; ++offset) fn(length, offset);
+        } else {
+            fn(length, (length * 5) % 32);
+        }
+    }
+}
+
 inline std::vector<std::uint8_t> RandomBytes(std::size_t n, std::mt19937& rng) {
     std::vector<std::uint8_t> v(n);
     for (auto& b : v) b = static_cast<std::uint8_t>(rng());

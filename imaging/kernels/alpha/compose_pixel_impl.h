@@ -1,0 +1,73 @@
+// Composition of 4-byte pixels by their own alphas, one template for every
+// variant and mode. Each term is a source pixel times one or two 4-byte
+// multipliers spread from the alpha bytes (the variant's Isa spreads them), so
+// the alpha byte is composed with the colour bytes and atop keeps a2 exactly.
+// Include only from a variant's translation unit.
+#pragma once
+
+#include "kernels/alpha/alpha_math.h"
+#include "kernels/alpha/alpha_walk.h"
+
+namespace qelcutdisp {
+namespace {
+
+template <class Isa, int Mode, bool Prem>
+struct PixelComposeOp {
+    static constexpr bool kPixels = true;
+    const std::uint8_t *s1, *s2;
+
+    bool SourcesAligned(std::ptrdiff_t i) const { return Aligned16(s1 + 4 * i) && Aligned16(s2 + 4 * i); }
+    void Prefetch(std::ptrdiff_t i) const {
+        Prefetch128(s1 + 4 * i);
+        Prefetch128(s2 + 4 * i);
+    }
+    template <class Load, class>
+    __m128i Block(std::ptrdiff_t i) const {
+        const __m128i p1 = Load::At(s1 + 4 * i), p2 = Load::At(s2 + 4 * i);
+        const __m128i alphaByte = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+        __m128i x1 = p1, x2 = p2;
+        if (!Prem) {  // each source times (a, a, a, 255): its alpha byte stays a
+            x1 = MulDiv255Bytes(p1, _mm_or_si128(Isa::SpreadAlphaRgb(p1), alphaByte));
+            if (ReadsSrc2<Mode>()) x2 = MulDiv255Bytes(p2, _mm_or_si128(Isa::SpreadAlphaRgb(p2), alphaByte));
+        }
+        __m128i na1 = _mm_setzero_si128(), a2 = na1, na2 = na1;
+        if (Mode == kAtop) {
+            // (a2, a2, a2, 0) and (255 - a1, ..., 255): the result alpha is a2.
+            a2 = Isa::SpreadAlphaRgb(p2);
+            na1 = Complement(Isa::SpreadAlphaRgb(p1));
+        } else {
+            if (Mode == kOver || Mode == kXor) na1 = Complement(Isa::SpreadAlpha(p1));
+            if (Mode == kIn) a2 = Isa::SpreadAlpha(p2);
+            if (Mode == kOut || Mode == kXor) na2 = Complement(Isa::SpreadAlpha(p2));
+        }
+        return ComposeVector<Mode, ByteFactors>(x1, x2, na1, a2, na2);
+    }
+};
+
+template <class Isa, int Mode>
+void ComposePixelRow(const std::uint8_t* s1, const std::uint8_t* s2, std::uint8_t* d, std::int64_t length,
+                     int premultiplied) {
+    if (premultiplied == 1)
+        WalkRow(d, length, PixelComposeOp<Isa, Mode, true>{s1, s2});
+    else
+        WalkRow(d, length, PixelComposeOp<Isa, Mode, false>{s1, s2});
+}
+
+}  // namespace
+}  // namespace qelcutdisp
+
+#define QEL_DEFINE_COMPOSE_PIXEL_ROW(NAME, ISA, MODE)                                                           \
+    void NAME(const std::uint8_t* s1, const std::uint8_t* s2, std::uint8_t* d, std::int64_t length,            \
+              int premultiplied) {                                                                              \
+        ComposePixelRow<ISA, MODE>(s1, s2, d, length, premultiplied);                                           \
+    }
+
+#define QEL_DEFINE_COMPOSE_PIXEL_ROWS(V, ISA)                                                                   \
+    namespace qelcutdisp {                                                                                      \
+    QEL_DEFINE_COMPOSE_PIXEL_ROW(AlphaCompose4ChRowOver_##V, ISA, kOver)                                        \
+    QEL_DEFINE_COMPOSE_PIXEL_ROW(AlphaCompose4ChRowIn_##V, ISA, kIn)                                            \
+    QEL_DEFINE_COMPOSE_PIXEL_ROW(AlphaCompose4ChRowOut_##V, ISA, kOut)                                          \
+    QEL_DEFINE_COMPOSE_PIXEL_ROW(AlphaCompose4ChRowAtop_##V, ISA, kAtop)                                        \
+    QEL_DEFINE_COMPOSE_PIXEL_ROW(AlphaCompose4ChRowXor_##V, ISA, kXor)                                          \
+    QEL_DEFINE_COMPOSE_PIXEL_ROW(AlphaCompose4ChRowPlus_##V, ISA, kPlus)                                        \
+    }
