@@ -81,17 +81,10 @@ struct IsaSse2 {
     // Low eight bytes widened to 16-bit lanes.
     static __m128i WidenLoU8(__m128i x) { return _mm_unpacklo_epi8(x, _mm_setzero_si128()); }
 
-    // Byte 3 (the alpha) of each 4-byte pixel copied into all four of its bytes.
-    static __m128i SpreadAlpha(__m128i x) {
-        __m128i a = _mm_srli_epi32(x, 24);
-        a = _mm_or_si128(a, _mm_slli_epi32(a, 8));
-        return _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, _MM_SHUFFLE(2, 2, 0, 0)), _MM_SHUFFLE(2, 2, 0, 0));
-    }
-
-    // Byte 3 of each 4-byte pixel copied into bytes 0 to 2, byte 3 cleared.
-    static __m128i SpreadAlphaRgb(__m128i x) {
+    // Byte 3 (the alpha) of each 4-byte pixel in both 16-bit lanes of the pixel.
+    static __m128i AlphaWords(__m128i x) {
         const __m128i a = _mm_srli_epi32(x, 24);
-        return _mm_or_si128(_mm_or_si128(a, _mm_slli_epi32(a, 8)), _mm_slli_epi32(a, 16));
+        return _mm_or_si128(a, _mm_slli_epi32(a, 16));
     }
 
     // Unsigned saturation of 32-bit lanes to 16 bits is not needed by the callers;
@@ -123,12 +116,8 @@ struct IsaSsse3 : IsaSse2 {
         return _mm_shuffle_epi8(x, _mm_setr_epi8(0, -128, 1, -128, 2, -128, 3, -128, 4, -128, 5, -128, 6, -128, 7, -128));
     }
 
-    static __m128i SpreadAlpha(__m128i x) {
-        return _mm_shuffle_epi8(x, _mm_setr_epi8(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15));
-    }
-
-    static __m128i SpreadAlphaRgb(__m128i x) {
-        return _mm_shuffle_epi8(x, _mm_setr_epi8(3, 3, 3, -128, 7, 7, 7, -128, 11, 11, 11, -128, 15, 15, 15, -128));
+    static __m128i AlphaWords(__m128i x) {
+        return _mm_shuffle_epi8(x, _mm_setr_epi8(3, -128, 3, -128, 7, -128, 7, -128, 11, -128, 11, -128, 15, -128, 15, -128));
     }
 };
 #endif

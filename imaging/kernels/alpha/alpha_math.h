@@ -39,47 +39,71 @@ inline std::uint8_t ComposeElement(int x1, int x2, int na1, int a2, int na2) {
     }
 }
 
-// The division step on 16-bit lanes holding products: p + 1 + (p >> 8).
-inline __m128i RoundDiv255(__m128i p) {
-    return _mm_add_epi16(p, _mm_add_epi16(_mm_srli_epi16(p, 8), _mm_set1_epi16(1)));
+// The quotient of 16-bit lanes holding products p = x*y of two bytes:
+// ((p + 1) * 257) >> 16, which equals (p + (p >> 8) + 1) >> 8 for every such
+// product (the test tables check all of them) in one multiply instead of two
+// shifts and two adds.
+inline __m128i Quotient255(__m128i p) {
+    return _mm_mulhi_epu16(_mm_add_epi16(p, _mm_set1_epi16(1)), _mm_set1_epi16(257));
 }
 
-// x*a/255 on 16 bytes; a16 holds one factor in every 16-bit lane.
-inline __m128i MulDiv255(__m128i x, __m128i a16) {
-    const __m128i pe = RoundDiv255(_mm_mullo_epi16(_mm_and_si128(x, _mm_set1_epi16(0x00FF)), a16));
-    const __m128i po = RoundDiv255(_mm_mullo_epi16(_mm_srli_epi16(x, 8), a16));
-    return _mm_or_si128(_mm_srli_epi16(pe, 8), _mm_and_si128(po, _mm_set1_epi16(static_cast<short>(0xFF00))));
+// x*f/255 on 16 bytes: the even bytes (16-bit lanes masked with 0x00FF) times
+// the even factors, the odd bytes (lanes shifted right by 8) times the odd
+// factors, each in 16-bit lanes; the quotients merged back into bytes.
+inline __m128i MulDiv255Split(__m128i x, __m128i evenFactors, __m128i oddFactors) {
+    const __m128i qe = Quotient255(_mm_mullo_epi16(_mm_and_si128(x, _mm_set1_epi16(0x00FF)), evenFactors));
+    const __m128i qo = Quotient255(_mm_mullo_epi16(_mm_srli_epi16(x, 8), oddFactors));
+    return _mm_or_si128(qe, _mm_slli_epi16(qo, 8));
 }
 
-// x*y/255 byte by byte: both factors split into even and odd bytes.
-inline __m128i MulDiv255Bytes(__m128i x, __m128i y) {
-    const __m128i low = _mm_set1_epi16(0x00FF);
-    const __m128i pe = RoundDiv255(_mm_mullo_epi16(_mm_and_si128(x, low), _mm_and_si128(y, low)));
-    const __m128i po = RoundDiv255(_mm_mullo_epi16(_mm_srli_epi16(x, 8), _mm_srli_epi16(y, 8)));
-    return _mm_or_si128(_mm_srli_epi16(pe, 8), _mm_and_si128(po, _mm_set1_epi16(static_cast<short>(0xFF00))));
-}
-
-inline __m128i Complement(__m128i x) { return _mm_xor_si128(x, _mm_set1_epi32(-1)); }
-
-// The two division products as the factor forms of ComposeVector.
-struct LaneFactors {
-    __m128i operator()(__m128i x, __m128i a16) const { return MulDiv255(x, a16); }
+// The factor forms a division product takes:
+// one factor for every byte, in 16-bit lanes (a constant alpha, or an alpha
+// that covers all four bytes of its pixel);
+struct LaneFactor {
+    __m128i f;
+    LaneFactor Complement() const { return {_mm_xor_si128(f, _mm_set1_epi16(0x00FF))}; }
 };
-struct ByteFactors {
-    __m128i operator()(__m128i x, __m128i y) const { return MulDiv255Bytes(x, y); }
+// the factors of the even and of the odd bytes, in 16-bit lanes (multipliers
+// that differ in byte 3 of a pixel);
+struct SplitFactor {
+    __m128i even, odd;
+    SplitFactor Complement() const {
+        const __m128i m = _mm_set1_epi16(0x00FF);
+        return {_mm_xor_si128(even, m), _mm_xor_si128(odd, m)};
+    }
+};
+// one factor per byte, as bytes (rows of alphas).
+struct ByteFactor {
+    __m128i f;
+    ByteFactor Complement() const { return {_mm_xor_si128(f, _mm_set1_epi32(-1))}; }
 };
 
-// The premultiplied formula of a mode on 16 bytes; Mul is the factor form
-// (LaneFactors: one factor in 16-bit lanes; ByteFactors: one factor per byte).
-template <int Mode, class Mul>
-inline __m128i ComposeVector(__m128i x1, __m128i x2, __m128i na1, __m128i a2, __m128i na2) {
-    const Mul mul;
+inline __m128i MulDiv255(__m128i x, LaneFactor a) { return MulDiv255Split(x, a.f, a.f); }
+inline __m128i MulDiv255(__m128i x, SplitFactor a) { return MulDiv255Split(x, a.even, a.odd); }
+inline __m128i MulDiv255(__m128i x, ByteFactor a) {
+    return MulDiv255Split(x, _mm_and_si128(a.f, _mm_set1_epi16(0x00FF)), _mm_srli_epi16(a.f, 8));
+}
+
+// The multiplier (a, a, a, 255) of 4-byte pixels whose alphas stand in 16-bit
+// lanes: byte 3 comes out of a product unchanged.
+inline SplitFactor PixelWeights(__m128i alphaWords) {
+    return {alphaWords, _mm_or_si128(alphaWords, _mm_set1_epi32(0x00FF0000))};
+}
+
+// The multiplier (a, a, a, 0): byte 3 of a product is 0.
+inline SplitFactor PixelColourFactor(__m128i alphaWords) {
+    return {alphaWords, _mm_and_si128(alphaWords, _mm_set1_epi32(0x0000FFFF))};
+}
+
+// The premultiplied formula of a mode on 16 bytes, for any factor form.
+template <int Mode, class Factor>
+inline __m128i ComposeVector(__m128i x1, __m128i x2, const Factor& na1, const Factor& a2, const Factor& na2) {
     switch (Mode) {
-        case kOver: return _mm_adds_epu8(x1, mul(x2, na1));
-        case kIn: return mul(x1, a2);
-        case kOut: return mul(x1, na2);
-        case kAtop: return _mm_adds_epu8(mul(x1, a2), mul(x2, na1));
-        case kXor: return _mm_adds_epu8(mul(x1, na2), mul(x2, na1));
+        case kOver: return _mm_adds_epu8(x1, MulDiv255(x2, na1));
+        case kIn: return MulDiv255(x1, a2);
+        case kOut: return MulDiv255(x1, na2);
+        case kAtop: return _mm_adds_epu8(MulDiv255(x1, a2), MulDiv255(x2, na1));
+        case kXor: return _mm_adds_epu8(MulDiv255(x1, na2), MulDiv255(x2, na1));
         default: return _mm_adds_epu8(x1, x2);
     }
 }

@@ -9,14 +9,13 @@
 namespace qelcutdisp {
 namespace {
 
-// The constant alphas of one call, as numbers and in 16-bit lanes.
+// The constant alphas of one call, as numbers and broadcast to 16-bit lanes.
 struct ConstAlphas {
     int a1, a2;
-    __m128i va1, va2, vna1, vna2;
+    LaneFactor va1, va2;
     ConstAlphas(int alpha1, int alpha2)
-        : a1(alpha1 & 0xFF), a2(alpha2 & 0xFF), va1(_mm_set1_epi16(static_cast<short>(a1))),
-          va2(_mm_set1_epi16(static_cast<short>(a2))), vna1(_mm_set1_epi16(static_cast<short>(255 - a1))),
-          vna2(_mm_set1_epi16(static_cast<short>(255 - a2))) {}
+        : a1(alpha1 & 0xFF), a2(alpha2 & 0xFF), va1{_mm_set1_epi16(static_cast<short>(a1))},
+          va2{_mm_set1_epi16(static_cast<short>(a2))} {}
 
     // 16 bytes composed; the non-premultiplied form weights the sources first.
     template <int Mode, bool Prem>
@@ -25,7 +24,7 @@ struct ConstAlphas {
             x1 = MulDiv255(x1, va1);
             x2 = MulDiv255(x2, va2);
         }
-        return ComposeVector<Mode, LaneFactors>(x1, x2, vna1, va2, vna2);
+        return ComposeVector<Mode>(x1, x2, va1.Complement(), va2, va2.Complement());
     }
 };
 

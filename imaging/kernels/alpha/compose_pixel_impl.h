@@ -1,7 +1,8 @@
 // Composition of 4-byte pixels by their own alphas, one template for every
 // variant and mode. Each term is a source pixel times one or two 4-byte
-// multipliers spread from the alpha bytes (the variant's Isa spreads them), so
-// the alpha byte is composed with the colour bytes and atop keeps a2 exactly.
+// multipliers spread from the alpha bytes into 16-bit lanes (the variant's Isa
+// spreads them), so the alpha byte is composed with the colour bytes and atop
+// keeps a2 exactly.
 // Include only from a variant's translation unit.
 #pragma once
 
@@ -24,23 +25,21 @@ struct PixelComposeOp {
     template <class Load, class>
     __m128i Block(std::ptrdiff_t i) const {
         const __m128i p1 = Load::At(s1 + 4 * i), p2 = Load::At(s2 + 4 * i);
-        const __m128i alphaByte = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+        const __m128i w1 = Isa::AlphaWords(p1), w2 = Isa::AlphaWords(p2);
         __m128i x1 = p1, x2 = p2;
         if (!Prem) {  // each source times (a, a, a, 255): its alpha byte stays a
-            x1 = MulDiv255Bytes(p1, _mm_or_si128(Isa::SpreadAlphaRgb(p1), alphaByte));
-            if (ReadsSrc2<Mode>()) x2 = MulDiv255Bytes(p2, _mm_or_si128(Isa::SpreadAlphaRgb(p2), alphaByte));
+            x1 = MulDiv255(p1, PixelWeights(w1));
+            if (ReadsSrc2<Mode>()) x2 = MulDiv255(p2, PixelWeights(w2));
         }
-        __m128i na1 = _mm_setzero_si128(), a2 = na1, na2 = na1;
-        if (Mode == kAtop) {
-            // (a2, a2, a2, 0) and (255 - a1, ..., 255): the result alpha is a2.
-            a2 = Isa::SpreadAlphaRgb(p2);
-            na1 = Complement(Isa::SpreadAlphaRgb(p1));
+        if constexpr (Mode == kAtop) {
+            // (a2, a2, a2, 0) and its counterpart (255 - a1, ..., 255): the
+            // first term has alpha 0, the second a2, so the result alpha is a2.
+            const SplitFactor a2 = PixelColourFactor(w2);
+            return ComposeVector<Mode>(x1, x2, PixelColourFactor(w1).Complement(), a2, a2);
         } else {
-            if (Mode == kOver || Mode == kXor) na1 = Complement(Isa::SpreadAlpha(p1));
-            if (Mode == kIn) a2 = Isa::SpreadAlpha(p2);
-            if (Mode == kOut || Mode == kXor) na2 = Complement(Isa::SpreadAlpha(p2));
+            const LaneFactor a1{w1}, a2{w2};
+            return ComposeVector<Mode>(x1, x2, a1.Complement(), a2, a2.Complement());
         }
-        return ComposeVector<Mode, ByteFactors>(x1, x2, na1, a2, na2);
     }
 };
 

@@ -43,13 +43,13 @@ struct PlaneComposeOp {
     template <class Load>
     __m128i Block(std::ptrdiff_t i) const {
         const __m128i zero = _mm_setzero_si128();
-        const __m128i al1 = kReadsA1 ? Load::At(a1 + i) : zero, al2 = kReadsA2 ? Load::At(a2 + i) : zero;
+        const ByteFactor al1{kReadsA1 ? Load::At(a1 + i) : zero}, al2{kReadsA2 ? Load::At(a2 + i) : zero};
         __m128i x1 = Load::At(s1 + i), x2 = kReadsS2 ? Load::At(s2 + i) : zero;
         if (!Prem) {
-            x1 = MulDiv255Bytes(x1, al1);
-            x2 = MulDiv255Bytes(x2, al2);
+            x1 = MulDiv255(x1, al1);
+            x2 = MulDiv255(x2, al2);
         }
-        return ComposeVector<Mode, ByteFactors>(x1, x2, Complement(al1), al2, Complement(al2));
+        return ComposeVector<Mode>(x1, x2, al1.Complement(), al2, al2.Complement());
     }
 };
 

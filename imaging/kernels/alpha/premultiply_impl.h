@@ -14,17 +14,17 @@ namespace {
 // or-ed into the product.
 template <class Isa>
 struct OwnAlpha {  // (a, a, a, 255): byte 3 comes out as a
-    __m128i Multiplier(__m128i pixels) const {
-        return _mm_or_si128(Isa::SpreadAlphaRgb(pixels), _mm_set1_epi32(static_cast<int>(0xFF000000u)));
-    }
+    SplitFactor Multiplier(__m128i pixels) const { return PixelWeights(Isa::AlphaWords(pixels)); }
     __m128i AlphaBits() const { return _mm_setzero_si128(); }
 };
 
 struct ConstAlpha4 {  // (alpha, alpha, alpha, 0), then byte 3 set to alpha
-    __m128i multiplier, alphaBits;
+    SplitFactor multiplier;
+    __m128i alphaBits;
     explicit ConstAlpha4(std::uint8_t alpha)
-        : multiplier(_mm_set1_epi32(alpha * 0x010101)), alphaBits(_mm_set1_epi32(static_cast<int>(alpha * 0x01000000u))) {}
-    __m128i Multiplier(__m128i) const { return multiplier; }
+        : multiplier(PixelColourFactor(_mm_set1_epi16(alpha))),
+          alphaBits(_mm_set1_epi32(static_cast<int>(alpha * 0x01000000u))) {}
+    SplitFactor Multiplier(__m128i) const { return multiplier; }
     __m128i AlphaBits() const { return alphaBits; }
 };
 
@@ -39,7 +39,7 @@ struct PixelPremulOp {
     template <class Load, class>
     __m128i Block(std::ptrdiff_t i) const {
         const __m128i x = Load::At(s + 4 * i);
-        return _mm_or_si128(MulDiv255Bytes(x, alpha.Multiplier(x)), alpha.AlphaBits());
+        return _mm_or_si128(MulDiv255(x, alpha.Multiplier(x)), alpha.AlphaBits());
     }
 };
 
@@ -48,7 +48,7 @@ struct ConstPlanePremulOp {
     static constexpr bool kPixels = false;
     const std::uint8_t* s;
     int a;
-    __m128i a16;
+    LaneFactor a16;
 
     std::uint8_t One(std::ptrdiff_t i) const { return static_cast<std::uint8_t>(Div255(s[i], a)); }
     bool SourcesAligned(std::ptrdiff_t i) const { return Aligned16(s + i); }
@@ -69,7 +69,7 @@ struct RowPlanePremulOp {
     void Prefetch(std::ptrdiff_t) const {}
     template <class Load>
     __m128i Block(std::ptrdiff_t i) const {
-        return MulDiv255Bytes(Load::At(s + i), Load::At(a + i));
+        return MulDiv255(Load::At(s + i), ByteFactor{Load::At(a + i)});
     }
 };
 
@@ -87,7 +87,7 @@ struct RowPlanePremulOp {
     }                                                                                                           \
     void AlphaPremulConstPlaneRow_##V(const std::uint8_t* src, std::uint8_t* dst, std::uint8_t alpha,         \
                                       std::int64_t length) {                                                    \
-        WalkRow(dst, length, ConstPlanePremulOp{src, alpha, _mm_set1_epi16(alpha)});                            \
+        WalkRow(dst, length, ConstPlanePremulOp{src, alpha, {_mm_set1_epi16(alpha)}});                            \
     }                                                                                                           \
     void AlphaPremulPlaneRow_##V(const std::uint8_t* src, const std::uint8_t* alpha, std::uint8_t* dst,       \
                                  std::int64_t length) {                                                         \

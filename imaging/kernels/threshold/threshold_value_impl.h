@@ -21,11 +21,12 @@ struct ValueOp {
 
 // 8-bit rows of one or three channels and the Ac4 rows of integers align the
 // destination; the rest the source (floats of one or three channels, and float
-// Ac4 pixels, to 32 bytes; float 4Ch pixels need no head).
+// Ac4 pixels, to 32 bytes; float 4Ch pixels need no head). Float Ac4 pixels
+// prefetch their source 96 bytes ahead.
 template <class T, Layout L>
 using ValuePlan =
     WalkPlan<(sizeof(T) == 1 && L != Layout::k4Ch) || (sizeof(T) < 4 && L == Layout::kAc4),
-             (sizeof(T) == 4 && L != Layout::k4Ch) ? 32 : 16, 32>;
+             (sizeof(T) == 4 && L != Layout::k4Ch) ? 32 : 16, 32, (sizeof(T) == 4 && L == Layout::kAc4) ? 96 : 0>;
 
 template <class T, Layout L, bool Greater>
 void ValueRegionWith(const T* src, int srcStep, T* dst, int dstStep, int width, int height, const T* thresholds,

@@ -31,12 +31,14 @@ struct RowShape {
 
 // The head of single units runs until the pointer it watches (the destination or
 // the source) reaches HeadAlign, counted on the unit's own grid; the main loop
-// takes MainBytes a step.
-template <bool HeadOnDst, int HeadAlign, int MainBytes>
+// takes MainBytes a step, prefetching the source PrefetchAhead bytes ahead when
+// that is not 0.
+template <bool HeadOnDst, int HeadAlign, int MainBytes, int PrefetchAhead = 0>
 struct WalkPlan {
     static constexpr bool kHeadOnDst = HeadOnDst;
     static constexpr int kHeadAlign = HeadAlign;
     static constexpr int kMainBytes = MainBytes;
+    static constexpr int kPrefetchAhead = PrefetchAhead;
 };
 
 // The per-channel numbers of one argument as 16-byte patterns, one for each
@@ -177,8 +179,10 @@ struct ThresholdWalk {
 
     template <bool SrcAligned, bool DstAligned>
     void Body(const std::uint8_t* s, std::uint8_t* d, std::size_t n, std::size_t i, int phase) const {
-        for (; n - i >= static_cast<std::size_t>(Plan::kMainBytes); i += Plan::kMainBytes)
+        for (; n - i >= static_cast<std::size_t>(Plan::kMainBytes); i += Plan::kMainBytes) {
+            if (Plan::kPrefetchAhead) _mm_prefetch(reinterpret_cast<const char*>(s + i + Plan::kPrefetchAhead), _MM_HINT_T0);
             for (int k = 0; k < Plan::kMainBytes; k += 16) Piece<16, SrcAligned, DstAligned>(s + i + k, d + i + k, phase);
+        }
         TailPiece<16, SrcAligned, DstAligned>(s, d, n, i, phase);
         TailPiece<8, false, false>(s, d, n, i, phase);
         TailPiece<4, false, false>(s, d, n, i, phase);
