@@ -15,10 +15,10 @@ template <class T, Layout L>
 struct TwoSidedOp {
     ChannelPattern<T, L> tGt, vGt, tLt, vLt;
     __m128i Apply(__m128i x, int phase) const {
-        const __m128i gt = Lanes<T>::Gt(x, tGt.at[phase]);
-        const __m128i notLt = Lanes<T>::Ge(x, tLt.at[phase]);
-        const __m128i replaced = _mm_or_si128(_mm_and_si128(gt, vGt.at[phase]), _mm_andnot_si128(notLt, vLt.at[phase]));
-        return _mm_or_si128(replaced, _mm_andnot_si128(gt, _mm_and_si128(notLt, x)));
+        const auto gt = Lanes<T>::Gt(x, tGt.at[phase]);
+        const auto notLt = Lanes<T>::Ge(x, tLt.at[phase]);
+        const __m128i replaced = _mm_or_si128(gt.Where(vGt.at[phase]), notLt.WhereNot(vLt.at[phase]));
+        return _mm_or_si128(replaced, gt.WhereNot(notLt.Where(x)));
     }
 };
 

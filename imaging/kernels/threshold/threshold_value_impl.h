@@ -14,8 +14,8 @@ template <class T, Layout L, bool Greater>
 struct ValueOp {
     ChannelPattern<T, L> t, v;
     __m128i Apply(__m128i x, int phase) const {
-        return Greater ? Select(Lanes<T>::Gt(x, t.at[phase]), v.at[phase], x)
-                       : Select(Lanes<T>::Ge(x, t.at[phase]), x, v.at[phase]);
+        if (Greater) return Lanes<T>::Gt(x, t.at[phase]).Choose(v.at[phase], x);
+        return Lanes<T>::Ge(x, t.at[phase]).Choose(x, v.at[phase]);
     }
 };
 

@@ -65,15 +65,19 @@ struct ChannelPattern {
     }
 };
 
-inline __m128i Select(__m128i mask, __m128i a, __m128i b) {
-    return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
-}
-
-inline __m128i AllOnes() { return _mm_set1_epi32(-1); }
+// The mask of a comparison, as the cheaper instruction sequence gives it: for the
+// test itself, or for its negation (Inverted).
+template <bool Inverted>
+struct TestMask {
+    __m128i m;
+    __m128i Where(__m128i v) const { return Inverted ? _mm_andnot_si128(m, v) : _mm_and_si128(m, v); }
+    __m128i WhereNot(__m128i v) const { return Inverted ? _mm_and_si128(m, v) : _mm_andnot_si128(m, v); }
+    __m128i Choose(__m128i ifHolds, __m128i otherwise) const { return _mm_or_si128(Where(ifHolds), WhereNot(otherwise)); }
+};
 
 // Lane operations of each element type, all ordered: Min(x, t) is x where x < t
-// and t otherwise, Max(x, t) is x where x > t and t otherwise, Gt(x, t) marks
-// t < x and Ge(x, t) marks t <= x (never true for a NaN).
+// and t otherwise, Max(x, t) is x where x > t and t otherwise, Gt(x, t) tests
+// t < x and Ge(x, t) tests t <= x (neither holds for a NaN).
 template <class T>
 struct Lanes;
 
@@ -82,11 +86,9 @@ struct Lanes<std::uint8_t> {
     static __m128i LoadUnaligned(const std::uint8_t* p) { return _mm_lddqu_si128(reinterpret_cast<const __m128i*>(p)); }
     static __m128i Min(__m128i x, __m128i t) { return _mm_min_epu8(x, t); }
     static __m128i Max(__m128i x, __m128i t) { return _mm_max_epu8(x, t); }
-    // x - t saturated is 0 exactly where x <= t.
-    static __m128i Gt(__m128i x, __m128i t) {
-        return _mm_xor_si128(_mm_cmpeq_epi8(_mm_subs_epu8(x, t), _mm_setzero_si128()), AllOnes());
-    }
-    static __m128i Ge(__m128i x, __m128i t) { return _mm_cmpeq_epi8(_mm_subs_epu8(t, x), _mm_setzero_si128()); }
+    // x - t saturated is 0 exactly where x <= t, and t - x where x >= t.
+    static TestMask<true> Gt(__m128i x, __m128i t) { return {_mm_cmpeq_epi8(_mm_subs_epu8(x, t), _mm_setzero_si128())}; }
+    static TestMask<false> Ge(__m128i x, __m128i t) { return {_mm_cmpeq_epi8(_mm_subs_epu8(t, x), _mm_setzero_si128())}; }
 };
 
 template <>
@@ -94,8 +96,8 @@ struct Lanes<std::int16_t> {
     static __m128i LoadUnaligned(const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
     static __m128i Min(__m128i x, __m128i t) { return _mm_min_epi16(x, t); }
     static __m128i Max(__m128i x, __m128i t) { return _mm_max_epi16(x, t); }
-    static __m128i Gt(__m128i x, __m128i t) { return _mm_cmpgt_epi16(x, t); }
-    static __m128i Ge(__m128i x, __m128i t) { return _mm_xor_si128(_mm_cmpgt_epi16(t, x), AllOnes()); }
+    static TestMask<false> Gt(__m128i x, __m128i t) { return {_mm_cmpgt_epi16(x, t)}; }
+    static TestMask<true> Ge(__m128i x, __m128i t) { return {_mm_cmpgt_epi16(t, x)}; }
 };
 
 template <>
@@ -107,8 +109,8 @@ struct Lanes<float> {
     // ordered comparison: a NaN element or threshold gives the threshold.
     static __m128i Min(__m128i x, __m128i t) { return I(_mm_min_ps(F(x), F(t))); }
     static __m128i Max(__m128i x, __m128i t) { return I(_mm_max_ps(F(x), F(t))); }
-    static __m128i Gt(__m128i x, __m128i t) { return I(_mm_cmplt_ps(F(t), F(x))); }
-    static __m128i Ge(__m128i x, __m128i t) { return I(_mm_cmple_ps(F(t), F(x))); }
+    static TestMask<false> Gt(__m128i x, __m128i t) { return {I(_mm_cmplt_ps(F(t), F(x)))}; }
+    static TestMask<false> Ge(__m128i x, __m128i t) { return {I(_mm_cmple_ps(F(t), F(x)))}; }
 };
 
 // A piece of Bytes bytes: whole vectors (aligned or not) or its low part.
@@ -165,7 +167,10 @@ struct ThresholdWalk {
             StoreU32(d + 8, _mm_srli_si128(r, 8));
             return;
         }
-        if (L == Layout::kAc4) r = Select(FirstThreeChannels<T>(), r, LoadPiece<T, Bytes, DstAligned>(d));
+        if (L == Layout::kAc4) {
+            const TestMask<false> ownChannels{FirstThreeChannels<T>()};
+            r = ownChannels.Choose(r, LoadPiece<T, Bytes, DstAligned>(d));
+        }
         StorePiece<Bytes, DstAligned>(d, r);
     }
 
