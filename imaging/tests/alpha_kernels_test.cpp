@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "primitives/kernel_table.h"
+#include "alpha_reference.h"
 #include "test_buffers.h"
 
 using namespace qelcutdisp;
@@ -22,30 +23,16 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using Pixel = std::array<int, 4>;
 
-int M(int x, int y) { return x * y / 255; }
-int Sat(int v) { return std::min(v, 255); }
+using imaging_test::ComposeWeighted;
+
+int M(int x, int y) { return imaging_test::Mul255(x, y); }
 
 const char* const kModes[6] = {"over", "in", "out", "atop", "xor", "plus"};
 
-// The premultiplied formula of a mode (0 over .. 5 plus) on x1 and x2.
-int Compose(int mode, int x1, int x2, int a1, int a2) {
-    switch (mode) {
-        case 0: return Sat(x1 + M(x2, 255 - a1));
-        case 1: return M(x1, a2);
-        case 2: return M(x1, 255 - a2);
-        case 3: return Sat(M(x1, a2) + M(x2, 255 - a1));
-        case 4: return Sat(M(x1, 255 - a2) + M(x2, 255 - a1));
-        default: return Sat(x1 + x2);
-    }
-}
-
-// One element with its own alphas; the non-premultiplied form weights first.
-int ComposeWeighted(int mode, bool prem, int s1, int a1, int s2, int a2) {
-    return prem ? Compose(mode, s1, s2, a1, a2) : Compose(mode, M(s1, a1), M(s2, a2), a1, a2);
-}
-
 // Result alpha of a mode: atop keeps a2, the others compose the alphas.
-int ResultAlpha(int mode, int a1, int a2) { return mode == 3 ? a2 : Compose(mode, a1, a2, a1, a2); }
+int ResultAlpha(int mode, int a1, int a2) {
+    return mode == 3 ? a2 : imaging_test::ComposePremultiplied(mode, a1, a2, a1, a2);
+}
 
 // A pixel composed by the pixels' own alphas (bytes 0 to 2 colour, 3 alpha).
 Pixel PixelReference(int mode, bool prem, const std::uint8_t* p1, const std::uint8_t* p2) {
