@@ -67,7 +67,7 @@ TEST(MaskedSpans, EveryCountAndAlignmentInEveryMember) {
     std::mt19937 rng(113);
     for (int m = 0; m < 6; ++m) {
         const int s = kMaskedSizes[m];
-        for (int count = 0; count <= 100; ++count) {
+        for (int count = 0; count <= 300; count += count < 100 ? 1 : 7) {
             const std::size_t n = static_cast<std::size_t>(count), bytes = n * static_cast<std::size_t>(s);
             const Bytes value = imaging_test::RandomBytes(static_cast<std::size_t>(s), rng);
             const auto pattern = Pattern(value, kMaskedPatternBytes[m]);
@@ -130,9 +130,10 @@ TEST(FillSpans, EveryByteCountAndAlignmentWithAndWithoutStreaming) {
         const int s = kFillSizes[m];
         const Bytes value = imaging_test::RandomBytes(static_cast<std::size_t>(s), rng);
         const auto pattern = Pattern(value, FillPatternBytes(s));
-        for (int count = 0; count * s <= 3 * FillBlock(s) + 2 * s; ++count)
+        for (int count = 0; count * s <= std::max(300, 3 * FillBlock(s) + 2 * s); ++count)
             for (int offset = 0; offset < 32; ++offset)
                 for (std::uint32_t streaming : {0u, 1u}) {
+                    if (count * s > 3 * FillBlock(s) + 2 * s && offset != (count * 7) % 32) continue;
                     const std::size_t bytes = static_cast<std::size_t>(count * s);
                     CanaryBuffer d(bytes, static_cast<std::size_t>(offset), 0x3C);
                     Bytes expected(bytes);
@@ -168,8 +169,9 @@ TEST(FillSpans, APartialElementAtTheEndIsLeftAlone) {
 
 TEST(ChannelSpans, PlaneAndChannelMovesTouchOnlyTheChannel) {
     std::mt19937 rng(116);
-    for (int count = 0; count <= 40; ++count)
+    for (int count = 0; count <= 300; ++count)
         for (int offset = 0; offset < 16; ++offset) {
+            if (count > 40 && offset != count % 16) continue;
             const std::size_t n = static_cast<std::size_t>(count), span = n ? 4 * n - 3 : 0;
             SourceRow plane(n, static_cast<std::size_t>(offset), offset % 2 == 1, rng);
             GuardedBuffer channel(span);  // ends at the last pixel's channel byte
@@ -193,9 +195,10 @@ TEST(ChannelSpans, PlaneAndChannelMovesTouchOnlyTheChannel) {
 TEST(ChannelSpans, ThreeOfFourCopiesKeepTheFourthChannel) {
     std::mt19937 rng(117);
     for (int size : {1, 2})
-        for (int pixels = 0; pixels <= 40; ++pixels)
+        for (int pixels = 0; pixels <= 300; ++pixels)
             for (int offset = 0; offset < 32; ++offset)
                 for (int extra : {0, 2}) {  // a value count off the 4-value grid copies whole pixels only
+                    if (pixels > 40 && offset != (pixels * 3) % 32) continue;
                     const std::size_t bytes = static_cast<std::size_t>(pixels * 4 * size);
                     SourceRow src(bytes, static_cast<std::size_t>((offset * 7 + pixels) % 32), offset % 4 == 0, rng);
                     CanaryBuffer d(bytes, static_cast<std::size_t>(offset));

@@ -300,9 +300,9 @@ struct Region {
         return out;
     }
 
-    ::testing::AssertionResult Check(const Member& m, const Args& a) const {
+    ::testing::AssertionResult Check(const Bytes& want) const {
         if (!dst->Intact()) return ::testing::AssertionFailure() << "wrote outside the region";
-        const Bytes want = ExpectedBytes(m, a), got = dst->Contents();
+        const Bytes got = dst->Contents();
         for (std::size_t i = 0; i < want.size(); ++i)
             if (got[i] != want[i])
                 return ::testing::AssertionFailure() << "byte " << i << " of width " << width << ": " << int(got[i])
@@ -328,9 +328,11 @@ std::string Describe(const Member& m, int v) { return m.name + " variant " + std
 }  // namespace
 
 TEST(ThresholdKernels, EveryMemberWidthAndAlignment) {
+    // Every width up to 100 pixels (all 32 destination offsets up to 24), then
+    // every 7th up to 300.
     std::mt19937 rng(11);
     for (const Member& m : Members())
-        for (int width = 0; width <= 80; ++width)
+        for (int width = 0; width <= 300; width += width < 100 ? 1 : 7)
             for (int offset = 0; offset < 32; ++offset) {
                 if (width > 24 && offset != (width * 5) % 32) continue;
                 // Two rows: the channel pattern restarts on every row, and the
@@ -338,10 +340,11 @@ TEST(ThresholdKernels, EveryMemberWidthAndAlignment) {
                 const int size = Size(m.type);
                 Region r(m, width, 2, (offset % 3) * size + (offset % 2), (offset % 5) * size + 1, offset, rng);
                 const Args a = RandomArgs(m, rng);
+                const Bytes expected = r.ExpectedBytes(m, a);
                 for (int v = 0; v < 4; ++v) {
                     r.Reset();
                     r.Run(m, v, a);
-                    ASSERT_TRUE(r.Check(m, a)) << Describe(m, v) << " offset " << offset << " greater " << a.greater;
+                    ASSERT_TRUE(r.Check(expected)) << Describe(m, v) << " offset " << offset << " greater " << a.greater;
                 }
             }
 }
@@ -369,10 +372,11 @@ TEST(ThresholdKernels, EveryElementAgainstEveryThresholdOfTheSpecialValues) {
                 }
                 for (int greater : {0, 1}) {
                     a.greater = greater;
+                    const Bytes expected = r.ExpectedBytes(m, a);
                     for (int v = 0; v < 4; ++v) {
                         r.Reset();
                         r.Run(m, v, a);
-                        ASSERT_TRUE(r.Check(m, a)) << Describe(m, v) << " threshold " << i << " second " << j;
+                        ASSERT_TRUE(r.Check(expected)) << Describe(m, v) << " threshold " << i << " second " << j;
                     }
                 }
             }
