@@ -319,6 +319,8 @@ Args RandomArgs(const Member& m, std::mt19937& rng) {
     Args a;
     for (auto& arg : a.arg)
         for (auto& x : arg) x = RandomElement(m.type, rng);
+    if (rng() % 4 == 0)  // replacement values all zero: the to-zero thresholds
+        for (int c = 0; c < 4; ++c) a.arg[1][c] = a.arg[3][c] = 0;
     a.greater = static_cast<int>(rng() % 3) - 1;  // -1, 0, 1: any non-zero is greater
     return a;
 }

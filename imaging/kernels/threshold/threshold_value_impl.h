@@ -9,13 +9,18 @@ namespace qelcutdisp {
 namespace {
 
 // Greater test: the value where t < x, else x (a NaN is kept). Less test: x
-// where t <= x, else the value (a NaN is replaced).
-template <class T, Layout L, bool Greater>
+// where t <= x, else the value (a NaN is replaced). With every value zero (the
+// to-zero thresholds) the choice is one AND.
+template <class T, Layout L, bool Greater, bool ZeroValues>
 struct ValueOp {
     ChannelPattern<T, L> t, v;
     __m128i Apply(__m128i x, int phase) const {
-        if (Greater) return Lanes<T>::Gt(x, t.at[phase]).Choose(v.at[phase], x);
-        return Lanes<T>::Ge(x, t.at[phase]).Choose(x, v.at[phase]);
+        if (Greater) {
+            const auto gt = Lanes<T>::Gt(x, t.at[phase]);
+            return ZeroValues ? gt.WhereNot(x) : gt.Choose(v.at[phase], x);
+        }
+        const auto ge = Lanes<T>::Ge(x, t.at[phase]);
+        return ZeroValues ? ge.Where(x) : ge.Choose(x, v.at[phase]);
     }
 };
 
@@ -31,8 +36,14 @@ using ValuePlan =
 template <class T, Layout L, bool Greater>
 void ValueRegionWith(const T* src, int srcStep, T* dst, int dstStep, int width, int height, const T* thresholds,
                      const T* values) {
-    const ValueOp<T, L, Greater> op{ChannelPattern<T, L>(thresholds), ChannelPattern<T, L>(values)};
-    ThresholdRegion<T, L, ValuePlan<T, L>>(src, srcStep, dst, dstStep, width, height, op);
+    const ChannelPattern<T, L> t(thresholds), v(values);
+    // Every channel's value appears in the first pattern (bit patterns: -0.0 is not zero).
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(v.at[0], _mm_setzero_si128())) == 0xFFFF)
+        ThresholdRegion<T, L, ValuePlan<T, L>>(src, srcStep, dst, dstStep, width, height,
+                                               ValueOp<T, L, Greater, true>{t, v});
+    else
+        ThresholdRegion<T, L, ValuePlan<T, L>>(src, srcStep, dst, dstStep, width, height,
+                                               ValueOp<T, L, Greater, false>{t, v});
 }
 
 template <class T, Layout L>
