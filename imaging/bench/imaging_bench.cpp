@@ -1,8 +1,9 @@
-// The library's exports at the studio's frame sizes, single-threaded, against
-// libyuv, OpenCV, libswscale and pixman where they are installed, and the same
-// exports of the Windows library timed under Wine (the figures the studio's
-// users get) when the Windows build and the Wine runner are there; the run
-// ends with a table of time ratios.
+// The library's exports at the studio's frame sizes, and row kernels of the
+// primitive table (kernel_bench.cpp), single-threaded, against libyuv, OpenCV,
+// libswscale and pixman where they are installed, and the same exports of the
+// Windows library timed under Wine (the figures the studio's users get) when
+// the Windows build and the Wine runner are there; the run ends with a table of
+// time ratios.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/kernel_bench.h"
 #include "export_calls.h"
 #include "qelcutdisp.h"
 
@@ -242,22 +244,31 @@ public:
         double& t = times_[op][impl];
         t = t > 0 ? std::min(t, ms) : ms;
     }
+    // One line per implementation of ours ("qelcutdisp", or "qelcutdisp-V<n>" for
+    // the kernels of one variant), with its ratio to every peer and to the
+    // fastest; the exports' line also has the Windows library's time under Wine,
+    // with its ratio to the host's time and to each peer.
     void PrintRatios() const {
         std::printf("\nTime of qelcutdisp / time of the peer (below 1: qelcutdisp is faster); \"wine\": the Windows\n"
                     "library under Wine, with its ratio to the host's figure and to each peer\n");
         for (const auto& [op, impls] : times_) {
-            const auto ours = impls.find(kOurs);
-            if (ours == impls.end()) continue;
+            double fastestPeer = 0;
+            for (const auto& [impl, t] : impls)
+                if (IsPeer(impl) && (fastestPeer == 0 || t < fastestPeer)) fastestPeer = t;
             const auto wine = impls.find(kWine);
-            std::printf("%-28s qelcutdisp %7.3f ms", op.c_str(), ours->second);
-            if (wine != impls.end())
-                std::printf("  | wine %7.3f ms ratio %5.2f", wine->second, wine->second / ours->second);
-            for (const auto& [impl, t] : impls) {
-                if (impl == kOurs || impl == kWine) continue;
-                std::printf("  | %s %7.3f ms ratio %5.2f", impl.c_str(), t, ours->second / t);
-                if (wine != impls.end()) std::printf(" (wine %5.2f)", wine->second / t);
+            for (const auto& [ours, time] : impls) {
+                if (!IsOurs(ours)) continue;
+                const bool withWine = ours == kOurs && wine != impls.end();
+                std::printf("%-28s %-13s %7.3f ms", op.c_str(), ours.c_str(), time);
+                if (withWine) std::printf("  | wine %7.3f ms ratio %5.2f", wine->second, wine->second / time);
+                for (const auto& [impl, t] : impls) {
+                    if (!IsPeer(impl)) continue;
+                    std::printf("  | %s %7.3f ms ratio %5.2f", impl.c_str(), t, time / t);
+                    if (withWine) std::printf(" (wine %5.2f)", wine->second / t);
+                }
+                if (fastestPeer > 0) std::printf("  | fastest peer ratio %5.2f", time / fastestPeer);
+                std::printf("\n");
             }
-            std::printf("\n");
         }
     }
 
@@ -265,6 +276,8 @@ public:
     static constexpr const char* kWine = "wine";
 
 private:
+    static bool IsOurs(const std::string& impl) { return impl.rfind("qelcutdisp", 0) == 0; }
+    static bool IsPeer(const std::string& impl) { return !IsOurs(impl) && impl != kWine; }
     std::map<std::string, std::map<std::string, double>> times_;
 };
 
@@ -306,6 +319,7 @@ int main(int argc, char** argv) {
     cv::setNumThreads(1);
 #endif
     RegisterAll();
+    RegisterKernelBenchmarks();
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
