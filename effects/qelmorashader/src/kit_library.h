@@ -4,26 +4,11 @@
 
 #include <windows.h>
 
-#include "facekit.h"
+#include "facekit_bind.h"
 
 namespace QelmoraExampleSpace {
 
-struct KitFunctions {
-    fuSetup_fn fuSetup = nullptr;
-    fuLoadAnimModel_fn fuLoadAnimModel = nullptr;
-    fuCreateItemFromPackage_fn fuCreateItemFromPackage = nullptr;
-    fuSetExpressionCalibration_fn fuSetExpressionCalibration = nullptr;
-    fuItemSetParamd_fn fuItemSetParamd = nullptr;
-    fuItemSetParams_fn fuItemSetParams = nullptr;
-    fuSetDefaultOrientation_fn fuSetDefaultOrientation = nullptr;
-    fuSetMaxFaces_fn fuSetMaxFaces = nullptr;
-    fuRenderItemsEx2_fn fuRenderItemsEx2 = nullptr;
-    fuGetFaceInfo_fn fuGetFaceInfo = nullptr;
-    fuDestroyAllItems_fn fuDestroyAllItems = nullptr;
-    fuOnDeviceLost_fn fuOnDeviceLost = nullptr;
-    fuOnCameraChange_fn fuOnCameraChange = nullptr;
-    fuIsTracking_fn fuIsTracking = nullptr;
-};
+using KitFunctions = FacekitFunctions;
 
 // The kit's file, relative to the working folder.
 extern const wchar_t kKitLibraryPath[];

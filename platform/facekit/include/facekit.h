@@ -63,9 +63,10 @@
  *     u8 parameter (0 cheek_thinning, 1 intensity_chin, 2 intensity_forehead,
  *     3 eye_enlarging, 4 intensity_nose, 5 intensity_mouth), u8 kind (0 push
  *     towards a target, 1 bulge about a centre), u8 point a, u8 point b, u8
- *     target point, 3 bytes zero, then floats: radius (eye distances), strength
- *     at parameter 1, blend of a to b (the control point is a + (b - a) * blend),
- *     reserved 2 floats, unused.
+ *     target point, 3 bytes zero, then six floats: radius (eye distances),
+ *     strength at parameter 1 (push: eye distances, negative moves away from the
+ *     target; bulge: the magnification share), blend of a to b (the control
+ *     point is a + (b - a) * blend), three reserved (zero).
  *   Sprite record: i32 anchor point a, i32 anchor point b (-1: anchor a alone;
  *     else the middle of a and b), floats offset x, offset y, width (all in eye
  *     distances, x along the eye line, y down the face), i32 frame count, i32
