@@ -292,24 +292,39 @@ const std::map<std::string, Scenario>& Scenarios() {
              QelmoralibClass a;
              a.Qelmoralib_Init(kWidth, kHeight);
              a.Qelmoralib_SetQelmoraShader(true);
-             // The portrait's face cut by the frame's left edge.
              using namespace facetest;
              const Picture portrait = LoadPhoto("Tom_Cruise_avp_2014_4.jpg");
+             // The beautified portrait with its marks and the crown, beside the original.
              Picture frame = GreyFrame();
-             Placement at = FitHeight(portrait, frame);
-             at.centreX = 230;
-             DrawPhoto(portrait, at, frame);
+             DrawPhoto(portrait, FitHeight(portrait, frame), frame);
+             a.Qelmoralib_SetQelmoraShaderBeautyOrEffVisible(0, true);
+             const float values[] = {0.5f, 0.3f, 0.3f, 0.5f, 6.0f, 0.8f, 0.6f};
+             for (int which = 0; which < 7; ++which) a.Qelmoralib_SetQelmoraShaderBeauty(which, values[which]);
              a.Qelmoralib_SetQelmoraShaderBeautyOrEffVisible(2, true);
-             int edge = 0;
+             Picture after = frame;
              for (int i = 0; i < 30; ++i) {
-                 Picture work = frame;
+                 after = frame;
+                 QelmoralibClass::Qelmoralib_RenderItemsApp(after.pixels.data());
+             }
+             const int left = (frame.width - 780) / 2;
+             if (SaveScreenshot(SideBySide({Crop(frame, left, 0, 780, frame.height), Crop(after, left, 0, 780, frame.height)}),
+                                "facekit_beauty.png")) {
+                 Print("screenshot", "facekit_beauty.png");
+             }
+             // The face moving out over the frame's left edge: its marks are cut there.
+             a.Qelmoralib_SetQelmoraShaderBeautyOrEffVisible(1, false);
+             // Slowly at the end, so that some mark comes within a pixel of the edge.
+             int edge = 0;
+             for (float x = 960; x > 150 && edge == 0; x -= (x > 400 ? 20.0f : 3.0f)) {
+                 Picture work = GreyFrame();
+                 Placement at = FitHeight(portrait, work);
+                 at.centreX = x;
+                 DrawPhoto(portrait, at, work);
                  QelmoralibClass::Qelmoralib_RenderItemsApp(work.pixels.data());
-                 edge = 0;
                  for (int y = 0; y < work.height; ++y) {
                      const unsigned char* p = work.At(0, y);
                      edge += p[0] == 0 && p[1] == 255 && p[2] == 255;
                  }
-                 if (edge > 0) break;
              }
              Print("edge_marks", std::to_string(edge));
          }},

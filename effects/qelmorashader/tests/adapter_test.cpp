@@ -13,6 +13,7 @@
 
 #include "adapter_scenarios.h"
 #include "child_process.h"
+#include "face_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -21,10 +22,7 @@ namespace {
 const int kPackageSizes[5] = {2350883, 888212, 2111, 308558, 18496};
 constexpr int kPropHeader = 2096;
 
-fs::path BinaryDir() {
-    const char* dir = std::getenv("STUDIO_TEST_BINARY_DIR");
-    return fs::path(dir ? dir : "..");
-}
+fs::path BinaryDir() { return fs::path(facetest::BuildFolder("")); }
 
 void WriteBytes(const fs::path& path, const std::string& bytes) {
     fs::create_directories(path.parent_path());
@@ -382,6 +380,7 @@ TEST(AdapterTest, WithTheRealKitTheContextIsCurrentAndMarksAreClippedAtTheEdge) 
     const auto edge = r.Lines("edge_marks: ");
     ASSERT_EQ(1u, edge.size());
     EXPECT_GT(std::stoi(edge[0]), 0) << r.output;
+    EXPECT_EQ(std::vector<std::string>{"facekit_beauty.png"}, r.Lines("screenshot: ")) << r.output;
 }
 
 }  // namespace

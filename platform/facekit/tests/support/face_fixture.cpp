@@ -49,10 +49,14 @@ std::string ReadText(const std::string& path) {
 
 }  // namespace
 
-std::string FacesFolder() {
+std::string BuildFolder(const std::string& sub) {
     const char* dir = std::getenv("STUDIO_TEST_BINARY_DIR");
-    return std::string(dir ? dir : ".") + "/testdata/faces/";
+    std::string root = dir ? dir : "..";
+    if (!root.empty() && root[0] == '/') root = "Z:" + root;
+    return root + "/" + sub;
 }
+
+std::string FacesFolder() { return BuildFolder("testdata/faces/"); }
 
 Picture LoadPhoto(const std::string& name) {
     EnsureGdiplus();
@@ -220,6 +224,37 @@ bool SavePng(const Picture& picture, const std::wstring& path) {
                            const_cast<BYTE*>(picture.pixels.data()));
     CLSID png = {0x557cf406, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
     return bitmap.Save(path.c_str(), &png, nullptr) == Gdiplus::Ok;
+}
+
+bool SaveScreenshot(const Picture& picture, const std::string& name) {
+    const std::string folder = BuildFolder("../screenshots");
+    ::CreateDirectoryA(folder.c_str(), nullptr);
+    return SavePng(picture, Widen(folder + "/" + name));
+}
+
+Picture Crop(const Picture& picture, int left, int top, int width, int height) {
+    Picture out;
+    out.width = width;
+    out.height = height;
+    out.pixels.resize(size_t(width) * height * 4);
+    for (int y = 0; y < height; ++y) std::copy_n(picture.At(left, top + y), size_t(width) * 4, out.At(0, y));
+    return out;
+}
+
+Picture SideBySide(const std::vector<Picture>& pictures) {
+    Picture out;
+    for (const Picture& p : pictures) {
+        out.width += p.width;
+        out.height = std::max(out.height, p.height);
+    }
+    out.pixels.assign(size_t(out.width) * out.height * 4, 0);
+    int left = 0;
+    for (const Picture& p : pictures) {
+        for (int y = 0; y < p.height; ++y) std::copy_n(p.At(0, y), size_t(p.width) * 4, out.At(left, y));
+        left += p.width;
+    }
+    for (size_t i = 3; i < out.pixels.size(); i += 4) out.pixels[i] = 255;
+    return out;
 }
 
 }  // namespace facetest

@@ -26,6 +26,9 @@ struct AnnotatedFace {
     std::vector<Point> parts;
 };
 
+// A folder of the build tree named by STUDIO_TEST_BINARY_DIR (a host path,
+// reached through drive Z:), with `sub` appended.
+std::string BuildFolder(const std::string& sub);
 // The folder of the extracted photos (with a trailing slash).
 std::string FacesFolder();
 // Decodes a photo of that folder; empty when it cannot be read.
@@ -61,5 +64,11 @@ Picture FaceCollage(float faceSide, int& count);
 
 // Saves a picture as PNG (GDI+); false on failure.
 bool SavePng(const Picture& picture, const std::wstring& path);
+// Saves a picture as build/screenshots/<name>; false on failure.
+bool SaveScreenshot(const Picture& picture, const std::string& name);
+// A part of a picture.
+Picture Crop(const Picture& picture, int left, int top, int width, int height);
+// Pictures side by side, top-aligned, on black.
+Picture SideBySide(const std::vector<Picture>& pictures);
 
 }  // namespace facetest

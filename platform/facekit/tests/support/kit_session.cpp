@@ -18,10 +18,7 @@ int PackageOffset(int n) {
 
 }  // namespace
 
-std::string PacksFolder() {
-    const char* dir = std::getenv("STUDIO_TEST_BINARY_DIR");
-    return std::string(dir ? dir : "..") + "/media/packs/";
-}
+std::string PacksFolder() { return BuildFolder("media/packs/"); }
 
 std::vector<unsigned char> ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
