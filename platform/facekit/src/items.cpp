@@ -78,29 +78,33 @@ void BeautyItem::Render(const Frame& frame, const std::vector<RenderFace>& faces
         masks_.Build(l, params_.skinDetect, frame.width, frame.height);
         const SkinTable* table = nullptr;
         if (params_.skinDetect) {
-            // The model's centre moves half-way to the colour of this face's cheeks.
-            float cb = skin.meanCb, cr = skin.meanCr;
-            int count = 0;
-            float sb = 0, sr = 0;
+            // The model's centre moves half-way to the colour of this face's
+            // cheeks, each cheek counted only when it looks like skin.
+            float cb = skin.meanCb, cr = skin.meanCr, sb = 0, sr = 0;
+            int cheeks = 0;
             for (const Vec2 cheek : {Mid(l.p[2], l.p[31]), Mid(l.p[14], l.p[35])}) {
-                const int cx = int(cheek.x), cy = int(cheek.y);
-                for (int y = cy - 2; y <= cy + 2; ++y) {
-                    for (int x = cx - 2; x <= cx + 2; ++x) {
+                float b = 0, r = 0;
+                int count = 0;
+                for (int y = int(cheek.y) - 2; y <= int(cheek.y) + 2; ++y) {
+                    for (int x = int(cheek.x) - 2; x <= int(cheek.x) + 2; ++x) {
                         if (x < 0 || y < 0 || x >= frame.width || y >= frame.height) continue;
                         const unsigned char* p = frame.pixels + (size_t(y) * frame.width + x) * 4;
-                        sb += ChromaB(p[0], p[1], p[2]);
-                        sr += ChromaR(p[0], p[1], p[2]);
+                        b += ChromaB(p[0], p[1], p[2]);
+                        r += ChromaR(p[0], p[1], p[2]);
                         ++count;
                     }
                 }
-            }
-            if (count > 0) {
-                const float db = sb / count - cb, dr = sr / count - cr;
-                const float d2 = skin.invBB * db * db + 2 * skin.invBR * db * dr + skin.invRR * dr * dr;
-                if (d2 < skin.limit) {
-                    cb += db * 0.5f;
-                    cr += dr * 0.5f;
+                if (count == 0) continue;
+                const float db = b / count - skin.meanCb, dr = r / count - skin.meanCr;
+                if (skin.invBB * db * db + 2 * skin.invBR * db * dr + skin.invRR * dr * dr < 0.5f * skin.limit) {
+                    sb += b / count;
+                    sr += r / count;
+                    ++cheeks;
                 }
+            }
+            if (cheeks > 0) {
+                cb += (sb / cheeks - cb) * 0.5f;
+                cr += (sr / cheeks - cr) * 0.5f;
             }
             skinTable_.Build(skin, cb, cr);
             table = &skinTable_;

@@ -44,7 +44,7 @@ void SkinRetouch::GuidedFilter(const unsigned char* frame, int width, const Face
     const float radius = eyeDistance * (params.heavyBlur ? 0.2f : 0.12f);
     const int cell = std::clamp(int(std::lround(radius / 4)), 1, 8);
     const int cells = std::max(1, int(std::lround(radius / cell)));
-    const float k = (0.02f + 0.012f * params.blurLevel) * (params.heavyBlur ? 1.5f : 1.0f);
+    const float k = (0.03f + 0.02f * params.blurLevel) * (params.heavyBlur ? 1.5f : 1.0f);
     const float eps = (k * 255) * (k * 255);
 
     const FaceMasks::Area& area = masks.skinArea;
