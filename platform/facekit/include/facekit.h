@@ -23,7 +23,9 @@
  *     the box that the mean face shape of fuLoadAnimModel's package fits to
  *     them), re-checked by the detector in a small window around it every few
  *     frames and dropped when that check fails twice in a row or the face leaves
- *     the picture.
+ *     the picture. For three seconds after, the detector also looks for it in a
+ *     window around where it was (one lost face a frame), so a face that comes
+ *     back there is found at once.
  *   - Landmarks are smoothed against jitter: still faces hold steady, moving
  *     faces follow without lag.
  *   - At most fuSetMaxFaces faces (1 to 8, default 4).
