@@ -245,9 +245,9 @@ void FaceTracker::Update(const FrameView& frame) {
         if (FindLostFace(frame, lost_[which].box)) lost_.erase(lost_.begin() + which);
         if (int(faces_.size()) >= maxFaces_) return;
     }
-    // While faces are followed the search for more runs at a third of its pace.
+    // While faces are followed the search for more runs at a sixth of its pace.
     std::vector<Detection> found;
-    search_.Step(frame, faces_.empty() ? FaceSearch::kFrameBudget : FaceSearch::kFrameBudget / 3, found);
+    search_.Step(frame, faces_.empty() ? FaceSearch::kFrameBudget : FaceSearch::kFrameBudget / 6, found);
     AddFaces(frame, found);
 }
 
