@@ -17,6 +17,7 @@ import os
 import sys
 
 import icons
+import layout_tiles
 from icons import Box
 from raster import Canvas, circle, frame, rect, rgb, rounded_rect
 
@@ -233,6 +234,10 @@ def combo_button():
         c.paint(icons.down_arrow(Box(0, 0, 16)), arrow)
         strip.blit(c, i * 16, 0)
     return strip
+
+
+# --- the video panel's layout tiles (drawn in layout_tiles.py) -----------------------
+PICTURES += layout_tiles.PICTURES
 
 
 LIBRARY_BITMAPS = [("combo_button", combo_button)]

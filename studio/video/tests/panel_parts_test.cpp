@@ -1,0 +1,185 @@
+// The panel's parts that need no window: saved layouts in the settings file,
+// the save-data callback, the snapshot name, the links to the tabs and the
+// song-end watcher.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "canvas_recorder.h"
+#include "panel_fixture.h"
+#include "panel_links.h"
+#include "video/camera_presets.h"
+#include "video/save_frame.h"
+#include "video/song_end_watcher.h"
+
+namespace {
+
+std::wstring IniText(LPCWSTR section, LPCWSTR key) {
+    wchar_t text[64] = {};
+    ::GetPrivateProfileStringW(section, key, L"<none>", text, 64, L".//SetInfo.ini");
+    return text;
+}
+
+TEST(CameraPresets, SavedValuesComeBackAsTheyWereWritten) {
+    ::DeleteFileW(L"SetInfo.ini");
+    CameraPreset saved;
+    saved.scaleX = 1.49012e-08;  // "%g" text longer than ten characters
+    saved.scaleY = 1.25;
+    saved.offsetX = -120.5;
+    saved.offsetY = 64;
+    saved.roleX = 240;
+    saved.roleY = -30;
+    saved.roleScale = 0.75;
+    WriteCameraPreset(2, saved);
+
+    EXPECT_EQ(IniText(L"CamPos2", L"x"), L"1.49012e-08");
+    EXPECT_EQ(IniText(L"CamPos2", L"sx"), L"-120.5");
+    EXPECT_EQ(IniText(L"CamPos2", L"scamk"), L"0.75");
+
+    const CameraPreset read = ReadCameraPreset(2);
+    EXPECT_DOUBLE_EQ(read.scaleX, 1.49012e-08);
+    EXPECT_DOUBLE_EQ(read.scaleY, 1.25);
+    EXPECT_DOUBLE_EQ(read.offsetX, -120.5);
+    EXPECT_DOUBLE_EQ(read.offsetY, 64);
+    EXPECT_DOUBLE_EQ(read.roleX, 240);
+    EXPECT_DOUBLE_EQ(read.roleY, -30);
+    EXPECT_DOUBLE_EQ(read.roleScale, 0.75);
+}
+
+TEST(CameraPresets, ANeverSavedPresetReadsAsZeros) {
+    const CameraPreset read = ReadCameraPreset(4);
+    EXPECT_EQ(read.scaleX, 0.0);
+    EXPECT_EQ(read.offsetY, 0.0);
+    EXPECT_EQ(read.roleScale, 0.0);
+}
+
+TEST(SaveFrameCallback, HandsTheCanvasToTheRecordingObjectOnly) {
+    std::vector<unsigned char> frame(3110400, 16);
+    SaveFrameCallback(frame.data());  // no recording object: nothing happens
+
+    videotest::CanvasRecorder recorder;
+    g_pCaptureMpeg = &recorder;
+    SaveFrameCallback(nullptr);
+    EXPECT_EQ(recorder.Frames(), 0);
+    SaveFrameCallback(frame.data());
+    g_pCaptureMpeg = nullptr;
+    ASSERT_EQ(recorder.Frames(), 1);
+    const auto& call = recorder.LastCall();
+    EXPECT_EQ(call.length, 3110400);
+    EXPECT_FALSE(call.newFile);
+    EXPECT_EQ(call.newFormat, 4);
+    EXPECT_EQ(call.newWidth, 1280);
+    EXPECT_EQ(call.newHeight, 720);
+    EXPECT_EQ(call.flag, 0);
+    EXPECT_TRUE(call.b1 && call.b2);
+    EXPECT_EQ(call.i1 + call.i2, 0);
+    EXPECT_EQ(call.value1, 1);
+    EXPECT_EQ(call.value2, 3);
+}
+
+TEST(SnapshotFileName, IsACameraBitmapOnDriveD) {
+    char* name = MakeSnapshotFileName();
+    EXPECT_TRUE(std::regex_match(name, std::regex(R"(D:\\Camera_20\d{12}\.bmp)"))) << name;
+    delete[] name;
+}
+
+class Tab : public MusicTabLink {
+public:
+    void ClearSongName() override {}
+};
+
+class Objects : public ObjectsTabLink {
+public:
+    int GetSecondSourceKind() const override { return 0; }
+    void SetClipPlaying(bool) override {}
+    int GetSlideCount() const override { return 0; }
+    int GetCurrentSlide() const override { return 0; }
+    void SetCurrentSlide(int) override {}
+    CString GetSlideFolder() const override { return L""; }
+    void SetCurrentPicture(const CString&) override {}
+    void ShowSlidePicture(CString) override {}
+    int GetContentItemCount() const override { return 0; }
+    int GetSelectedContentItem() const override { return -1; }
+    void SetContentItemSelected(int, bool) override {}
+    void ClickContentItem(int) override {}
+};
+
+TEST(PanelLinks, ATabThatGoesAwayLeavesNoPointer) {
+    EXPECT_EQ(ReadSongLength(), 0);
+    {
+        Tab tab;
+        g_pMusicTabLink = &tab;
+        tab.SetSongLength(3000);
+        EXPECT_EQ(ReadSongLength(), 3000);
+        Objects objects;
+        g_pObjectsTabLink = &objects;
+    }
+    EXPECT_EQ(g_pMusicTabLink.load(), nullptr);
+    EXPECT_EQ(g_pObjectsTabLink, nullptr);
+    EXPECT_EQ(ReadSongLength(), 0);
+}
+
+// A message-only window that counts the watcher's messages.
+class WatchTarget {
+public:
+    static constexpr UINT kMessage = WM_APP + 1;
+    WatchTarget() {
+        window_ = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    }
+    ~WatchTarget() { ::DestroyWindow(window_); }
+    HWND Window() const { return window_; }
+    // Ticket of the first watcher message that arrives in time, 0 for none.
+    WPARAM Wait(DWORD ms) {
+        WPARAM ticket = 0;
+        videotest::PumpUntil(
+            [&] {
+                MSG msg;
+                if (::PeekMessageW(&msg, window_, kMessage, kMessage, PM_REMOVE)) ticket = msg.wParam;
+                return ticket != 0;
+            },
+            ms);
+        return ticket;
+    }
+
+private:
+    HWND window_;
+};
+
+TEST(SongEndWatcher, PostsAtTheSongsEndAfterItsSteps) {
+    Tab tab;
+    g_pMusicTabLink = &tab;
+    WatchTarget target;
+    SongEndWatcher watcher;
+    tab.SetSongLength(200);
+    watcher.Start(target.Window(), WatchTarget::kMessage, 7);
+    EXPECT_EQ(target.Wait(10000), 7u);
+    EXPECT_EQ(watcher.StepsTaken(), 5);
+
+    // A negative length (the song failed to open) ends at once.
+    tab.SetSongLength(-1);
+    watcher.Start(target.Window(), WatchTarget::kMessage, 8);
+    EXPECT_EQ(target.Wait(10000), 8u);
+    EXPECT_EQ(watcher.StepsTaken(), 0);
+}
+
+TEST(SongEndWatcher, EndsSilentlyWhenTheLengthBecomesZeroOrItIsStopped) {
+    Tab tab;
+    g_pMusicTabLink = &tab;
+    WatchTarget target;
+    SongEndWatcher watcher;
+    tab.SetSongLength(60000);
+    watcher.Start(target.Window(), WatchTarget::kMessage, 1);
+    ::Sleep(100);
+    tab.SetSongLength(0);
+    EXPECT_EQ(target.Wait(500), 0u);
+
+    tab.SetSongLength(60000);
+    watcher.Start(target.Window(), WatchTarget::kMessage, 2);
+    const DWORD start = ::GetTickCount();
+    watcher.Stop();
+    EXPECT_LT(::GetTickCount() - start, 2000u);  // not the song's minute
+    EXPECT_EQ(target.Wait(300), 0u);
+}
+
+}  // namespace
