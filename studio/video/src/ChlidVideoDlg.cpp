@@ -104,7 +104,7 @@ BOOL CChlidVideoDlg::OnInitDialog() {
 
     g_pVideoDlg = this;
     // The parent may already have given the panel its final size.
-    LayOutControls();
+    LayOut();
     return TRUE;
 }
 
@@ -160,11 +160,15 @@ void CChlidVideoDlg::LayOutControls() {
     m_pBtnResetPos->SetPos(460, 365, 82, 82, false);
 }
 
+void CChlidVideoDlg::LayOut() {
+    m_videoView.MoveWindow(kPreview.left, kPreview.top, kPreview.Width(), kPreview.Height());
+    LayOutControls();
+}
+
 void CChlidVideoDlg::OnSize(UINT nType, int cx, int cy) {
     ZDUI_Dialog::OnSize(nType, cx, cy);
     if (g_pVideoDlg == nullptr) return;
-    m_videoView.MoveWindow(kPreview.left, kPreview.top, kPreview.Width(), kPreview.Height());
-    LayOutControls();
+    LayOut();
     Invalidate();
 }
 
