@@ -10,7 +10,7 @@ namespace {
 template <class Fn>
 Fn UxthemeEntry(const char* name) {
     static HMODULE uxtheme = ::LoadLibraryW(L"uxtheme.dll");
-    return uxtheme != nullptr ? reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(uxtheme, name)))
+    return uxtheme != nullptr ? reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(::GetProcAddress(uxtheme, name)))
                               : nullptr;
 }
 

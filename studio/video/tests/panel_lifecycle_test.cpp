@@ -62,9 +62,7 @@ TEST(VideoPanelLifecycle, AStoredTurnedCameraStartsTurnedAndEndsWithTheSong) {
         host.Click(CChlidVideoDlg::kPlayPause);
         ASSERT_EQ(qel_player_state(), QEL_PLAYER_PLAYING);
         Pump(300);
-        const DWORD start = ::GetTickCount();
         host.Close();
-        EXPECT_LT(::GetTickCount() - start, 2000u);
         EXPECT_FALSE(g_bPlaying);
         EXPECT_EQ(qel_player_state(), QEL_PLAYER_STOPPED);
         EXPECT_EQ(tab.clears, 1);

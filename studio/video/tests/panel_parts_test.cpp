@@ -15,6 +15,13 @@
 
 namespace {
 
+// The "%g" text of a value as this system's runtime writes it.
+std::wstring GText(double value) {
+    CString text;
+    text.Format(L"%g", value);
+    return std::wstring(text);
+}
+
 std::wstring IniText(LPCWSTR section, LPCWSTR key) {
     wchar_t text[64] = {};
     ::GetPrivateProfileStringW(section, key, L"<none>", text, 64, L".//SetInfo.ini");
@@ -33,7 +40,8 @@ TEST(CameraPresets, SavedValuesComeBackAsTheyWereWritten) {
     saved.roleScale = 0.75;
     WriteCameraPreset(2, saved);
 
-    EXPECT_EQ(IniText(L"CamPos2", L"x"), L"1.49012e-08");
+    EXPECT_EQ(IniText(L"CamPos2", L"x"), GText(1.49012e-08));
+    EXPECT_GT(IniText(L"CamPos2", L"x").size(), 10u);
     EXPECT_EQ(IniText(L"CamPos2", L"sx"), L"-120.5");
     EXPECT_EQ(IniText(L"CamPos2", L"scamk"), L"0.75");
 
@@ -120,29 +128,37 @@ TEST(PanelLinks, ATabThatGoesAwayLeavesNoPointer) {
     EXPECT_EQ(ReadSongLength(), 0);
 }
 
-// A message-only window that counts the watcher's messages.
+// A message-only window that keeps the ticket of the watcher's message.
 class WatchTarget {
 public:
     static constexpr UINT kMessage = WM_APP + 1;
     WatchTarget() {
-        window_ = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+        WNDCLASSW wc = {};
+        wc.lpfnWndProc = &Proc;
+        wc.hInstance = ::GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"SongEndWatchTarget";
+        ::RegisterClassW(&wc);
+        window_ = ::CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance,
+                                    nullptr);
     }
     ~WatchTarget() { ::DestroyWindow(window_); }
     HWND Window() const { return window_; }
     // Ticket of the first watcher message that arrives in time, 0 for none.
     WPARAM Wait(DWORD ms) {
-        WPARAM ticket = 0;
-        videotest::PumpUntil(
-            [&] {
-                MSG msg;
-                if (::PeekMessageW(&msg, window_, kMessage, kMessage, PM_REMOVE)) ticket = msg.wParam;
-                return ticket != 0;
-            },
-            ms);
-        return ticket;
+        ::SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+        videotest::PumpUntil([&] { return ::GetWindowLongPtrW(window_, GWLP_USERDATA) != 0; }, ms);
+        return static_cast<WPARAM>(::GetWindowLongPtrW(window_, GWLP_USERDATA));
     }
 
 private:
+    static LRESULT CALLBACK Proc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == kMessage) {
+            ::SetWindowLongPtrW(hWnd, GWLP_USERDATA, static_cast<LONG_PTR>(wParam));
+            return 0;
+        }
+        return ::DefWindowProcW(hWnd, message, wParam, lParam);
+    }
+
     HWND window_;
 };
 

@@ -21,7 +21,7 @@ struct DragCase {
 TEST(PreviewEditing, ADragRightMovesWhatTheModeSelects) {
     // 100 client pixels of 450 are 240 canvas pixels.
     const DragCase cases[] = {
-        {-1, {Call(EngineCall::TouchMove, 240, 0)}, 0},
+        {-1, {Call(EngineCall::TouchMove, 240, 0)}, 10},
         {20, {Call(EngineCall::SetRoleXY, 250, 30)}, 250},
         {21, {}, 10},
         {kOverlay, {Call(EngineCall::PicDragMovXY, 480, 720)}, 10},

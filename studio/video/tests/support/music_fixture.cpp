@@ -29,8 +29,8 @@ bool TestMusicTab::WriteSongFiles(int seconds, std::string* error) {
         return false;
     }
     // One lyric line due from the start, drawn in the two-line display's top line.
-    glyphstage_test::WriteFile(L"song.ksc",
-                               glyphstage_test::ScriptBytes(std::vector<glyphstage_test::LyricLine>{{0, 900, L"你我他", L"300,300,300"}}));
+    const std::vector<glyphstage_test::LyricLine> lyric = {{0, 3000, L"你我他", L"1000,1000,1000"}};
+    glyphstage_test::WriteFile(L"song.ksc", glyphstage_test::ScriptBytes(lyric));
     return true;
 }
 
@@ -38,6 +38,8 @@ bool TestMusicTab::LoadSongPaused(int seconds) {
     static const bool ready = [] {
         qel_player_init(nullptr, nullptr, nullptr, nullptr, nullptr, false, L"", "", "");
         InitializaVar();
+        // The main window's portrait layout, as at the program's start.
+        SetHorVLyric(false);
         return true;
     }();
     (void)ready;
