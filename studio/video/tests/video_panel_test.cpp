@@ -111,6 +111,8 @@ TEST_F(VideoPanel, StartShowsTheKeyedPresenterTheMeterAndTheOutputWindow) {
     EXPECT_EQ(ScreenGreen(ScreenArea::Capture(output)), 0);
 
     EXPECT_TRUE(Panel().m_bAudioStarted);
+    // The beautify adapter set up the face-tracking kit from the program's layout.
+    EXPECT_NE(::GetModuleHandleW(L"Qel3DShaderModer.enqel"), nullptr);
     EXPECT_TRUE(PumpUntil([&] { return LitMeter(Preview()) > 20; })) << "lit meter pixels: " << LitMeter(Preview());
     EXPECT_TRUE(SaveScreenshot("video_panel.png"));
 }
