@@ -1,0 +1,3 @@
+#include "music_state.h"
+
+MusicStateFlags g_musicState;
