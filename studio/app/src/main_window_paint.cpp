@@ -1,11 +1,10 @@
 // The main window's picture: rounded frame, the engine's logo, the status line,
 // the login area and the title controls, drawn off-screen and shown at once.
+#include "app/QelmoraVideoDlg.h"
+
 #include <gdiplus.h>
 
-#include <memory>
-
 #include "Vistamat1080.h"
-#include "app/QelmoraVideoDlg.h"
 #include "login_state.h"
 
 namespace {

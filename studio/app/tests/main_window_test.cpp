@@ -2,10 +2,12 @@
 // title band), title controls, status line and login area, as it paints them.
 #include <gtest/gtest.h>
 
-#include <gdiplus.h>
 #include <windows.h>
 
+#include <gdiplus.h>
+
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "app/QelmoraVideoDlg.h"

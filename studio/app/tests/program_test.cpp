@@ -3,11 +3,16 @@
 // close nothing, the update command and the exit question.
 #include <gtest/gtest.h>
 
-#include <gdiplus.h>
-#include <tlhelp32.h>
 #include <windows.h>
 
+#include <gdiplus.h>
+#include <tlhelp32.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <string>
+
+#include <atltypes.h>
 
 #include "canvas_recorder.h"
 #include "program_folder.h"

@@ -3,6 +3,7 @@
 #include "ICaptureMpeg.h"
 #include "Vistamat1080.h"
 #include "panel_state.h"
+#include "settings_file.h"
 #include "skin/DrawHelpers.h"
 #include "video/beautify_adapter.h"
 #include "video/save_frame.h"
@@ -72,9 +73,7 @@ BOOL CChlidVideoDlg::OnInitDialog() {
     m_videoView.ShowWindow(SW_SHOW);
 
     CreateControls();
-    wchar_t orientation[256] = {};
-    ::GetPrivateProfileStringW(L"CamHorV", L"hv", L"0", orientation, 256, L"./SetInfo.ini");
-    if (CString(orientation) != L"0") {
+    if (ReadSetting(setting::kCamHorV) != L"0") {
         m_bCamHorV = false;
         m_pCheckBoxCamHorV->SetCheck(true, true);
         // The check box shows a turned camera: make the engine's picture match.
