@@ -1,6 +1,7 @@
 // The main window's frame: title controls and layout, moving and resizing by
 // the edges of a window without a system frame, the mouse for the skin controls.
 #include "app/QelmoraVideoDlg.h"
+#include "video/picture_controls.h"
 
 namespace {
 
@@ -13,25 +14,13 @@ constexpr UINT kNoTooltipHoverMs = 100;
 
 }  // namespace
 
-ZDUI_Button* CQelmoraVideoDlg::AddTitleButton(UINT id, LPCWSTR name, LPCWSTR picture) {
-    ZDUI_Button* button = new ZDUI_Button;
-    button->CreateControl(id, name, m_pManager, CRect(), L"", true);
-    button->SetImageStatus(false);
-    button->SetImage(picture, BMPFMT_PNG, 0xFFFFFFFF);
-    m_pManager->AddControl(button);
-    return button;
-}
-
 void CQelmoraVideoDlg::CreateTitleControls() {
-    m_btnClose = AddTitleButton(kClose, L"m_btnClose", L"res//btn_close.png");
-    m_btnMaxRes = new ZDUI_CheckBox;
-    m_btnMaxRes->CreateControl(kMaxRestore, L"m_btnMaxRes", m_pManager, CRect(), L"", true);
-    m_btnMaxRes->SetImage(L"res//btn_maxres.png", BMPFMT_BMP, 0xFFFFFFFF);
-    m_pManager->AddControl(m_btnMaxRes);
-    m_btnMin = AddTitleButton(kMinimise, L"m_btnMin", L"res//btn_min.png");
-    m_btnHelp = AddTitleButton(kHelp, L"m_btnHelp", L"res//btn_help.png");
-    m_btnSet = AddTitleButton(kSettings, L"m_btnSet", L"res//btn_set.png");
-    m_btnRes = AddTitleButton(kShop, L"m_btnRes", L"res//btn_mall.png");
+    m_btnClose = AddPictureButton(m_pManager, kClose, L"m_btnClose", L"res//btn_close.png");
+    m_btnMaxRes = AddPictureCheckBox(m_pManager, kMaxRestore, L"m_btnMaxRes", L"res//btn_maxres.png");
+    m_btnMin = AddPictureButton(m_pManager, kMinimise, L"m_btnMin", L"res//btn_min.png");
+    m_btnHelp = AddPictureButton(m_pManager, kHelp, L"m_btnHelp", L"res//btn_help.png");
+    m_btnSet = AddPictureButton(m_pManager, kSettings, L"m_btnSet", L"res//btn_set.png");
+    m_btnRes = AddPictureButton(m_pManager, kShop, L"m_btnRes", L"res//btn_mall.png");
 }
 
 void CQelmoraVideoDlg::LayOutTitleControls() {

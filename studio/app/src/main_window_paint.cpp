@@ -115,7 +115,7 @@ void CQelmoraVideoDlg::PaintStatusAndLogin(Gdiplus::Graphics& g) {
         DrawUserPicture(g, shopLeft - 58, 3);
         return;
     }
-    Gdiplus::SolidBrush grey(Gdiplus::Color(kStatusGrey));
+    Gdiplus::SolidBrush grey{Gdiplus::Color(kStatusGrey)};
     const CString login(L"登 录");
     g.DrawString(login, login.GetLength(), &font, Gdiplus::RectF(Gdiplus::REAL(shopLeft - 70), 7, 60, 37), nullptr,
                  &grey);

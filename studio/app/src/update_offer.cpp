@@ -20,7 +20,7 @@ BOOL CQelmoraVideoDlg::RegisterActiveX(LPCWSTR path, bool bRegister) {
     }
     const char* const entry = bRegister ? "DllRegisterServer" : "DllUnregisterServer";
     typedef HRESULT(STDAPICALLTYPE * Registration)();
-    const auto call = reinterpret_cast<Registration>(reinterpret_cast<void*>(::GetProcAddress(library, entry)));
+    const auto call = reinterpret_cast<Registration>(reinterpret_cast<void (*)()>(::GetProcAddress(library, entry)));
     const bool done = call != nullptr && SUCCEEDED(call());
     ::FreeLibrary(library);
     if (!done) {

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <objidl.h>
 #include <gdiplus.h>
 #include <tlhelp32.h>
 

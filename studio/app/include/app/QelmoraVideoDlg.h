@@ -84,7 +84,6 @@ protected:
 
 private:
     void CreateTitleControls();
-    ZDUI_Button* AddTitleButton(UINT id, LPCWSTR name, LPCWSTR picture);
     void LayOut();
     void LayOutTitleControls();
     void ToggleMaximised();
