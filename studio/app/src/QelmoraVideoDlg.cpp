@@ -89,6 +89,7 @@ BOOL CQelmoraVideoDlg::OnInitDialog() {
     CDialogEx::OnInitDialog();
     SetIcon(m_hIcon, TRUE);
     SetIcon(m_hIcon, FALSE);
+    SetWindowText(L"Qelmora Video");  // the task bar's name of the window
     g_pMainDlg = this;
     m_pManager->SetOwnerWnd(this);
 
