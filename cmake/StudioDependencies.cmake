@@ -66,6 +66,12 @@ if(STUDIO_TRIPLET STREQUAL "x86_64-w64-mingw32")
     # Console and test programs own their main(): no SDL_main, no -mwindows.
     deps_pkg(deps::sdl2 sdl2 DEFINES SDL_MAIN_HANDLED DROP -lSDL2main -mwindows -Dmain=SDL_main)
     deps_pkg(deps::curl libcurl DEFINES CURL_STATICLIB)
+    # Header-only.
+    if(NOT EXISTS "${_deps_inc}/nlohmann/json.hpp")
+        message(FATAL_ERROR "missing ${_deps_inc}/nlohmann/json.hpp")
+    endif()
+    add_library(deps::nlohmann_json INTERFACE IMPORTED GLOBAL)
+    set_target_properties(deps::nlohmann_json PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${_deps_inc}")
     deps_pkg(deps::ffmpeg libavdevice libavfilter libavformat libavcodec libswresample libswscale libavutil)
     set(STUDIO_FFMPEG_EXE "${STUDIO_DEPS_PREFIX}/bin/ffmpeg.exe" CACHE FILEPATH "" FORCE)
     set(STUDIO_FFPROBE_EXE "${STUDIO_DEPS_PREFIX}/bin/ffprobe.exe" CACHE FILEPATH "" FORCE)

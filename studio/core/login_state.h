@@ -1,12 +1,21 @@
-// Who is logged in to the store, shown by the main window's login area.
+// Who is logged in to the store, and the main window's login area that shows it.
 #pragma once
 
+#include <windows.h>
+
 #include <atomic>
+#include <functional>
 
 // 0: nobody is logged in; 1 or 2: somebody is. Written by the store's login
-// handling, read by the main window.
+// handling (on the browser's renderer thread), read by the main window and the
+// store tab.
 extern std::atomic<int> LoginState;
 
-// Set while a material download runs: the main window then refuses a
-// confirmed close. Written by the store, read by the main window.
-extern std::atomic<bool> g_bDownloadPending;
+// The main window registers itself and how to find the left edge of its store
+// title button (m_btnRes) in its client coordinates; null unregisters.
+void SetLoginAreaOwner(HWND mainWindow, std::function<int()> storeButtonLeft);
+// The login area: from 70 pixels left of the store button's left edge up to that
+// edge, y 0 to 40. False when no main window is registered.
+bool GetLoginArea(HWND* window, RECT* area);
+// Invalidates the login area with erasing, so the user picture is drawn again.
+void InvalidateLoginArea();

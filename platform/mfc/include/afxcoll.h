@@ -4,6 +4,7 @@
 #include "afxtempl.h"
 
 class CPtrArray : public CArray<void*, void*> {};
+class CByteArray : public CArray<BYTE, BYTE> {};
 class CStringArray : public CArray<CString, const CString&> {
 public:
     INT_PTR Add(LPCTSTR newElement) { return CArray<CString, const CString&>::Add(CString(newElement)); }

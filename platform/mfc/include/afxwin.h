@@ -8,5 +8,6 @@
 #include "qelmfc/menu.h"
 #include "qelmfc/msgmap.h"
 #include "qelmfc/wnd.h"
+#include "qelmfc/view.h"
 #include "qelmfc/controls.h"
 #include "qelmfc/app.h"

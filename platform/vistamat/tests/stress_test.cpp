@@ -105,9 +105,16 @@ TEST(ProducerStress, NoTornOrStaleFramesAndNoDeadlock) {
         for (const auto& p : produced) all = all && p.load() > 0;
         std::this_thread::yield();
     }
+    // At least 4 s and 20 grabs; a loaded machine only stretches the run, a
+    // deadlock still ends it at the limit with too few grabs.
     int grabs = 0, torn = 0;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(4);
-    while (std::chrono::steady_clock::now() < end) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto busy = [&] {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - start > std::chrono::seconds(120)) return false;
+        return now - start < std::chrono::seconds(4) || grabs < 20;
+    };
+    while (busy()) {
         const PlanarFrame f = GrabCanvas();
         ++grabs;
         for (const Region& r : kRegions)
@@ -130,7 +137,7 @@ TEST(ProducerStress, NoTornOrStaleFramesAndNoDeadlock) {
     }
     std::printf("%d grabs; frames produced: %ld %ld %ld %ld %ld\n", grabs, produced[0].load(), produced[1].load(),
                 produced[2].load(), produced[3].load(), produced[4].load());
-    EXPECT_GT(grabs, 10);
+    EXPECT_GE(grabs, 20);
 }
 
 }  // namespace

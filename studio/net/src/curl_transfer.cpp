@@ -91,6 +91,7 @@ int DownloadProgressCallback(void* transfer, curl_off_t dlTotal, curl_off_t dlNo
     (void)ulTotal;
     (void)ulNow;
     CurlTransfer* self = static_cast<CurlTransfer*>(transfer);
+    if (self->m_stopCheck && self->m_stopCheck()) return 1;  // libcurl ends the transfer
     if (dlTotal == 0) return 0;  // no size known yet
     if (++g_downloadProgressCalls % 40 != 0) return 0;
     if (self->m_notifyWnd != nullptr && IsWindow(self->m_notifyWnd)) {
@@ -198,6 +199,8 @@ void CurlTransfer::SetReportTag() { m_reportTag = 1; }
 void CurlTransfer::SetUploadId(int id) { m_uploadId = id; }
 
 int CurlTransfer::GetUploadId() const { return m_uploadId; }
+
+void CurlTransfer::SetStopCheck(std::function<bool()> stop) { m_stopCheck = std::move(stop); }
 
 // --- upload ---------------------------------------------------------------------
 

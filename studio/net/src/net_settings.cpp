@@ -22,6 +22,14 @@ CString Read(const wchar_t* key, const wchar_t* fallback) {
 
 CString SongDbUrl() { return Read(L"SongDbUrl", L"http://127.0.0.1/ceshi.php"); }
 
+CString SongServerUrl() {
+    CString base = Read(L"SongServerUrl", L"http://127.0.0.1:8081");
+    base.TrimRight(L'/');
+    return base;
+}
+
+CString SongPlayerUrl() { return Read(L"SongPlayerUrl", L"http://127.0.0.1:8081/c/"); }
+
 CString ProbeUrl() { return Read(L"ProbeUrl", L"http://www.baidu.com/"); }
 
 CString DownloadHost() { return Read(L"DownloadHost", L""); }

@@ -2,9 +2,9 @@
 
 #include "net/curl_transfer.h"
 #include "net/net_settings.h"
+#include "test_windows.h"
 
 #include <gtest/gtest.h>
-#include <shellapi.h>
 
 #include <atomic>
 #include <thread>
@@ -55,16 +55,7 @@ ScratchFolder::ScratchFolder() {
     CreateDirectoryW(m_path, nullptr);
 }
 
-ScratchFolder::~ScratchFolder() {
-    // SHFileOperation wants a double-terminated list.
-    std::wstring from(m_path.GetString());
-    from.push_back(L'\0');
-    SHFILEOPSTRUCTW op = {};
-    op.wFunc = FO_DELETE;
-    op.pFrom = from.c_str();
-    op.fFlags = FOF_NOCONFIRMATION | FOF_NOERRORUI | FOF_SILENT;
-    SHFileOperationW(&op);
-}
+ScratchFolder::~ScratchFolder() { RemoveFolderTree(m_path); }
 
 MessageSink::MessageSink() {
     static ATOM atom = 0;
@@ -103,17 +94,7 @@ LRESULT CALLBACK MessageSink::Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lPa
 }
 
 bool MessageSink::PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
-    DWORD start = GetTickCount();
-    for (;;) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        if (done()) return true;
-        if (GetTickCount() - start >= timeoutMs) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    }
+    return PumpMessagesUntil(done, timeoutMs);
 }
 
 bool MessageSink::WaitFor(UINT message, DWORD timeoutMs) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "afx.h"
+#include "qelmfc/dispatch.h"
 
 #ifndef WM_CTLCOLOR
 #define WM_CTLCOLOR 0x0019  // stands for every WM_CTLCOLORxxx in a map entry
@@ -48,6 +49,15 @@ class QELMFC_API CCmdTarget : public CObject {
     DECLARE_DYNAMIC(CCmdTarget)
 public:
     CCmdTarget() = default;
+    ~CCmdTarget() override;
+
+    // Makes the object answer IDispatch calls from its dispatch map.
+    void EnableAutomation();
+    // The object's IDispatch (with a new reference when bAddRef); null until
+    // EnableAutomation. Callers that outlive the object get DISP_E_MEMBERNOTFOUND.
+    LPDISPATCH GetIDispatch(BOOL bAddRef);
+    // The entry of that name (compared without case) in this map or a base map.
+    const AFX_DISPMAP_ENTRY* FindDispatchEntry(LPCWSTR name) const;
 
     // Routes a WM_COMMAND (nCode = notification code, CN_COMMAND for menus and
     // accelerators) to the entry of this object's map; TRUE when handled.
@@ -61,6 +71,11 @@ public:
 protected:
     static const AFX_MSGMAP* PASCAL GetThisMessageMap();
     virtual const AFX_MSGMAP* GetMessageMap() const;
+    static const AFX_DISPMAP* GetThisDispatchMap();
+    virtual const AFX_DISPMAP* GetDispatchMap() const;
+
+private:
+    IDispatch* m_pDispatch = nullptr;
 };
 
 #define DECLARE_MESSAGE_MAP()                                \
@@ -114,6 +129,8 @@ protected:                                                   \
 #define ON_WM_RBUTTONDBLCLK() QELMFC_WM(WM_RBUTTONDBLCLK, self->OnRButtonDblClk((UINT)w, CPoint(l)))
 #define ON_WM_MOUSEWHEEL() \
     QELMFC_WM(WM_MOUSEWHEEL, call.lResult = self->OnMouseWheel(GET_KEYSTATE_WPARAM(w), GET_WHEEL_DELTA_WPARAM(w), CPoint(l)))
+#define ON_WM_MOUSEACTIVATE() \
+    QELMFC_WM(WM_MOUSEACTIVATE, call.lResult = self->OnMouseActivate(CWnd::FromHandle((HWND)w), LOWORD(l), HIWORD(l)))
 #define ON_WM_MOUSEHOVER() QELMFC_WM(WM_MOUSEHOVER, self->OnMouseHover((UINT)w, CPoint(l)))
 #define ON_WM_MOUSELEAVE() QELMFC_WM(WM_MOUSELEAVE, self->OnMouseLeave())
 #define ON_WM_SETCURSOR() \

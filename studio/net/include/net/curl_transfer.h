@@ -9,6 +9,7 @@
 #include <curl/curl.h>
 
 #include <atomic>
+#include <functional>
 
 // Window messages of the transfers.
 enum CurlTransferMessage : UINT {
@@ -68,6 +69,9 @@ public:
     void SetReportTag();
     void SetUploadId(int id);
     int GetUploadId() const;
+    // Asked during a download; true ends it as failed (the program is closing, or
+    // the window that asked for it goes away).
+    void SetStopCheck(std::function<bool()> stop);
 
     // Uploads localPath to remoteUrl, resuming after what the remote file already
     // holds. Result: 1 local file not readable, 2 no handle, 3 nothing to send,
@@ -102,6 +106,7 @@ public:
     double m_localSize;
     double m_resumeOffset;
     std::atomic<int> m_uploadStopped;
+    std::function<bool()> m_stopCheck;
 
 private:
     friend int DownloadProgressCallback(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t);

@@ -12,6 +12,12 @@ extern const wchar_t* const kSection;
 
 // "SongDbUrl": the song database endpoint (the script at "/ceshi.php").
 CString SongDbUrl();
+// "SongServerUrl": the song download server, the base that "/audio/C/" and
+// "/audio/Ksc/" follow (no "/" at its end).
+CString SongServerUrl();
+// "SongPlayerUrl": the song server base URL handed to the music player (its path
+// is "/c/").
+CString SongPlayerUrl();
 // "ProbeUrl": the public address the connectivity probe posts to.
 CString ProbeUrl();
 // "DownloadHost": the only host the download credentials are ever sent to. Empty

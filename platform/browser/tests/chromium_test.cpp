@@ -1,0 +1,216 @@
+// The engine on a real headless Chromium: starting the browser program itself
+// (and ending it again), and shutting down while a page's call waits for the
+// program's own thread.
+#include <gtest/gtest.h>
+#include <winsock2.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "loopback_http_server.h"
+#include "qelbrowser/cef_app.h"
+#include "test_windows.h"
+
+namespace {
+
+void SetBrowserSetting(const wchar_t* key, const std::wstring& value) {
+    WritePrivateProfileStringW(L"Browser", key, value.empty() ? nullptr : value.c_str(), L".//SetInfo.ini");
+}
+
+bool PortAnswers(int port) {
+    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in a = {};
+    a.sin_family = AF_INET;
+    a.sin_port = htons((u_short)port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bool ok = connect(s, (sockaddr*)&a, sizeof(a)) == 0;
+    closesocket(s);
+    return ok;
+}
+
+int ReadActivePort(const std::wstring& profile) {
+    FILE* f = _wfopen((profile + L"\\DevToolsActivePort").c_str(), L"r");
+    if (f == nullptr) return 0;
+    int port = 0;
+    if (fscanf(f, "%d", &port) != 1) port = 0;
+    fclose(f);
+    return port;
+}
+
+// A page's native function whose handler waits, in SendMessage, for the window
+// of the program's main thread.
+struct WaitingCall {
+    HWND window = nullptr;
+    std::atomic<bool> arrived{false}, answered{false};
+};
+WaitingCall g_call;
+const UINT WM_PROBE_CALL = WM_APP + 7;
+
+class WaitingHandler : public CefV8Handler {
+public:
+    bool Execute(const CefString&, CefRefPtr<CefV8Value>, const CefV8ValueList&, CefRefPtr<CefV8Value>&,
+                 CefString&) override {
+        g_call.arrived = true;
+        SendMessageW(g_call.window, WM_PROBE_CALL, 0, 0);
+        g_call.answered = true;
+        return true;
+    }
+
+private:
+    IMPLEMENT_REFCOUNTING(WaitingHandler);
+};
+
+class ProbeApp : public CefApp, public CefRenderProcessHandler {
+public:
+    CefRefPtr<CefRenderProcessHandler> GetRenderProcessHandler() override { return this; }
+    void OnWebKitInitialized() override {
+        cef_register_extension(L"probe/wait", L"native function ProbeWait();", new WaitingHandler);
+    }
+
+private:
+    IMPLEMENT_REFCOUNTING(ProbeApp);
+};
+
+class ProbeClient : public CefClient, public CefLifeSpanHandler, public CefLoadHandler {
+public:
+    CefRefPtr<CefLifeSpanHandler> GetLifeSpanHandler() override { return this; }
+    CefRefPtr<CefLoadHandler> GetLoadHandler() override { return this; }
+    void OnAfterCreated(CefRefPtr<CefBrowser> b) override { browser = b; }
+    void OnLoadEnd(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame, int status) override {
+        if (frame->IsMain() && status == 200) loaded = true;
+    }
+    void OnBeforeClose(CefRefPtr<CefBrowser>) override { closed = true; }
+
+    CefRefPtr<CefBrowser> browser;
+    std::atomic<bool> loaded{false}, closed{false};
+
+private:
+    IMPLEMENT_REFCOUNTING(ProbeClient);
+};
+
+class ChromiumTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WSADATA wsa;
+        WSAStartup(MAKEWORD(2, 2), &wsa);
+        WNDCLASSW wc = {};
+        wc.lpfnWndProc = &ChromiumTest::Proc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"ChromiumTestHost";
+        RegisterClassW(&wc);
+        host = CreateWindowW(L"ChromiumTestHost", L"host", WS_POPUP | WS_VISIBLE, 0, 0, 320, 200, nullptr,
+                             nullptr, nullptr, nullptr);
+        g_call.window = host;
+        g_call.arrived = g_call.answered = false;
+        shutdownInside = false;
+        server.reset(new LoopbackHttpServer([](const TestHttpRequest&) {
+            TestHttpReply r;
+            r.headers = {{"Content-Type", "text/html"}};
+            r.body = "<title>probe</title>";
+            return r;
+        }));
+    }
+    void TearDown() override {
+        cef_shutdown();
+        DestroyWindow(host);
+        server.reset();
+        WSACleanup();
+    }
+
+    // Opens a page in the host window and waits until it has loaded.
+    CefRefPtr<ProbeClient> OpenPage() {
+        CefRefPtr<ProbeClient> client = new ProbeClient;
+        CefWindowInfo info;
+        info.SetAsChild(host, RECT{0, 0, 320, 200});
+        EXPECT_TRUE(cef_browser_host_create_browser(info, client, CefString(server->Url("/probe.html")),
+                                                    CefBrowserSettings(), nullptr));
+        EXPECT_TRUE(PumpMessagesUntil([&] { return client->loaded.load(); }, 60000));
+        return client;
+    }
+
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+        if (msg == WM_PROBE_CALL && shutdownInside) {
+            // As a window that ends the engine from the message the call sent.
+            cef_shutdown();
+            return 1;
+        }
+        return DefWindowProcW(hwnd, msg, w, l);
+    }
+
+    HWND host = nullptr;
+    std::unique_ptr<LoopbackHttpServer> server;
+    static bool shutdownInside;
+};
+bool ChromiumTest::shutdownInside = false;
+
+}  // namespace
+
+TEST_F(ChromiumTest, StartsTheProgramItselfAndEndsIt) {
+    const char* program = getenv("STUDIO_CHROMIUM_PROGRAM");
+    ASSERT_TRUE(program != nullptr && *program) << "the build found no Chromium on the host";
+    std::wstring windowsPath = L"Z:" + CefString(program).ToWString();
+    for (wchar_t& c : windowsPath)
+        if (c == L'/') c = L'\\';
+    wchar_t dir[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, dir);
+    const std::wstring profile = std::wstring(dir) + L"\\started profile";
+    SetBrowserSetting(L"Endpoint", L"");
+    SetBrowserSetting(L"Program", windowsPath);
+    // Only because the tests may run as root, where Chromium refuses its sandbox.
+    SetBrowserSetting(L"Arguments", L"--no-sandbox --disable-gpu");
+    SetBrowserSetting(L"Profile", profile);
+    ASSERT_TRUE(cef_initialize(CefMainArgs(GetModuleHandleW(nullptr)), CefSettings(), new ProbeApp, nullptr));
+    const int port = ReadActivePort(profile);
+    ASSERT_GT(port, 0);
+    EXPECT_TRUE(PortAnswers(port));
+    CefRefPtr<ProbeClient> client = OpenPage();
+    ASSERT_TRUE(client->browser);
+
+    cef_shutdown();
+    EXPECT_TRUE(client->closed.load());
+    // The program the engine started is gone with it.
+    EXPECT_TRUE(PumpMessagesUntil([&] { return !PortAnswers(port); }, 60000));
+    cef_shutdown();  // again: nothing
+}
+
+TEST_F(ChromiumTest, ShutdownWhileACallWaits) {
+    const char* endpoint = getenv("STUDIO_BROWSER_ENDPOINT");
+    ASSERT_TRUE(endpoint != nullptr && *endpoint) << "run through tools/wine-run with STUDIO_WITH_BROWSER=1";
+    SetBrowserSetting(L"Endpoint", CefString(endpoint).ToWString());
+    SetBrowserSetting(L"Profile", L"");
+    // Twice: the main thread ends the engine while the call waits in SendMessage,
+    // then ends it from inside the very message the call sent.
+    for (bool inside : {false, true}) {
+        SCOPED_TRACE(inside ? "inside the sent message" : "from the main thread");
+        g_call.arrived = g_call.answered = false;
+        shutdownInside = inside;
+        ASSERT_TRUE(cef_initialize(CefMainArgs(GetModuleHandleW(nullptr)), CefSettings(), new ProbeApp, nullptr));
+        CefRefPtr<ProbeClient> client = OpenPage();
+        ASSERT_TRUE(client->browser);
+        client->browser->GetMainFrame()->ExecuteJavaScript(L"ProbeWait(1)", L"", 0);
+        if (inside) {
+            // The message pump takes the call's message, which ends the engine.
+            ASSERT_TRUE(PumpMessagesUntil([] { return g_call.answered.load(); }, 60000));
+        } else {
+            // The call is waiting: nothing of this thread has read the message yet.
+            const DWORD start = GetTickCount();
+            while (!g_call.arrived.load() && GetTickCount() - start < 60000) Sleep(10);
+            ASSERT_TRUE(g_call.arrived.load());
+            cef_shutdown();
+            EXPECT_TRUE(g_call.answered.load());
+        }
+        EXPECT_TRUE(PumpMessagesUntil([&] { return client->closed.load(); }, 60000));
+        // Once down, the engine makes no browsers; a new start works.
+        CefWindowInfo info;
+        info.SetAsChild(host, RECT{0, 0, 10, 10});
+        EXPECT_TRUE(PumpMessagesUntil(
+            [&] {
+                return !cef_browser_host_create_browser(info, new ProbeClient, L"about:blank", CefBrowserSettings(),
+                                                        nullptr);
+            },
+            60000));
+    }
+    SetBrowserSetting(L"Endpoint", L"");
+}

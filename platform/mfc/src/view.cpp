@@ -1,0 +1,3 @@
+#include "afx_internal.h"
+
+IMPLEMENT_DYNAMIC(CView, CWnd)

@@ -1,0 +1,74 @@
+#include "dialog_answerer.h"
+
+#include <algorithm>
+
+namespace musictest {
+namespace {
+
+DialogAnswerer* g_active = nullptr;
+
+BOOL CALLBACK AppendText(HWND window, LPARAM param) {
+    wchar_t text[512] = {};
+    ::GetWindowTextW(window, text, 512);
+    std::wstring* out = reinterpret_cast<std::wstring*>(param);
+    if (text[0] != 0) *out += std::wstring(text) + L"|";
+    return TRUE;
+}
+
+BOOL CALLBACK CollectDialogs(HWND window, LPARAM param) {
+    wchar_t cls[16] = {};
+    ::GetClassNameW(window, cls, 16);
+    if (wcscmp(cls, L"#32770") == 0 && ::IsWindowVisible(window))
+        reinterpret_cast<std::vector<HWND>*>(param)->push_back(window);
+    return TRUE;
+}
+
+}  // namespace
+
+std::wstring WindowTexts(HWND window) {
+    std::wstring texts;
+    AppendText(window, (LPARAM)&texts);
+    ::EnumChildWindows(window, &AppendText, (LPARAM)&texts);
+    return texts;
+}
+
+DialogAnswerer::DialogAnswerer(std::function<void(HWND)> action) : m_action(std::move(action)) {
+    g_active = this;
+    m_timer = ::SetTimer(nullptr, 0, 50, &DialogAnswerer::OnTimer);
+}
+
+DialogAnswerer::~DialogAnswerer() {
+    ::KillTimer(nullptr, m_timer);
+    if (g_active == this) g_active = nullptr;
+}
+
+DialogAnswerer DialogAnswerer::PressButton(int buttonId) {
+    return DialogAnswerer([buttonId](HWND box) {
+        HWND button = ::GetDlgItem(box, buttonId);
+        if (button != nullptr)
+            ::SendMessageW(button, BM_CLICK, 0, 0);
+        else
+            ::PostMessageW(box, WM_COMMAND, buttonId, 0);
+    });
+}
+
+void CALLBACK DialogAnswerer::OnTimer(HWND, UINT, UINT_PTR, DWORD) {
+    if (g_active != nullptr) g_active->Look();
+}
+
+void DialogAnswerer::Look() {
+    std::vector<HWND> dialogs;
+    ::EnumThreadWindows(::GetCurrentThreadId(), &CollectDialogs, (LPARAM)&dialogs);
+    // A handle of a closed dialog may come back for a new one.
+    m_handled.erase(std::remove_if(m_handled.begin(), m_handled.end(),
+                                   [&](HWND h) { return std::find(dialogs.begin(), dialogs.end(), h) == dialogs.end(); }),
+                    m_handled.end());
+    for (HWND dialog : dialogs) {
+        if (std::find(m_handled.begin(), m_handled.end(), dialog) != m_handled.end()) continue;
+        m_handled.push_back(dialog);
+        m_seen.push_back(WindowTexts(dialog));
+        m_action(dialog);
+    }
+}
+
+}  // namespace musictest

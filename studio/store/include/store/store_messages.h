@@ -1,0 +1,12 @@
+// Private window messages of the store: from the native-function bridge (sent
+// from the browser's renderer thread) to the store tab.
+#pragma once
+
+#include <windows.h>
+
+enum StoreMessage : UINT {
+    WM_STORE_DOWNLOAD = 21027,     // wParam: new ThemeInfoRecord* (the receiver frees it); lParam: class id
+    WM_STORE_LOAD_SOURCE = 21028,  // wParam: const wchar_t* category; lParam: const wchar_t* file name
+    WM_STORE_PRELOAD = 21029,      // wParam: const wchar_t* first argument (unused); lParam: the int argument
+    WM_STORE_LOGIN = 21030,        // wParam: const wchar_t* user picture URL; lParam: 0
+};

@@ -1,0 +1,41 @@
+// Checks on what store pages hand the program.
+#include <gtest/gtest.h>
+
+#include "store/browser_event_handler.h"
+#include "store/page_input.h"
+
+TEST(PageInput, PlainFileNames) {
+    for (const wchar_t* ok : {L"sea.zip", L"背景", L"a b.mp4", L"con1", L"COM0", L"x..y", L".hidden"})
+        EXPECT_TRUE(IsPlainFileName(ok)) << CefString(ok).ToString();
+    for (const wchar_t* bad :
+         {L"", L".", L"..", L"a/b", L"a\\b", L"C:x", L"a*", L"a?", L"a\"", L"a<", L"a>", L"a|", L"a\tb", L"a.",
+          L"a ", L"CON", L"con.txt", L"Nul", L"COM1", L"lpt9.zip", L"AUX .x", L"TrivoxTheme.xml", L"USER.JPG"})
+        EXPECT_FALSE(IsPlainFileName(bad)) << CefString(bad).ToString();
+}
+
+TEST(PageInput, Origins) {
+    struct Case {
+        const wchar_t* url;
+        const wchar_t* origin;
+    } cases[] = {
+        {L"https://Store.Example/advertising/liveBroad/index.html", L"https://store.example"},
+        {L"https://store.example:443/x", L"https://store.example"},
+        {L"http://127.0.0.1:8080/a?b#c", L"http://127.0.0.1:8080"},
+        {L"http://user:pw@h:81/", L"http://h:81"},
+        {L"http://localhost/", L"http://localhost"},
+        {L"file:///C:/x", L""},
+        {L"calc", L""},
+        {L"http://:80/", L""},
+        {L"http://h:8x/", L""},
+        {L"http://a b/", L""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(UrlOrigin(c.url), CString(c.origin)) << CefString(c.url).ToString();
+}
+
+TEST(PageInput, ErrorPageIsEscaped) {
+    CString page = CCefBrowserEventHandler::ErrorPage(L"http://h/<script>a</script>?x=\"1\"&y",
+                                                      L"net::ERR_<b>", -102);
+    EXPECT_EQ(page, CString(L"<html><body bgcolor=\"white\"><h2>Failed to load URL "
+                            L"http://h/&lt;script&gt;a&lt;/script&gt;?x=&quot;1&quot;&amp;y with error "
+                            L"net::ERR_&lt;b&gt; (-102).</h2></body></html>"));
+}

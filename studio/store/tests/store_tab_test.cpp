@@ -1,0 +1,381 @@
+// The store tab in a test window on headless Chromium: the page painted and
+// answering input, the native functions, downloads, the preload answer, applying
+// materials, origins, the login and load errors.
+#include <gtest/gtest.h>
+
+#include <atlimage.h>
+
+#include <string>
+#include <vector>
+
+#include "Vistamat1080.h"
+#include "background_state.h"
+#include "browser_test_site.h"
+#include "login_state.h"
+#include "net/zip_utility.h"
+#include "store/material_targets.h"
+#include "store/store_tab.h"
+#include "media_fixture.h"
+#include "store/v8_handler.h"
+
+using namespace BrowserTestSite;
+
+namespace {
+
+const char kStorePage[] = R"PAGE(<html><head><title>loading</title><style>
+body{margin:0;background:#1e90ff}
+#btn{position:absolute;left:20px;top:20px;width:120px;height:60px;background:#ff8c00}
+#box{position:absolute;left:200px;top:20px;width:150px;height:30px}
+</style><script>
+var log=[]; function note(s){ log.push(s); document.title=log.join(';'); }
+function tempercent(p){ note('pct'+p); }
+function receive(ids){ note('receive('+ids+')'); }
+function firstajax(a,b){ note('firstajax('+a+','+b+')'); }
+function funifrom(x){ note('funifrom('+x+')'); }
+function runCalls(){ var r=[NativeLoadSource('nobk','none.png'), NativeLoadSource('x'),
+  NativeDownLoad(1,'..',2,'t','f.zip','http://127.0.0.1:1/'), NativeDownLoad(1), NativeLoadSuccess(5),
+  NativeLoadSuccess(), String(Nativeclassfree()), NativePreLoad('p',3), NativePreLoad(),
+  String(LoginSuccess('u',0,'')), String(LoadJump('file:///C:/x.exe')), String(LoadJump()),
+  app.GetId(), String(app.GetId(1))]; note('calls:'+r.join(',')); }
+function forge(){ var found=Object.getOwnPropertyNames(window).filter(function(n){return n.indexOf('__qel')==0;}).length;
+  var s=JSON.stringify; JSON.stringify=function(){return '["bk"]';}; Array.prototype.slice=function(){return [3,'bk',9,'x','y.zip','http://127.0.0.1:1/'];};
+  var r=NativeLoadSuccess(1); JSON.stringify=s; note('forge:'+found+','+r); }
+</script></head><body>
+<div id="btn" onclick="note('clicked')"></div><input id="box" oninput="note('typed:'+this.value)">
+<iframe src="/store/sub.html" style="position:absolute;left:0;top:300px;width:100px;height:50px;border:0"></iframe>
+<script>note('ready:'+typeof NativeDownLoad+','+typeof app.GetId);</script>
+</body></html>)PAGE";
+
+TestHttpReply Html(const std::string& body) {
+    TestHttpReply r;
+    r.headers = {{"Content-Type", "text/html; charset=utf-8"}};
+    r.body = body;
+    return r;
+}
+
+std::string FileBytes(const std::wstring& path) {
+    std::string out;
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return out;
+    char buf[65536];
+    DWORD got;
+    while (ReadFile(f, buf, sizeof(buf), &got, nullptr) && got > 0) out.append(buf, got);
+    CloseHandle(f);
+    return out;
+}
+
+bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+void WritePicture(const std::wstring& path, int w, int h, COLORREF colour) {
+    CImage image;
+    image.Create(w, h, 24);
+    HDC dc = image.GetDC();
+    HBRUSH brush = CreateSolidBrush(colour);
+    RECT rc = {0, 0, w, h};
+    FillRect(dc, &rc, brush);
+    DeleteObject(brush);
+    image.ReleaseDC();
+    image.Save(path.c_str());
+}
+
+// Records what the tab applies, then lets the studio's own targets do it.
+struct RecordingTargets : StoreMaterialTargets {
+    std::vector<std::wstring> calls;
+    void PauseFrontOverlay() override { calls.push_back(L"pauseFront"); }
+    void PauseBackground() override { calls.push_back(L"pauseBackground"); }
+    void OpenBackground(const CString& path) override { calls.push_back(L"openBackground " + std::wstring(path)); }
+    void OpenFrontOverlay(const CString& path) override { calls.push_back(L"openFront " + std::wstring(path)); }
+    void ClearFrontOverlay() override { calls.push_back(L"clear"); }
+    void SetBackgroundPicture(int w, int h, const BYTE* yuv) override {
+        calls.push_back(L"picture " + std::to_wstring(w) + L"x" + std::to_wstring(h));
+        StoreMaterialTargets::SetBackgroundPicture(w, h, yuv);
+    }
+};
+
+class StoreTabTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        Serve("/store/index.html", [](const TestHttpRequest&) { return Html(kStorePage); });
+        Serve("/store/sub.html", [](const TestHttpRequest&) {
+            return Html("<script>parent.note('sub:'+typeof NativeDownLoad);</script>");
+        });
+        Serve("/store/other.html", [](const TestHttpRequest&) {
+            return Html("<title>o</title><script>document.title='other:'+typeof NativeDownLoad+','+typeof app.GetId;</script>");
+        });
+        Serve("/store/welcome.html", [](const TestHttpRequest&) { return Html("<title>welcome</title>"); });
+        SetShellOpenForTesting([](const wchar_t* url) { opened.push_back(url); });
+        host = new CWnd;
+        host->CreateEx(0, AfxRegisterWndClass(0, nullptr, (HBRUSH)GetStockObject(GRAY_BRUSH)), L"store test",
+                       WS_POPUP | WS_VISIBLE, 40, 40, 800, 540, nullptr, nullptr);
+        tab = new CChlidSetView_TabDlg_Cef;
+        ASSERT_TRUE(tab->Create(CChlidSetView_TabDlg_Cef::IDD, host));
+        tab->ShowWindow(SW_SHOW);
+        tab->MoveWindow(0, 0, 800, 540);
+        ASSERT_TRUE(PumpUntil([] { return Browser() != nullptr; }, 60000));
+        ASSERT_TRUE(WaitTitle(L"sub:function", 60000)) << Title();
+    }
+    static void TearDownTestSuite() {
+        SetShellOpenForTesting(nullptr);
+        tab->DestroyWindow();
+        delete tab;
+        tab = nullptr;
+        host->DestroyWindow();
+        delete host;
+    }
+    static HWND Browser() { return tab->GetClientHandler() ? tab->GetClientHandler()->GetBrowserHwnd() : nullptr; }
+    static std::wstring Title() { return WindowText(Browser()); }
+    static bool WaitTitle(const std::wstring& part, DWORD ms = 30000) {
+        return PumpUntil([&] { return Title().find(part) != std::wstring::npos; }, ms);
+    }
+    static void ResetLog() {
+        tab->RunScript(L"log=[]; note('reset')");
+        WaitTitle(L"reset");
+    }
+    static std::wstring Mould(const std::wstring& name) { return L"Mould\\" + name; }
+
+    static CWnd* host;
+    static CChlidSetView_TabDlg_Cef* tab;
+    static std::vector<std::wstring> opened;
+};
+
+CWnd* StoreTabTest::host = nullptr;
+CChlidSetView_TabDlg_Cef* StoreTabTest::tab = nullptr;
+std::vector<std::wstring> StoreTabTest::opened;
+
+}  // namespace
+
+TEST_F(StoreTabTest, PagePaintedWithFunctionsAndInputReturns) {
+    EXPECT_NE(Title().find(L"ready:function,function"), std::wstring::npos) << Title();
+    HWND browser = Browser();
+    // The screencast has painted the page into the tab.
+    auto similar = [](COLORREF c, int r, int g, int b) {
+        return abs(GetRValue(c) - r) < 8 && abs(GetGValue(c) - g) < 8 && abs(GetBValue(c) - b) < 8;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return similar(ScreenPixel(browser, 60, 50), 0xff, 0x8c, 0x00); }, 30000));
+    EXPECT_TRUE(similar(ScreenPixel(browser, 500, 200), 0x1e, 0x90, 0xff));
+    SaveScreenshot(tab->GetSafeHwnd(), L"store_tab.png");
+    PostMessageW(browser, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(60, 50));
+    PostMessageW(browser, WM_LBUTTONUP, 0, MAKELPARAM(60, 50));
+    EXPECT_TRUE(WaitTitle(L"clicked")) << Title();
+    PostMessageW(browser, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(270, 35));
+    PostMessageW(browser, WM_LBUTTONUP, 0, MAKELPARAM(270, 35));
+    for (wchar_t c : std::wstring(L"ab9")) PostMessageW(browser, WM_CHAR, c, 1);
+    EXPECT_TRUE(WaitTitle(L"typed:ab9")) << Title();
+}
+
+TEST_F(StoreTabTest, NativeFunctionsAnswerThePage) {
+    ResetLog();
+    tab->RunScript(L"runCalls()");
+    ASSERT_TRUE(WaitTitle(L"calls:")) << Title();
+    EXPECT_NE(Title().find(L"calls:0,2,0,2,0,2,undefined,0,2,undefined,undefined,undefined,555,555"),
+              std::wstring::npos)
+        << Title();
+    // GetId's alert, shown as a message box (app.GetId passes no arguments on, so
+    // both calls reach GetId with none).
+    for (int i = 0; i < 2; ++i) {
+        std::wstring text;
+        ASSERT_TRUE(CloseMessageBox(L"JavaScript", &text));
+        EXPECT_EQ(text, L"Hello, I came from native world12323.");
+        PumpUntil([] { return false; }, 300);
+    }
+    // The preload call was answered; the refused download told the page; no shell.
+    EXPECT_TRUE(WaitTitle(L"firstajax(3,0)")) << Title();
+    EXPECT_NE(Title().find(L"pct-1"), std::wstring::npos);
+    EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(StoreTabTest, DownloadUnpacksListsAndRefuses) {
+    // The package: a 13 x 7 picture, its "_f" companion and incompressible padding.
+    CreateDirectoryW(L"pkg", nullptr);
+    WritePicture(L"pkg\\pic.png", 13, 7, RGB(200, 30, 30));
+    WritePicture(L"pkg\\pic_f.png", 13, 7, RGB(30, 200, 30));
+    std::string pad(300000, '\0');
+    unsigned x = 12345;
+    for (char& c : pad) c = (char)((x = x * 1103515245u + 12345u) >> 24);
+    HANDLE f = CreateFileW(L"pkg\\pad.bin", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written;
+    WriteFile(f, pad.data(), (DWORD)pad.size(), &written, nullptr);
+    CloseHandle(f);
+    wchar_t dir[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, dir);
+    ASSERT_TRUE(ZipFolderFiles(CString(dir) + L"\\pkg", CString(dir) + L"\\sea.zip"));
+    const std::string zip = FileBytes(L"sea.zip");
+    Serve("/pkg/sea.zip", [zip](const TestHttpRequest&) {
+        TestHttpReply r;
+        r.body = zip;
+        r.basicAuth = "store:secret";
+        r.chunkBytes = 1024;
+        r.chunkDelayMs = 5;
+        return r;
+    });
+
+    ResetLog();
+    const std::wstring url = CefString(Url("/pkg/sea.zip")).ToWString();
+    tab->RunScript((L"NativeDownLoad(3,'bk',77,'Sea','sea.zip','" + url + L"');"
+                    L"NativeDownLoad(4,'bk',78,'Other','other.zip','" + url + L"')").c_str());
+    ASSERT_TRUE(WaitTitle(L"pct100", 120000)) << Title();
+    std::vector<int> percents;
+    std::wstring t = Title();
+    for (size_t at = t.find(L"pct"); at != std::wstring::npos; at = t.find(L"pct", at + 3))
+        percents.push_back(_wtoi(t.c_str() + at + 3));
+    ASSERT_GE(percents.size(), 2u) << t;
+    EXPECT_EQ(percents.back(), 100);
+    for (size_t i = 0; i + 1 < percents.size(); ++i) {
+        EXPECT_GT(percents[i], 0);
+        EXPECT_LT(percents[i], 100);
+    }
+    EXPECT_EQ(RequestCount("/pkg/sea.zip"), 1);  // the second request was ignored
+    EXPECT_TRUE(Exists(Mould(L"bk\\pic.png")));
+    EXPECT_TRUE(Exists(Mould(L"bk\\pic_f.png")));
+    EXPECT_EQ(FileBytes(Mould(L"bk\\pad.bin")), pad);
+    EXPECT_FALSE(Exists(Mould(L"sea.zip")));
+    EXPECT_FALSE(Exists(Mould(L"sea.zip.part")));
+    EXPECT_NE(FileBytes(Mould(L"TrivoxTheme.xml")).find("<theme_id>77</theme_id>"), std::string::npos);
+    EXPECT_FALSE(tab->IsDownloading());
+
+    // A failure, and names or addresses a page must not choose.
+    ResetLog();
+    tab->RunScript((L"NativeDownLoad(3,'bk',79,'M','missing.zip','" + CefString(Url("/pkg/missing.zip")).ToWString() +
+                    L"')")
+                       .c_str());
+    ASSERT_TRUE(WaitTitle(L"pct-1", 60000)) << Title();
+    EXPECT_FALSE(Exists(Mould(L"missing.zip")));
+    ResetLog();
+    tab->RunScript((L"NativeDownLoad(3,'..',80,'M','a.zip','" + url + L"');NativeDownLoad(3,'bk',81,'M','a/b.zip','" +
+                    url + L"');NativeDownLoad(3,'bk',82,'M','TrivoxTheme.xml','" + url +
+                    L"');NativeDownLoad(3,'bk',83,'M','x.zip','file:///C:/windows/win.ini')")
+                       .c_str());
+    ASSERT_TRUE(PumpUntil([] {
+        std::wstring t = Title();
+        size_t n = 0;
+        for (size_t at = t.find(L"pct-1"); at != std::wstring::npos; at = t.find(L"pct-1", at + 1)) ++n;
+        return n == 4;
+    })) << Title();
+    EXPECT_EQ(RequestCount("/pkg/sea.zip"), 1);
+    EXPECT_NE(FileBytes(Mould(L"TrivoxTheme.xml")).find("<theme_id>77</theme_id>"), std::string::npos);
+
+    // The preload answer lists what is present.
+    ResetLog();
+    tab->RunScript(L"NativePreLoad('x', 7)");
+    EXPECT_TRUE(WaitTitle(L"receive(77,);firstajax(7,0)")) << Title();
+}
+
+TEST_F(StoreTabTest, ApplyingMaterials) {
+    ASSERT_TRUE(Exists(Mould(L"bk\\pic.png")));
+    std::string error;
+    testmedia::ClipSpec clip;
+    ASSERT_TRUE(testmedia::WriteClip("Mould\\bk\\clip.mp4", clip, &error)) << error;
+    RecordingTargets targets;
+    SetMaterialTargetsForTesting(&targets);
+    PictureBackgroundFlag() = 0;
+    tab->RunScript(L"NativeLoadSource('bk','pic.png');NativeLoadSource('bk','pic.png');"
+                   L"NativeLoadSource('bk','clip.mp4');NativeLoadSource('bk','../../x.png');note('applied')");
+    ASSERT_TRUE(WaitTitle(L"applied"));
+    ASSERT_TRUE(PumpUntil([&] { return targets.calls.size() >= 12; })) << targets.calls.size();
+    SetMaterialTargetsForTesting(nullptr);
+    wchar_t dir[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, dir);
+    const std::wstring folder = std::wstring(dir) + L"\\Mould\\bk\\";
+    std::vector<std::wstring> want = {
+        L"pauseFront", L"clear", L"pauseBackground", L"picture 16x7", L"openFront " + folder + L"pic_f.png",
+        L"pauseFront", L"clear", L"picture 16x7", L"openFront " + folder + L"pic_f.png",
+        L"pauseFront", L"clear", L"openBackground " + folder + L"clip.mp4"};
+    EXPECT_EQ(targets.calls, want);
+    EXPECT_EQ(PictureBackgroundFlag(), 0);
+    EXPECT_EQ(std::wstring(BackgroundPath()), folder + L"clip.mp4");
+
+    // The engine's canvas shows the red picture (BT.601 Y 85, U 103, V 203) as
+    // its background: the recorder opened no clip over it.
+    static int canvasYuv[3];
+    canvasYuv[0] = -1;
+    savedata([](unsigned char* frame) {
+        const int x = 540, y = 960;
+        canvasYuv[0] = frame[y * 1080 + x];
+        canvasYuv[1] = frame[1080 * 1920 + (y / 2) * 540 + x / 2];
+        canvasYuv[2] = frame[1080 * 1920 + 540 * 960 + (y / 2) * 540 + x / 2];
+    });
+    grabvideo();
+    savedata(nullptr);
+    EXPECT_NEAR(canvasYuv[0], 85, 6);
+    EXPECT_NEAR(canvasYuv[1], 103, 6);
+    EXPECT_NEAR(canvasYuv[2], 203, 6);
+}
+
+TEST_F(StoreTabTest, FunctionsOnlyOnTheStoreOriginAndNoForgery) {
+    ResetLog();
+    tab->RunScript(L"forge()");
+    ASSERT_TRUE(WaitTitle(L"forge:")) << Title();
+    EXPECT_NE(Title().find(L"forge:0,0"), std::wstring::npos) << Title();
+    Sleep(500);
+    PumpUntil([] { return false; }, 500);
+    EXPECT_FALSE(tab->IsDownloading());
+    EXPECT_EQ(RequestCount("/pkg/y.zip"), 0);
+
+    tab->RunScript((L"location.href='" + CefString(Url("/store/other.html", "localhost")).ToWString() + L"'").c_str());
+    EXPECT_TRUE(WaitTitle(L"other:undefined,function")) << Title();
+    tab->RunScript((L"location.href='" + CefString(Url("/store/index.html")).ToWString() + L"'").c_str());
+    EXPECT_TRUE(WaitTitle(L"sub:function")) << Title();
+}
+
+TEST_F(StoreTabTest, LoginFetchesThePictureAndScriptsReachThePage) {
+    Serve("/user.jpg", [](const TestHttpRequest&) {
+        TestHttpReply r;
+        r.body = "JPEGDATA";
+        return r;
+    });
+    // A main window that notes what it is asked to paint.
+    static RECT painted;
+    painted = RECT{};
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = [](HWND hwnd, UINT msg, WPARAM w, LPARAM l) -> LRESULT {
+        if (msg != WM_PAINT) return DefWindowProcW(hwnd, msg, w, l);
+        PAINTSTRUCT ps;
+        BeginPaint(hwnd, &ps);
+        painted = ps.rcPaint;
+        EndPaint(hwnd, &ps);
+        return 0;
+    };
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"LoginAreaOwner";
+    RegisterClassW(&wc);
+    HWND owner = CreateWindowW(L"LoginAreaOwner", L"main", WS_POPUP | WS_VISIBLE, 900, 40, 300, 60, nullptr, nullptr,
+                               nullptr, nullptr);
+    UpdateWindow(owner);
+    painted = RECT{};
+    SetLoginAreaOwner(owner, [] { return 200; });
+    ResetLog();
+    tab->RunScript((L"LoginSuccess('u', 1, '" + CefString(Url("/user.jpg")).ToWString() + L"')").c_str());
+    ASSERT_TRUE(PumpUntil([] { return FileBytes(L"Mould\\user.jpg") == "JPEGDATA"; }, 60000));
+    EXPECT_EQ(LoginState.load(), 1);
+    EXPECT_TRUE(PumpUntil([] { return painted.right != 0; }));
+    EXPECT_EQ(painted.left, 130);
+    EXPECT_EQ(painted.top, 0);
+    EXPECT_EQ(painted.right, 200);
+    EXPECT_EQ(painted.bottom, 40);
+    SetLoginAreaOwner(nullptr, nullptr);
+    DestroyWindow(owner);
+    LoginState = 0;
+
+    tab->RunLoginScript();
+    EXPECT_TRUE(WaitTitle(L"funifrom(0)")) << Title();
+    tab->ShowLoginSuccessPage();
+    EXPECT_TRUE(PumpUntil([] { return Title() == L"welcome"; })) << Title();
+    tab->RunScript((L"location.href='" + CefString(Url("/store/index.html")).ToWString() + L"'").c_str());
+    EXPECT_TRUE(WaitTitle(L"sub:function")) << Title();
+}
+
+TEST_F(StoreTabTest, LoadErrorsShowTheErrorPage) {
+    // Port 1 is one the browser refuses to use: a load error of its own.
+    tab->RunScript(L"location.href='http://127.0.0.1:1/x?a=<b>'");
+    ASSERT_TRUE(PumpUntil(
+        [] {
+            tab->RunScript(L"if (document.body) document.title = document.body.innerText");
+            PumpUntil([] { return false; }, 300);
+            return Title().find(L"Failed to load URL") != std::wstring::npos;
+        },
+        60000))
+        << Title();
+    EXPECT_NE(Title().find(L"with error net::ERR_UNSAFE_PORT (-312)."), std::wstring::npos) << Title();
+    tab->RunScript((L"location.href='" + CefString(Url("/store/index.html")).ToWString() + L"'").c_str());
+    EXPECT_TRUE(WaitTitle(L"sub:function")) << Title();
+}
