@@ -122,13 +122,6 @@ bool ZDUI_Button::OnLButtonUp(const CPoint& point) {
     return inside;
 }
 
-bool ZDUI_Button::Notify() {
-    CWnd* pOwner = m_pManager != nullptr ? m_pManager->GetOwnerWnd() : nullptr;
-    if (pOwner->GetSafeHwnd() == nullptr) return false;
-    ::SendMessageW(pOwner->m_hWnd, WM_ZDUI_NOTIFY, m_nID, reinterpret_cast<LPARAM>(static_cast<ZDUI_Control*>(this)));
-    return true;
-}
-
 void ZDUI_Button::OnClick() {
     Notify();
 }

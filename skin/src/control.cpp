@@ -182,6 +182,13 @@ bool ZDUI_Control::HitTest(const CPoint& point) const {
     return m_bVisible && m_bEnabled && GetPos().PtInRect(point);
 }
 
+bool ZDUI_Control::Notify() {
+    CWnd* pOwner = m_pManager != nullptr ? m_pManager->GetOwnerWnd() : nullptr;
+    if (pOwner->GetSafeHwnd() == nullptr) return false;
+    ::SendMessageW(pOwner->m_hWnd, WM_ZDUI_NOTIFY, m_nID, reinterpret_cast<LPARAM>(this));
+    return true;
+}
+
 bool ZDUI_Control::OnMouseMove(const CPoint& point) { return HitTest(point); }
 bool ZDUI_Control::OnMouseLeave() { return false; }
 bool ZDUI_Control::OnLButtonDown(const CPoint& point) { return HitTest(point); }

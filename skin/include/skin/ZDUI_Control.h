@@ -89,6 +89,8 @@ protected:
     // control's font; nothing for an invisible control or an empty text.
     void DrawCaption(CDC* pDC, const CRect& rect, COLORREF color);
     bool HitTest(const CPoint& point) const;
+    // Sends the skin notification (id, this) to the owner window; false when there is none.
+    bool Notify();
     void Redraw(bool bRedraw);
 
     bool m_bToolTip;  // SetToolTip was called: the manager shows the tooltip
