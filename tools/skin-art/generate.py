@@ -18,6 +18,7 @@ import sys
 
 import controls
 import icons
+import library_controls
 from icons import Box
 from palette import (ACCENT, ACCENT_DEEP, BACK, BACK_DARK, CLOSE_RED, CLOSE_RED_DEEP, DISABLED_BACK, FRAME,
                      FRAME_LIGHT, GLYPH, GLYPH_BRIGHT, GLYPH_OFF)
@@ -204,6 +205,8 @@ PICTURES = [
 
 # The studio's own controls (slider, colour combo box): tools/skin-art/controls.py.
 PICTURES += controls.PICTURES
+# The library's window-less controls: tools/skin-art/library_controls.py.
+PICTURES += library_controls.PICTURES
 
 
 def combo_button():
