@@ -24,11 +24,6 @@ void ZDUI_Button::SetEnabled(bool bEnabled, bool bRedraw) {
     Redraw(bRedraw);
 }
 
-bool ZDUI_Button::LoadSkinImage(ZDST_Image& image, LPCWSTR fileName) {
-    if (m_pManager == nullptr || fileName == nullptr) return false;
-    return image.LoadFromFile(m_pManager->GetResPath() + fileName, BMPFMT_AUTO) != FALSE;
-}
-
 bool ZDUI_Button::ApplyImageAttribute(LPCWSTR name, LPCWSTR value) {
     const CString n(name);
     if (n == L"image")

@@ -166,18 +166,9 @@ void ZDUI_Edit::PaintStatusImage(CDC* pDC) {
 }
 
 void ZDUI_Edit::PaintText(CDC* pDC) {
-    if (!m_bVisible || m_strText.IsEmpty()) return;
-    const CString shown = m_bPasswordMode ? CString(m_cPasswordChar, m_strText.GetLength()) : m_strText;
-    const int oldMode = pDC->SetBkMode(TRANSPARENT);
-    const COLORREF oldColor = pDC->SetTextColor(m_clrText);
-    CFont* pFont = m_pFont != nullptr ? m_pFont : &ZDST_Helper::GetDefaultFont();
-    HGDIOBJ oldFont = pDC->SelectObject(pFont->GetSafeHandle());
     CRect r = GetPos();
     r.DeflateRect(4, 3);
-    pDC->DrawText(shown, &r, m_uTextFormat);
-    pDC->SelectObject(oldFont);
-    pDC->SetTextColor(oldColor);
-    pDC->SetBkMode(oldMode);
+    DrawCaption(pDC, r, m_clrText, m_bPasswordMode ? CString(m_cPasswordChar, m_strText.GetLength()) : m_strText);
 }
 
 bool ZDUI_Edit::OnMouseMove(const CPoint& point) { return ZDUI_Label::OnMouseMove(point); }
@@ -208,18 +199,22 @@ bool ZDUI_Edit::OnLButtonDown(const CPoint& point) {
     if (!m_bVisible || !m_bEnabled || !GetPos().PtInRect(point)) return false;
     m_nState = 1;
     UpdateControl();
+    OpenNativeEdit();
+    return true;
+}
+
+bool ZDUI_Edit::OpenNativeEdit() {
     if (m_pEditWnd == nullptr) {
         m_pEditWnd = new ZDUI_EditWnd;
         if (!m_pEditWnd->Open(this)) {
             delete m_pEditWnd;
             m_pEditWnd = nullptr;
+            return false;
         }
     }
-    if (m_pEditWnd != nullptr) {
-        const int length = m_pEditWnd->GetWindowTextLength();
-        m_pEditWnd->SendMessage(EM_SETSEL, 0, length == 0 ? 1 : length);
-        m_pEditWnd->SendMessage(EM_SCROLLCARET);
-    }
+    const int length = m_pEditWnd->GetWindowTextLength();
+    m_pEditWnd->SendMessage(EM_SETSEL, 0, length == 0 ? 1 : length);
+    m_pEditWnd->SendMessage(EM_SCROLLCARET);
     return true;
 }
 

@@ -12,8 +12,7 @@ LPCWSTR ZDUI_ImageControl::GetClass() const { return L"DUIImageControl"; }
 bool ZDUI_ImageControl::ApplyImageAttribute(LPCWSTR name, LPCWSTR value) {
     const CString n(name);
     if (n == L"image") {
-        if (m_pManager != nullptr && value != nullptr)
-            m_image.LoadFromFile(m_pManager->GetResPath() + value, BMPFMT_AUTO);
+        LoadSkinImage(m_image, value);
     } else if (n == L"transcolor") {
         m_clrTrans = skin::ParseColour(value);
     } else {

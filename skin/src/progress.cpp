@@ -51,11 +51,6 @@ void ZDUI_Progress::Normalise() {
 
 int ZDUI_Progress::Span() const { return m_nMax - m_nMin > 0 ? m_nMax - m_nMin : 1; }
 
-bool ZDUI_Progress::LoadSkinImage(ZDST_Image& image, LPCWSTR fileName) {
-    if (m_pManager == nullptr || fileName == nullptr) return false;
-    return image.LoadFromFile(m_pManager->GetResPath() + fileName, BMPFMT_AUTO) != FALSE;
-}
-
 bool ZDUI_Progress::ApplySkinAttribute(LPCWSTR name, LPCWSTR value) {
     const CString n(name);
     if (n == L"imagebgtranscolor")

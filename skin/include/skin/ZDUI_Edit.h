@@ -73,6 +73,9 @@ protected:
     // The rectangle the native edit covers: the control inside its margins, narrowed
     // to one line of the default font.
     CRect EditingBand() const;
+    // Opens the native edit when none is open and selects all of its text (0 to 1
+    // when empty); false when it can't be created.
+    bool OpenNativeEdit();
 
     ZDUI_EditWnd* m_pEditWnd;  // the open native edit; it clears this when destroyed
     int m_nMaxChar;

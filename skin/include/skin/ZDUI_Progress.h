@@ -32,7 +32,6 @@ protected:
     void Normalise();
     // max - min, at least 1 even before the first paint has normalised the range.
     int Span() const;
-    bool LoadSkinImage(ZDST_Image& image, LPCWSTR fileName);
     // The attributes both readers take; false for other names.
     bool ApplySkinAttribute(LPCWSTR name, LPCWSTR value);
 
