@@ -19,6 +19,7 @@ import sys
 import controls
 import icons
 import layout_tiles
+import library_controls
 import studio_art
 from icons import Box
 from palette import (ACCENT, ACCENT_DEEP, BACK, BACK_DARK, CLOSE_RED, CLOSE_RED_DEEP, DISABLED_BACK, FRAME,
@@ -206,6 +207,8 @@ PICTURES = [
 
 # The studio's own controls (slider, colour combo box): tools/skin-art/controls.py.
 PICTURES += controls.PICTURES
+# The library's window-less controls: tools/skin-art/library_controls.py.
+PICTURES += library_controls.PICTURES
 
 
 def combo_button():
