@@ -16,6 +16,7 @@ import argparse
 import os
 import sys
 
+import camera_art
 import controls
 import icons
 from icons import Box
@@ -204,6 +205,9 @@ PICTURES = [
 
 # The studio's own controls (slider, colour combo box): tools/skin-art/controls.py.
 PICTURES += controls.PICTURES
+
+# --- camera and keying window (tools/skin-art/camera_art.py) -------------------------
+PICTURES += camera_art.PICTURES
 
 
 def combo_button():
