@@ -1,8 +1,10 @@
 #include "dialog_answerer.h"
 
+#include <commdlg.h>
+#include <dlgs.h>
+
 #include <algorithm>
 
-namespace musictest {
 namespace {
 
 DialogAnswerer* g_active = nullptr;
@@ -32,6 +34,13 @@ std::wstring WindowTexts(HWND window) {
     return texts;
 }
 
+void AnswerFileDialog(HWND dialog, const std::wstring& path) {
+    // Explorer-style dialogs name the field cmb13, older ones edt1.
+    ::SendMessageW(dialog, CDM_SETCONTROLTEXT, cmb13, (LPARAM)path.c_str());
+    ::SendMessageW(dialog, CDM_SETCONTROLTEXT, edt1, (LPARAM)path.c_str());
+    ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+}
+
 DialogAnswerer::DialogAnswerer(std::function<void(HWND)> action) : m_action(std::move(action)) {
     g_active = this;
     m_timer = ::SetTimer(nullptr, 0, 50, &DialogAnswerer::OnTimer);
@@ -52,6 +61,10 @@ DialogAnswerer DialogAnswerer::PressButton(int buttonId) {
     });
 }
 
+DialogAnswerer DialogAnswerer::ChooseFile(const std::wstring& path) {
+    return DialogAnswerer([path](HWND dialog) { AnswerFileDialog(dialog, path); });
+}
+
 void CALLBACK DialogAnswerer::OnTimer(HWND, UINT, UINT_PTR, DWORD) {
     if (g_active != nullptr) g_active->Look();
 }
@@ -70,5 +83,3 @@ void DialogAnswerer::Look() {
         m_action(dialog);
     }
 }
-
-}  // namespace musictest
