@@ -3,6 +3,7 @@
 #include <mutex>
 
 std::atomic<int> LoginState{0};
+std::atomic<bool> g_bDownloadPending{false};
 
 namespace {
 std::mutex g_lock;
