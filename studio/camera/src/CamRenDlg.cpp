@@ -75,9 +75,13 @@ CCamRenDlg::~CCamRenDlg() {
     m_watcher.Stop();
     LIBQCAP_UNINIT_ALL();
     m_font.DeleteObject();
-    // Only a window that was shown has slider positions to keep.
+    // Only sliders that still exist have positions to keep: a window destroyed
+    // before its object would otherwise store zeros over the keying values.
     if (m_bInitialised) {
-        for (int row = 0; row < kKeyRowCount; ++row) WriteSettingInt(*KeyRow(row).key, m_sliders[row].GetPos());
+        for (int row = 0; row < kKeyRowCount; ++row) {
+            if (::IsWindow(m_sliders[row].GetSafeHwnd()))
+                WriteSettingInt(*KeyRow(row).key, m_sliders[row].GetPos());
+        }
     }
 }
 

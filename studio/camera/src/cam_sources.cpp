@@ -1,12 +1,13 @@
 // The source side of the camera window: the two camera lists, network sources,
 // a media file or picture as the first video and the recording folder chooser.
-#include <windows.h>
+#include "camera/CamRenDlg.h"
+
+#include <afxdlgs.h>
 #include <gdiplus.h>
 #include <shlobj.h>
 
 #include <vector>
 
-#include "camera/CamRenDlg.h"
 #include "camera/device_list.h"
 #include "camera/engine_calls.h"
 #include "capture_slots.h"
