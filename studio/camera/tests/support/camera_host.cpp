@@ -2,7 +2,9 @@
 
 #include <fstream>
 #include <iterator>
+#include <mutex>
 
+#include "framedeck/DEruzir.h"
 #include "panel_fixture.h"
 #include "test_windows.h"
 
@@ -32,6 +34,10 @@ bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs) {
 }
 
 CameraWindow::CameraWindow(DWORD watcherPeriodMs) {
+    // What the main window does once per process: the media player's network
+    // source finder starts here.
+    static std::once_flag prepared;
+    std::call_once(prepared, [] { vezevaruri::DEruzir::prepare_all(); });
     dlg_ = new CCamRenDlg;
     dlg_->Watcher().m_dwPeriodMs = watcherPeriodMs;
     if (!dlg_->Create(CCamRenDlg::IDD, nullptr)) return;
