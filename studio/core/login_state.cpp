@@ -3,7 +3,6 @@
 #include <mutex>
 
 std::atomic<int> LoginState{0};
-std::atomic<bool> g_bDownloadPending{false};
 
 namespace {
 std::mutex g_lock;

@@ -19,7 +19,3 @@ void SetLoginAreaOwner(HWND mainWindow, std::function<int()> storeButtonLeft);
 bool GetLoginArea(HWND* window, RECT* area);
 // Invalidates the login area with erasing, so the user picture is drawn again.
 void InvalidateLoginArea();
-
-// Set while a material download runs: the main window then refuses a
-// confirmed close. Written by the store, read by the main window.
-extern std::atomic<bool> g_bDownloadPending;

@@ -3,7 +3,8 @@
  * Windows DLL) and shipped in the media packs folder with the 68-point landmark
  * model "shape_predictor_68_face_landmarks.dat" beside it. It tracks faces in
  * camera frames and renders beauty, props and fades into them in place, on the
- * CPU, without threads of its own. Every call must come from one thread at a time.
+ * CPU (AVX2 and FMA), without threads of its own. Every call must come from one
+ * thread at a time.
  *
  * Pictures
  *   Format 0 is the only one: 4 bytes a pixel, B, G, R, A, rows top down, no
@@ -23,7 +24,9 @@
  *     the box that the mean face shape of fuLoadAnimModel's package fits to
  *     them), re-checked by the detector in a small window around it every few
  *     frames and dropped when that check fails twice in a row or the face leaves
- *     the picture.
+ *     the picture. For three seconds after, the detector also looks for it in a
+ *     window around where it was (one lost face a frame), so a face that comes
+ *     back there is found at once.
  *   - Landmarks are smoothed against jitter: still faces hold steady, moving
  *     faces follow without lag.
  *   - At most fuSetMaxFaces faces (1 to 8, default 4).
@@ -76,15 +79,18 @@
  *
  * Beauty item parameters (fuItemSetParamd unless noted; 0 leaves the picture as
  * it is, values are clamped to their range):
- *   "blur_level" 0-10       edge-preserving skin smoothing; the radius follows
- *                           the face size, eyes, brows and lips are kept
+ *   "blur_level" 0-10       edge-preserving smoothing of the skin's luma (a guided
+ *                           filter); the radius follows the face size, eyes,
+ *                           brows and lips are kept
  *   "heavy_blur" 0/1        a wider, stronger smoothing
  *   "blur_blend_ratio" 0-1  share of the original fine detail put back
  *   "skin_detect" 0/1       1: skin effects only on skin-coloured pixels (the
- *                           setup package's model, re-centred on the face's
- *                           cheeks) of the face, forehead and neck area; 0: on
- *                           the face region (the jaw outline and forehead)
- *   "color_level" 0-2       whitening: skin luma raised along a log curve
+ *                           setup package's model, re-centred half-way on the
+ *                           face's cheeks where they look like skin) of the face
+ *                           region grown by 15 % and the neck below the jaw; 0:
+ *                           on the face region (the jaw outline and forehead)
+ *   "color_level" 0-2       whitening: skin lifted along a parabola (most in the
+ *                           middle tones)
  *   "red_level" 0-1.5       ruddiness: skin red raised, green lowered
  *   "eye_bright" 0-1        brighter, crisper irises and whites
  *   "tooth_whiten" 0-1      teeth inside the lips lighter and less yellow
@@ -130,9 +136,11 @@ extern "C" {
 #define FACEKIT_LANDMARK_FLOATS 150
 
 /* Loads the landmark model named in the setup package from the kit's folder and
- * keeps the skin model. 1 when usable; 0 for a bad package or a model that is
- * missing or unreadable. A second call with a good package is accepted (the
- * loaded model is kept when the name is the same) and drops tracking. */
+ * keeps the skin model. 1 when usable; 0 for a bad package, a model that is
+ * missing or unreadable, or a processor without AVX2 and FMA (the kit is built
+ * for them); a refused package leaves the kit as it was. A second call with a
+ * good package is accepted (the loaded model is kept when the name is the same)
+ * and drops tracking. */
 FACEKIT_API int fuSetup(const void* package, int size);
 /* Takes the mean face shape and the warp mesh of a face-model package. 1 when
  * taken, 0 for a bad package (the previous one stays). */

@@ -46,16 +46,16 @@ void ColourFilters::Apply(unsigned char* frame, size_t pixels, float level) {
             for (int v = 0; v < 256; ++v) {
                 // B, G, R from the tables stored as R, G, B.
                 const float t = filter->table[2 - c][v];
-                blended_[c][v] = (unsigned char)std::lround(v + level * (t - v));
+                blended_[c][v] = uint32_t(std::lround(v + level * (t - v))) << (8 * c);
             }
         }
         blendedName_ = selected_;
         blendedLevel_ = level;
     }
-    for (size_t i = 0; i < pixels; ++i, frame += 4) {
-        frame[0] = blended_[0][frame[0]];
-        frame[1] = blended_[1][frame[1]];
-        frame[2] = blended_[2][frame[2]];
+    auto* p = reinterpret_cast<uint32_t*>(frame);
+    for (size_t i = 0; i < pixels; ++i) {
+        const uint32_t v = p[i];
+        p[i] = blended_[0][v & 255] | blended_[1][(v >> 8) & 255] | blended_[2][(v >> 16) & 255] | (v & 0xFF000000u);
     }
 }
 

@@ -1,6 +1,7 @@
 // The beauty item's colour filters: per-channel tables over the whole frame.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,9 @@ private:
     };
     std::vector<Filter> filters_;
     std::string selected_ = "origin";
-    // The selected filter blended at the last level, in B, G, R order.
-    unsigned char blended_[3][256];
+    // The selected filter blended at the last level: B, G, R tables of whole
+    // pixels (each value already in its byte).
+    uint32_t blended_[3][256];
     std::string blendedName_;
     float blendedLevel_ = -1;
 };

@@ -79,11 +79,11 @@ void FaceMasks::Build(const Landmarks& face, bool wide, int frameWidth, int fram
     Fill(skin, region, 1);
     if (!neck.empty()) Fill(skin, neck, 1);
     // Eyes, brows and lips keep their edges.
-    Fill(skin, Scaled(face, 36, 41, 1.6f), 0);
-    Fill(skin, Scaled(face, 42, 47, 1.6f), 0);
+    Fill(skin, Scaled(face, 36, 41, 1.9f), 0);
+    Fill(skin, Scaled(face, 42, 47, 1.9f), 0);
     Fill(skin, BrowBand(face, 17, eye * 0.09f), 0);
     Fill(skin, BrowBand(face, 22, eye * 0.09f), 0);
-    Fill(skin, Scaled(face, 48, 59, 1.08f), 0);
+    Fill(skin, Scaled(face, 48, 59, 1.2f), 0);
     skin.Blur(feather);
 
     const int fine = std::max(1, feather / 2);

@@ -7,8 +7,8 @@ namespace facekit {
 
 namespace {
 
-constexpr int kTileSide = 360;  // tiles of at most this many level pixels a side
-constexpr int kTileOverlap = FaceDetector::kWindow + 16;
+constexpr int kTileSide = 540;  // tiles of at most this many level pixels a side
+constexpr int kTileOverlap = FaceDetector::kWindow + 8;
 constexpr float kLevelStep = 5.0f / 6.0f;
 constexpr double kSearchThreshold = 0.0;
 
@@ -69,19 +69,7 @@ void FaceSearch::Plan(int width, int height) {
 void FaceSearch::Restart() {
     next_ = 0;
     ++pass_;
-}
-
-int FaceSearch::FramesPerPass(long budget) const {
-    int frames = 0;
-    long spent = budget;
-    for (const Tile& t : tiles_) {
-        if (spent > 0 && spent + t.Cost() > budget) {
-            ++frames;
-            spent = 0;
-        }
-        spent += t.Cost();
-    }
-    return frames;
+    credit_ = 0;
 }
 
 void FaceSearch::BuildLevel(const FrameView& frame, Level& level) {
@@ -104,8 +92,10 @@ void FaceSearch::Step(const FrameView& frame, long budget, std::vector<Detection
     if (tiles_.empty()) return;
     halfFresh_ = false;
     const size_t from = found.size();
-    long spent = 0;
-    while (spent == 0 || spent + tiles_[next_].Cost() <= budget) {
+    // Unused credit does not pile up beyond one frame's full pace.
+    credit_ = std::min(credit_ + budget, kFrameBudget);
+    if (budget >= kFrameBudget) credit_ = std::max(credit_, tiles_[next_].Cost());
+    while (credit_ >= tiles_[next_].Cost()) {
         const Tile& tile = tiles_[next_];
         Level& level = levels_[tile.level];
         // A level is cut from the frame in which its first tile is searched.
@@ -118,7 +108,7 @@ void FaceSearch::Step(const FrameView& frame, long budget, std::vector<Detection
             d.box = Box{d.box.left * k - 0.5f, d.box.top * k - 0.5f, d.box.right * k - 0.5f, d.box.bottom * k - 0.5f};
             found.push_back(d);
         }
-        spent += tile.Cost();
+        credit_ -= tile.Cost();
         if (++next_ == tiles_.size()) {
             Restart();
             break;

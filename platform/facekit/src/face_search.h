@@ -19,11 +19,11 @@ public:
     void Plan(int width, int height);
     // Starts the next pass from its first tile.
     void Restart();
-    // Searches the next tiles, about `budget` tile pixels, and appends the faces
-    // found (in frame pixel-index coordinates, overlapping finds merged).
+    // Adds `budget` tile pixels of credit and searches the next tiles while the
+    // credit covers them (at least one tile when `budget` is the full pace);
+    // appends the faces found (frame pixel-index coordinates, overlapping finds
+    // merged). A lower pace spreads the tiles over more frames.
     void Step(const FrameView& frame, long budget, std::vector<Detection>& found);
-    // Frames a whole pass takes with this budget.
-    int FramesPerPass(long budget) const;
 
 private:
     struct Level {
@@ -45,6 +45,7 @@ private:
     std::vector<Tile> tiles_;
     size_t next_ = 0;
     int pass_ = 0;
+    long credit_ = 0;
     GreyImage half_;
     bool halfFresh_ = false;
     FaceDetector detector_;

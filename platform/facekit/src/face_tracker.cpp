@@ -14,6 +14,12 @@ constexpr int kCheckWindow = 176;
 constexpr int kCheckEvery = 5;       // frames between re-checks of a face
 constexpr int kChecksToDrop = 2;     // failed re-checks in a row that drop a face
 constexpr double kCheckThreshold = -0.4;
+// A change of the crop's grey level by this much, or a drop of its contrast to
+// this share, makes a face be checked at once.
+constexpr float kLookChange = 30;
+constexpr float kLookChangeShare = 0.5f;
+constexpr int kLostWindow = 240;     // window around a lost face's box (at kCheckBox)
+constexpr int kLostFrames = 75;      // frames a lost face is looked for where it was
 
 // Jitter filter: a still face is followed at kStillGain, a face moving by
 // kMovingShare of its box side a frame (or more) without smoothing.
@@ -64,7 +70,31 @@ int FaceTracker::SetMaxFaces(int n) {
 
 void FaceTracker::Drop() {
     faces_.clear();
+    lost_.clear();
     search_.Restart();
+}
+
+void FaceTracker::Lose(const TrackedFace& face) {
+    lost_.push_back(LostFace{face.box, kLostFrames});
+}
+
+bool FaceTracker::FindLostFace(const FrameView& frame, const Similarity& box) {
+    const Similarity toFrame = CropToFrame(box, kLostWindow, float(kCheckBox));
+    SampleChip(frame, toFrame, kLostWindow, checkChip_);
+    std::vector<Detection> found;
+    checker_.Detect(checkChip_, 0.0, found);
+    if (found.empty()) return false;
+    const Detection& best = *std::max_element(found.begin(), found.end(),
+                                              [](const Detection& a, const Detection& b) { return a.score < b.score; });
+    Similarity face;
+    face.origin = toFrame.Apply({best.box.left, best.box.top});
+    face.scale = best.box.Width() * toFrame.scale;
+    face.angle = toFrame.angle;
+    for (const TrackedFace& f : faces_) {
+        if (Overlap(Bounds(face), Bounds(f.box)) > 0.2f) return false;
+    }
+    AddFace(frame, face);
+    return true;
 }
 
 Similarity FaceTracker::FitBox(const Landmarks& l) const {
@@ -93,6 +123,22 @@ Landmarks FaceTracker::Predict(const FrameView& frame, const Similarity& box) {
     return l;
 }
 
+void FaceTracker::LookOfCrop(float& mean, float& spread) const {
+    const int size = int(chip_.nc()), m = (size - kChipBox) / 2;
+    double sum = 0, squares = 0;
+    int n = 0;
+    for (int y = m; y < m + kChipBox && y < size; y += 2) {
+        for (int x = m; x < m + kChipBox && x < size; x += 2) {
+            const double v = chip_[y][x];
+            sum += v;
+            squares += v * v;
+            ++n;
+        }
+    }
+    mean = n ? float(sum / n) : 0;
+    spread = n ? float(std::sqrt(std::max(0.0, squares / n - double(mean) * mean))) : 0;
+}
+
 bool FaceTracker::StillAFace(const FrameView& frame, const TrackedFace& face) {
     // The detector sees the face upright, its box at the window's scale.
     const Similarity toFrame = CropToFrame(face.box, kCheckWindow, float(kCheckBox));
@@ -111,6 +157,13 @@ bool FaceTracker::Follow(const FrameView& frame, TrackedFace& face) {
     Similarity predicted = face.box;
     predicted.origin = predicted.origin + face.velocity;
     face.raw = Predict(frame, predicted);
+    // A face whose look changes at once (it vanished, the scene was cut) is
+    // checked at once.
+    float mean, spread;
+    LookOfCrop(mean, spread);
+    const bool changed = std::fabs(mean - face.lookMean) > kLookChange || spread < kLookChangeShare * face.lookSpread;
+    face.lookMean = mean;
+    face.lookSpread = spread;
     const Similarity box = FitBox(face.raw);
     const Vec2 moved = box.Centre() - face.box.Centre();
     face.velocity = face.velocity * 0.5f + moved * 0.5f;
@@ -127,11 +180,24 @@ bool FaceTracker::Follow(const FrameView& frame, TrackedFace& face) {
     }
     face.landmarks.Complete();
 
-    if ((frame_ + face.id) % kCheckEvery == 0) {
+    if (changed) {
+        if (!StillAFace(frame, face)) return false;
+        face.failedChecks = 0;
+    } else if ((frame_ + face.id) % kCheckEvery == 0) {
         face.failedChecks = StillAFace(frame, face) ? 0 : face.failedChecks + 1;
         if (face.failedChecks >= kChecksToDrop) return false;
     }
     return true;
+}
+
+void FaceTracker::AddFace(const FrameView& frame, const Similarity& box) {
+    TrackedFace face;
+    face.id = nextId_++;
+    face.raw = Predict(frame, box);
+    LookOfCrop(face.lookMean, face.lookSpread);
+    face.landmarks = face.raw;
+    face.box = FitBox(face.raw);
+    faces_.push_back(face);
 }
 
 void FaceTracker::AddFaces(const FrameView& frame, const std::vector<Detection>& found) {
@@ -143,12 +209,7 @@ void FaceTracker::AddFaces(const FrameView& frame, const std::vector<Detection>&
         Similarity detected;
         detected.origin = {d.box.left, d.box.top};
         detected.scale = d.box.Width();
-        TrackedFace face;
-        face.id = nextId_++;
-        face.raw = Predict(frame, detected);
-        face.landmarks = face.raw;
-        face.box = FitBox(face.raw);
-        faces_.push_back(face);
+        AddFace(frame, detected);
     }
 }
 
@@ -160,6 +221,7 @@ void FaceTracker::Update(const FrameView& frame) {
         if (Follow(frame, faces_[i])) {
             ++i;
         } else {
+            Lose(faces_[i]);
             faces_.erase(faces_.begin() + i);
         }
     }
@@ -174,9 +236,18 @@ void FaceTracker::Update(const FrameView& frame) {
         }
     }
     if (int(faces_.size()) >= maxFaces_) return;
-    // While faces are followed the search for more runs at a third of its pace.
+    // A face lost lately is looked for where it was (one a frame).
+    for (LostFace& l : lost_) --l.framesLeft;
+    lost_.erase(std::remove_if(lost_.begin(), lost_.end(), [](const LostFace& l) { return l.framesLeft <= 0; }),
+                lost_.end());
+    if (!lost_.empty()) {
+        const size_t which = size_t(frame_) % lost_.size();
+        if (FindLostFace(frame, lost_[which].box)) lost_.erase(lost_.begin() + which);
+        if (int(faces_.size()) >= maxFaces_) return;
+    }
+    // While faces are followed the search for more runs at a sixth of its pace.
     std::vector<Detection> found;
-    search_.Step(frame, faces_.empty() ? FaceSearch::kFrameBudget : FaceSearch::kFrameBudget / 3, found);
+    search_.Step(frame, faces_.empty() ? FaceSearch::kFrameBudget : FaceSearch::kFrameBudget / 6, found);
     AddFaces(frame, found);
 }
 

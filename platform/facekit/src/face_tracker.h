@@ -22,6 +22,7 @@ struct TrackedFace {
     Vec2 velocity;        // of the box centre, frame pixels a frame
     int age = 0;          // frames tracked
     int failedChecks = 0;
+    float lookMean = 0, lookSpread = 0;  // grey level and contrast of the face in its crop
 };
 
 class FaceTracker {
@@ -46,9 +47,16 @@ public:
 
 private:
     Landmarks Predict(const FrameView& frame, const Similarity& box);
+    // Grey level and contrast inside the box of the last crop Predict sampled.
+    void LookOfCrop(float& mean, float& spread) const;
     bool StillAFace(const FrameView& frame, const TrackedFace& face);
     bool Follow(const FrameView& frame, TrackedFace& face);
+    // A face found in a box (of the detector's kind, possibly turned).
+    void AddFace(const FrameView& frame, const Similarity& box);
     void AddFaces(const FrameView& frame, const std::vector<Detection>& found);
+    // Looks for a lost face around where it was last; true when found.
+    bool FindLostFace(const FrameView& frame, const Similarity& box);
+    void Lose(const TrackedFace& face);
     Similarity FitBox(const Landmarks& l) const;
 
     dlib::shape_predictor predictor_;
@@ -56,6 +64,12 @@ private:
     FaceSearch search_;
     FaceDetector checker_{2};
     std::vector<TrackedFace> faces_;
+    // Faces lost lately: looked for again where they were, one a frame.
+    struct LostFace {
+        Similarity box;
+        int framesLeft;
+    };
+    std::vector<LostFace> lost_;
     int maxFaces_ = 4;
     int nextId_ = 1;
     long frame_ = 0;

@@ -1,5 +1,7 @@
 #include "face_warp.h"
 
+#include "pixel_simd.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -9,7 +11,7 @@ namespace facekit {
 namespace {
 
 constexpr int kCell = 4;
-// Offsets below a fifth of a pixel are not worth resampling for.
+// Cells whose offsets stay below a fifth of a pixel are left as they are.
 constexpr float kLeast = 0.2f;
 
 // Falloff from 1 at the centre to 0 at the radius, smooth at both ends.
@@ -105,10 +107,14 @@ void FaceWarp::Apply(unsigned char* frame, int width, int height, const Landmark
         std::memcpy(copy_.data() + y * copyStride, frame + (copyTop + y) * stride + size_t(copyLeft) * 4, copyStride);
     }
     const int n = right - left;
+    if (n < 8) return;
     rowDx_.resize(n);
     rowDy_.resize(n);
+    const auto* source = reinterpret_cast<const uint32_t*>(copy_.data());
+    const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
+    const __m256 steps = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
     for (int y = top; y < bottom; ++y) {
-        // Cells of the two grid rows this pixel row lies between.
+        // Grid rows this pixel row lies between.
         const int gy = std::clamp((y - top) / kCell, 0, gh - 1), gy1 = std::min(gy + 1, gh - 1);
         const int firstCell = std::min(rowSpan_[gy].first, rowSpan_[gy1].first);
         const int lastCell = std::max(rowSpan_[gy].second, rowSpan_[gy1].second);
@@ -116,23 +122,22 @@ void FaceWarp::Apply(unsigned char* frame, int width, int height, const Landmark
         const int from = std::max(0, (firstCell - 1) * kCell), to = std::min(n, (lastCell + 1) * kCell);
         dx_.SampleRow(y, left + from, to - from, rowDx_.data() + from);
         dy_.SampleRow(y, left + from, to - from, rowDy_.data() + from);
-        unsigned char* out = frame + y * stride + size_t(left + from) * 4;
-        for (int i = from; i < to; ++i, out += 4) {
-            const float ox = rowDx_[i], oy = rowDy_[i];
-            if (std::fabs(ox) < kLeast && std::fabs(oy) < kLeast) continue;
-            // 8-bit fixed-point bilinear from the copy.
-            const float sx = std::clamp(left + i + ox - copyLeft, 0.0f, float(copyWidth - 1));
-            const float sy = std::clamp(y + oy - copyTop, 0.0f, float(copyHeight - 1));
-            const int fx = int(sx * 256), fy = int(sy * 256);
-            const int x0 = std::min(fx >> 8, copyWidth - 2), y0 = std::min(fy >> 8, copyHeight - 2);
-            const int ax = fx - (x0 << 8), ay = fy - (y0 << 8);
-            const unsigned char* a = copy_.data() + y0 * copyStride + size_t(x0) * 4;
-            const unsigned char* b = a + copyStride;
-            for (int c = 0; c < 3; ++c) {
-                const int top2 = a[c] * (256 - ax) + a[c + 4] * ax;
-                const int bottom2 = b[c] * (256 - ax) + b[c + 4] * ax;
-                out[c] = (unsigned char)((top2 * (256 - ay) + bottom2 * ay + 32768) >> 16);
-            }
+        // Each output pixel reads the copy where its offset points (an offset of
+        // zero gives the pixel back); the fourth byte stays.
+        const __m256 row = _mm256_set1_ps(float(y - copyTop));
+        auto* out = reinterpret_cast<int*>(frame + y * stride) + left;
+        for (int i = from; i < to; i += 8) {
+            const __m256i lanes = simd::FirstLanes(to - i);
+            const __m256 ox = _mm256_maskload_ps(rowDx_.data() + i, lanes);
+            const __m256 oy = _mm256_maskload_ps(rowDy_.data() + i, lanes);
+            const __m256 x = _mm256_add_ps(_mm256_add_ps(_mm256_set1_ps(float(left + i - copyLeft)), steps), ox);
+            __m256i offset, fx, fy;
+            simd::Split8(simd::Fixed(x, copyWidth), simd::Fixed(_mm256_add_ps(row, oy), copyHeight), copyWidth,
+                         offset, fx, fy);
+            const __m256i sample = simd::Bilinear8(source, copyWidth, offset, fx, fy);
+            const __m256i kept = _mm256_maskload_epi32(out + i, lanes);
+            _mm256_maskstore_epi32(out + i, lanes,
+                                   _mm256_or_si256(_mm256_andnot_si256(alpha, sample), _mm256_and_si256(kept, alpha)));
         }
     }
 }

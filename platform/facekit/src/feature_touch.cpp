@@ -31,7 +31,7 @@ void BrightenEyes(unsigned char* frame, int width, const FaceMasks& masks, float
     if (level <= 0) return;
     ForMaskedPixels(frame, width, masks.eyesArea, masks.eyes, [level](unsigned char* p, float m) {
         const float w = m * level;
-        for (int c = 0; c < 3; ++c) p[c] = ToByte(p[c] + w * (0.35f * (p[c] - 110.0f) + 14.0f));
+        for (int c = 0; c < 3; ++c) p[c] = ToByte(p[c] + w * (0.25f * (p[c] - 90.0f) + 18.0f));
     });
 }
 

@@ -5,7 +5,7 @@
 
 namespace facekit {
 
-// Brighter whites and darker irises (more contrast) inside the eye outlines.
+// Brighter eyes with more contrast between iris and white, inside the eye outlines.
 void BrightenEyes(unsigned char* frame, int width, const FaceMasks& masks, float level);
 // Lighter, less yellow teeth: light pixels inside the lips move towards a
 // brighter grey; the dark inside of the mouth is left.

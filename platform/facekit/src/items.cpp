@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "feature_touch.h"
+#include "pixel_simd.h"
 
 namespace facekit {
 
@@ -78,29 +79,33 @@ void BeautyItem::Render(const Frame& frame, const std::vector<RenderFace>& faces
         masks_.Build(l, params_.skinDetect, frame.width, frame.height);
         const SkinTable* table = nullptr;
         if (params_.skinDetect) {
-            // The model's centre moves half-way to the colour of this face's cheeks.
-            float cb = skin.meanCb, cr = skin.meanCr;
-            int count = 0;
-            float sb = 0, sr = 0;
+            // The model's centre moves half-way to the colour of this face's
+            // cheeks, each cheek counted only when it looks like skin.
+            float cb = skin.meanCb, cr = skin.meanCr, sb = 0, sr = 0;
+            int cheeks = 0;
             for (const Vec2 cheek : {Mid(l.p[2], l.p[31]), Mid(l.p[14], l.p[35])}) {
-                const int cx = int(cheek.x), cy = int(cheek.y);
-                for (int y = cy - 2; y <= cy + 2; ++y) {
-                    for (int x = cx - 2; x <= cx + 2; ++x) {
+                float b = 0, r = 0;
+                int count = 0;
+                for (int y = int(cheek.y) - 2; y <= int(cheek.y) + 2; ++y) {
+                    for (int x = int(cheek.x) - 2; x <= int(cheek.x) + 2; ++x) {
                         if (x < 0 || y < 0 || x >= frame.width || y >= frame.height) continue;
                         const unsigned char* p = frame.pixels + (size_t(y) * frame.width + x) * 4;
-                        sb += ChromaB(p[0], p[1], p[2]);
-                        sr += ChromaR(p[0], p[1], p[2]);
+                        b += ChromaB(p[0], p[1], p[2]);
+                        r += ChromaR(p[0], p[1], p[2]);
                         ++count;
                     }
                 }
-            }
-            if (count > 0) {
-                const float db = sb / count - cb, dr = sr / count - cr;
-                const float d2 = skin.invBB * db * db + 2 * skin.invBR * db * dr + skin.invRR * dr * dr;
-                if (d2 < skin.limit) {
-                    cb += db * 0.5f;
-                    cr += dr * 0.5f;
+                if (count == 0) continue;
+                const float db = b / count - skin.meanCb, dr = r / count - skin.meanCr;
+                if (skin.invBB * db * db + 2 * skin.invBR * db * dr + skin.invRR * dr * dr < 0.5f * skin.limit) {
+                    sb += b / count;
+                    sr += r / count;
+                    ++cheeks;
                 }
+            }
+            if (cheeks > 0) {
+                cb += (sb / cheeks - cb) * 0.5f;
+                cr += (sr / cheeks - cr) * 0.5f;
             }
             skinTable_.Build(skin, cb, cr);
             table = &skinTable_;
@@ -141,7 +146,7 @@ bool PropItem::Read() {
         } else if (r.tag == "FRAM") {
             if (framesLeft == 0) return false;
             Picture picture;
-            if (!DecodePng(r.data, r.size, picture)) return false;
+            if (!DecodePng(r.data, r.size, picture) || picture.width < 2 || picture.height < 2) return false;
             sprites.back().frames.push_back(std::move(picture));
             --framesLeft;
         }
@@ -166,7 +171,7 @@ void Limit(float f0, float df, float lo, float hi, float& from, float& to) {
 }
 
 // Draws a picture centred at `centre`, `width` pixels wide along `across`,
-// over the frame with the given opacity (bilinear, 8-bit fixed point).
+// over the frame with the given opacity (bilinear, eight pixels at a time).
 void DrawSprite(const Frame& frame, const Picture& picture, Vec2 centre, Vec2 across, float width, float opacity) {
     const float height = width * picture.height / picture.width;
     const Vec2 down{-across.y, across.x};
@@ -179,6 +184,8 @@ void DrawSprite(const Frame& frame, const Picture& picture, Vec2 centre, Vec2 ac
     const float su = pw / width, sv = ph / height;
     const int alpha = std::clamp(int(opacity * 256 + 0.5f), 0, 256);
     const float du = across.x * su, dv = down.x * sv;
+    const auto* pixels = reinterpret_cast<const uint32_t*>(picture.pixels.data());
+    const __m256 steps = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
     for (int y = y0; y <= y1; ++y) {
         // Picture coordinates (pixel centres on integers) along the row: u0 + x du, v0 + x dv.
         const float u0 = ((-centre.x) * across.x + (y - centre.y) * across.y + width * 0.5f) * su - 0.5f;
@@ -187,27 +194,17 @@ void DrawSprite(const Frame& frame, const Picture& picture, Vec2 centre, Vec2 ac
         Limit(u0, du, -0.5f, pw - 0.5f, from, to);
         Limit(v0, dv, -0.5f, ph - 0.5f, from, to);
         const int x0 = std::max(0, int(std::ceil(from))), x1 = std::min(frame.width - 1, int(std::floor(to)));
-        unsigned char* out = frame.pixels + (size_t(y) * frame.width + x0) * 4;
-        for (int x = x0; x <= x1; ++x, out += 4) {
-            // 16.16 fixed point, clamped to the picture's edge pixels.
-            const int u = std::clamp(int((u0 + x * du) * 65536), 0, (pw - 1) << 16);
-            const int v = std::clamp(int((v0 + x * dv) * 65536), 0, (ph - 1) << 16);
-            const int iu = u >> 16, iv = v >> 16;
-            const int iu1 = std::min(iu + 1, pw - 1), iv1 = std::min(iv + 1, ph - 1);
-            const unsigned char* p00 = &picture.pixels[(size_t(iv) * pw + iu) * 4];
-            const unsigned char* p01 = &picture.pixels[(size_t(iv) * pw + iu1) * 4];
-            const unsigned char* p10 = &picture.pixels[(size_t(iv1) * pw + iu) * 4];
-            const unsigned char* p11 = &picture.pixels[(size_t(iv1) * pw + iu1) * 4];
-            if ((p00[3] | p01[3] | p10[3] | p11[3]) == 0) continue;
-            const int fu = (u >> 8) & 255, fv = (v >> 8) & 255;
-            int sample[4];
-            for (int c = 0; c < 4; ++c) {
-                const int top = p00[c] * (256 - fu) + p01[c] * fu;
-                const int bottom = p10[c] * (256 - fu) + p11[c] * fu;
-                sample[c] = ((top * (256 - fv) + bottom * fv) >> 16) * alpha >> 8;
-            }
-            const int keep = 255 - sample[3];
-            for (int c = 0; c < 3; ++c) out[c] = (unsigned char)std::min(255, sample[c] + (out[c] * keep + 127) / 255);
+        auto* out = reinterpret_cast<int*>(frame.pixels + size_t(y) * frame.width * 4);
+        for (int x = x0; x <= x1; x += 8) {
+            const __m256i lanes = simd::FirstLanes(x1 - x + 1);
+            const __m256 xs = _mm256_add_ps(_mm256_set1_ps(float(x)), steps);
+            const __m256 u = _mm256_add_ps(_mm256_set1_ps(u0), _mm256_mul_ps(xs, _mm256_set1_ps(du)));
+            const __m256 v = _mm256_add_ps(_mm256_set1_ps(v0), _mm256_mul_ps(xs, _mm256_set1_ps(dv)));
+            __m256i offset, fx, fy;
+            simd::Split8(simd::Fixed(u, pw), simd::Fixed(v, ph), pw, offset, fx, fy);
+            const __m256i sample = simd::Bilinear8(pixels, pw, offset, fx, fy);
+            const __m256i under = _mm256_maskload_epi32(out + x, lanes);
+            _mm256_maskstore_epi32(out + x, lanes, simd::Over8(sample, under, alpha));
         }
     }
 }

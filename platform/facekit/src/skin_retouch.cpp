@@ -44,7 +44,7 @@ void SkinRetouch::GuidedFilter(const unsigned char* frame, int width, const Face
     const float radius = eyeDistance * (params.heavyBlur ? 0.2f : 0.12f);
     const int cell = std::clamp(int(std::lround(radius / 4)), 1, 8);
     const int cells = std::max(1, int(std::lround(radius / cell)));
-    const float k = (0.02f + 0.012f * params.blurLevel) * (params.heavyBlur ? 1.5f : 1.0f);
+    const float k = (0.03f + 0.02f * params.blurLevel) * (params.heavyBlur ? 1.5f : 1.0f);
     const float eps = (k * 255) * (k * 255);
 
     const FaceMasks::Area& area = masks.skinArea;
@@ -92,27 +92,20 @@ void SkinRetouch::Apply(unsigned char* frame, int width, int height, const FaceM
                         const BeautyParams& params, const SkinTable* skin) {
     (void)height;
     const bool smooth = params.blurLevel > 0;
-    const bool whiten = params.colorLevel > 0;
-    const bool ruddy = params.redLevel > 0;
-    if (!smooth && !whiten && !ruddy) return;
+    if (!smooth && params.colorLevel <= 0 && params.redLevel <= 0) return;
     const FaceMasks::Area& area = masks.skinArea;
     if (area.Empty()) return;
     if (smooth) GuidedFilter(frame, width, masks, eyeDistance, params);
-    if (whiten) {
-        const float beta = 4.0f;
-        for (int v = 0; v < 256; ++v) {
-            whiten_[v] = uint8_t(std::lround(255 * std::log1p((beta - 1) * v / 255.0f) / std::log(beta)));
-        }
-    }
     const float smoothShare = std::min(1.0f, params.blurLevel / 4);
     const float keepDetail = params.blurBlendRatio;
-    const float whitenShare = std::min(1.0f, params.colorLevel * 0.5f);
+    // Whitening lifts along a parabola, most in the middle tones.
+    const float lift = params.colorLevel * 0.3f / 255;
     const float redUp = params.redLevel * 0.12f, greenDown = params.redLevel * 0.05f;
 
     const int n = area.right - area.left;
     rowMask_.resize(n);
-    rowA_.resize(n);
-    rowB_.resize(n);
+    rowA_.assign(n, 0.0f);
+    rowB_.assign(n, 0.0f);
     for (int y = area.top; y < area.bottom; ++y) {
         masks.skin.SampleRow(y, area.left, n, rowMask_.data());
         // Only the span of the row the mask reaches.
@@ -125,9 +118,9 @@ void SkinRetouch::Apply(unsigned char* frame, int width, int height, const FaceM
             a_.SampleRow(y, area.left + first, span, rowA_.data() + first);
             b_.SampleRow(y, area.left + first, span, rowB_.data() + first);
         }
+        unsigned char* row = frame + (size_t(y) * width + area.left) * 4;
         if (skin != nullptr) {
             // Skin weights per pair of pixels (from the first, not yet changed).
-            const unsigned char* row = frame + (size_t(y) * width + area.left) * 4;
             for (int i = first & ~1; i <= last; i += 2) {
                 const unsigned char* q = row + size_t(i) * 4;
                 const float w = skin->Weight(q[0], q[1], q[2]) * (1.0f / 255);
@@ -135,30 +128,29 @@ void SkinRetouch::Apply(unsigned char* frame, int width, int height, const FaceM
                 if (i + 1 < n) rowMask_[i + 1] *= w;
             }
         }
-        unsigned char* p = frame + (size_t(y) * width + area.left + first) * 4;
-        for (int i = first; i <= last; ++i, p += 4) {
-            const float m = rowMask_[i];
-            if (m <= 0.002f) continue;
-            float v[3] = {float(p[0]), float(p[1]), float(p[2])};
-            if (smooth) {
-                // The luma's change, given to all three channels.
-                const float l = float(Luma(p));
-                const float q = rowA_[i] * l + rowB_[i];
-                const float s = q + keepDetail * (l - q);
-                const float change = m * smoothShare * (s - l);
-                for (float& c : v) c += change;
-            }
-            if (whiten) {
-                for (int c = 0; c < 3; ++c) {
-                    const int vi = std::clamp(int(v[c] + 0.5f), 0, 255);
-                    v[c] += m * whitenShare * (whiten_[vi] - v[c]);
-                }
-            }
-            if (ruddy) {
-                v[2] += m * redUp * (255 - v[2]);
-                v[1] -= m * greenDown * v[1];
-            }
-            for (int c = 0; c < 3; ++c) p[c] = uint8_t(std::clamp(int(v[c] + 0.5f), 0, 255));
+        // Without branches, so that the compiler can work eight pixels at a time;
+        // where the mask is 0 the pixel comes out as it was.
+        const float* mask = rowMask_.data();
+        const float* ga = rowA_.data();
+        const float* gb = rowB_.data();
+        for (int i = first; i <= last; ++i) {
+            unsigned char* p = row + size_t(i) * 4;
+            const float m = mask[i];
+            float b = p[0], g = p[1], r = p[2];
+            const float l = 0.114f * b + 0.587f * g + 0.299f * r;
+            const float q = ga[i] * l + gb[i];
+            const float change = m * smoothShare * (q + keepDetail * (l - q) - l);
+            b += change;
+            g += change;
+            r += change;
+            b += m * lift * b * (255 - b);
+            g += m * lift * g * (255 - g);
+            r += m * lift * r * (255 - r);
+            r += m * redUp * (255 - r);
+            g -= m * greenDown * g;
+            p[0] = (unsigned char)std::clamp(b + 0.5f, 0.0f, 255.0f);
+            p[1] = (unsigned char)std::clamp(g + 0.5f, 0.0f, 255.0f);
+            p[2] = (unsigned char)std::clamp(r + 0.5f, 0.0f, 255.0f);
         }
     }
 }

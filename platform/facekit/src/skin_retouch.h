@@ -25,7 +25,6 @@ private:
 
     Grid mean_, meanSq_, a_, b_;
     std::vector<float> rowMask_, rowA_, rowB_;
-    unsigned char whiten_[256];
 };
 
 }  // namespace facekit

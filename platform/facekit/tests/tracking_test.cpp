@@ -6,27 +6,12 @@
 #include <cmath>
 
 #include "face_fixture.h"
+#include "face_measure.h"
 #include "kit_session.h"
 
 using namespace facetest;
 
 namespace {
-
-float Dist(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
-
-Point Mean(const std::vector<Point>& p, int first, int last) {
-    Point m;
-    for (int i = first; i <= last; ++i) {
-        m.x += p[i].x;
-        m.y += p[i].y;
-    }
-    m.x /= (last - first + 1);
-    m.y /= (last - first + 1);
-    return m;
-}
-
-float EyeDistance(const std::vector<Point>& p) { return Dist(Mean(p, 36, 41), Mean(p, 42, 47)); }
-float FaceWidth(const std::vector<Point>& p) { return Dist(p[0], p[16]); }
 
 float MeanError(const std::vector<Point>& found, const std::vector<Point>& truth) {
     float sum = 0;

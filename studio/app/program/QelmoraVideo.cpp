@@ -6,6 +6,8 @@
 
 #include "app/QelmoraVideoDlg.h"
 #include "controls/MenuHook.h"
+#include "qelbrowser/cef_app.h"
+#include "store/cef_browser_app.h"
 
 // The program's process-wide objects are built in this order and destroyed in
 // the reverse one:
@@ -21,7 +23,16 @@ CQelmoraVideoApp theApp;
 CQelmoraVideoApp::CQelmoraVideoApp() : CWinApp(nullptr), m_hMutex(nullptr) {}
 
 BOOL CQelmoraVideoApp::InitInstance() {
-    // The browser engine starts here (execute-process and initialise) with the web store.
+    CefMainArgs mainArgs(m_hInstance);
+    CefSettings settings;
+    settings.size = sizeof settings;
+    settings.single_process = 1;
+    settings.no_sandbox = 1;
+    settings.multi_threaded_message_loop = 1;  // the browser runs its own UI thread
+    CefRefPtr<CCefBrowserApp> browserApp(new CCefBrowserApp);
+    const int helperExit = cef_execute_process(mainArgs, browserApp.get(), nullptr);
+    if (helperExit >= 0) return helperExit;
+    cef_initialize(mainArgs, settings, browserApp.get(), nullptr);
 
     INITCOMMONCONTROLSEX controls = {sizeof controls, 0xFF};
     ::InitCommonControlsEx(&controls);
@@ -29,6 +40,9 @@ BOOL CQelmoraVideoApp::InitInstance() {
     m_hMutex = ::CreateMutexW(nullptr, TRUE, m_pszExeName);
     if (::GetLastError() == ERROR_ALREADY_EXISTS) {
         AfxMessageBox(L"应用程序已启动!", MB_OK);
+        // The engine may have started a browser program: it ends with this process.
+        cef_shutdown();
+        browserApp = nullptr;
         return FALSE;
     }
 
@@ -47,6 +61,10 @@ BOOL CQelmoraVideoApp::InitInstance() {
     dlg->DoModal();
     delete dlg;
     m_pMainWnd = nullptr;
+    // The close button shut the engine down already; any other way out (a close
+    // sent by another program) must not leave the browser program running.
+    cef_shutdown();
+    browserApp = nullptr;
     return FALSE;
 }
 

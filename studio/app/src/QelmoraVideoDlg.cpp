@@ -12,6 +12,8 @@
 #include "framedeck/DEruzir.h"
 #include "login_state.h"
 #include "net/net_settings.h"
+#include "qelbrowser/cef_app.h"
+#include "store/store_tab.h"
 #include "video/video_resource.h"
 
 CQelmoraVideoDlg* g_pMainDlg = nullptr;
@@ -71,6 +73,7 @@ CQelmoraVideoDlg::~CQelmoraVideoDlg() {
     // First: its watcher fills its lists and opens capture devices.
     delete m_pCamRenDlg;
     m_pCamRenDlg = nullptr;
+    SetLoginAreaOwner(nullptr, nullptr);
     // The status thread is gone before any window it invalidates.
     m_status.Stop();
     ::Sleep(kClosingGraceMs);
@@ -87,6 +90,7 @@ BOOL CQelmoraVideoDlg::OnInitDialog() {
     CDialogEx::OnInitDialog();
     SetIcon(m_hIcon, TRUE);
     SetIcon(m_hIcon, FALSE);
+    SetWindowText(L"Qelmora Video");  // the task bar's name of the window
     g_pMainDlg = this;
     m_pManager->SetOwnerWnd(this);
 
@@ -115,6 +119,8 @@ BOOL CQelmoraVideoDlg::OnInitDialog() {
     m_pCamRenDlg->ShowWindow(SW_HIDE);
 
     CreateTitleControls();
+    // The store repaints the login area after a login through this.
+    SetLoginAreaOwner(m_hWnd, [this] { return m_btnRes != nullptr ? m_btnRes->GetPos().left : 0; });
     m_menuHelp.LoadMenu(IDR_MENU_HELP);
     m_menuHelp.SetColors(RGB(0xC8, 0xC8, 0xC8), RGB(0xFF, 0xFF, 0xFF), RGB(0x6E, 0x6E, 0x6E), RGB(0x41, 0x41, 0x41),
                          RGB(0x33, 0x33, 0x33), RGB(0x1D, 0x1D, 0x1D));
@@ -133,7 +139,8 @@ LRESULT CQelmoraVideoDlg::OnDuiMessage(WPARAM wParam, LPARAM) {
     switch (static_cast<UINT>(wParam)) {
         case kClose:
             SendMessage(WM_CLOSE);
-            // The browser engine shuts down here once the user confirmed (with the web store).
+            // Only after the user confirmed: a cancelled close keeps the store working.
+            if (IsProgramClosing()) cef_shutdown();
             break;
         case kMaxRestore: ToggleMaximised(); break;
         case kMinimise: ShowWindow(SW_MINIMIZE); break;
@@ -160,7 +167,7 @@ void CQelmoraVideoDlg::OnHelpDocument() { OpenWebPage(m_hWnd, NetSettings::HelpU
 void CQelmoraVideoDlg::OnClose() {
     PostMessage(WM_SYSKEYDOWN, 0, 0);
     if (MessageBox(L"确定退出？", L"退出", MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK) return;
-    if (g_bDownloadPending) {
+    if (g_pCefTabDlg != nullptr && g_pCefTabDlg->IsDownloading()) {
         MessageBox(L"当前下载任务未完成，请等待.", L"退出", MB_OK | MB_ICONINFORMATION);
         return;
     }

@@ -1,6 +1,8 @@
 // The main window's frame: title controls and layout, moving and resizing by
 // the edges of a window without a system frame, the mouse for the skin controls.
 #include "app/QelmoraVideoDlg.h"
+#include "login_state.h"
+#include "store/store_tab.h"
 #include "video/picture_controls.h"
 
 namespace {
@@ -122,7 +124,13 @@ void CQelmoraVideoDlg::OnLButtonDown(UINT nFlags, CPoint point) {
     m_pManager->OnLButtonDown(point);
     const CRect login = LoginArea();
     if (login.PtInRect(point)) {
-        // With the web store: its tab shown, then the login page or the logged-in page.
+        // The settings panel shows the store's tab first once it exists.
+        if (g_pCefTabDlg != nullptr) {
+            if (LoginState == 0)
+                g_pCefTabDlg->RunLoginScript();
+            else
+                g_pCefTabDlg->ShowLoginSuccessPage();
+        }
     } else if (point.x < login.left && point.y < kDragBand) {
         PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(point.x, point.y));
     }

@@ -4,6 +4,8 @@
 
 #include <gdiplus.h>
 
+#include <memory>
+
 #include "Vistamat1080.h"
 #include "login_state.h"
 
@@ -42,6 +44,16 @@ void DrawUserPicture(Gdiplus::Graphics& g, int x, int y) {
         cut.FillEllipse(&texture, 0, 0, w, h);
     }
     g.DrawImage(&round, x, y, 36, 36);
+}
+
+// "微软雅黑", or the system's sans-serif family where that font is not installed
+// (an unknown family draws no text at all).
+std::unique_ptr<Gdiplus::FontFamily> StatusFamily() {
+    auto family = std::make_unique<Gdiplus::FontFamily>(L"微软雅黑");
+    if (family->IsAvailable()) return family;
+    const Gdiplus::FontFamily* generic = Gdiplus::FontFamily::GenericSansSerif();
+    if (generic != nullptr && generic->IsAvailable()) return std::unique_ptr<Gdiplus::FontFamily>(generic->Clone());
+    return family;
 }
 
 }  // namespace
@@ -98,9 +110,9 @@ void CQelmoraVideoDlg::PaintClient(CDC* pDC) {
 }
 
 void CQelmoraVideoDlg::PaintStatusAndLogin(Gdiplus::Graphics& g) {
-    Gdiplus::FontFamily family(L"微软雅黑");
-    Gdiplus::Font font(&family, 17, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
-    Gdiplus::StringFormat centred;
+    const std::unique_ptr<Gdiplus::FontFamily> family = StatusFamily();
+    Gdiplus::Font font(family.get(), 17, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
+    Gdiplus::StringFormat centred(Gdiplus::StringFormatFlagsNoWrap);
     centred.SetAlignment(Gdiplus::StringAlignmentCenter);
     centred.SetLineAlignment(Gdiplus::StringAlignmentCenter);
 

@@ -17,6 +17,11 @@
 #include "program_folder.h"
 #include "settings_file.h"
 
+// Rectangles in failure messages as their corners.
+void PrintTo(const CRect& r, std::ostream* os) {
+    *os << "(" << r.left << ", " << r.top << ")-(" << r.right << ", " << r.bottom << ")";
+}
+
 namespace {
 
 using apptest::WaitFor;

@@ -111,7 +111,14 @@ TEST_F(VideoPanel, StartShowsTheKeyedPresenterTheMeterAndTheOutputWindow) {
     EXPECT_EQ(ScreenGreen(ScreenArea::Capture(output)), 0);
 
     EXPECT_TRUE(Panel().m_bAudioStarted);
+    // The beautify adapter set up the face-tracking kit from the program's layout.
+    EXPECT_NE(::GetModuleHandleW(L"Qel3DShaderModer.enqel"), nullptr);
     EXPECT_TRUE(PumpUntil([&] { return LitMeter(Preview()) > 20; })) << "lit meter pixels: " << LitMeter(Preview());
+    // For the screenshot, the swaying presenter in the middle of the picture.
+    RECT leftHalf = picture, rightHalf = picture;
+    leftHalf.right = rightHalf.left = (preview.left + preview.right) / 2;
+    PumpUntil([&] { return Skin(ScreenArea::Capture(leftHalf)) > 3000 && Skin(ScreenArea::Capture(rightHalf)) > 3000; },
+              8000);
     EXPECT_TRUE(SaveScreenshot("video_panel.png"));
 }
 

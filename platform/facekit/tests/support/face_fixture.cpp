@@ -226,6 +226,27 @@ bool SavePng(const Picture& picture, const std::wstring& path) {
     return bitmap.Save(path.c_str(), &png, nullptr) == Gdiplus::Ok;
 }
 
+std::vector<unsigned char> EncodePng(const Picture& picture) {
+    EnsureGdiplus();
+    std::vector<unsigned char> bytes;
+    Gdiplus::Bitmap bitmap(picture.width, picture.height, picture.width * 4, PixelFormat32bppARGB,
+                           const_cast<BYTE*>(picture.pixels.data()));
+    IStream* stream = nullptr;
+    if (FAILED(::CreateStreamOnHGlobal(nullptr, TRUE, &stream))) return bytes;
+    CLSID png = {0x557cf406, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
+    if (bitmap.Save(stream, &png, nullptr) == Gdiplus::Ok) {
+        HGLOBAL memory = nullptr;
+        ::GetHGlobalFromStream(stream, &memory);
+        STATSTG stat{};
+        stream->Stat(&stat, STATFLAG_NONAME);
+        const auto* data = static_cast<const unsigned char*>(::GlobalLock(memory));
+        bytes.assign(data, data + stat.cbSize.QuadPart);
+        ::GlobalUnlock(memory);
+    }
+    stream->Release();
+    return bytes;
+}
+
 bool SaveScreenshot(const Picture& picture, const std::string& name) {
     const std::string folder = BuildFolder("../screenshots");
     ::CreateDirectoryA(folder.c_str(), nullptr);

@@ -64,6 +64,8 @@ Picture FaceCollage(float faceSide, int& count);
 
 // Saves a picture as PNG (GDI+); false on failure.
 bool SavePng(const Picture& picture, const std::wstring& path);
+// The picture as PNG file bytes (GDI+, 32-bit with alpha).
+std::vector<unsigned char> EncodePng(const Picture& picture);
 // Saves a picture as build/screenshots/<name>; false on failure.
 bool SaveScreenshot(const Picture& picture, const std::string& name);
 // A part of a picture.

@@ -55,27 +55,6 @@ bool OpenTestCamera() {
     return LIBQCAP_START(kCameraSlot) == 0;
 }
 
-void Pump(DWORD ms) {
-    const DWORD end = ::GetTickCount() + ms;
-    do {
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-    } while (static_cast<LONG>(::GetTickCount() - end) < 0);
-}
-
-bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
-    const DWORD start = ::GetTickCount();
-    while (!condition()) {
-        if (::GetTickCount() - start > timeoutMs) return condition();
-        Pump(10);
-    }
-    return true;
-}
-
 PanelHost::PanelHost() = default;
 
 PanelHost::~PanelHost() { Close(); }

@@ -7,8 +7,7 @@
 
 #include <windows.h>
 
-#include <functional>
-
+#include "test_windows.h"
 #include "video/ChlidVideoDlg.h"
 
 namespace videotest {
@@ -21,9 +20,11 @@ bool InstallProgramPictures();
 bool OpenTestCamera();
 
 // Lets the window system deliver what is pending, for `ms` milliseconds.
-void Pump(DWORD ms);
-// Pumps until the condition holds or the time is up; the condition's last answer.
-bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs = 15000);
+inline void Pump(DWORD ms) { PumpMessagesUntil([] { return false; }, ms); }
+// Pumps until the condition holds, with a generous limit.
+inline bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs = 15000) {
+    return PumpMessagesUntil(condition, timeoutMs);
+}
 
 class PanelHost {
 public:
