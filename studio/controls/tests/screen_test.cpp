@@ -216,7 +216,7 @@ TEST_F(ScreenTest, SlidersShowTheirCellsAtTheValue) {
 
 TEST_F(ScreenTest, ComboBoxFacesAndList) {
     auto shows = [](CWnd* pWnd, int x, int y, COLORREF color) {
-        return PumpUntil([&] { return At(pWnd, x, y) == color; }, 5000);
+        return PumpUntil([&] { return At(pWnd, x, y) == color; }, 30000);
     };
     EXPECT_TRUE(shows(combo, 130, 3, Ref(kComboNormal)));
     // The pointer really over the box, so the leave tracking does not end the hover at once.

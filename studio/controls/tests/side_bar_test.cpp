@@ -102,7 +102,9 @@ TEST_F(SideBarTest, MenuDeletionAsksAndKeepsTheSelectionOnItsRow) {
         responder.AnswerBox(IDYES);
         const CPoint at = OnScreen(50, 30 * c.target + 15);
         bar.SendMessage(WM_CONTEXTMENU, (WPARAM)bar.m_hWnd, MAKELPARAM(at.x, at.y));
-        ASSERT_TRUE(PumpUntil([&] { return !panel.Of(WM_SIDEBAR_DELETED).empty(); })) << "target " << c.target;
+        ASSERT_TRUE(PumpUntil([&] { return !panel.Of(WM_SIDEBAR_DELETED).empty(); }))
+            << "target " << c.target << ": " << responder.Menus().size() << " menus, " << responder.Boxes().size()
+            << " boxes seen";
         const std::wstring name(1, (wchar_t)(L'a' + c.target));
         EXPECT_EQ(name + L" " + std::to_wstring(kSideBarId), Payloads(WM_SIDEBAR_DELETED)[0]);
         const auto boxes = responder.Boxes();

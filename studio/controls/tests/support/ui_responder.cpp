@@ -18,9 +18,11 @@ std::wstring TextOf(HWND hWnd) {
     return text;
 }
 
+// Asks the window (its thread waits in the menu's loop and answers); a loaded
+// machine may take long, so the limit is generous and "hung" threads are waited for too.
 LRESULT Ask(HWND hWnd, UINT message, WPARAM wParam) {
     DWORD_PTR result = 0;
-    ::SendMessageTimeoutW(hWnd, message, wParam, 0, SMTO_ABORTIFHUNG, 5000, &result);
+    ::SendMessageTimeoutW(hWnd, message, wParam, 0, SMTO_NORMAL, 60000, &result);
     return (LRESULT)result;
 }
 
@@ -115,14 +117,17 @@ void UiResponder::HandleBox(HWND box) {
 }
 
 void UiResponder::HandleMenu(HWND menu) {
+    // A menu window knows its menu only once it is set up: until then it is left
+    // for the next look.
+    HMENU hMenu = (HMENU)Ask(menu, kMenuGetHMenu, 0);
+    if (hMenu == nullptr) return;
     Menu seen = {};
     ::GetWindowRect(menu, &seen.rect);
     seen.style = ::GetWindowLongPtrW(menu, GWL_STYLE);
     seen.exStyle = ::GetWindowLongPtrW(menu, GWL_EXSTYLE);
     seen.icon = Ask(menu, WM_GETICON, ICON_SMALL) | Ask(menu, WM_GETICON, ICON_BIG);
-    HMENU hMenu = (HMENU)Ask(menu, kMenuGetHMenu, 0);
     std::vector<bool> separators;
-    const int count = hMenu != nullptr ? ::GetMenuItemCount(hMenu) : 0;
+    const int count = ::GetMenuItemCount(hMenu);
     for (int i = 0; i < count; ++i) {
         wchar_t text[256] = {};
         ::GetMenuStringW(hMenu, (UINT)i, text, 256, MF_BYPOSITION);

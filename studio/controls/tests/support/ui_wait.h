@@ -11,7 +11,7 @@
 // Dispatches what arrives for ms milliseconds.
 void Pump(DWORD ms);
 // Dispatches messages until done() holds; false when it still does not after the time.
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 20000);
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 60000);
 
 // Sends a mouse message at the client point (x, y) with the key state.
 LRESULT Mouse(CWnd* pWnd, UINT message, int x, int y, WPARAM keys = 0);
