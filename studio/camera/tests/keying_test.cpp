@@ -19,12 +19,6 @@ CString EditText(CCamRenDlg& dlg, int row) {
     return text;
 }
 
-CString ReadKey(const wchar_t* key) {
-    wchar_t value[64] = {};
-    ::GetPrivateProfileStringW(L"SetInfo", key, L"(none)", value, 64, L".//SetInfo.ini");
-    return value;
-}
-
 class KeyingTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -85,10 +79,10 @@ TEST_F(KeyingTest, DestructorWritesSliderPositions) {
     CCamRenDlg& dlg = Open("MaxValue=abc\r\nCutTop=2000\r\n");
     dlg.Slider(2)->SetPos(77);
     window_.reset();
-    EXPECT_EQ(L"0", ReadKey(L"MaxValue"));
-    EXPECT_EQ(L"77", ReadKey(L"BridgeValue"));
-    EXPECT_EQ(L"960", ReadKey(L"CutTop"));
-    EXPECT_EQ(L"3", ReadKey(L"CutRight"));
+    EXPECT_EQ(L"0", SetInfoValue(L"MaxValue"));
+    EXPECT_EQ(L"77", SetInfoValue(L"BridgeValue"));
+    EXPECT_EQ(L"960", SetInfoValue(L"CutTop"));
+    EXPECT_EQ(L"3", SetInfoValue(L"CutRight"));
 }
 
 TEST_F(KeyingTest, AutomaticKey) {
@@ -116,7 +110,7 @@ TEST_F(KeyingTest, AutomaticKey) {
         EXPECT_EQ(c.rangeMin, low);
         EXPECT_EQ(c.rangeMax, high);
         EXPECT_EQ(std::vector<int>{c.result.blue ? 1 : 0}, record_->blueGreen);
-        EXPECT_EQ(CString(c.blue), ReadKey(L"Blue"));
+        EXPECT_EQ(CString(c.blue), SetInfoValue(L"Blue"));
         CString expectedHigh;
         expectedHigh.Format(L"%d", c.result.high);
         EXPECT_EQ(expectedHigh, EditText(dlg, 0));
@@ -132,7 +126,7 @@ TEST_F(KeyingTest, KeyingOffMakesAutomaticKeyDoNothing) {
     Open("");
     window_->Press(5108);
     EXPECT_EQ((std::vector<int>{1, 0}), record_->keyState);
-    EXPECT_EQ(L"0", ReadKey(L"bKey"));
+    EXPECT_EQ(L"0", SetInfoValue(L"bKey"));
     record_->keyPara.clear();
     window_->Press(5038);
     EXPECT_EQ(0, record_->autoKeyCalls);

@@ -43,12 +43,6 @@ int FindItem(HWND window, UINT id, const wchar_t* text) {
     return -1;
 }
 
-CString SetInfo(const wchar_t* key) {
-    wchar_t value[300] = {};
-    ::GetPrivateProfileStringW(L"SetInfo", key, L"(none)", value, 300, L".//SetInfo.ini");
-    return value;
-}
-
 class WatcherTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -111,7 +105,7 @@ TEST_F(WatcherTest, DropDownResumesChoicePausesAndCloseCounts) {
     window_->DropDown();  // resuming a running watcher does nothing
     window_->Choose(6027, 0);
     EXPECT_TRUE(Resting());
-    EXPECT_FALSE(SetInfo(L"CamIndex").IsEmpty());
+    EXPECT_FALSE(SetInfoValue(L"CamIndex").IsEmpty());
     // Closing pauses once more on top of the choice: one drop-down leaves it paused.
     window_->DropDown();
     EXPECT_TRUE(Running());
@@ -135,7 +129,7 @@ TEST_F(WatcherTest, CameraOneTakingCameraTwosDeviceClosesSlotEight) {
     EXPECT_FALSE(SlotOpen(kSecondVideoSlot));
     EXPECT_EQ(-1, ListSelection(Window(), 6028));
     EXPECT_TRUE(SlotOpen(kFirstVideoSlot));
-    EXPECT_EQ(camera, SetInfo(L"CamIndex"));
+    EXPECT_EQ(camera, SetInfoValue(L"CamIndex"));
 }
 
 TEST_F(WatcherTest, SelectionWithoutValidItemDoesNothing) {
@@ -144,12 +138,12 @@ TEST_F(WatcherTest, SelectionWithoutValidItemDoesNothing) {
     EXPECT_TRUE(Running());
     window_->Choose(6027, -1);
     EXPECT_TRUE(Running());  // not paused
-    EXPECT_EQ(L"(none)", SetInfo(L"CamIndex"));
+    EXPECT_EQ(L"(none)", SetInfoValue(L"CamIndex"));
     window_->Choose(6027, 0);
     EXPECT_TRUE(Resting());
     CaptureDeviceList().Replace({});
     window_->Choose(6028, 0);  // the list shows an item the device list no longer has
-    EXPECT_EQ(L"(none)", SetInfo(L"CamIndex1"));
+    EXPECT_EQ(L"(none)", SetInfoValue(L"CamIndex1"));
 }
 
 TEST_F(WatcherTest, NetworkChoicesOpenThePlayers) {

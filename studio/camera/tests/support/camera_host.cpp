@@ -27,6 +27,12 @@ std::string ReadFile(const wchar_t* name) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+CString SetInfoValue(const wchar_t* key) {
+    wchar_t value[300] = {};
+    ::GetPrivateProfileStringW(L"SetInfo", key, L"(none)", value, 300, L".//SetInfo.ini");
+    return value;
+}
+
 void Pump(DWORD ms) { videotest::Pump(ms); }
 
 bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs) {

@@ -18,6 +18,8 @@ namespace camtest {
 void FreshWorkingFolder();
 bool WriteFile(const wchar_t* name, const std::string& content);
 std::string ReadFile(const wchar_t* name);
+// A key of [SetInfo] in ".//SetInfo.ini"; "(none)" when it is missing.
+CString SetInfoValue(const wchar_t* key);
 
 // Lets the window system deliver what is pending, for `ms` milliseconds.
 void Pump(DWORD ms);
