@@ -46,13 +46,18 @@ void DrawUserPicture(Gdiplus::Graphics& g, int x, int y) {
     g.DrawImage(&round, x, y, 36, 36);
 }
 
-// "微软雅黑", or the system's sans-serif family where that font is not installed
-// (an unknown family draws no text at all).
+// "微软雅黑", else the system's sans-serif family, else any installed one: a
+// family that is not installed draws no text at all.
 std::unique_ptr<Gdiplus::FontFamily> StatusFamily() {
     auto family = std::make_unique<Gdiplus::FontFamily>(L"微软雅黑");
     if (family->IsAvailable()) return family;
     const Gdiplus::FontFamily* generic = Gdiplus::FontFamily::GenericSansSerif();
     if (generic != nullptr && generic->IsAvailable()) return std::unique_ptr<Gdiplus::FontFamily>(generic->Clone());
+    Gdiplus::InstalledFontCollection installed;
+    Gdiplus::FontFamily first;
+    int found = 0;
+    if (installed.GetFamilyCount() > 0 && installed.GetFamilies(1, &first, &found) == Gdiplus::Ok && found == 1)
+        return std::unique_ptr<Gdiplus::FontFamily>(first.Clone());
     return family;
 }
 

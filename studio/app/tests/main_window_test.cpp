@@ -230,7 +230,9 @@ TEST_F(MainWindow, StatusLineOfAnOverloadedPassIsRed) {
     EXPECT_EQ(0, line.text.Find(L"CPU：81%    内存：40%    D盘：75.00%    2026-03-14 09:30:")) << CStringA(line.text).GetString();
     EXPECT_TRUE(line.overload);
     const Painted painted(*dlg);
-    const CRect status(100, 10, 1000, 40);
+    // The line's own rectangle: x 100, width (left of the help button - 300).
+    const CRect help = dlg->GetDuiManager()->GetControlFromID(CQelmoraVideoDlg::kHelp)->GetPos();
+    const CRect status(100, 10, help.left - 200, 40);
     EXPECT_GT(painted.Count(status, Red), 100);
     EXPECT_EQ(0, painted.Count(status, Grey));
 }

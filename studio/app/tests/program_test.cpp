@@ -164,7 +164,7 @@ TEST_F(Program, StartsPlacedWithTheKeyedPresenterOnBothScreensAndALiveStatusLine
     // The engine's logo and the status line; the clock in it moves.
     const auto notBackground = [](int r, int g, int b) { return r != 0x1D || g != 0x1D || b != 0x1D; };
     EXPECT_GT(ScreenArea::Capture(Offset(RECT{10, 12, 98, 36}, origin)).Count(notBackground), 200);
-    const RECT status = Offset(RECT{100, 10, 1000, 40}, origin);
+    const RECT status = Offset(RECT{100, 10, 960, 40}, origin);  // left of the login area
     const auto text = [](int r, int g, int b) { return std::max({r, g, b}) > 90; };
     EXPECT_GT(ScreenArea::Capture(status).Count(text), 200);
     const ScreenArea before = ScreenArea::Capture(status);
