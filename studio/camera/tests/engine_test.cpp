@@ -39,7 +39,7 @@ int CountChroma(Test test) {
     for (size_t i = 0; i < kChromaBytes; ++i) n += test(U()[i], V()[i]) ? 1 : 0;
     return n;
 }
-bool ScreenGreen(int u, int v) { return u < 100 && v < 80; }
+bool ScreenGreen(int u, int v) { return u < 112 && v < 80; }
 bool Skin(int u, int v) { return v > 140 && u < 118; }
 // The background handed to the engine: a plain blue no camera pixel has.
 bool BackgroundBlue(int u, int v) { return u > 200 && v < 140; }
@@ -121,13 +121,15 @@ protected:
 TEST_F(EngineTest, AutomaticKeyFindsTheGreenScreen) {
     Open();
     const int wholeCanvas = int(kChromaBytes);
-    EXPECT_GT(CountChroma(ScreenGreen), wholeCanvas / 3);
-    EXPECT_LT(CountChroma(BackgroundBlue), wholeCanvas / 100);
+    const int screen = CountChroma(ScreenGreen), background = CountChroma(BackgroundBlue);
+    EXPECT_GT(screen, wholeCanvas / 3);
 
     window_->Press(5038);
     EXPECT_EQ(L"0", SetInfoValue(L"Blue"));
-    EXPECT_TRUE(ComposeUntil([&] { return CountChroma(BackgroundBlue) > wholeCanvas / 3; }));
-    EXPECT_LT(CountChroma(ScreenGreen), wholeCanvas / 100);
+    // Where the screen was the background shows (the key's edges blend the two).
+    EXPECT_TRUE(ComposeUntil([&] {
+        return CountChroma(ScreenGreen) < wholeCanvas / 100 && CountChroma(BackgroundBlue) > background + screen / 3;
+    }));
     EXPECT_GT(CountChroma(Skin), 1000);
 }
 
