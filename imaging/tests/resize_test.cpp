@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/aligned_buffer.h"
+#include "core/cpu_info.h"
 #include "primitives/primitives.h"
 #include "resize/kernel_tables.h"
 #include "resize/passes/linear_passes.h"
@@ -671,6 +672,28 @@ TEST(ResizePasses, WorkedValuesInEverySet) {
     ResizeLinearColumn3Of4F32_V0(d4, 1, w, t, b);
     EXPECT_EQ(d4[0], 2.9999998f);
     EXPECT_EQ(d4[3], 42.0f);
+}
+
+TEST(ResizePasses, WideFourChannelRowGivesTheValuesOfSetZero) {
+    // Any weights, saturating ones included, and widths around the four-pixel step.
+    if (!CpuHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+    std::mt19937 rng(11);
+    std::vector<std::uint8_t> src(4 * 64);
+    for (auto& b : src) b = static_cast<std::uint8_t>(rng());
+    for (std::uint32_t width = 1; width <= 40; ++width) {
+        std::vector<std::int32_t> o(width);
+        std::vector<std::int16_t> w(2 * width);
+        for (std::uint32_t k = 0; k < width; ++k) {
+            o[k] = static_cast<std::int32_t>(4 * (rng() % 63));
+            w[2 * k] = static_cast<std::int16_t>(rng()), w[2 * k + 1] = static_cast<std::int16_t>(rng());
+            if (k % 3 == 0) w[2 * k] = static_cast<std::int16_t>(16384 - (rng() & 0x3FFF)), w[2 * k + 1] = 16384 - w[2 * k];
+        }
+        CanaryBuffer wide(8 * width), own(8 * width);
+        ResizeLinearRow4ChU8_Avx2(src.data(), width, o.data(), w.data(), reinterpret_cast<std::int16_t*>(wide.data()));
+        ResizeLinearRow4ChU8_V0(src.data(), width, o.data(), w.data(), reinterpret_cast<std::int16_t*>(own.data()));
+        ASSERT_TRUE(wide.Intact()) << "width " << width;
+        ASSERT_TRUE(wide.Contents() == own.Contents()) << "width " << width;
+    }
 }
 
 TEST(ResizeCentre, EntriesClipThroughTheGeometryAndKeepTheCallersRectangle) {

@@ -171,7 +171,8 @@ inline void LinearRing(const T* s, T* d, int srcStep, int dstStep, int m, const 
 // and FW how it takes the row weight (* for a value, empty for the address).
 #define QEL_DEFINE_LINEAR_PLANES(V, R3U16, R3F32, R4F32, CF32, FW)                                                   \
     QEL_DEFINE_LINEAR_PLANE_PAIR(V, U8, std::uint8_t, std::int16_t, std::uint16_t, std::int16_t,                     \
-                                 ResizeLinearRow1ChU8_##V, ResizeLinearRow3ChU8_##V, ResizeLinearRow4ChU8_##V,       \
+                                 ResizeLinearRow1ChU8_##V, ResizeLinearRow3ChU8_##V,                                 \
+                                 WideRow4U8(ResizeLinearRow4ChU8_##V),                                                \
                                  ResizeLinearColumnU8_##V, ResizeLinearColumn3Of4U8_##V, *)                          \
     QEL_DEFINE_LINEAR_PLANE_PAIR(V, U16, std::uint16_t, std::uint16_t, std::uint16_t, std::int16_t,                  \
                                  ResizeLinearRow1ChU16_##V, ResizeLinearRow3ChU16_##R3U16, ResizeLinearRow4ChU16_##V, \
