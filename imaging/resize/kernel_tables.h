@@ -48,7 +48,9 @@ extern const ResizeKernelSet ResizeKernelTables[kKernelSetCount];
 // number outside 0-71), for tests and for the driver's null check.
 const void* ResizeKernelSlot(ResizeKernelSetIndex set, int slot);
 
-// Lanczos function of order 3 sampled at x = i / 100, i = 0 to 300.
-extern const float ResizeLanczosTable[301];
+// Lanczos function of order 3 sampled at x = i / 100, i = 0 to 300, and a
+// final 0 that the interpolation at x = 3 reads beside entry 300.
+constexpr int kLanczosTableEntries = 302;
+extern const float ResizeLanczosTable[kLanczosTableEntries];
 
 }  // namespace qelcutdisp
