@@ -222,19 +222,18 @@ PrimStatus SuperSample(const SuperSampleRoutines<T>& r, const SuperSampleOrders&
         ALLOC8, ALLOC32, FREE, ZeroBytes_##V, ResizeSuperSampleColumnSum1Ch##NAME##_##V,                          \
         ResizeSuperSampleColumnSum3Ch##NAME##_##V, ResizeSuperSampleColumnSum4Ch##NAME##_##V};
 
+// The single-channel and four-channel members (no pixel stride argument).
+#define QEL_SUPER_SAMPLE_PACKED(V, T, NAME, L)                                                                    \
+    PrimStatus ResizeSuperSample##L##Ch##NAME##_##V(const T* src, T* dst, int srcStep, int dstStep, int srcWidth, \
+                                                    int dstWidth, int dstHeight, double xRatio, double yRatio,    \
+                                                    double areaScale, int ratioCase, int srcHeight) {             \
+        return SuperSample<T, L>(kRoutines##NAME##V, kOrders##L##Ch##V, src, dst, srcStep, dstStep, srcWidth,     \
+                                 dstWidth, dstHeight, xRatio, yRatio, areaScale, L, ratioCase, srcHeight);        \
+    }
+
 #define QEL_SUPER_SAMPLE_OF(V, T, NAME)                                                                           \
-    PrimStatus ResizeSuperSample1Ch##NAME##_##V(const T* src, T* dst, int srcStep, int dstStep, int srcWidth,     \
-                                                int dstWidth, int dstHeight, double xRatio, double yRatio,        \
-                                                double areaScale, int ratioCase, int srcHeight) {                 \
-        return SuperSample<T, 1>(kRoutines##NAME##V, kOrders1Ch##V, src, dst, srcStep, dstStep, srcWidth,         \
-                                 dstWidth, dstHeight, xRatio, yRatio, areaScale, 1, ratioCase, srcHeight);        \
-    }                                                                                                             \
-    PrimStatus ResizeSuperSample4Ch##NAME##_##V(const T* src, T* dst, int srcStep, int dstStep, int srcWidth,     \
-                                                int dstWidth, int dstHeight, double xRatio, double yRatio,        \
-                                                double areaScale, int ratioCase, int srcHeight) {                 \
-        return SuperSample<T, 4>(kRoutines##NAME##V, kOrders4Ch##V, src, dst, srcStep, dstStep, srcWidth,         \
-                                 dstWidth, dstHeight, xRatio, yRatio, areaScale, 4, ratioCase, srcHeight);        \
-    }                                                                                                             \
+    QEL_SUPER_SAMPLE_PACKED(V, T, NAME, 1)                                                                        \
+    QEL_SUPER_SAMPLE_PACKED(V, T, NAME, 4)                                                                        \
     PrimStatus ResizeSuperSample3Ch##NAME##_##V(const T* src, T* dst, int srcStep, int dstStep, int srcWidth,     \
                                                 int dstWidth, int dstHeight, double xRatio, double yRatio,        \
                                                 double areaScale, int pixelStride, int ratioCase, int srcHeight) { \
