@@ -195,4 +195,89 @@ TEST(SixTapColumns, RoundHalfToEvenClampAndKeepTheFourthElement) {
     }
 }
 
+// Float members: variants 0 to 2 sum alike; variant 3 groups the single- and
+// four-channel rows and the contiguous column as its 256-bit blocks add them.
+TEST(SixTapFloat, VariantThreeGroupingsPinnedByTheLastBit) {
+    const float t = std::ldexp(1.0f, -24), up = 1.0f + std::ldexp(1.0f, -23);
+    std::vector<float> ones(64, 1.0f);
+    const std::int32_t index1[5] = {2, 3, 4, 5, 6}, index4[2] = {8, 12};
+    alignas(16) float w[6 * 5];
+    const float rowPattern[6] = {1, t, 0, t, 0, 0}, oneChPattern[6] = {1, 0, t, t, 0, 0};
+    const Row1<float> four[] = {ResizeTap6Row4ChF32_V0, ResizeTap6Row4ChF32_V1, ResizeTap6Row4ChF32_V2,
+                                ResizeTap6Row4ChF32_V3};
+    const Row1<float> one[] = {ResizeTap6Row1ChF32_V0, ResizeTap6Row1ChF32_V1, ResizeTap6Row1ChF32_V2,
+                               ResizeTap6Row1ChF32_V3};
+    using Column = void (*)(float*, unsigned, const float*, const float*, const float*, const float*, const float*,
+                            const float*, const float*);
+    const Column column[] = {ResizeTap6ColumnF32_V0, ResizeTap6ColumnF32_V1, ResizeTap6ColumnF32_V2,
+                             ResizeTap6ColumnF32_V3};
+    for (int v = 0; v < 4; ++v) {
+        const float want = v == 3 ? up : 1.0f;
+        for (int j = 0; j < 5; ++j) std::memcpy(w + 6 * j, rowPattern, sizeof rowPattern);
+        float out[8];
+        four[v](ones.data(), index4, w, out, 2);
+        EXPECT_EQ(std::vector<float>(out, out + 8), std::vector<float>(8, want)) << v;
+        for (int j = 0; j < 5; ++j) std::memcpy(w + 6 * j, oneChPattern, sizeof oneChPattern);
+        one[v](ones.data(), index1, w, out, 5);  // a block of four, then a single column
+        EXPECT_EQ(std::vector<float>(out, out + 5), (std::vector<float>{want, want, want, want, 1.0f})) << v;
+        one[v](ones.data(), index1, w, out, 1);
+        EXPECT_EQ(out[0], 1.0f) << v;
+        const float* r = ones.data();
+        float col[9];
+        std::fill(col, col + 9, -7.0f);
+        column[v](col, 8, oneChPattern, r, r, r, r, r, r);
+        EXPECT_EQ(std::vector<float>(col, col + 9), (std::vector<float>{want, want, want, want, want, want, want,
+                                                                        want, -7.0f})) << v;
+    }
+}
+
+// Random float rows and columns at every count up to 40 and at misaligned
+// tables: within rounding of the exact sum in every variant, variant 3's
+// three-channel row and 3-of-4 column equal variant 0's bit for bit.
+TEST(SixTapFloat, EveryVariantNearTheExactSumAndThreeChannelsAlike) {
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<float> value(-2.0f, 2.0f);
+    const Row1<float> one[] = {ResizeTap6Row1ChF32_V0, ResizeTap6Row1ChF32_V1, ResizeTap6Row1ChF32_V2,
+                               ResizeTap6Row1ChF32_V3};
+    const Row3<float> three[] = {ResizeTap6Row3ChF32_V0, ResizeTap6Row3ChF32_V1, ResizeTap6Row3ChF32_V2,
+                                 ResizeTap6Row3ChF32_V3};
+    using Column = void (*)(float*, unsigned, const float*, const float*, const float*, const float*, const float*,
+                            const float*, const float*);
+    const Column of4[] = {ResizeTap6Column3Of4F32_V0, ResizeTap6Column3Of4F32_V1, ResizeTap6Column3Of4F32_V2,
+                          ResizeTap6Column3Of4F32_V3};
+    for (unsigned count = 0; count <= 40; ++count) {
+        const unsigned shift = count % 4;  // tables 0, 4, 8 or 12 bytes past a 16-byte boundary
+        std::vector<float> src(3 * (count + 6) + 4), weightStore(6 * count + 8), rows(6 * 3 * 41);
+        for (float& x : src) x = value(rng);
+        for (float& x : weightStore) x = value(rng);
+        for (float& x : rows) x = value(rng);
+        const float* weights = weightStore.data() + shift;
+        std::vector<std::int32_t> index(count);
+        for (unsigned j = 0; j < count; ++j) index[j] = static_cast<std::int32_t>(j + 2);
+        for (int v = 0; v < 4; ++v) {
+            std::vector<float> out(count + 1, -7.0f);
+            one[v](src.data(), index.data(), weights, out.data(), count);
+            EXPECT_EQ(out[count], -7.0f);
+            for (unsigned j = 0; j < count; ++j) {
+                double want = 0.0;
+                for (int k = 0; k < 6; ++k) want += double(src[index[j] + k - 2]) * weights[6 * j + k];
+                EXPECT_NEAR(out[j], want, 2e-5) << v << " " << count << " " << j;
+            }
+        }
+        std::vector<std::int32_t> index3(count);
+        for (unsigned j = 0; j < count; ++j) index3[j] = static_cast<std::int32_t>(3 * (j + 2));
+        std::vector<float> base(3 * count + 1, -7.0f), got(3 * count + 1, -7.0f);
+        three[0](src.data(), 3, index3.data(), weights, base.data(), count);
+        three[3](src.data(), 3, index3.data(), weights, got.data(), count);
+        EXPECT_EQ(got, base);
+        const float* r[6];
+        for (int k = 0; k < 6; ++k) r[k] = rows.data() + 3 * 41 * k;
+        std::vector<float> pxBase(4 * count, 5.0f), pxGot(4 * count, 5.0f);
+        of4[0](pxBase.data(), count, weights, r[0], r[1], r[2], r[3], r[4], r[5]);
+        of4[3](pxGot.data(), count, weights, r[0], r[1], r[2], r[3], r[4], r[5]);
+        EXPECT_EQ(pxGot, pxBase);
+        for (unsigned p = 0; p < count; ++p) EXPECT_EQ(pxGot[4 * p + 3], 5.0f);
+    }
+}
+
 }  // namespace

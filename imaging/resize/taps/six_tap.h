@@ -38,11 +38,7 @@ QEL_DECLARE_TAP6(V3)
 QEL_DECLARE_TAP6_TYPE(float, F32, V0)
 QEL_DECLARE_TAP6_TYPE(float, F32, V1)
 QEL_DECLARE_TAP6_TYPE(float, F32, V2)
-// Variant 3's float members of its own summation order (single-channel and
-// four-channel rows, contiguous column) are separate; these are the rest.
-void ResizeTap6Row3ChF32_V3(const float* src, unsigned pixelStride, const std::int32_t* index, const float* weights,
-                            float* out, unsigned count);
-QEL_DECLARE_TAP6_COLUMN_3OF4(float, F32_V3)
+QEL_DECLARE_TAP6_TYPE(float, F32, V3)
 #undef QEL_DECLARE_TAP6
 #undef QEL_DECLARE_TAP6_TYPE
 #undef QEL_DECLARE_TAP6_COLUMN_3OF4

@@ -13,13 +13,37 @@
 namespace qelcutdisp {
 namespace {
 
-// Single channel: even and odd taps summed apart, in order A
-// ((p0 + p4) + p2) + ((p1 + p5) + p3) or order B ((p0 + p2) + p4) + ((p1 + p3) + p5).
+// How six products are added; each result is rounded on its own.
+enum class Tap6Order {
+    EvenOddA,     // ((p0 + p4) + p2) + ((p1 + p5) + p3)
+    EvenOddB,     // ((p0 + p2) + p4) + ((p1 + p3) + p5)
+    Pairs,        // ((p0 + p1) + (p2 + p3)) + (p4 + p5)
+    PairsRight,   // (p0 + p1) + ((p2 + p3) + (p4 + p5))
+    Sequential,   // ((((p0 + p1) + p2) + p3) + p4) + p5
+};
+
+inline float Tap6Sum(const float (&p)[6], Tap6Order order) {
+    switch (order) {
+        case Tap6Order::EvenOddA: return ((p[0] + p[4]) + p[2]) + ((p[1] + p[5]) + p[3]);
+        case Tap6Order::EvenOddB: return ((p[0] + p[2]) + p[4]) + ((p[1] + p[3]) + p[5]);
+        case Tap6Order::Pairs: return ((p[0] + p[1]) + (p[2] + p[3])) + (p[4] + p[5]);
+        case Tap6Order::PairsRight: return (p[0] + p[1]) + ((p[2] + p[3]) + (p[4] + p[5]));
+        case Tap6Order::Sequential: break;
+    }
+    return ((((p[0] + p[1]) + p[2]) + p[3]) + p[4]) + p[5];
+}
+
+// Six taps of one channel at `stride` elements apart around centre c.
+template <class T>
+inline float Tap6At(const T* src, std::ptrdiff_t c, std::ptrdiff_t stride, const float* w, Tap6Order order) {
+    float p[6];
+    for (int k = 0; k < 6; ++k) p[k] = static_cast<float>(src[c + (k - 2) * stride]) * w[k];
+    return Tap6Sum(p, order);
+}
+
 template <class T>
 inline float Tap6Single(const T* src, std::int32_t c, const float* w, bool orderA) {
-    float p[6];
-    for (int k = 0; k < 6; ++k) p[k] = static_cast<float>(src[static_cast<std::ptrdiff_t>(c) + k - 2]) * w[k];
-    return orderA ? ((p[0] + p[4]) + p[2]) + ((p[1] + p[5]) + p[3]) : ((p[0] + p[2]) + p[4]) + ((p[1] + p[3]) + p[5]);
+    return Tap6At(src, c, 1, w, orderA ? Tap6Order::EvenOddA : Tap6Order::EvenOddB);
 }
 
 // Positions go in pairs; the one whose weights start on a 16-byte boundary
@@ -36,19 +60,29 @@ void Tap6Row1Ch(const T* src, const std::int32_t* index, const float* weights, f
     if (j < count) out[j] = Tap6Single(src, index[j], weights + static_cast<std::size_t>(6) * j, true);
 }
 
-// Interleaved: per channel ((p0 + p1) + (p2 + p3)) + (p4 + p5); outputs packed
+// Interleaved: per channel in `order` (variant 0: pairs); outputs packed
 // `channels` apart whatever the pixel stride.
 template <class T>
 void Tap6RowInterleaved(const T* src, int stride, int channels, const std::int32_t* index, const float* weights,
-                        float* out, unsigned count) {
+                        float* out, unsigned count, Tap6Order order = Tap6Order::Pairs) {
     for (unsigned j = 0; j < count; ++j) {
         const float* w = weights + static_cast<std::size_t>(6) * j;
-        for (int ch = 0; ch < channels; ++ch) {
-            float p[6];
-            for (int k = 0; k < 6; ++k)
-                p[k] = static_cast<float>(src[static_cast<std::ptrdiff_t>(index[j]) + (k - 2) * stride + ch]) * w[k];
-            out[static_cast<std::size_t>(j) * channels + ch] = ((p[0] + p[1]) + (p[2] + p[3])) + (p[4] + p[5]);
-        }
+        for (int ch = 0; ch < channels; ++ch)
+            out[static_cast<std::size_t>(j) * channels + ch] =
+                Tap6At(src, static_cast<std::ptrdiff_t>(index[j]) + ch, stride, w, order);
+    }
+}
+
+// Variant 3's single-channel float row: whole blocks of four alternate the
+// pair groupings by column parity, the last count mod 4 columns take order B.
+template <class T>
+void Tap6Row1ChBlocksOfFour(const T* src, const std::int32_t* index, const float* weights, float* out,
+                            unsigned count) {
+    const unsigned blocked = count - count % 4;
+    for (unsigned j = 0; j < count; ++j) {
+        const Tap6Order order =
+            j >= blocked ? Tap6Order::EvenOddB : j % 2 == 0 ? Tap6Order::Pairs : Tap6Order::PairsRight;
+        out[j] = Tap6At(src, index[j], 1, weights + static_cast<std::size_t>(6) * j, order);
     }
 }
 
@@ -66,16 +100,24 @@ inline T Tap6Convert(float s) {
     }
 }
 
-// Value i from the six rows, products added strictly in row order from +0.
-inline float Tap6Column(unsigned i, const float* w, const float* const (&r)[6]) {
-    float s = 0.0f;
-    for (int k = 0; k < 6; ++k) s += r[k][i] * w[k];
-    return s;
+// Value i from the six rows: products added strictly in row order from +0
+// (variant 0), or in another grouping.
+inline float Tap6Column(unsigned i, const float* w, const float* const (&r)[6],
+                        Tap6Order order = Tap6Order::Sequential) {
+    if (order == Tap6Order::Sequential) {
+        float s = 0.0f;
+        for (int k = 0; k < 6; ++k) s += r[k][i] * w[k];
+        return s;
+    }
+    float p[6];
+    for (int k = 0; k < 6; ++k) p[k] = r[k][i] * w[k];
+    return Tap6Sum(p, order);
 }
 
 template <class T>
-void Tap6ColumnContiguous(T* dst, unsigned count, const float* w, const float* const (&r)[6]) {
-    for (unsigned i = 0; i < count; ++i) dst[i] = Tap6Convert<T>(Tap6Column(i, w, r));
+void Tap6ColumnContiguous(T* dst, unsigned count, const float* w, const float* const (&r)[6],
+                          Tap6Order order = Tap6Order::Sequential) {
+    for (unsigned i = 0; i < count; ++i) dst[i] = Tap6Convert<T>(Tap6Column(i, w, r, order));
 }
 
 // Elements 0 to 2 of 4-element pixels; element 3 is never touched.
