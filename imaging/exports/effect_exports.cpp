@@ -1,6 +1,7 @@
 // The whole-picture effects. Each works on the caller's picture in place, with
-// at most one temporary picture (two for LiveSoulOut); when the heap cannot give
-// it, or a resize cannot get its work tables, the picture stays as it was.
+// at most one temporary picture (two for LiveSoulOut), kept by the calling
+// thread between calls; when the heap cannot give it, or a resize cannot get
+// its work tables, the picture stays as it was.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "core/numeric.h"
 #include "exports/blend_overlay.h"
 #include "exports/picture_buffer.h"
+#include "exports/thread_temporaries.h"
 #include "primitives/primitives.h"
 #include "qelcutdisp.h"
 #include "resize/resize_stages.h"
@@ -131,6 +133,9 @@ int QELCUTDISP_CALL Resizeimg(const unsigned char* src, unsigned char* dst, int 
     if (!FitsInt(static_cast<std::int64_t>(srcWidth) * 3) || !FitsInt(static_cast<std::int64_t>(dstWidth) * 3))
         return kStsSizeErr;
     const RoiRect whole = {0, 0, srcWidth, srcHeight};
+    // The centre is the picture's exact middle: the integer half of an odd size
+    // would shift the picture by half a source pixel and leave the first
+    // destination column (or row) unwritten.
     return ResizeAboutCenter3(src, RoiSize{srcWidth, srcHeight}, srcWidth * 3, &whole, dst, dstWidth * 3,
                               RoiSize{dstWidth, dstHeight}, CoveringFactor(srcWidth, dstWidth),
                               CoveringFactor(srcHeight, dstHeight), srcWidth / 2.0, srcHeight / 2.0, kInterLinear);
@@ -218,6 +223,9 @@ void QELCUTDISP_CALL LiveSoulOut(unsigned char* image, const unsigned char* pers
     BlendOverlay(cap.zoomed, 0, 0, width, height, image, width);
 }
 
-void QELCUTDISP_CALL exitdll(void) { g_exitRequested = 1; }
+void QELCUTDISP_CALL exitdll(void) {
+    g_exitRequested = 1;
+    ReleaseAllTemporaries();
+}
 
 }  // extern "C"
