@@ -1,8 +1,9 @@
 // The five kernel sets. Slots of kernels that the library does not hold yet
-// (four- and six-tap, cubic, Lanczos) are null: the driver refuses them with -22.
+// (cubic, Lanczos) are null: the driver refuses them with -22.
 #include "resize/kernel_tables.h"
 
 #include "resize/plane/plane_kernels.h"
+#include "resize/plane/tap_plane_kernels.h"
 
 namespace qelcutdisp {
 
@@ -30,17 +31,27 @@ namespace {
      ResizeLinearFPlane1ChF32_##FLOAT, ResizeLinearFPlane1ChS16_##V,  ResizeLinearFPlane1ChF64_##FLOAT,       \
      ResizeLinearFPlaneNChF64_##FLOAT}
 
-#define QEL_KERNEL_SET(NEAREST, F3, LINEAR, FLOAT) \
-    {QEL_NEAREST_SLOTS(NEAREST, F3), QEL_LINEAR_SLOTS(LINEAR), QEL_LINEARF_SLOTS(LINEAR, FLOAT), {}, {}, {}, {}}
+// Slots 36-45 (four-tap) and 48-57 (six-tap): NCh then 1Ch, each U8, U16, F32,
+// S16; then F64 1Ch, NCh. NF64 names the set whose interleaved 64-bit member
+// serves the last slot.
+#define QEL_MULTI_TAP_SLOTS(Family, V, NF64)                                                                  \
+    {Resize##Family##PlaneNChU8_##V,  Resize##Family##PlaneNChU16_##V, Resize##Family##PlaneNChF32_##V,        \
+     Resize##Family##PlaneNChS16_##V, Resize##Family##Plane1ChU8_##V,  Resize##Family##Plane1ChU16_##V,        \
+     Resize##Family##Plane1ChF32_##V, Resize##Family##Plane1ChS16_##V, Resize##Family##Plane1ChF64_##V,        \
+     Resize##Family##PlaneNChF64_##NF64}
+
+#define QEL_KERNEL_SET(NEAREST, F3, LINEAR, FLOAT, TAP6F64)                                                 \
+    {QEL_NEAREST_SLOTS(NEAREST, F3), QEL_LINEAR_SLOTS(LINEAR), QEL_LINEARF_SLOTS(LINEAR, FLOAT),          \
+     QEL_MULTI_TAP_SLOTS(Tap4, LINEAR, LINEAR), QEL_MULTI_TAP_SLOTS(Tap6, LINEAR, TAP6F64), {}, {}}
 
 }  // namespace
 
 const ResizeKernelSet ResizeKernelTables[kKernelSetCount] = {
-    QEL_KERNEL_SET(V0, VX, V0, V0),  // set V0
-    QEL_KERNEL_SET(V1, V1, V1, V1),  // set V1
-    QEL_KERNEL_SET(V0, VX, V2, V0),  // set V2: the nearest and float second-block kernels of set V0
-    QEL_KERNEL_SET(V0, VX, V3, V3),  // set V3: the nearest kernels of set V0
-    QEL_KERNEL_SET(VX, VX, VX, VX),  // spare set, read by no driver
+    QEL_KERNEL_SET(V0, VX, V0, V0, V0),  // set V0
+    QEL_KERNEL_SET(V1, V1, V1, V1, V1),  // set V1
+    QEL_KERNEL_SET(V0, VX, V2, V0, V0),  // set V2: set V0's nearest, float second-block and interleaved 64-bit six-tap kernels
+    QEL_KERNEL_SET(V0, VX, V3, V3, V3),  // set V3: the nearest kernels of set V0
+    QEL_KERNEL_SET(VX, VX, VX, VX, VX),  // spare set, read by no driver
 };
 
 const void* ResizeKernelSlot(ResizeKernelSetIndex set, int slot) {

@@ -16,6 +16,10 @@ using CubicPlaneFn = int (*)(const void* src, void* dst, int srcStep, int dstSte
                              const std::int32_t* rowTable, const std::int32_t* colTable, const float* rowFractions,
                              const float* colFractions, void* bufA, void* bufB, void* bufC, void* bufD,
                              int pixelStride, int channels);
+using Tap4PlaneFn = int (*)(const void* src, void* dst, int srcStep, int dstStep, int n, int m,
+                            const std::int32_t* rowTable, const std::int32_t* colTable, const void* rowWeights,
+                            const void* colWeights, void* bufA, void* bufB, void* bufC, void* bufD, int pixelStride,
+                            int channels);
 using Tap6PlaneFn = int (*)(const void* src, void* dst, int srcStep, int dstStep, int n, int m,
                             const std::int32_t* rowTable, const std::int32_t* colTable, const void* rowWeights,
                             const void* colWeights, void* bufA, void* bufB, void* bufC, void* bufD, void* bufE,
@@ -36,7 +40,7 @@ struct ResizeKernelSet {
     NearestPlaneFn nearest[15];  // slots 0-14
     LinearPlaneFn linear[8];     // 16-23
     LinearPlaneFn linearF[10];   // 24-33, second linear block
-    CubicPlaneFn tap4[10];       // 36-45
+    Tap4PlaneFn tap4[10];        // 36-45
     Tap6PlaneFn tap6[10];        // 48-57
     CubicPlaneFn cubic[6];       // 58-63
     LanczosPlaneFn lanczos[6];   // 64-69

@@ -1,14 +1,14 @@
-// Six-tap row and column kernels, one template per family; the variants give
-// identical results, so a variant's file only instantiates them under its own
-// instruction set. Include only from a variant's translation unit.
+// Six-tap row and column kernels, one template per family with the summation
+// order and integer rounding of each set as parameters. Include only from a
+// variant's translation unit.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <emmintrin.h>
 #include <type_traits>
 
 #include "resize/taps/six_tap.h"
+#include "resize/taps/tap_convert.h"
 
 namespace qelcutdisp {
 namespace {
@@ -19,25 +19,36 @@ enum class Tap6Order {
     EvenOddB,     // ((p0 + p2) + p4) + ((p1 + p3) + p5)
     Pairs,        // ((p0 + p1) + (p2 + p3)) + (p4 + p5)
     PairsRight,   // (p0 + p1) + ((p2 + p3) + (p4 + p5))
+    SpreadPairs,  // ((p0 + p4) + (p1 + p5)) + (p2 + p3)
     Sequential,   // ((((p0 + p1) + p2) + p3) + p4) + p5
+    LastFirst,    // ((((p1 + p2) + p3) + p4) + p5) + p0
+    FromZero,     // (((((+0 + p0) + p1) + p2) + p3) + p4) + p5
 };
 
-inline float Tap6Sum(const float (&p)[6], Tap6Order order) {
+template <class W>
+inline W Tap6Sum(const W (&p)[6], Tap6Order order) {
     switch (order) {
         case Tap6Order::EvenOddA: return ((p[0] + p[4]) + p[2]) + ((p[1] + p[5]) + p[3]);
         case Tap6Order::EvenOddB: return ((p[0] + p[2]) + p[4]) + ((p[1] + p[3]) + p[5]);
         case Tap6Order::Pairs: return ((p[0] + p[1]) + (p[2] + p[3])) + (p[4] + p[5]);
         case Tap6Order::PairsRight: return (p[0] + p[1]) + ((p[2] + p[3]) + (p[4] + p[5]));
+        case Tap6Order::SpreadPairs: return ((p[0] + p[4]) + (p[1] + p[5])) + (p[2] + p[3]);
+        case Tap6Order::LastFirst: return ((((p[1] + p[2]) + p[3]) + p[4]) + p[5]) + p[0];
+        case Tap6Order::FromZero: {
+            W s = 0;
+            for (int k = 0; k < 6; ++k) s += p[k];
+            return s;
+        }
         case Tap6Order::Sequential: break;
     }
     return ((((p[0] + p[1]) + p[2]) + p[3]) + p[4]) + p[5];
 }
 
 // Six taps of one channel at `stride` elements apart around centre c.
-template <class T>
-inline float Tap6At(const T* src, std::ptrdiff_t c, std::ptrdiff_t stride, const float* w, Tap6Order order) {
-    float p[6];
-    for (int k = 0; k < 6; ++k) p[k] = static_cast<float>(src[c + (k - 2) * stride]) * w[k];
+template <class T, class W>
+inline W Tap6At(const T* src, std::ptrdiff_t c, std::ptrdiff_t stride, const W* w, Tap6Order order) {
+    W p[6];
+    for (int k = 0; k < 6; ++k) p[k] = static_cast<W>(src[c + (k - 2) * stride]) * w[k];
     return Tap6Sum(p, order);
 }
 
@@ -61,69 +72,51 @@ void Tap6Row1Ch(const T* src, const std::int32_t* index, const float* weights, f
 }
 
 // Interleaved: per channel in `order` (variant 0: pairs); outputs packed
-// `channels` apart whatever the pixel stride.
-template <class T>
-void Tap6RowInterleaved(const T* src, int stride, int channels, const std::int32_t* index, const float* weights,
-                        float* out, unsigned count, Tap6Order order = Tap6Order::Pairs) {
+// `channels` apart whatever the pixel stride, only channel elements read.
+template <class T, class W>
+void Tap6RowInterleaved(const T* src, int stride, int channels, const std::int32_t* index, const W* weights,
+                        W* out, unsigned count, Tap6Order order = Tap6Order::Pairs) {
     for (unsigned j = 0; j < count; ++j) {
-        const float* w = weights + static_cast<std::size_t>(6) * j;
+        const W* w = weights + static_cast<std::size_t>(6) * j;
         for (int ch = 0; ch < channels; ++ch)
             out[static_cast<std::size_t>(j) * channels + ch] =
                 Tap6At(src, static_cast<std::ptrdiff_t>(index[j]) + ch, stride, w, order);
     }
 }
 
-// Variant 3's single-channel float row: whole blocks of four alternate the
-// pair groupings by column parity, the last count mod 4 columns take order B.
-template <class T>
-void Tap6Row1ChBlocksOfFour(const T* src, const std::int32_t* index, const float* weights, float* out,
-                            unsigned count) {
-    const unsigned blocked = count - count % 4;
+// A one-channel row over whole groups of `group` columns, even and odd columns
+// of a group in their own order, the last count mod group columns in `rest`.
+template <class T, class W>
+void Tap6Row1ChInGroups(const T* src, const std::int32_t* index, const W* weights, W* out, unsigned count,
+                        unsigned group, Tap6Order even, Tap6Order odd, Tap6Order rest) {
+    const unsigned grouped = count - count % group;
     for (unsigned j = 0; j < count; ++j) {
-        const Tap6Order order =
-            j >= blocked ? Tap6Order::EvenOddB : j % 2 == 0 ? Tap6Order::Pairs : Tap6Order::PairsRight;
+        const Tap6Order order = j >= grouped ? rest : j % 2 == 0 ? even : odd;
         out[j] = Tap6At(src, index[j], 1, weights + static_cast<std::size_t>(6) * j, order);
     }
 }
 
-// Rounded half to even (the processor's default) and clamped to the type; a
-// sum beyond 32 bits converts to the integer indefinite value, the minimum.
-template <class T>
-inline T Tap6Convert(float s) {
-    if constexpr (std::is_floating_point<T>::value) {
-        return s;
-    } else {
-        const int v = _mm_cvtss_si32(_mm_set_ss(s));
-        const int lo = std::is_signed<T>::value ? -32768 : 0;
-        const int hi = std::is_same<T, std::uint8_t>::value ? 255 : std::is_signed<T>::value ? 32767 : 65535;
-        return static_cast<T>(v < lo ? lo : v > hi ? hi : v);
-    }
-}
-
-// Value i from the six rows: products added strictly in row order from +0
-// (variant 0), or in another grouping.
-inline float Tap6Column(unsigned i, const float* w, const float* const (&r)[6],
-                        Tap6Order order = Tap6Order::Sequential) {
-    if (order == Tap6Order::Sequential) {
-        float s = 0.0f;
-        for (int k = 0; k < 6; ++k) s += r[k][i] * w[k];
-        return s;
-    }
-    float p[6];
+// Value i from the six rows in the given order.
+template <class W>
+inline W Tap6Column(std::size_t i, const W* w, const W* const (&r)[6], Tap6Order order) {
+    W p[6];
     for (int k = 0; k < 6; ++k) p[k] = r[k][i] * w[k];
     return Tap6Sum(p, order);
 }
 
-template <class T>
-void Tap6ColumnContiguous(T* dst, unsigned count, const float* w, const float* const (&r)[6],
-                          Tap6Order order = Tap6Order::Sequential) {
-    for (unsigned i = 0; i < count; ++i) dst[i] = Tap6Convert<T>(Tap6Column(i, w, r, order));
+// Variant 0 adds the six products strictly in row order from +0.
+template <TapRounding R = TapRounding::NearestEven, class T, class W>
+void Tap6ColumnContiguous(T* dst, unsigned count, const W* w, const W* const (&r)[6],
+                          Tap6Order order = Tap6Order::FromZero) {
+    for (unsigned i = 0; i < count; ++i) dst[i] = TapConvert<T, R>(Tap6Column(i, w, r, order));
 }
 
 // Elements 0 to 2 of 4-element pixels; element 3 is never touched.
-template <class T>
-void Tap6Column3Of4(T* dst, unsigned count, const float* w, const float* const (&r)[6]) {
-    for (unsigned i = 0; i < 3 * count; ++i) dst[4 * (i / 3) + i % 3] = Tap6Convert<T>(Tap6Column(i, w, r));
+template <TapRounding R = TapRounding::NearestEven, class T, class W>
+void Tap6Column3Of4(T* dst, unsigned count, const W* w, const W* const (&r)[6],
+                    Tap6Order order = Tap6Order::FromZero) {
+    for (std::size_t i = 0; i < 3 * static_cast<std::size_t>(count); ++i)
+        dst[4 * (i / 3) + i % 3] = TapConvert<T, R>(Tap6Column(i, w, r, order));
 }
 
 }  // namespace
@@ -165,3 +158,35 @@ void Tap6Column3Of4(T* dst, unsigned count, const float* w, const float* const (
     QEL_TAP6_TYPE(std::uint8_t, U8_##V)                \
     QEL_TAP6_TYPE(std::uint16_t, U16_##V)              \
     QEL_TAP6_TYPE(std::int16_t, S16_##V)
+
+// Members in explicit orders: the one-channel row pairs its columns (EVEN and
+// ODD), an odd last column takes REST; multi-channel rows take ROWS, the
+// columns COLUMN (contiguous) and COLUMN34 (3 of 4), rounded by R.
+#define QEL_TAP6_ROW1_ORDERED(T, W, NAME, EVEN, ODD, REST)                                                       \
+    void ResizeTap6Row1Ch##NAME(const T* src, const std::int32_t* index, const W* weights, W* out,              \
+                                unsigned count) {                                                               \
+        Tap6Row1ChInGroups(src, index, weights, out, count, 2, Tap6Order::EVEN, Tap6Order::ODD, Tap6Order::REST);  \
+    }
+#define QEL_TAP6_ORDERED(T, W, NAME, R, ROWS, COLUMN, COLUMN34)                                                  \
+    void ResizeTap6Row3Ch##NAME(const T* src, unsigned pixelStride, const std::int32_t* index, const W* weights, \
+                                W* out, unsigned count) {                                                       \
+        Tap6RowInterleaved(src, pixelStride == 3 ? 3 : 4, 3, index, weights, out, count, Tap6Order::ROWS);      \
+    }                                                                                                           \
+    void ResizeTap6Row4Ch##NAME(const T* src, const std::int32_t* index, const W* weights, W* out,              \
+                                unsigned count) {                                                               \
+        Tap6RowInterleaved(src, 4, 4, index, weights, out, count, Tap6Order::ROWS);                              \
+    }                                                                                                           \
+    void ResizeTap6Column##NAME(T* dst, unsigned count, const W* weights, const W* r0, const W* r1, const W* r2, \
+                                const W* r3, const W* r4, const W* r5) {                                        \
+        Tap6ColumnContiguous<TapRounding::R>(dst, count, weights, {r0, r1, r2, r3, r4, r5}, Tap6Order::COLUMN);  \
+    }                                                                                                           \
+    void ResizeTap6Column3Of4##NAME(T* dst, unsigned count, const W* weights, const W* r0, const W* r1,         \
+                                    const W* r2, const W* r3, const W* r4, const W* r5) {                       \
+        Tap6Column3Of4<TapRounding::R>(dst, count, weights, {r0, r1, r2, r3, r4, r5}, Tap6Order::COLUMN34);      \
+    }
+
+// The 64-bit members of sets 0 and 1: one-channel rows even/odd, multi-channel
+// rows and the 3-of-4 column in tap order, the contiguous column in pairs.
+#define QEL_DEFINE_TAP6_F64(V)                                                             \
+    QEL_TAP6_ROW1_ORDERED(double, double, F64_##V, EvenOddB, EvenOddB, EvenOddB)           \
+    QEL_TAP6_ORDERED(double, double, F64_##V, NearestEven, Sequential, Pairs, Sequential)

@@ -11,7 +11,8 @@ QEL_TAP6_COLUMN_3OF4(float, F32_V3)
 
 void ResizeTap6Row1ChF32_V3(const float* src, const std::int32_t* index, const float* weights, float* out,
                             unsigned count) {
-    Tap6Row1ChBlocksOfFour(src, index, weights, out, count);
+    Tap6Row1ChInGroups(src, index, weights, out, count, 4, Tap6Order::Pairs, Tap6Order::PairsRight,
+                       Tap6Order::EvenOddB);
 }
 
 void ResizeTap6Row4ChF32_V3(const float* src, const std::int32_t* index, const float* weights, float* out,
@@ -23,4 +24,9 @@ void ResizeTap6ColumnF32_V3(float* dst, unsigned count, const float* weights, co
                             const float* r2, const float* r3, const float* r4, const float* r5) {
     Tap6ColumnContiguous(dst, count, weights, {r0, r1, r2, r3, r4, r5}, Tap6Order::Pairs);
 }
+
+// The 64-bit members: paired one-channel columns and the multi-channel rows
+// group as the 256-bit blocks add them.
+QEL_TAP6_ROW1_ORDERED(double, double, F64_V3, SpreadPairs, SpreadPairs, EvenOddB)
+QEL_TAP6_ORDERED(double, double, F64_V3, NearestEven, Pairs, Pairs, Sequential)
 }  // namespace qelcutdisp
