@@ -93,13 +93,12 @@ void TapRing(const T* s, T* d, int srcStep, int dstStep, int n, int m, const std
     constexpr int kBefore = Taps / 2 - 1;
     const std::ptrdiff_t step = srcStep;
     const bool down = srcStep >= 1;
+    // Slot k names buffer k; the first row then moves by one, so its taps
+    // stand in buffers 1 .. Taps-1 and buffer 0, filtered last.
     W* ring[Taps];
+    for (int k = 0; k < Taps; ++k) ring[k] = buffers[k];
     const std::ptrdiff_t first = rowTable[0];
-    for (int k = 0; k + 1 < Taps; ++k) {
-        ring[k] = buffers[k + 1];
-        ops.Filter(s + first + (k - kBefore) * step, ring[k]);
-    }
-    ring[Taps - 1] = buffers[0];
+    for (int k = 0; k + 1 < Taps; ++k) ops.Filter(s + first + (k - kBefore) * step, ring[k + 1]);
     std::int64_t held = down ? first - 1 : first + 1;
     for (int i = 0; i < m; ++i) {
         const std::int64_t o = rowTable[i];
