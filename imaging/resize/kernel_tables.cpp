@@ -1,5 +1,5 @@
 // The five kernel sets. Slots of kernels that the library does not hold yet
-// (cubic, Lanczos) are null: the driver refuses them with -22.
+// (Lanczos) are null: the driver refuses them with -22.
 #include "resize/kernel_tables.h"
 
 #include "resize/plane/plane_kernels.h"
@@ -40,9 +40,15 @@ namespace {
      Resize##Family##Plane1ChF32_##V, Resize##Family##Plane1ChS16_##V, Resize##Family##Plane1ChF64_##V,        \
      Resize##Family##PlaneNChF64_##NF64}
 
+// Slots 58-63: NCh then 1Ch, each U8, U16, F32.
+#define QEL_CUBIC_SLOTS(V)                                                                                  \
+    {ResizeCubicPlaneNChU8_##V, ResizeCubicPlaneNChU16_##V, ResizeCubicPlaneNChF32_##V,                      \
+     ResizeCubicPlane1ChU8_##V, ResizeCubicPlane1ChU16_##V, ResizeCubicPlane1ChF32_##V}
+
 #define QEL_KERNEL_SET(NEAREST, F3, LINEAR, FLOAT, TAP6F64)                                                 \
     {QEL_NEAREST_SLOTS(NEAREST, F3), QEL_LINEAR_SLOTS(LINEAR), QEL_LINEARF_SLOTS(LINEAR, FLOAT),          \
-     QEL_MULTI_TAP_SLOTS(Tap4, LINEAR, LINEAR), QEL_MULTI_TAP_SLOTS(Tap6, LINEAR, TAP6F64), {}, {}}
+     QEL_MULTI_TAP_SLOTS(Tap4, LINEAR, LINEAR), QEL_MULTI_TAP_SLOTS(Tap6, LINEAR, TAP6F64), \
+     QEL_CUBIC_SLOTS(LINEAR), {}}
 
 }  // namespace
 

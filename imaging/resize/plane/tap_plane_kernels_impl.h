@@ -7,14 +7,16 @@
 #include <cstdint>
 
 #include "resize/plane/tap_plane_kernels.h"
+#include "resize/taps/cubic.h"
 #include "resize/taps/four_tap.h"
 #include "resize/taps/six_tap.h"
 
 namespace qelcutdisp {
 namespace {
 
-// How each family's passes take their arguments: four-tap passes the count
-// second, six-tap passes (shared with the Lanczos kernels) last.
+// How each family's passes take their arguments: four-tap and cubic passes
+// the count second, six-tap passes (shared with the Lanczos kernels) last. A
+// cubic column that takes its fraction by value gets the float itself.
 template <int Taps>
 struct TapCalls;
 template <>
@@ -30,6 +32,11 @@ struct TapCalls<4> {
     template <class F, class T, class W>
     static void Column(F f, T* d, int count, const W* w, W* const (&r)[4]) {
         f(d, count, w, r[0], r[1], r[2], r[3]);
+    }
+    template <class T>
+    static void Column(void (*f)(T*, int, float, const float*, const float*, const float*, const float*), T* d,
+                       int count, const float* w, float* const (&r)[4]) {
+        f(d, count, *w, r[0], r[1], r[2], r[3]);
     }
 };
 template <>
@@ -85,10 +92,11 @@ struct TapPlane1Ch {
 // that came into reach, last tap first, into the buffers of the rows that
 // dropped out. A step below 1 (bottom-up images, or 0) mirrors the
 // comparisons. Offsets are formed in 64 bits, so large images cannot wrap
-// them; an empty destination filters nothing.
+// them; an empty destination filters nothing. Each destination row has
+// `weightsPerRow` entries of rowWeights (one fraction for the cubic family).
 template <int Taps, class T, class W, class Ops>
 void TapRing(const T* s, T* d, int srcStep, int dstStep, int n, int m, const std::int32_t* rowTable,
-             const W* rowWeights, W* const (&buffers)[Taps], const Ops& ops) {
+             const W* rowWeights, std::size_t weightsPerRow, W* const (&buffers)[Taps], const Ops& ops) {
     if (n < 1 || m < 1) return;
     constexpr int kBefore = Taps / 2 - 1;
     const std::ptrdiff_t step = srcStep;
@@ -115,7 +123,7 @@ void TapRing(const T* s, T* d, int srcStep, int dstStep, int n, int m, const std
             for (int k = 0; k < Taps; ++k) ring[k] = next[k];
             held = o;
         }
-        ops.Combine(d + static_cast<std::ptrdiff_t>(i) * dstStep, rowWeights + static_cast<std::size_t>(Taps) * i,
+        ops.Combine(d + static_cast<std::ptrdiff_t>(i) * dstStep, rowWeights + weightsPerRow * i,
                     ring);
     }
 }
@@ -125,8 +133,13 @@ void TapRing(const T* s, T* d, int srcStep, int dstStep, int n, int m, const std
 
 #define QEL_TAP_BUFFERS_Tap4(W) static_cast<W*>(buf0), static_cast<W*>(buf1), static_cast<W*>(buf2), static_cast<W*>(buf3)
 #define QEL_TAP_BUFFERS_Tap6(W) QEL_TAP_BUFFERS_Tap4(W), static_cast<W*>(buf4), static_cast<W*>(buf5)
+#define QEL_TAP_BUFFERS_Cubic(W) QEL_TAP_BUFFERS_Tap4(W)
 #define QEL_TAPS_Tap4 4
 #define QEL_TAPS_Tap6 6
+#define QEL_TAPS_Cubic 4
+#define QEL_ROW_WEIGHTS_Tap4 4
+#define QEL_ROW_WEIGHTS_Tap6 6
+#define QEL_ROW_WEIGHTS_Cubic 1
 
 // The interleaved member of a family, set and type; RN names the set of its
 // multi-channel row passes, C that of its column passes.
@@ -139,7 +152,7 @@ void TapRing(const T* s, T* d, int srcStep, int dstStep, int n, int m, const std
                           Resize##Family##Column3Of4##Tag##_##C>                                                  \
             ops{colTable, static_cast<const W*>(colWeights), n, pixelStride, channels};                           \
         TapRing(static_cast<const T*>(src), static_cast<T*>(dst), srcStep, dstStep, n, m, rowTable,               \
-                static_cast<const W*>(rowWeights), buffers, ops);                                                 \
+                static_cast<const W*>(rowWeights), QEL_ROW_WEIGHTS_##Family, buffers, ops);                                                 \
         return 0;                                                                                                 \
     }                                                                                                             \
     }
@@ -154,7 +167,7 @@ void TapRing(const T* s, T* d, int srcStep, int dstStep, int n, int m, const std
                           Resize##Family##Column##Tag##_##C>                                                      \
             ops{colTable, static_cast<const W*>(colWeights), n};                                                  \
         TapRing(static_cast<const T*>(src), static_cast<T*>(dst), srcStep, dstStep, n, m, rowTable,               \
-                static_cast<const W*>(rowWeights), buffers, ops);                                                 \
+                static_cast<const W*>(rowWeights), QEL_ROW_WEIGHTS_##Family, buffers, ops);                                                 \
         return 0;                                                                                                 \
     }                                                                                                             \
     }
@@ -166,6 +179,12 @@ void TapRing(const T* s, T* d, int srcStep, int dstStep, int n, int m, const std
     QEL_TAP_PLANE_PAIR(Family, V, U16, std::uint16_t, float)            \
     QEL_TAP_PLANE_PAIR(Family, V, F32, float, float)                    \
     QEL_TAP_PLANE_PAIR(Family, V, S16, std::int16_t, float)
+
+// The cubic members of a set over its own passes.
+#define QEL_DEFINE_CUBIC_PLANES(V)                    \
+    QEL_TAP_PLANE_PAIR(Cubic, V, U8, std::uint8_t, float)   \
+    QEL_TAP_PLANE_PAIR(Cubic, V, U16, std::uint16_t, float) \
+    QEL_TAP_PLANE_PAIR(Cubic, V, F32, float, float)
 
 // Every four- and six-tap member of a set over its own passes.
 #define QEL_DEFINE_MULTI_TAP_PLANES(V)                  \

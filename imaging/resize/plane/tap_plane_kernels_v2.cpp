@@ -1,4 +1,4 @@
-// Four- and six-tap plane kernels of kernel set 2. Set 0's passes serve its
+// Four-tap, six-tap and cubic plane kernels of kernel set 2. Set 0's passes serve its
 // 8-bit and 16-bit signed columns and all its multi-channel float passes; its
 // one-channel 64-bit six-tap kernel combines with set 0's column, and set 0's
 // interleaved 64-bit six-tap kernel serves that slot.
@@ -15,3 +15,4 @@ QEL_TAP_PLANE_NCH(Tap4, V2, F64, double, double, V0, V0)
 QEL_TAP_PLANE_1CH(Tap4, V2, F64, double, double, V2, V0)
 QEL_TAP_PLANE_TYPES(Tap6, V2)
 QEL_TAP_PLANE_1CH(Tap6, V2, F64, double, double, V2, V0)
+QEL_DEFINE_CUBIC_PLANES(V2)

@@ -23,6 +23,14 @@ inline T TapClamp(int v) {
     return static_cast<T>(v < lo ? lo : v > hi ? hi : v);
 }
 
+// 16-bit unsigned output as the vector code of sets 0 and 1 packs it: subtract
+// 32768 with wrap-around, saturate to signed 16 bits, add 32768 back, so an
+// integer that did not convert (the lowest value) comes out as 65535.
+inline std::uint16_t TapPackU16Biased(int v) {
+    const int shifted = static_cast<int>(static_cast<std::uint32_t>(v) - 32768u);
+    return static_cast<std::uint16_t>(TapClamp<std::int16_t>(shifted) + 32768);
+}
+
 template <class T, TapRounding R, class W>
 inline T TapConvert(W s) {
     if constexpr (std::is_floating_point<T>::value) {
@@ -33,12 +41,8 @@ inline T TapConvert(W s) {
         return TapClamp<T>(_mm_cvttsd_si32(_mm_set_sd(biased)));
     } else {
         const int v = _mm_cvtss_si32(_mm_set_ss(static_cast<float>(s)));
-        if constexpr (R == TapRounding::NearestEvenBiasedU16 && std::is_same<T, std::uint16_t>::value) {
-            // Subtract 32768 with wrap-around, saturate to signed 16 bits, add
-            // 32768 back: a sum that does not convert comes out as 65535.
-            const int shifted = static_cast<int>(static_cast<std::uint32_t>(v) - 32768u);
-            return static_cast<T>(TapClamp<std::int16_t>(shifted) + 32768);
-        }
+        if constexpr (R == TapRounding::NearestEvenBiasedU16 && std::is_same<T, std::uint16_t>::value)
+            return TapPackU16Biased(v);
         return TapClamp<T>(v);
     }
 }
