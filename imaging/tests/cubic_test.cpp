@@ -11,6 +11,7 @@
 #include "core/aligned_buffer.h"
 #include "resize/kernel_tables.h"
 #include "resize/taps/cubic.h"
+#include "tap_plane_source.h"
 #include "test_buffers.h"
 
 using namespace qelcutdisp;
@@ -221,27 +222,10 @@ TEST(CubicPlanes, EverySetNearTheDoubleCubic) {
                 const int srcW = 4 + static_cast<int>(rng() % 20), srcH = 4 + static_cast<int>(rng() % 14);
                 const int mode = trial % 3;  // 0 top-down, 1 bottom-up, 2 zero step
                 const int pitch = srcW * stride;
-                std::vector<double> values(static_cast<std::size_t>(pitch) * srcH);
-                std::vector<unsigned char> src(values.size() * es);
-                for (std::size_t i = 0; i < values.size(); ++i) {
-                    const int r = static_cast<int>(rng() % 65536);
-                    values[i] = type == 0 ? r % 256 : type == 1 ? r : r / 256.0;
-                    if (type == 0) src[i] = static_cast<unsigned char>(values[i]);
-                    if (type == 1) reinterpret_cast<std::uint16_t*>(src.data())[i] = static_cast<std::uint16_t>(r);
-                    if (type == 2) reinterpret_cast<float*>(src.data())[i] = static_cast<float>(values[i]);
-                }
-                const int srcStep = mode == 0 ? pitch : mode == 1 ? -pitch : 0;
-                const std::size_t origin = mode == 1 ? static_cast<std::size_t>(pitch) * (srcH - 1) : 0;
-                auto sample = [&](int y, std::ptrdiff_t e) {
-                    return values[static_cast<std::size_t>(static_cast<std::ptrdiff_t>(origin) + std::ptrdiff_t{y} * srcStep + e)];
-                };
-                std::vector<std::int32_t> rows(m), ys(m), cols(n);
-                for (int i = 0, y = 1; i < m; ++i) {
-                    const int move = static_cast<int>(rng() % 8);
-                    y = std::min(y + (move < 3 ? 0 : move < 6 ? 1 : move), srcH - 3);
-                    ys[i] = mode == 2 ? 0 : y;
-                    rows[i] = ys[i] * srcStep;
-                }
+                const imaging_test::TapPlaneSource source(type, pitch, srcH, mode, rng);
+                const int srcStep = source.srcStep;
+                std::vector<std::int32_t> rows, ys, cols(n);
+                source.RowTables(m, 1, srcH - 3, rng, rows, ys);
                 for (int k = 0; k < n; ++k) cols[k] = (1 + static_cast<int>(rng() % static_cast<unsigned>(srcW - 3))) * stride;
                 // Fraction tables on 16-byte boundaries, as the driver allocates them.
                 float* rowT = static_cast<float*>(AllocBuffer8(4 * m + 16));
@@ -254,7 +238,7 @@ TEST(CubicPlanes, EverySetNearTheDoubleCubic) {
                     void* b[4];
                     for (void*& p : b) p = AllocBuffer8((n + 4) * 4 * 4);
                     std::vector<unsigned char> dst(static_cast<std::size_t>(dstStep) * m * es, 0x6B);
-                    ResizeKernelTables[set].cubic[slot](src.data() + origin * es, dst.data(), srcStep, dstStep, n, m,
+                    ResizeKernelTables[set].cubic[slot](source.Base(), dst.data(), srcStep, dstStep, n, m,
                                                         rows.data(), cols.data(), rowT, colT, b[0], b[1], b[2], b[3],
                                                         layout == 1 && !interleaved ? 0 : stride,
                                                         layout == 1 && !interleaved ? 0 : channels);
@@ -274,7 +258,7 @@ TEST(CubicPlanes, EverySetNearTheDoubleCubic) {
                             double column[4], magnitude = 0;
                             for (int r = 0; r < 4; ++r) {
                                 double p[4];
-                                for (int t = 0; t < 4; ++t) p[t] = sample(ys[i] + r - 1, cols[k] + std::ptrdiff_t{t - 1} * stride + c);
+                                for (int t = 0; t < 4; ++t) p[t] = source.Sample(ys[i] + r - 1, cols[k] + std::ptrdiff_t{t - 1} * stride + c);
                                 column[r] = Lagrange(p, colT[k]);
                                 for (double v : p) magnitude += std::fabs(v);
                             }

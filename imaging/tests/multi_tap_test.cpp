@@ -12,6 +12,7 @@
 #include "resize/kernel_tables.h"
 #include "resize/taps/four_tap.h"
 #include "resize/taps/six_tap.h"
+#include "tap_plane_source.h"
 #include "test_buffers.h"
 
 using namespace qelcutdisp;
@@ -210,33 +211,10 @@ TEST(MultiTapPlanes, EverySetNearTheSeparableReference) {
                     const int srcW = taps + static_cast<int>(rng() % 20), srcH = taps + static_cast<int>(rng() % 14);
                     const int mode = trial % 3;  // 0 top-down, 1 bottom-up, 2 zero step
                     const int pitch = srcW * stride;
-                    std::vector<double> values(static_cast<std::size_t>(pitch) * srcH);
-                    std::vector<unsigned char> src(values.size() * es);
-                    for (std::size_t i = 0; i < values.size(); ++i) {
-                        const int r = static_cast<int>(rng() % 65536);
-                        double v = type == 0 ? r % 256 : type == 1 ? r : type == 3 ? r - 32768 : r / 256.0;
-                        values[i] = v;
-                        switch (type) {
-                            case 0: src[i] = static_cast<unsigned char>(v); break;
-                            case 1: reinterpret_cast<std::uint16_t*>(src.data())[i] = static_cast<std::uint16_t>(v); break;
-                            case 3: reinterpret_cast<std::int16_t*>(src.data())[i] = static_cast<std::int16_t>(v); break;
-                            case 2: reinterpret_cast<float*>(src.data())[i] = static_cast<float>(v); break;
-                            default: reinterpret_cast<double*>(src.data())[i] = v; break;
-                        }
-                    }
-                    // Row y of the picture is stored at row y (top-down) or srcH-1-y (bottom-up).
-                    const int srcStep = mode == 0 ? pitch : mode == 1 ? -pitch : 0;
-                    const std::size_t origin = mode == 1 ? static_cast<std::size_t>(pitch) * (srcH - 1) : 0;
-                    auto sample = [&](int y, std::ptrdiff_t e) {
-                        return values[static_cast<std::size_t>(static_cast<std::ptrdiff_t>(origin) + std::ptrdiff_t{y} * srcStep + e)];
-                    };
-                    std::vector<std::int32_t> rows(m), ys(m), cols(n);
-                    for (int i = 0, y = before; i < m; ++i) {
-                        const int move = static_cast<int>(rng() % 8);
-                        y = std::min(y + (move < 3 ? 0 : move < 6 ? 1 : move), srcH - 1 - after);
-                        ys[i] = mode == 2 ? 0 : y;
-                        rows[i] = ys[i] * srcStep;
-                    }
+                    const imaging_test::TapPlaneSource source(type, pitch, srcH, mode, rng);
+                    const int srcStep = source.srcStep;
+                    std::vector<std::int32_t> rows, ys, cols(n);
+                    source.RowTables(m, before, srcH - 1 - after, rng, rows, ys);
                     for (int k = 0; k < n; ++k)
                         cols[k] = (before + static_cast<int>(rng() % static_cast<unsigned>(srcW - taps + 1))) * stride;
                     std::vector<double> rw(static_cast<std::size_t>(taps) * m), cw(static_cast<std::size_t>(taps) * n + 2);
@@ -268,7 +246,7 @@ TEST(MultiTapPlanes, EverySetNearTheSeparableReference) {
                         for (int b = 0; b < taps; ++b) buffers.push_back(AllocBuffer8(n * 4 * 8 + 32));
                         std::vector<unsigned char> dst(static_cast<std::size_t>(dstStep) * m * es, 0x6B);
                         const ResizeKernelSet& s = ResizeKernelTables[set];
-                        const unsigned char* base = src.data() + origin * es;
+                        const unsigned char* base = source.Base();
                         if (taps == 4)
                             s.tap4[slot](base, dst.data(), srcStep, dstStep, n, m, rows.data(), cols.data(), rowWeights,
                                          cwAt, buffers[0], buffers[1], buffers[2], buffers[3], stride, channels);
@@ -295,7 +273,7 @@ TEST(MultiTapPlanes, EverySetNearTheSeparableReference) {
                                     for (int t = 0; t < taps; ++t) {
                                         const double term = rw[static_cast<std::size_t>(taps) * i + r] *
                                                             cw[static_cast<std::size_t>(taps) * k + t] *
-                                                            sample(ys[i] + r - before, cols[k] + std::ptrdiff_t{t - before} * stride + c);
+                                                            source.Sample(ys[i] + r - before, cols[k] + std::ptrdiff_t{t - before} * stride + c);
                                         want += term, magnitude += std::fabs(term);
                                     }
                                 want = std::min(hi, std::max(lo, want));
