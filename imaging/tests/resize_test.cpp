@@ -829,7 +829,8 @@ TEST(ResizeCentre, ObservedEntriesReadAndWriteTheRegionsTheyReport) {
 
 TEST(ResizeTables, LanczosSamples) {
     const std::pair<int, float> rows[] = {{0, 1.0f},         {1, 0.99981719f},     {50, 0.60792708f}, {150, -0.13509491f},
-                                          {200, 0.0f},       {250, 0.024317089f}, {299, 1.118e-05f}, {300, 0.0f}};
+                                          {200, 0.0f},       {250, 0.024317089f}, {299, 1.118e-05f}, {300, 0.0f},
+                                          {301, 0.0f}};
     for (const auto& r : rows) EXPECT_NEAR(ResizeLanczosTable[r.first], r.second, 1e-7) << r.first;
     EXPECT_TRUE(std::signbit(ResizeLanczosTable[100]));
     for (int i = 1; i < 300; ++i) {
