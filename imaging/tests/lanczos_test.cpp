@@ -4,13 +4,17 @@
 // edge phases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
 #include <type_traits>
 #include <vector>
 
+#include "core/aligned_buffer.h"
+#include "resize/kernel_tables.h"
 #include "resize/taps/lanczos_rows.h"
+#include "tap_plane_source.h"
 
 using namespace qelcutdisp;
 
@@ -197,6 +201,144 @@ TEST(LanczosRows, LeftMarginTwoReadsBeforeTheRowAndTheWalkStopsAfterTheRightEdge
         EXPECT_EQ(o[1], pixels[2 + W - 3]) << kSetNames[set];  // tap 0 of the last column
         EXPECT_EQ(o[2], -1.0f) << kSetNames[set];
     }
+}
+
+// Slots 64-69 of every set against a double-precision six-tap sum over rows
+// and pixels clamped into the image: regions at every edge distance, top-down,
+// bottom-up and zero steps, both refill paths, 3, 3-of-4 and 4 channels and
+// planes. Sets 1 and 2 equal set 0 bit for bit, set 3 too for integer data.
+TEST(LanczosPlanes, EverySlotOfEverySetMatchesTheClampedSixTapSum) {
+    std::mt19937 rng(64);
+    for (int trial = 0; trial < 24; ++trial)
+        for (int slot = 0; slot < 6; ++slot)
+            for (int layout = 0; layout < (slot < 3 ? 3 : 2); ++layout) {
+                const int type = slot % 3, es = type == 0 ? 1 : type == 1 ? 2 : 4;  // U8, U16, F32
+                const bool interleaved = slot < 3;
+                const int channels = !interleaved ? 1 : layout == 2 ? 4 : 3;
+                const int stride = !interleaved ? 1 : layout == 0 ? 3 : 4;
+                const bool oneRow = trial % 2 == 1;
+                const int roiX = static_cast<int>(rng() % 4), roiY = static_cast<int>(rng() % 4);
+                const int availW = 8 + static_cast<int>(rng() % 16), availH = 1 + static_cast<int>(rng() % 12);
+                const int n = 1 + static_cast<int>(rng() % 30), m = 1 + static_cast<int>(rng() % 14);
+                const int mode = (trial / 2) % 3;  // 0 top-down, 1 bottom-up, 2 zero step
+                const int pitch = (roiX + availW) * stride;
+                const imaging_test::TapPlaneSource source(type, pitch, roiY + availH, mode, rng);
+                const int srcStep = source.srcStep;
+                std::vector<std::int32_t> rows(m), ys(m), cols(n);
+                for (int i = 0, y = static_cast<int>(rng() % 2); i < m; ++i) {
+                    const int move = static_cast<int>(rng() % 6);
+                    y = std::min(availH - 1, y + (oneRow ? move % 2 : move < 2 ? 0 : move == 5 ? 7 : move - 1));
+                    ys[i] = mode == 2 ? 0 : y;
+                    rows[i] = ys[i] * srcStep;
+                }
+                for (int k = 0, x = 0; k < n; ++k) {
+                    x = std::min(availW - 1, x + static_cast<int>(rng() % 3));
+                    cols[k] = x * stride;
+                }
+                float* rowW = static_cast<float*>(AllocBuffer32(6 * m + 8));
+                float* colW = static_cast<float*>(AllocBuffer32(6 * n + 8));
+                for (float* w : {rowW, colW})
+                    for (int t = 0; t < (w == rowW ? m : n); ++t) {
+                        float sum = 0;
+                        for (int k = 0; k < 6; ++k) sum += w[6 * t + k] = static_cast<float>(rng() % 1200) / 1000.0f - 0.2f;
+                        for (int k = 0; k < 6; ++k) w[6 * t + k] /= sum;
+                    }
+                const int dstStep = n * stride + 3;
+                const unsigned char* roi = source.Base() + (std::ptrdiff_t{roiY} * srcStep + roiX * stride) * es;
+                std::vector<std::vector<unsigned char>> outs;
+                for (int set = 0; set < kKernelSetCount; ++set) {
+                    void* b[6];
+                    for (void*& p : b) p = AllocBuffer32((n + 4) * 4);
+                    std::vector<unsigned char> dst(static_cast<std::size_t>(dstStep) * m * es, 0x6B);
+                    ResizeKernelTables[set].lanczos[slot](roi, dst.data(), srcStep, dstStep, n, m, rows.data(),
+                                                          cols.data(), rowW, colW, b[0], b[1], b[2], b[3], b[4], b[5],
+                                                          roiX, roiY, availW, availH, oneRow ? 1 : 0,
+                                                          interleaved ? stride : 0, interleaved ? channels : 0);
+                    for (void* p : b) FreeBuffer(p);
+                    outs.push_back(dst);
+                }
+                const double hi = type == 0 ? 255 : type == 1 ? 65535 : 1e300, lo = type == 2 ? -1e300 : 0;
+                for (int i = 0; i < m; ++i)
+                    for (int k = 0; k < n; ++k)
+                        for (int c = 0; c < (interleaved && layout == 1 ? 4 : channels); ++c) {
+                            const std::size_t e = static_cast<std::size_t>(i) * dstStep + static_cast<std::size_t>(k) * stride + c;
+                            if (c == 3 && layout == 1) {
+                                for (const auto& o : outs)
+                                    for (int x = 0; x < es; ++x) ASSERT_EQ(o[e * es + x], 0x6B);
+                                continue;
+                            }
+                            double want = 0, magnitude = 0;
+                            for (int r = 0; r < 6; ++r) {
+                                const int y = std::min(std::max(ys[i] + r - 2, -roiY), availH - 1) + roiY;
+                                double row = 0;
+                                for (int t = 0; t < 6; ++t) {
+                                    const int x = std::min(std::max(cols[k] / stride + t - 2, -roiX), availW - 1) + roiX;
+                                    const double v = source.Sample(mode == 2 ? 0 : y, std::ptrdiff_t{x} * stride + c);
+                                    row += double{colW[6 * k + t]} * v;
+                                    magnitude += std::fabs(v);
+                                }
+                                want += double{rowW[6 * i + r]} * row;
+                            }
+                            want = std::min(hi, std::max(lo, want));
+                            const double tolerance = type == 2 ? 1e-5 * magnitude + 1e-4 : 1.0;
+                            for (int set = 0; set < kKernelSetCount; ++set) {
+                                const unsigned char* o = outs[set].data();
+                                const double got = type == 0 ? o[e]
+                                                   : type == 1 ? reinterpret_cast<const std::uint16_t*>(o)[e]
+                                                               : reinterpret_cast<const float*>(o)[e];
+                                ASSERT_NEAR(got, want, tolerance) << kSetNames[set] << " slot " << 64 + slot << " layout "
+                                                                  << layout << " trial " << trial;
+                            }
+                        }
+                for (int set = 1; set < (type == 2 ? 3 : 4); ++set)
+                    EXPECT_EQ(outs[set], outs[0]) << kSetNames[set] << " slot " << 64 + slot;
+                FreeBuffer(rowW);
+                FreeBuffer(colW);
+            }
+}
+
+// A constant image stays exactly constant, edges included, on both paths;
+// an empty destination touches neither the buffers nor the destination.
+TEST(LanczosPlanes, ConstantImageStaysAndEmptyDestinationFiltersNothing) {
+    const int W = 9, H = 5, n = 7, m = 6;
+    std::vector<std::uint8_t> src(W * H, 77);
+    std::vector<std::int32_t> rows = {0, 0, 1 * W, 2 * W, 3 * W, 4 * W}, cols = {0, 1, 2, 4, 6, 7, 8};
+    std::vector<float> rowW(6 * m), colW(6 * n);
+    for (std::size_t k = 0; k < rowW.size(); ++k) rowW[k] = (k % 6 == 2) ? 0.375f : 0.125f;
+    for (std::size_t k = 0; k < colW.size(); ++k) colW[k] = (k % 6 == 3) ? 0.375f : 0.125f;
+    for (int set = 0; set < kKernelSetCount; ++set)
+        for (int mode = 0; mode < 2; ++mode) {
+            void* b[6];
+            for (void*& p : b) p = AllocBuffer32((n + 4));
+            std::vector<std::uint8_t> dst(n * m, 0);
+            ResizeKernelTables[set].lanczos[3](src.data(), dst.data(), W, n, n, m, rows.data(), cols.data(),
+                                               rowW.data(), colW.data(), b[0], b[1], b[2], b[3], b[4], b[5], 0, 0, W,
+                                               H, mode, 0, 0);
+            EXPECT_EQ(std::count(dst.begin(), dst.end(), 77), n * m) << kSetNames[set] << " mode " << mode;
+            for (void* p : b) std::fill_n(static_cast<float*>(p), n + 4, -3.0f);
+            ResizeKernelTables[set].lanczos[3](src.data(), dst.data(), W, n, n, 0, rows.data(), cols.data(),
+                                               rowW.data(), colW.data(), b[0], b[1], b[2], b[3], b[4], b[5], 0, 0, W,
+                                               H, mode, 0, 0);
+            for (void* p : b) {
+                EXPECT_EQ(std::count(static_cast<float*>(p), static_cast<float*>(p) + n + 4, -3.0f), n + 4)
+                    << kSetNames[set];
+                FreeBuffer(p);
+            }
+        }
+}
+
+}  // namespace
+
+namespace {
+
+// With the Lanczos block every slot but the empty ones holds a kernel.
+TEST(ResizeKernelTablesFilled, OnlyTheEmptySlotsAreNull) {
+    for (int set = 0; set < kKernelSetCount; ++set)
+        for (int slot = 0; slot < kResizeKernelSlots; ++slot) {
+            const bool empty = slot == 15 || slot == 34 || slot == 35 || slot == 46 || slot == 47 || slot >= 70;
+            EXPECT_EQ(ResizeKernelSlot(static_cast<ResizeKernelSetIndex>(set), slot) == nullptr, empty)
+                << kSetNames[set] << " slot " << slot;
+        }
 }
 
 }  // namespace
