@@ -143,6 +143,7 @@ protected:                                                   \
 #define ON_WM_GETDLGCODE() QELMFC_WM(WM_GETDLGCODE, call.lResult = (LRESULT)self->OnGetDlgCode())
 #define ON_WM_SETFOCUS() QELMFC_WM(WM_SETFOCUS, self->OnSetFocus(CWnd::FromHandle((HWND)w)))
 #define ON_WM_KILLFOCUS() QELMFC_WM(WM_KILLFOCUS, self->OnKillFocus(CWnd::FromHandle((HWND)w)))
+#define ON_WM_CAPTURECHANGED() QELMFC_WM(WM_CAPTURECHANGED, self->OnCaptureChanged(CWnd::FromHandle((HWND)l)))
 #define ON_WM_CTLCOLOR()                                                                   \
     QELMFC_WM(WM_CTLCOLOR, call.lResult = (LRESULT)self->OnCtlColor(CDC::FromHandle((HDC)w), \
                                                                      CWnd::FromHandle((HWND)l), call.nCode))
@@ -188,6 +189,11 @@ protected:                                                   \
     QELMFC_ENTRY(WM_REFLECT_BASE + WM_COMMAND, wNotifyCode, 0, 0, self->memberFxn())
 #define ON_NOTIFY_REFLECT(wNotifyCode, memberFxn) \
     QELMFC_ENTRY(WM_REFLECT_BASE + WM_NOTIFY, wNotifyCode, 0, 0, self->memberFxn((NMHDR*)l, &call.lResult))
+// The handler returns TRUE to keep the notification from the parent, FALSE to let
+// the parent handle it as well.
+#define ON_NOTIFY_REFLECT_EX(wNotifyCode, memberFxn)                                       \
+    QELMFC_ENTRY(WM_REFLECT_BASE + WM_NOTIFY, wNotifyCode, 0, 0,                           \
+                 if (!self->memberFxn((NMHDR*)l, &call.lResult)) return FALSE)
 // The handler returns a brush, or null to leave the message to the parent.
 #define ON_WM_CTLCOLOR_REFLECT()                                                           \
     QELMFC_WM(WM_REFLECT_BASE + WM_CTLCOLOR,                                               \

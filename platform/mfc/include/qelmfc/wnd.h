@@ -163,6 +163,13 @@ public:
     CWnd* SetFocus() { return FromHandle(::SetFocus(m_hWnd)); }
     static CWnd* PASCAL GetCapture() { return FromHandle(::GetCapture()); }
     CWnd* SetCapture() { return FromHandle(::SetCapture(m_hWnd)); }
+    BOOL OpenClipboard() { return ::OpenClipboard(m_hWnd); }
+
+    // --- caret ---
+    void CreateSolidCaret(int nWidth, int nHeight) { ::CreateCaret(m_hWnd, nullptr, nWidth, nHeight); }
+    void ShowCaret() { ::ShowCaret(m_hWnd); }
+    void HideCaret() { ::HideCaret(m_hWnd); }
+    static void PASCAL SetCaretPos(POINT point) { ::SetCaretPos(point.x, point.y); }
     void SendMessageToDescendants(UINT message, WPARAM wParam = 0, LPARAM lParam = 0, BOOL bDeep = TRUE,
                                   BOOL bOnlyPerm = FALSE);
 
@@ -292,6 +299,7 @@ public:
     afx_msg UINT OnGetDlgCode();
     afx_msg void OnSetFocus(CWnd* pOldWnd);
     afx_msg void OnKillFocus(CWnd* pNewWnd);
+    afx_msg void OnCaptureChanged(CWnd* pWnd);
     // Reflects to the control first (ON_WM_CTLCOLOR_REFLECT), then default colours.
     afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     // Reflect to the scroll bar or slider first when pScrollBar is a child window.
