@@ -38,6 +38,9 @@ struct FacePicker {
         }
         if (dlg == nullptr) return;
         found = true;
+        // The window exists before its initialisation has filled the lists: wait
+        // until the dialog shows, which comes after it.
+        for (DWORD waited = 0; !::IsWindowVisible(dlg) && waited < timeoutMs; waited += 50) ::Sleep(50);
         HWND faces = ::GetDlgItem(dlg, cmb1);
         if (faces != nullptr && ::SendMessage(faces, CB_GETCOUNT, 0, 0) > 1) {
             wchar_t face[LF_FACESIZE * 2] = {};
