@@ -16,6 +16,7 @@ import argparse
 import os
 import sys
 
+import camera_art
 import controls
 import icons
 import layout_tiles
@@ -209,6 +210,9 @@ PICTURES = [
 PICTURES += controls.PICTURES
 # The library's window-less controls: tools/skin-art/library_controls.py.
 PICTURES += library_controls.PICTURES
+
+# --- camera and keying window (tools/skin-art/camera_art.py) -------------------------
+PICTURES += camera_art.PICTURES
 
 
 def combo_button():
