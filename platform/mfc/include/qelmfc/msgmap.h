@@ -158,6 +158,15 @@ protected:                                                   \
 #define ON_WM_NCACTIVATE() QELMFC_WM(WM_NCACTIVATE, call.lResult = self->OnNcActivate((BOOL)w))
 #define ON_WM_NCPAINT() QELMFC_WM(WM_NCPAINT, self->OnNcPaint())
 #define ON_WM_NCLBUTTONUP() QELMFC_WM(WM_NCLBUTTONUP, self->OnNcLButtonUp((UINT)w, CPoint(l)))
+#define ON_WM_NCLBUTTONDOWN() QELMFC_WM(WM_NCLBUTTONDOWN, self->OnNcLButtonDown((UINT)w, CPoint(l)))
+#define ON_WM_NCRBUTTONUP() QELMFC_WM(WM_NCRBUTTONUP, self->OnNcRButtonUp((UINT)w, CPoint(l)))
+#define ON_WM_NCMOUSEMOVE() QELMFC_WM(WM_NCMOUSEMOVE, self->OnNcMouseMove((UINT)w, CPoint(l)))
+#define ON_WM_NCMOUSELEAVE() QELMFC_WM(WM_NCMOUSELEAVE, self->OnNcMouseLeave())
+#define ON_WM_ACTIVATEAPP() QELMFC_WM(WM_ACTIVATEAPP, self->OnActivateApp((BOOL)w, (DWORD)l))
+#define ON_WM_INITMENUPOPUP() \
+    QELMFC_WM(WM_INITMENUPOPUP, self->OnInitMenuPopup(CMenu::FromHandle((HMENU)w), (UINT)LOWORD(l), (BOOL)HIWORD(l)))
+#define ON_WM_MENUCHAR() \
+    QELMFC_WM(WM_MENUCHAR, call.lResult = self->OnMenuChar((UINT)LOWORD(w), (UINT)HIWORD(w), CMenu::FromHandle((HMENU)l)))
 #define ON_WM_HELPINFO() QELMFC_WM(WM_HELP, call.lResult = self->OnHelpInfo((HELPINFO*)l))
 #define ON_WM_SYSCOMMAND() QELMFC_WM(WM_SYSCOMMAND, self->OnSysCommand((UINT)w, l))
 #define ON_WM_MEASUREITEM() \
