@@ -1,0 +1,110 @@
+// The owner-drawn skinned menu: every item carries a ZDMFC_MenuItemData owned by the
+// menu; icons come from shared ZDMFC_MenuIcons sets. The class-wide look settings
+// are static members with setters that return the previous value.
+#pragma once
+
+#include "afxwin.h"
+#include "afxcmn.h"
+#include "afxcoll.h"
+#include "afxtempl.h"
+#include "skin/ZDMFC_MenuIcons.h"
+
+class ZDMFC_MenuItemData;
+
+class AFX_EXT_CLASS ZDMFC_Menu : public CMenu {
+    DECLARE_DYNAMIC(ZDMFC_Menu)
+public:
+    explicit ZDMFC_Menu(HMENU parent = nullptr);
+    ~ZDMFC_Menu() override;
+
+    HMENU GetParent() const { return m_hParentMenu; }
+    BOOL IsPopup() const { return m_bIsPopupMenu; }
+    BOOL SetPopup(BOOL popup);
+    void SetIconSize(int cx, int cy);
+    CSize GetIconSize() const { return CSize(m_iconX, m_iconY); }
+    HACCEL SetAccelerator(HACCEL accel);
+    HACCEL GetAccelerator() const { return m_hAccelToDraw; }
+    COLORREF SetBitmapBackground(COLORREF colour);
+    // The stored colour, or the button-face colour while none is set.
+    COLORREF GetBitmapBackground() const;
+    BOOL SetMenuData(ULONG_PTR data);
+    BOOL SetMenuDataPtr(void* data);
+    ULONG_PTR GetMenuData() const { return m_pData; }
+    void* GetMenuDataPtr() const { return (void*)m_pData; }
+
+    // --- icons and check marks ---
+    // Finds the toolbar's button for command in a temporary CToolBar; image gets
+    // the button's image number when it is above 0.
+    BOOL LoadFromToolBar(UINT command, UINT toolBarId, int& image);
+    void LoadCheckmarkBitmap(int uncheckedBitmapId, int checkedBitmapId);
+    BOOL AddBitmapToImageList(CImageList* list, UINT bitmapId);
+    // A 16-colour bitmap resource with its standard grays in the system colours.
+    static HBITMAP LoadSysColorBitmap(int bitmapId);
+    // Refreshes every shared icon set, at most once per 2000 ms.
+    static void OnSysColorChange();
+
+    // --- colours ---
+    static COLORREF GetMenuBarColorXP();
+
+    // --- class-wide settings ---
+    static BOOL SetAcceleratorsDraw(BOOL draw);
+    static BOOL GetAcceleratorsDraw();
+    static BYTE SetAlpha(BYTE alpha);
+    static BYTE GetAlpha();
+    static BOOL SetSelectDisableMode(BOOL select);
+    static BOOL GetSelectDisableMode();
+    static BOOL SetXpBlending(BOOL blending);
+    static BOOL GetXpBlending();
+    static int SetGloomFactor(int factor);
+    static int GetGloomFactor();
+    static BOOL SetNewMenuBorderAllMenu(BOOL all);
+    static BOOL GetNewMenuBorderAllMenu();
+    static void SetMenuTitleFont(CFont* font);
+    static void SetMenuTitleFont(LOGFONTW* font);
+    static LOGFONTW GetMenuTitleFont();
+
+    static DWORD m_dwLastActiveItem;
+
+    typedef CTypedPtrList<CPtrList, ZDMFC_MenuIcons*> SharedIcons;
+
+    // The shared set list, created on first need.
+    static SharedIcons* SharedMenuIcons();
+
+protected:
+    ZDMFC_MenuBitmaps* GetMenuIcon(int& image, int bitmapId);
+    ZDMFC_MenuBitmaps* GetMenuIcon(int& image, UINT command, CImageList* list, int index);
+    ZDMFC_MenuBitmaps* GetMenuIcon(int& image, CBitmap* bitmap);
+    ZDMFC_MenuIcons* GetToolbarIcons(UINT toolBarId, HINSTANCE module = nullptr);
+    void ColorBitmap(CDC* dc, CBitmap& bitmap, CSize size, COLORREF fill, COLORREF border, int hatch = -1);
+
+    CTypedPtrArray<CPtrArray, ZDMFC_MenuItemData*> m_MenuItemList;  // in position order
+    CTypedPtrArray<CPtrArray, HMENU> m_SubMenus;
+    int m_iconX;
+    int m_iconY;
+    HWND m_hOwnerWnd;
+    COLORREF m_bitmapBackground;
+    CImageList* m_pCheckmarkBitmaps;
+    BOOL m_bCheckmarkBitmapShared;
+    int m_selectCheck;
+    int m_unselectCheck;
+    HMENU m_hParentMenu;
+    BOOL m_bIsPopupMenu;
+    RECT m_LastActiveMenuRect;
+    int m_OpenPopups;
+    ULONG_PTR m_pData;
+    HACCEL m_hAccelToDraw;
+
+    static BOOL m_bDrawAccelerators;
+    static BYTE m_bAlpha;
+    static BOOL m_bSelectDisable;
+    static BOOL m_bEnableXpBlending;
+    static int m_nGloomFactor;
+    static BOOL m_bNewMenuBorderAllMenu;
+    static LOGFONTW m_MenuTitleFont;
+    static SharedIcons* m_pSharedMenuIcons;
+
+private:
+    // First shared bitmap set that takes the image, else a new listed one.
+    template <class AddFn>
+    ZDMFC_MenuBitmaps* SharedBitmapsTaking(int& image, AddFn add);
+};
