@@ -51,10 +51,7 @@ ZDMFC_Menu::ZDMFC_Menu(HMENU parent)
       m_pData(0),
       m_hAccelToDraw((HACCEL)-1) {}
 
-ZDMFC_Menu::~ZDMFC_Menu() {
-    if (m_pCheckmarkBitmaps && !m_bCheckmarkBitmapShared) delete m_pCheckmarkBitmaps;
-    m_pCheckmarkBitmaps = nullptr;
-}
+ZDMFC_Menu::~ZDMFC_Menu() { DestroyMenu(); }
 
 BOOL ZDMFC_Menu::SetPopup(BOOL popup) { return Exchange(m_bIsPopupMenu, popup); }
 

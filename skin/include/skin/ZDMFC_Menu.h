@@ -8,8 +8,7 @@
 #include "afxcoll.h"
 #include "afxtempl.h"
 #include "skin/ZDMFC_MenuIcons.h"
-
-class ZDMFC_MenuItemData;
+#include "skin/ZDMFC_MenuItemData.h"
 
 class AFX_EXT_CLASS ZDMFC_Menu : public CMenu {
     DECLARE_DYNAMIC(ZDMFC_Menu)
@@ -31,6 +30,24 @@ public:
     BOOL SetMenuDataPtr(void* data);
     ULONG_PTR GetMenuData() const { return m_pData; }
     void* GetMenuDataPtr() const { return (void*)m_pData; }
+
+    // --- loading and building ---
+    virtual BOOL LoadMenuW(int id);
+    virtual BOOL LoadMenuW(LPCWSTR name);
+    // Mirrors the menu and its popups into owner-drawn items; the menu counts as a
+    // menu bar until it opens as a popup.
+    virtual BOOL LoadMenuW(HMENU menu);
+    virtual BOOL DestroyMenu();
+    BOOL AppendODMenu(LPCWSTR text, UINT flags, UINT id, ZDMFC_MenuIcons* icons, int image);
+    BOOL AppendODMenu(LPCWSTR text, UINT flags, UINT id, CImageList* list, int image);
+    BOOL AppendODMenu(LPCWSTR text, UINT flags = MF_OWNERDRAW, UINT id = 0, int iconId = -1);
+    BOOL AppendODMenu(LPCWSTR text, UINT flags, UINT id, CBitmap* bitmap);
+    // Position of the first item data with that text (-1 when none, or when every
+    // position is a popup).
+    int GetMenuPosition(LPCWSTR text);
+    // The WM_MENUCHAR answer: MAKELRESULT(position, MNC_EXECUTE) for the first item
+    // whose text holds "&" + ch, else 0.
+    static LRESULT FindKeyboardShortcut(UINT ch, UINT flags, CMenu* menu);
 
     // --- icons and check marks ---
     // Finds the toolbar's button for command in a temporary CToolBar; image gets
@@ -71,6 +88,19 @@ public:
     static SharedIcons* SharedMenuIcons();
 
 protected:
+    // One item data per position, in position order; every item owner-drawn.
+    void SynchronizeMenu();
+    ZDMFC_MenuItemData* NewODMenu(UINT position, UINT flags, UINT id, LPCWSTR text);
+    ZDMFC_MenuItemData* FindMenuList(UINT id);
+    void InitializeMenuList(int value);
+    void DeleteMenuList();
+    ZDMFC_MenuItemData* CheckMenuItemData(ULONG_PTR data) const;
+    ZDMFC_Menu* FindMenuOption(int id, int& position);
+    ZDMFC_Menu* FindMenuOption(LPCWSTR text, int& position);
+    ZDMFC_MenuItemData* FindMenuItem(UINT id);
+    // Takes this menu as parent of the skinned menu of popup, if any.
+    void AdoptPopup(HMENU popup);
+
     ZDMFC_MenuBitmaps* GetMenuIcon(int& image, int bitmapId);
     ZDMFC_MenuBitmaps* GetMenuIcon(int& image, UINT command, CImageList* list, int index);
     ZDMFC_MenuBitmaps* GetMenuIcon(int& image, CBitmap* bitmap);
