@@ -41,9 +41,10 @@ TEST_F(TransferTest, CompleteDownloadWithProgress) {
     LoopbackHttpServer server([&](const TestHttpRequest&) {
         TestHttpReply r = FileReply(body);
         r.basicAuth = kDefaultCredential;
-        // Paced, so that the transfer reports progress many times.
+        // Paced, so that the transfer reports progress many times: pieces
+        // far enough apart arrive one by one even on a loaded machine.
         r.chunkBytes = 16 * 1024;
-        r.chunkDelayMs = 2;
+        r.chunkDelayMs = 15;
         return r;
     });
     CString path = folder / L"Mould\\pack.zip";  // "Mould" is made by the download
