@@ -4,18 +4,12 @@
 
 #include "atlimage.h"
 #include "dialog_host.h"
+#include "test_windows.h"
 #include "updater_test_env.h"
 
 using namespace updatertest;
 
 namespace {
-
-COLORREF ScreenPixel(int x, int y) {
-    HDC screen = ::GetDC(nullptr);
-    const COLORREF c = ::GetPixel(screen, x, y);
-    ::ReleaseDC(nullptr, screen);
-    return c;
-}
 
 class UpdaterDialog : public ::testing::Test {
 protected:
@@ -103,13 +97,8 @@ TEST_F(UpdaterDialog, ScreenshotAfterANewerVersionWasFound) {
     ::BitBlt(dc, 0, 0, w, h, screen, window.left, window.top, SRCCOPY);
     shot.ReleaseDC();
     ::ReleaseDC(nullptr, screen);
-    const char* build = getenv("STUDIO_TEST_BINARY_DIR");
-    ASSERT_NE(nullptr, build);
-    std::wstring folder = L"Z:";
-    for (const char* p = build; *p; ++p) folder += *p == '/' ? L'\\' : (wchar_t)*p;
-    folder += L"\\..\\screenshots";
-    ::CreateDirectoryW(folder.c_str(), nullptr);
-    const std::wstring file = folder + L"\\updater_dialog.png";
+    const std::wstring file = ScreenshotFile(L"updater_dialog.png");
+    ASSERT_FALSE(file.empty());
     EXPECT_EQ(S_OK, shot.Save(file.c_str()));
     EXPECT_TRUE(Exists(file));
 }
