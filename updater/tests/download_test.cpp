@@ -275,7 +275,7 @@ TEST_F(Attempt, BlockedDestinationRestoresWhatWasReplaced) {
         result = Run();
         done = true;
     });
-    const bool finished = host->WaitFor([&] { return done; }, 120000);
+    const bool finished = host->WaitFor([&] { return done.load(); }, 120000);
     worker.join();
     ASSERT_TRUE(finished);
     host->Settle();

@@ -27,8 +27,9 @@ std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), 
 
 std::string HostPath(const std::wstring& windowsPath) {
     typedef char*(CDECL * UnixName)(const wchar_t*);
-    auto convert = reinterpret_cast<UnixName>(
-        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    // Through the generic function type, which converts to any other.
+    const FARPROC found = ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name");
+    const UnixName convert = reinterpret_cast<UnixName>(reinterpret_cast<void (*)()>(found));
     if (convert == nullptr) return std::string();
     wchar_t full[MAX_PATH];
     ::GetFullPathNameW(windowsPath.c_str(), MAX_PATH, full, nullptr);
