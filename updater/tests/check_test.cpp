@@ -63,7 +63,7 @@ TEST_F(VersionCheck, ComparesVersionsAsTextAndBindsTheValues) {
     } cases[] = {
         {L"1.9", L"studio"},           // "1.10" < "1.9" as text
         {L"0", L"' or '1'='1"},        // a value, never SQL: no such product
-        {L"0' or '1'='1", L"studio"},  // likewise for the version
+        {L"9' or '1'='1", L"studio"},  // likewise for the version (above "1.10" as text)
     };
     for (const Case& c : cases) {
         Install(c.version, c.project);
