@@ -13,7 +13,7 @@ target_include_directories(qelcutdisp_bench_lib PUBLIC ${CMAKE_CURRENT_SOURCE_DI
 target_compile_definitions(qelcutdisp_bench_lib PUBLIC QELCUTDISP_STATIC PRIVATE QELCUTDISP_BUILD)
 target_compile_options(qelcutdisp_bench_lib PRIVATE -fno-sanitize=all)
 
-studio_add_benchmark(imaging_bench SOURCES bench/imaging_bench.cpp LIBS qelcutdisp_bench_lib benchmark::benchmark)
+studio_add_benchmark(imaging_bench SOURCES bench/imaging_bench.cpp bench/kernel_bench.cpp LIBS qelcutdisp_bench_lib benchmark::benchmark)
 target_compile_options(imaging_bench PRIVATE -fno-sanitize=all)
 target_link_options(imaging_bench PRIVATE -fno-sanitize=all)
 

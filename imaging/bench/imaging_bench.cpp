@@ -1,6 +1,7 @@
 // The library's conversions, overlay and centre resize at the studio's frame
-// sizes, single-threaded, against libyuv, OpenCV, libswscale and pixman where
-// they are installed; the run ends with a table of time ratios.
+// sizes, and row kernels of the primitive table (kernel_bench.cpp),
+// single-threaded, against libyuv, OpenCV, libswscale and pixman where they are
+// installed; the run ends with a table of time ratios.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/kernel_bench.h"
 #include "qelcutdisp.h"
 
 #if defined(IMAGING_BENCH_LIBYUV)
@@ -268,19 +270,27 @@ public:
             t = t > 0 ? std::min(t, r.GetAdjustedRealTime()) : r.GetAdjustedRealTime();
         }
     }
+    // One line per implementation of ours ("qelcutdisp", or "qelcutdisp-V<n>" for
+    // the kernels of one variant), with its ratio to every peer and to the fastest.
     void PrintRatios() const {
         std::printf("\nTime of qelcutdisp / time of the peer (below 1: qelcutdisp is faster)\n");
         for (const auto& [op, impls] : times_) {
-            const auto ours = impls.find("qelcutdisp");
-            if (ours == impls.end()) continue;
-            std::printf("%-28s qelcutdisp %7.3f ms", op.c_str(), ours->second);
+            double fastestPeer = 0;
             for (const auto& [impl, t] : impls)
-                if (impl != "qelcutdisp") std::printf("  | %s %7.3f ms ratio %5.2f", impl.c_str(), t, ours->second / t);
-            std::printf("\n");
+                if (!IsOurs(impl) && (fastestPeer == 0 || t < fastestPeer)) fastestPeer = t;
+            for (const auto& [ours, time] : impls) {
+                if (!IsOurs(ours)) continue;
+                std::printf("%-28s %-13s %7.3f ms", op.c_str(), ours.c_str(), time);
+                for (const auto& [impl, t] : impls)
+                    if (!IsOurs(impl)) std::printf("  | %s %7.3f ms ratio %5.2f", impl.c_str(), t, time / t);
+                if (fastestPeer > 0) std::printf("  | fastest peer ratio %5.2f", time / fastestPeer);
+                std::printf("\n");
+            }
         }
     }
 
 private:
+    static bool IsOurs(const std::string& impl) { return impl.rfind("qelcutdisp", 0) == 0; }
     std::map<std::string, std::map<std::string, double>> times_;
 };
 
@@ -291,6 +301,7 @@ int main(int argc, char** argv) {
     cv::setNumThreads(1);
 #endif
     RegisterAll();
+    RegisterKernelBenchmarks();
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -81,6 +81,12 @@ struct IsaSse2 {
     // Low eight bytes widened to 16-bit lanes.
     static __m128i WidenLoU8(__m128i x) { return _mm_unpacklo_epi8(x, _mm_setzero_si128()); }
 
+    // Byte 3 (the alpha) of each 4-byte pixel in both 16-bit lanes of the pixel.
+    static __m128i AlphaWords(__m128i x) {
+        const __m128i a = _mm_srli_epi32(x, 24);
+        return _mm_or_si128(a, _mm_slli_epi32(a, 16));
+    }
+
     // Unsigned saturation of 32-bit lanes to 16 bits is not needed by the callers;
     // this keeps the low 16 bits of every 32-bit lane, as the kernels store them.
     static __m128i PackLow16(__m128i a, __m128i b) {
@@ -108,6 +114,10 @@ struct IsaSsse3 : IsaSse2 {
 
     static __m128i WidenLoU8(__m128i x) {
         return _mm_shuffle_epi8(x, _mm_setr_epi8(0, -128, 1, -128, 2, -128, 3, -128, 4, -128, 5, -128, 6, -128, 7, -128));
+    }
+
+    static __m128i AlphaWords(__m128i x) {
+        return _mm_shuffle_epi8(x, _mm_setr_epi8(3, -128, 3, -128, 7, -128, 7, -128, 11, -128, 11, -128, 15, -128, 15, -128));
     }
 };
 #endif

@@ -8,6 +8,7 @@
 #include "exports/blend_overlay.h"
 #include "kernels/alpha/compose_const.h"
 #include "primitives/primitives.h"
+#include "alpha_reference.h"
 #include "test_buffers.h"
 
 using namespace qelcutdisp;
@@ -15,23 +16,9 @@ using imaging_test::CanaryBuffer;
 
 namespace {
 
-// x*y/255 truncated, computed by division.
-int Mul(int x, int y) { return x * y / 255; }
-int Sat(int v) { return v > 255 ? 255 : v; }
-
-// The premultiplied formulas; the non-premultiplied form applies them to the
-// sources weighted by their alphas.
+// Modes 0 to 5 non-premultiplied, 6 to 11 premultiplied.
 int Reference(int mode, int s1, int a1, int s2, int a2) {
-    const bool prem = mode >= 6;
-    const int x1 = prem ? s1 : Mul(s1, a1), x2 = prem ? s2 : Mul(s2, a2);
-    switch (mode % 6) {
-        case 0: return Sat(x1 + Mul(x2, 255 - a1));
-        case 1: return Mul(x1, a2);
-        case 2: return Mul(x1, 255 - a2);
-        case 3: return Sat(Mul(x1, a2) + Mul(x2, 255 - a1));
-        case 4: return Sat(Mul(x1, 255 - a2) + Mul(x2, 255 - a1));
-        default: return Sat(x1 + x2);
-    }
+    return imaging_test::ComposeWeighted(mode % 6, mode >= 6, s1, a1, s2, a2);
 }
 
 using Entry = PrimStatus (*)(const std::uint8_t*, int, std::uint8_t, const std::uint8_t*, int, std::uint8_t,

@@ -2,10 +2,13 @@
 // alignment, and sources that end right before an inaccessible page.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <random>
+#include <stdexcept>
 #include <vector>
 
 #if defined(_WIN32)
@@ -24,11 +27,11 @@ constexpr std::uint8_t kCanary = 0xA5;
 class CanaryBuffer {
 public:
     CanaryBuffer(std::size_t size, std::size_t offset = 0, std::uint8_t fill = 0x5A)
-        : storage_(size + 64 + 64 + 64, kCanary), size_(size) {
+        : storage_(Bounded(size) + 64 + 64 + 64, kCanary), size_(size) {
         std::uintptr_t base = reinterpret_cast<std::uintptr_t>(storage_.data()) + 64;
         base = (base + 31) & ~std::uintptr_t{31};
         data_ = reinterpret_cast<std::uint8_t*>(base + (offset & 31));
-        std::memset(data_, fill, size);
+        std::fill(data_, data_ + size, fill);
     }
     std::uint8_t* data() { return data_; }
     const std::uint8_t* data() const { return data_; }
@@ -44,6 +47,12 @@ public:
     std::vector<std::uint8_t> Contents() const { return std::vector<std::uint8_t>(data_, data_ + size_); }
 
 private:
+    // A size no test needs (a negative count converted, say) fails here, so the
+    // compiler sees that the fill below stays inside the storage.
+    static std::size_t Bounded(std::size_t size) {
+        if (size > (std::size_t{1} << 40)) throw std::length_error("canary buffer size");
+        return size;
+    }
     std::vector<std::uint8_t> storage_;
     std::uint8_t* data_;
     std::size_t size_;
@@ -96,6 +105,39 @@ private:
     std::uint8_t* data_;
     std::size_t size_, span_;
 };
+
+// A source row of n random bytes: ending right before an inaccessible page (its
+// alignment then follows from n), or at `offset` from a 32-byte boundary.
+class SourceRow {
+public:
+    SourceRow(std::size_t n, std::size_t offset, bool guarded, std::mt19937& rng) {
+        if (guarded)
+            guarded_ = std::make_unique<GuardedBuffer>(n);
+        else
+            plain_ = std::make_unique<CanaryBuffer>(n, offset);
+        std::uint8_t* p = data();
+        for (std::size_t i = 0; i < n; ++i) p[i] = static_cast<std::uint8_t>(rng());
+    }
+    std::uint8_t* data() { return guarded_ ? guarded_->data() : plain_->data(); }
+
+private:
+    std::unique_ptr<GuardedBuffer> guarded_;
+    std::unique_ptr<CanaryBuffer> plain_;
+};
+
+// The row cases of the kernel tables: every length from 0 to maxLength, with
+// every destination offset 0 to 31 up to length 64 and one offset per length
+// above (the offsets still cycle through all 32).
+template <class Fn>
+void ForEachRowCase(int maxLength, Fn fn) {
+    for (int length = 0; length <= maxLength; ++length) {
+        if (length <= 64) {
+            for (int offset = 0; offset < 32; ++offset) fn(length, offset);
+        } else {
+            fn(length, (length * 5) % 32);
+        }
+    }
+}
 
 inline std::vector<std::uint8_t> RandomBytes(std::size_t n, std::mt19937& rng) {
     std::vector<std::uint8_t> v(n);

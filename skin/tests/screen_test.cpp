@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "atlimage.h"
 #include "cell_strips.h"
 #include "host_dialog.h"
+#include "screenshots.h"
 #include "skin/ZDMFC_ComboBox.h"
 #include "skin/ZDUI_Button.h"
 #include "skin/ZDUI_CheckBox.h"
@@ -244,26 +244,8 @@ TEST_F(ScreenTest, SkinnedEditAndComboBoxColours) {
 TEST_F(ScreenTest, SavesAScreenshot) {
     ::RedrawWindow(dlg->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     Pump(200);
-    CImage shot;
-    ASSERT_TRUE(shot.Create(kWidth, kHeight, 24));
-    HDC screen = ::GetDC(nullptr);
-    HDC hDC = shot.GetDC();
-    ::BitBlt(hDC, 0, 0, kWidth, kHeight, screen, kOrigin.x, kOrigin.y, SRCCOPY);
-    shot.ReleaseDC();
-    ::ReleaseDC(nullptr, screen);
-
-    // STUDIO_TEST_BINARY_DIR is the build folder as a Unix path (drive Z: under Wine).
-    const char* build = getenv("STUDIO_TEST_BINARY_DIR");
-    std::wstring folder = L"screenshots";
-    if (build != nullptr && build[0] == '/') {
-        folder = L"Z:";
-        for (const char* p = build; *p; ++p) folder += *p == '/' ? L'\\' : (wchar_t)*p;
-        folder += L"\\..\\screenshots";
-    }
-    ::CreateDirectoryW(folder.c_str(), nullptr);
-    const std::wstring file = folder + L"\\skin_controls.png";
-    EXPECT_EQ(S_OK, shot.Save(file.c_str()));
-    EXPECT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(file.c_str()));
+    const RECT area = {kOrigin.x, kOrigin.y, kOrigin.x + kWidth, kOrigin.y + kHeight};
+    EXPECT_TRUE(studio_test::SaveScreenshot(L"skin_controls.png", area));
 }
 
 }  // namespace

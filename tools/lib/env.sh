@@ -89,7 +89,10 @@ studio_ensure_display() {
         STUDIO_XVFB_PID=$!
         local i
         for i in $(seq 1 50); do
+            # Another checkout may have taken the number between our check and
+            # our start: its server answers while ours has already exited.
             if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
+                kill -0 "$STUDIO_XVFB_PID" 2>/dev/null || break
                 export DISPLAY=":$n" STUDIO_XVFB_PID
                 return 0
             fi

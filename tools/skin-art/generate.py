@@ -16,23 +16,12 @@ import argparse
 import os
 import sys
 
+import controls
 import icons
 from icons import Box
+from palette import (ACCENT, ACCENT_DEEP, BACK, BACK_DARK, CLOSE_RED, CLOSE_RED_DEEP, DISABLED_BACK, FRAME,
+                     FRAME_LIGHT, GLYPH, GLYPH_BRIGHT, GLYPH_OFF)
 from raster import Canvas, circle, frame, rect, rgb, rounded_rect
-
-# The studio's dark look.
-BACK_DARK = rgb(0x1D1D1D)
-BACK = rgb(0x333333)
-FRAME = rgb(0x414141)
-FRAME_LIGHT = rgb(0x696969)
-ACCENT = rgb(0x4CA2E1)
-ACCENT_DEEP = rgb(0x2F6F9F)
-GLYPH = rgb(0xC8C8C8)
-GLYPH_BRIGHT = rgb(0xFFFFFF)
-GLYPH_OFF = rgb(0x5A5A5A)
-DISABLED_BACK = rgb(0x262626)
-CLOSE_RED = rgb(0xD9443C)
-CLOSE_RED_DEEP = rgb(0xA8322C)
 
 NORMAL, HOVER, PRESSED, DISABLED = range(4)
 
@@ -212,6 +201,9 @@ PICTURES = [
     ("tab_setview_mp3", side_tab(51, 47, icons.note)),
     ("tab_setview_effectives", side_tab(51, 47, icons.layers)),
 ]
+
+# The studio's own controls (slider, colour combo box): tools/skin-art/controls.py.
+PICTURES += controls.PICTURES
 
 
 def combo_button():

@@ -2,4 +2,4 @@
 #include "kernels/alpha/compose_const.h"
 #include "kernels/alpha/compose_const_impl.h"
 
-QEL_DEFINE_COMPOSE_ROWS(V1, IsaSsse3)
+QEL_DEFINE_COMPOSE_ROWS(V1)

@@ -1,74 +1,36 @@
-// Threshold body and row kernel, one template for every variant.
-// Include only from a variant's translation unit.
+// Threshold body and the bound row kernels, one template for every variant,
+// layout and element type. Include only from a variant's translation unit.
 #pragma once
 
-#include "core/simd_isa.h"
 #include "kernels/threshold/threshold_bound.h"
+#include "kernels/threshold/threshold_walk.h"
 
 namespace qelcutdisp {
 namespace {
 
-template <bool Greater>
-inline __m128i Bound16(__m128i x, __m128i t) {
-    return Greater ? _mm_min_epu8(x, t) : _mm_max_epu8(x, t);
-}
+// Bounded from above: an element above its channel's threshold becomes the
+// threshold; from below: one below it does.
+template <class T, Layout L, bool Greater>
+struct BoundOp {
+    ChannelPattern<T, L> t;
+    __m128i Apply(__m128i x, int phase) const {
+        return Greater ? Lanes<T>::Min(x, t.at[phase]) : Lanes<T>::Max(x, t.at[phase]);
+    }
+};
 
-template <bool Greater>
-inline std::uint8_t Bound1(std::uint8_t s, std::uint8_t t) {
-    return Greater ? (s < t ? s : t) : (s > t ? s : t);
-}
+// 8-bit rows align the destination, 16-bit and float rows the source (floats to
+// 32 bytes); 4-channel pixels align the destination on their own grid.
+template <class T, Layout L>
+using BoundPlan = WalkPlan<sizeof(T) == 1 || L == Layout::kAc4, (sizeof(T) == 4 && L != Layout::kAc4) ? 32 : 16, 32>;
 
-// Head to a 16-byte aligned destination, 32 elements a step, then pieces of
-// 16, 8, 4, 2 and 1; nothing outside the row is read or written.
-template <bool Greater>
-inline void BoundRow(const std::uint8_t* s, std::uint8_t* d, int width, std::uint8_t t) {
-    const __m128i vt = _mm_set1_epi8(static_cast<char>(t));
-    int i = 0;
-    while (i < width && (reinterpret_cast<std::uintptr_t>(d + i) & 15) != 0) {
-        d[i] = Bound1<Greater>(s[i], t);
-        ++i;
-    }
-    if (i == width) return;
-    const bool alignedSrc = (reinterpret_cast<std::uintptr_t>(s + i) & 15) == 0;
-    for (; width - i >= 32; i += 32) {
-        __m128i a, b;
-        if (alignedSrc) {
-            a = _mm_load_si128(reinterpret_cast<const __m128i*>(s + i));
-            b = _mm_load_si128(reinterpret_cast<const __m128i*>(s + i + 16));
-        } else {
-            a = _mm_lddqu_si128(reinterpret_cast<const __m128i*>(s + i));
-            b = _mm_lddqu_si128(reinterpret_cast<const __m128i*>(s + i + 16));
-        }
-        _mm_store_si128(reinterpret_cast<__m128i*>(d + i), Bound16<Greater>(a, vt));
-        _mm_store_si128(reinterpret_cast<__m128i*>(d + i + 16), Bound16<Greater>(b, vt));
-    }
-    if (width - i >= 16) {
-        _mm_store_si128(reinterpret_cast<__m128i*>(d + i),
-                        Bound16<Greater>(_mm_lddqu_si128(reinterpret_cast<const __m128i*>(s + i)), vt));
-        i += 16;
-    }
-    if (width - i >= 8) {
-        const __m128i x = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + i));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i), Bound16<Greater>(x, vt));
-        i += 8;
-    }
-    if (width - i >= 4) {
-        StoreU32(d + i, Bound16<Greater>(LoadU32(s + i), vt));
-        i += 4;
-    }
-    for (; i < width; ++i) d[i] = Bound1<Greater>(s[i], t);
-}
-
-template <class Isa>
-void ThresholdRows(const std::uint8_t* src, int srcStep, std::uint8_t* dst, int dstStep, int width, int height,
-                   int threshold, int greater) {
-    const std::uint8_t t = static_cast<std::uint8_t>(threshold);
-    for (int y = 0; y < height; ++y, src += srcStep, dst += dstStep) {
-        if (greater)
-            BoundRow<true>(src, dst, width, t);
-        else
-            BoundRow<false>(src, dst, width, t);
-    }
+template <class T, Layout L>
+void BoundRegion(const T* src, int srcStep, T* dst, int dstStep, int width, int height, const T* thresholds,
+                 int greater) {
+    const ChannelPattern<T, L> pattern(thresholds);
+    if (greater)
+        ThresholdRegion<T, L, BoundPlan<T, L>>(src, srcStep, dst, dstStep, width, height, BoundOp<T, L, true>{pattern});
+    else
+        ThresholdRegion<T, L, BoundPlan<T, L>>(src, srcStep, dst, dstStep, width, height, BoundOp<T, L, false>{pattern});
 }
 
 template <void (*Rows)(const std::uint8_t*, int, std::uint8_t*, int, int, int, int, int)>
@@ -91,11 +53,46 @@ PrimStatus ThresholdBody(const std::uint8_t* src, int srcStep, std::uint8_t* dst
 }  // namespace
 }  // namespace qelcutdisp
 
-#define QEL_DEFINE_THRESHOLD(V, Isa)                                                                              \
+// The single thresholds passed by value keep their low 8 or 16 bits.
+#define QEL_DEFINE_THRESHOLD(V)                                                                                   \
     namespace qelcutdisp {                                                                                        \
     void ThresholdBoundRows_##V(const std::uint8_t* src, int srcStep, std::uint8_t* dst, int dstStep, int width,  \
                                 int height, int threshold, int greater) {                                         \
-        ThresholdRows<Isa>(src, srcStep, dst, dstStep, width, height, threshold, greater);                        \
+        const std::uint8_t t = static_cast<std::uint8_t>(threshold);                                              \
+        BoundRegion<std::uint8_t, Layout::k1Ch>(src, srcStep, dst, dstStep, width, height, &t, greater);          \
+    }                                                                                                             \
+    void ThresholdBoundRows3ChU8_##V(const std::uint8_t* src, int srcStep, std::uint8_t* dst, int dstStep,        \
+                                     int width, int height, const std::uint8_t* thresholds, int greater) {        \
+        BoundRegion<std::uint8_t, Layout::k3Ch>(src, srcStep, dst, dstStep, width, height, thresholds, greater);  \
+    }                                                                                                             \
+    void ThresholdBoundRowsAc4U8_##V(const std::uint8_t* src, int srcStep, std::uint8_t* dst, int dstStep,        \
+                                     int width, int height, const std::uint8_t* thresholds, int greater) {        \
+        BoundRegion<std::uint8_t, Layout::kAc4>(src, srcStep, dst, dstStep, width, height, thresholds, greater);  \
+    }                                                                                                             \
+    void ThresholdBoundRows1ChS16_##V(const std::int16_t* src, int srcStep, std::int16_t* dst, int dstStep,       \
+                                      int width, int height, int threshold, int greater) {                        \
+        const std::int16_t t = static_cast<std::int16_t>(threshold);                                              \
+        BoundRegion<std::int16_t, Layout::k1Ch>(src, srcStep, dst, dstStep, width, height, &t, greater);          \
+    }                                                                                                             \
+    void ThresholdBoundRows3ChS16_##V(const std::int16_t* src, int srcStep, std::int16_t* dst, int dstStep,       \
+                                      int width, int height, const std::int16_t* thresholds, int greater) {       \
+        BoundRegion<std::int16_t, Layout::k3Ch>(src, srcStep, dst, dstStep, width, height, thresholds, greater);  \
+    }                                                                                                             \
+    void ThresholdBoundRowsAc4S16_##V(const std::int16_t* src, int srcStep, std::int16_t* dst, int dstStep,       \
+                                      int width, int height, const std::int16_t* thresholds, int greater) {       \
+        BoundRegion<std::int16_t, Layout::kAc4>(src, srcStep, dst, dstStep, width, height, thresholds, greater);  \
+    }                                                                                                             \
+    void ThresholdBoundRows1ChF32_##V(const float* src, int srcStep, float* dst, int dstStep, int width,          \
+                                      int height, const float* threshold, int greater) {                          \
+        BoundRegion<float, Layout::k1Ch>(src, srcStep, dst, dstStep, width, height, threshold, greater);          \
+    }                                                                                                             \
+    void ThresholdBoundRows3ChF32_##V(const float* src, int srcStep, float* dst, int dstStep, int width,          \
+                                      int height, const float* thresholds, int greater) {                         \
+        BoundRegion<float, Layout::k3Ch>(src, srcStep, dst, dstStep, width, height, thresholds, greater);         \
+    }                                                                                                             \
+    void ThresholdBoundRowsAc4F32_##V(const float* src, int srcStep, float* dst, int dstStep, int width,          \
+                                      int height, const float* thresholds, int greater) {                         \
+        BoundRegion<float, Layout::kAc4>(src, srcStep, dst, dstStep, width, height, thresholds, greater);         \
     }                                                                                                             \
     PrimStatus ThresholdBoundWithOp_##V(const std::uint8_t* src, int srcStep, std::uint8_t* dst, int dstStep,      \
                                         RoiSize roi, std::uint8_t value, int comparison) {                        \

@@ -1,4 +1,4 @@
-// Threshold body and row kernel of variant 0.
+// Threshold body and bound row kernels of variant 0.
 #include "kernels/threshold/threshold_bound_impl.h"
 
-QEL_DEFINE_THRESHOLD(V0, IsaSse2)
+QEL_DEFINE_THRESHOLD(V0)

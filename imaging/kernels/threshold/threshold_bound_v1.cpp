@@ -1,4 +1,4 @@
-// Threshold body and row kernel of variant 1.
+// Threshold body and bound row kernels of variant 1.
 #include "kernels/threshold/threshold_bound_impl.h"
 
-QEL_DEFINE_THRESHOLD(V1, IsaSsse3)
+QEL_DEFINE_THRESHOLD(V1)

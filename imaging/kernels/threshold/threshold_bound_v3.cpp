@@ -1,4 +1,4 @@
-// Threshold body and row kernel of variant 3.
+// Threshold body and bound row kernels of variant 3.
 #include "kernels/threshold/threshold_bound_impl.h"
 
-QEL_DEFINE_THRESHOLD(V3, IsaAvx)
+QEL_DEFINE_THRESHOLD(V3)

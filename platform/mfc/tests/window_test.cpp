@@ -441,6 +441,9 @@ TEST(WindowTest, DerivedWindowCreatesPaintsAndReleasesItself) {
 
     wnd->UpdateWindow();
     EXPECT_EQ("paint", wnd->m_events.back());
+    wnd->m_events.clear();
+    EXPECT_TRUE(wnd->RedrawWindow());  // the whole window, no region: painted at once
+    EXPECT_EQ(std::vector<std::string>{"paint"}, wnd->m_events);
     // The painted pixels, read back from the window.
     {
         CClientDC dc(wnd);

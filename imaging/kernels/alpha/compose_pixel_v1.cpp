@@ -1,0 +1,5 @@
+// Per-pixel-alpha composition rows of variant 1.
+#include "kernels/alpha/compose_pixel.h"
+#include "kernels/alpha/compose_pixel_impl.h"
+
+QEL_DEFINE_COMPOSE_PIXEL_ROWS(V1, IsaSsse3)
