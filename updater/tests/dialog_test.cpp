@@ -2,14 +2,20 @@
 // the screen, the button, and a screenshot (build/screenshots/updater_dialog.png).
 #include <gtest/gtest.h>
 
-#include "atlimage.h"
 #include "dialog_host.h"
-#include "test_windows.h"
+#include "screenshots.h"
 #include "updater_test_env.h"
 
 using namespace updatertest;
 
 namespace {
+
+COLORREF ScreenPixel(int x, int y) {
+    HDC screen = ::GetDC(nullptr);
+    const COLORREF c = ::GetPixel(screen, x, y);
+    ::ReleaseDC(nullptr, screen);
+    return c;
+}
 
 class UpdaterDialog : public ::testing::Test {
 protected:
@@ -89,18 +95,7 @@ TEST_F(UpdaterDialog, ScreenshotAfterANewerVersionWasFound) {
 
     RECT window;
     ::GetWindowRect(host.Window(), &window);
-    CImage shot;
-    const int w = window.right - window.left, h = window.bottom - window.top;
-    ASSERT_TRUE(shot.Create(w, h, 24));
-    HDC screen = ::GetDC(nullptr);
-    HDC dc = shot.GetDC();
-    ::BitBlt(dc, 0, 0, w, h, screen, window.left, window.top, SRCCOPY);
-    shot.ReleaseDC();
-    ::ReleaseDC(nullptr, screen);
-    const std::wstring file = ScreenshotFile(L"updater_dialog.png");
-    ASSERT_FALSE(file.empty());
-    EXPECT_EQ(S_OK, shot.Save(file.c_str()));
-    EXPECT_TRUE(Exists(file));
+    EXPECT_TRUE(studio_test::SaveScreenshot(L"updater_dialog.png", window));
 }
 
 }  // namespace
