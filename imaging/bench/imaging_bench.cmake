@@ -14,6 +14,11 @@ target_compile_definitions(qelcutdisp_bench_lib PUBLIC QELCUTDISP_STATIC PRIVATE
 target_compile_options(qelcutdisp_bench_lib PRIVATE -fno-sanitize=all)
 
 studio_add_benchmark(imaging_bench SOURCES bench/imaging_bench.cpp bench/kernel_bench.cpp LIBS qelcutdisp_bench_lib benchmark::benchmark)
+# The Windows build's timing program, run under Wine: the x64 lane's build tree
+# lies beside this one.
+target_compile_definitions(imaging_bench PRIVATE
+    IMAGING_BENCH_WINE_RUN="${PROJECT_SOURCE_DIR}/tools/wine-run"
+    IMAGING_BENCH_WINE_PROGRAM="${CMAKE_BINARY_DIR}/../x64/bin/qelcutdisp_wine_timing.exe")
 target_compile_options(imaging_bench PRIVATE -fno-sanitize=all)
 target_link_options(imaging_bench PRIVATE -fno-sanitize=all)
 

@@ -1,18 +1,23 @@
-// The library's conversions, overlay and centre resize at the studio's frame
-// sizes, and row kernels of the primitive table (kernel_bench.cpp),
-// single-threaded, against libyuv, OpenCV, libswscale and pixman where they are
-// installed; the run ends with a table of time ratios.
+// The library's exports at the studio's frame sizes, and row kernels of the
+// primitive table (kernel_bench.cpp), single-threaded, against libyuv, OpenCV,
+// libswscale and pixman where they are installed, and the same exports of the
+// Windows library timed under Wine (the figures the studio's users get) when
+// the Windows build and the Wine runner are there; the run ends with a table of
+// time ratios.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "bench/kernel_bench.h"
+#include "export_calls.h"
 #include "qelcutdisp.h"
 
 #if defined(IMAGING_BENCH_LIBYUV)
@@ -37,38 +42,10 @@ extern "C" {
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-struct Frame {
-    int w, h;
-    std::string Name() const { return std::to_string(w) + "x" + std::to_string(h); }
-};
-const Frame kFrames[] = {{1080, 1920}, {1920, 1080}};
-constexpr double kZoom = 1.5;
-
-Bytes RandomBytes(std::size_t n, unsigned seed) {
-    std::mt19937 rng(seed);
-    Bytes b(n);
-    for (auto& x : b) x = static_cast<std::uint8_t>(rng());
-    return b;
-}
-
-// Pictures of one frame size, made once.
-struct Pictures {
-    Frame f;
-    Bytes rgba, rgb, overlay, person, yuv, out3, out4, work4;
-    explicit Pictures(Frame frame) : f(frame) {
-        const std::size_t n = static_cast<std::size_t>(f.w) * f.h;
-        rgba = RandomBytes(n * 4, 1), rgb = RandomBytes(n * 3, 2), overlay = RandomBytes(n * 4, 3);
-        person = RandomBytes(n * 4, 4);
-        yuv.resize(n * 2), out3.resize(n * 3), out4.resize(n * 4), work4.resize(n * 4);
-    }
-    // The centre rectangle that the zoom shows.
-    int CropX() const { return static_cast<int>((f.w - f.w / kZoom) * 0.5); }
-    int CropY() const { return static_cast<int>((f.h - f.h / kZoom) * 0.5); }
-    int CropW() const { return static_cast<int>(f.w / kZoom); }
-    int CropH() const { return static_cast<int>(f.h / kZoom); }
-};
+using imaging_bench::Frame;
+using imaging_bench::kFrames;
+using imaging_bench::kZoom;
+using imaging_bench::Pictures;
 
 std::map<std::string, Pictures*>& Cache() {
     static std::map<std::string, Pictures*> cache;
@@ -112,13 +89,7 @@ void SetZoomTransform(pixman_image_t* src, Frame f) {
 
 void RegisterAll() {
     for (const Frame f : kFrames) {
-        Register("RGBAToYUV422", f, "qelcutdisp", [](Pictures& p) { RGBAToYUV422(p.rgba.data(), p.yuv.data(), p.f.w, p.f.h); });
-        Register("RGBAToRGB", f, "qelcutdisp", [](Pictures& p) { RGBAToRGB(p.rgba.data(), p.out3.data(), p.f.w, p.f.h); });
-        Register("AddCZ", f, "qelcutdisp",
-                 [](Pictures& p) { AddCZ(p.overlay.data(), 0, 0, p.f.w, p.f.h, p.rgb.data(), p.f.w); });
-        Register("SetRepeatResize", f, "qelcutdisp", [](Pictures& p) { SetRepeatResize(p.rgb.data(), p.f.w, p.f.h, kZoom); });
-        Register("LiveSoulOut", f, "qelcutdisp",
-                 [](Pictures& p) { LiveSoulOut(p.rgb.data(), p.person.data(), p.f.w, p.f.h, kZoom, 255); });
+        for (const imaging_bench::ExportCall& call : imaging_bench::ExportCalls()) Register(call.name, f, "qelcutdisp", call.run);
 #if defined(IMAGING_BENCH_LIBYUV)
         // libyuv's blend takes a premultiplied overlay onto 4-byte pixels and
         // divides by 256; "libyuv-pipeline" does the exports' own work with it:
@@ -265,34 +236,81 @@ public:
             if (r.run_type != Run::RT_Iteration) continue;
             const std::string name = r.run_name.function_name;
             const std::size_t cut = name.rfind('/');
-            double& t = times_[name.substr(0, cut)][name.substr(cut + 1)];
-            // With repetitions, the fastest one (the least disturbed by other work).
-            t = t > 0 ? std::min(t, r.GetAdjustedRealTime()) : r.GetAdjustedRealTime();
+            Keep(name.substr(0, cut), name.substr(cut + 1), r.GetAdjustedRealTime());
         }
     }
+    // With repetitions, the fastest one (the least disturbed by other work).
+    void Keep(const std::string& op, const std::string& impl, double ms) {
+        double& t = times_[op][impl];
+        t = t > 0 ? std::min(t, ms) : ms;
+    }
     // One line per implementation of ours ("qelcutdisp", or "qelcutdisp-V<n>" for
-    // the kernels of one variant), with its ratio to every peer and to the fastest.
+    // the kernels of one variant), with its ratio to every peer and to the
+    // fastest; the exports' line also has the Windows library's time under Wine,
+    // with its ratio to the host's time and to each peer.
     void PrintRatios() const {
-        std::printf("\nTime of qelcutdisp / time of the peer (below 1: qelcutdisp is faster)\n");
+        std::printf("\nTime of qelcutdisp / time of the peer (below 1: qelcutdisp is faster); \"wine\": the Windows\n"
+                    "library under Wine, with its ratio to the host's figure and to each peer\n");
         for (const auto& [op, impls] : times_) {
             double fastestPeer = 0;
             for (const auto& [impl, t] : impls)
-                if (!IsOurs(impl) && (fastestPeer == 0 || t < fastestPeer)) fastestPeer = t;
+                if (IsPeer(impl) && (fastestPeer == 0 || t < fastestPeer)) fastestPeer = t;
+            const auto wine = impls.find(kWine);
             for (const auto& [ours, time] : impls) {
                 if (!IsOurs(ours)) continue;
+                const bool withWine = ours == kOurs && wine != impls.end();
                 std::printf("%-28s %-13s %7.3f ms", op.c_str(), ours.c_str(), time);
-                for (const auto& [impl, t] : impls)
-                    if (!IsOurs(impl)) std::printf("  | %s %7.3f ms ratio %5.2f", impl.c_str(), t, time / t);
+                if (withWine) std::printf("  | wine %7.3f ms ratio %5.2f", wine->second, wine->second / time);
+                for (const auto& [impl, t] : impls) {
+                    if (!IsPeer(impl)) continue;
+                    std::printf("  | %s %7.3f ms ratio %5.2f", impl.c_str(), t, time / t);
+                    if (withWine) std::printf(" (wine %5.2f)", wine->second / t);
+                }
                 if (fastestPeer > 0) std::printf("  | fastest peer ratio %5.2f", time / fastestPeer);
                 std::printf("\n");
             }
         }
     }
 
+    static constexpr const char* kOurs = "qelcutdisp";
+    static constexpr const char* kWine = "wine";
+
 private:
     static bool IsOurs(const std::string& impl) { return impl.rfind("qelcutdisp", 0) == 0; }
+    static bool IsPeer(const std::string& impl) { return !IsOurs(impl) && impl != kWine; }
     std::map<std::string, std::map<std::string, double>> times_;
 };
+
+// Runs the timing program of the Windows build under Wine and keeps its
+// figures; says why when it cannot.
+void TimeUnderWine(RatioReporter& reporter) {
+    const char* program = std::getenv("IMAGING_BENCH_WINE_PROGRAM");
+    if (!program) program = IMAGING_BENCH_WINE_PROGRAM;
+    if (!std::ifstream(program).good()) {
+        std::printf("\nNo Windows timing program at %s (build the x64 lane): no figures under Wine\n", program);
+        return;
+    }
+    std::printf("\nTiming the Windows library under Wine: %s\n", program);
+    std::fflush(stdout);
+    const std::string command = std::string("\"") + IMAGING_BENCH_WINE_RUN + "\" \"" + program + "\" 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        std::printf("could not start %s\n", IMAGING_BENCH_WINE_RUN);
+        return;
+    }
+    char line[256], name[128];
+    double ms = 0;
+    int figures = 0;
+    while (std::fgets(line, sizeof line, pipe)) {
+        if (std::sscanf(line, "export %127s %lf", name, &ms) == 2) {
+            reporter.Keep(name, RatioReporter::kWine, ms);
+            std::printf("  wine %-30s %8.3f ms\n", name, ms);
+            ++figures;
+        }
+    }
+    const int status = pclose(pipe);
+    if (figures == 0 || status != 0) std::printf("the Wine run gave %d figures (status %d)\n", figures, status);
+}
 
 }  // namespace
 
@@ -305,6 +323,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    TimeUnderWine(reporter);
     reporter.PrintRatios();
     return 0;
 }

@@ -1,14 +1,15 @@
-// Temporary pictures of the exports: taken from the heap at the start of a call
-// and released at its end. Sizes are computed in 64 bits; a size that does not
-// fit the library's 32-bit counts, or a heap that cannot give the block, leaves
-// the buffer empty so that the export returns with the picture unchanged.
+// Temporary pictures of the exports: the calling thread's kept block, held for
+// the call (thread_temporaries.h). Sizes are computed in 64 bits; a size that
+// does not fit the library's 32-bit counts, or a heap that cannot give the
+// block, leaves the buffer empty so that the export returns with the picture
+// unchanged.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-#include "core/aligned_buffer.h"
+#include "exports/thread_temporaries.h"
 
 namespace qelcutdisp {
 
@@ -16,12 +17,13 @@ class PictureBuffer {
 public:
     explicit PictureBuffer(std::int64_t bytes, bool zeroed = false) {
         if (bytes <= 0 || bytes > 0x7FFFFFFF) return;
-        data_ = static_cast<std::uint8_t*>(zeroed ? g_heapHooks.allocateZeroed(static_cast<std::size_t>(bytes), 1)
-                                                  : g_heapHooks.allocate(static_cast<std::size_t>(bytes)));
-        size_ = data_ ? bytes : 0;
+        data_ = TakeTemporaries(static_cast<std::size_t>(bytes), &cached_);
+        if (!data_) return;
+        size_ = bytes;
+        if (zeroed) std::memset(data_, 0, static_cast<std::size_t>(bytes));
     }
     ~PictureBuffer() {
-        if (data_) g_heapHooks.release(data_);
+        if (data_) GiveBackTemporaries(data_, cached_);
     }
     PictureBuffer(const PictureBuffer&) = delete;
     PictureBuffer& operator=(const PictureBuffer&) = delete;
@@ -33,6 +35,7 @@ public:
 private:
     std::uint8_t* data_ = nullptr;
     std::int64_t size_ = 0;
+    bool cached_ = false;
 };
 
 // width * height * bytesPerPixel in 64 bits; -1 for negative dimensions.

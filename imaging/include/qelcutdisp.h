@@ -8,8 +8,10 @@
  *
  * Functions returning int return 0 on success or a negative status of the
  * underlying primitive (35: a 4:2:0 conversion left out an odd last column or
- * row). None keeps state between calls; all may run concurrently on different
- * buffers. */
+ * row). No result depends on an earlier call; all may run concurrently on
+ * different buffers. The effects keep their temporary pictures between calls,
+ * one block per thread, freed when the thread ends, by exitdll and when the
+ * library is unloaded. */
 #ifndef QELCUTDISP_H
 #define QELCUTDISP_H
 

@@ -1,9 +1,16 @@
 // Exports under a short heap: a temporary picture or a resize table that cannot
-// be had leaves the caller's picture as it was, and nothing is thrown.
+// be had leaves the caller's picture as it was, and nothing is thrown. And the
+// temporary pictures kept between calls: one block per thread, grown for a
+// larger picture, freed by exitdll and at the thread's end, and calls on
+// several threads at once.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <atomic>
 #include <functional>
+#include <map>
+#include <mutex>
+#include <thread>
 #include <random>
 #include <vector>
 
@@ -54,6 +61,7 @@ TEST_F(ShortHeap, EveryAllocatingExportLeavesThePictureUnchanged) {
         // The first allocation is the export's temporary picture, the next ones
         // the resize's tables and row buffers.
         for (g_failAt = 1; g_failAt <= 7; ++g_failAt) {
+            exitdll();  // no kept temporary picture: the first allocation is it
             g_allocations = 0;
             auto image = imaging_test::RandomBytes(static_cast<std::size_t>(w * h * 3), rng);
             const auto before = image;
@@ -63,4 +71,107 @@ TEST_F(ShortHeap, EveryAllocatingExportLeavesThePictureUnchanged) {
             }
         }
     }
+}
+
+namespace {
+
+// Counts the blocks of at least a picture's size that the heap hands out and
+// takes back, by address.
+std::mutex g_blocksLock;
+std::map<void*, std::size_t> g_bigBlocks;
+std::atomic<int> g_bigAllocations{0}, g_bigReleases{0};
+constexpr std::size_t kBig = 40 * 24 * 3;
+
+void* CountingAllocate(std::size_t n) {
+    void* p = std::malloc(n);
+    if (p && n >= kBig) {
+        std::lock_guard<std::mutex> guard(g_blocksLock);
+        g_bigBlocks[p] = n;
+        ++g_bigAllocations;
+    }
+    return p;
+}
+void CountingRelease(void* p) {
+    {
+        std::lock_guard<std::mutex> guard(g_blocksLock);
+        if (g_bigBlocks.erase(p)) ++g_bigReleases;
+    }
+    std::free(p);
+}
+
+class KeptTemporaries : public ::testing::Test {
+protected:
+    void SetUp() override {
+        exitdll();
+        saved_ = g_heapHooks;
+        g_heapHooks.allocate = CountingAllocate;
+        g_heapHooks.release = CountingRelease;
+        g_bigAllocations = 0;
+        g_bigReleases = 0;
+    }
+    void TearDown() override {
+        exitdll();
+        g_heapHooks = saved_;
+    }
+    HeapHooks saved_;
+};
+
+}  // namespace
+
+TEST_F(KeptTemporaries, AreKeptBetweenCallsGrownAndFreedByExitdll) {
+    std::mt19937 rng(5);
+    const int w = 40, h = 24;
+    auto image = imaging_test::RandomBytes(static_cast<std::size_t>(w * h * 3), rng);
+    auto person = imaging_test::RandomBytes(static_cast<std::size_t>(w * h * 4), rng);
+    SetRepeatResize(image.data(), w, h, 1.3);
+    EXPECT_EQ(g_bigAllocations, 1);
+    for (int i = 0; i < 5; ++i) SetRepeatResize(image.data(), w, h, 1.3);
+    SetBinaryImage(image.data(), w, h);  // smaller: the same block
+    EXPECT_EQ(g_bigAllocations, 1);
+    EXPECT_EQ(g_bigReleases, 0);
+    LiveSoulOut(image.data(), person.data(), w, h, 1.3, 200);  // two 4-byte pictures: grown
+    EXPECT_EQ(g_bigAllocations, 2);
+    EXPECT_EQ(g_bigReleases, 1);
+    SetRepeatResize(image.data(), w, h, 1.3);
+    EXPECT_EQ(g_bigAllocations, 2);
+    exitdll();
+    EXPECT_EQ(g_bigReleases, 2);
+    SetRepeatResize(image.data(), w, h, 1.3);  // taken afresh after exitdll
+    EXPECT_EQ(g_bigAllocations, 3);
+}
+
+TEST_F(KeptTemporaries, AreFreedWhenTheirThreadEnds) {
+    std::mt19937 rng(6);
+    const int w = 40, h = 24;
+    auto image = imaging_test::RandomBytes(static_cast<std::size_t>(w * h * 3), rng);
+    std::thread([&] { SetRepeatResize(image.data(), w, h, 1.3); }).join();
+    EXPECT_EQ(g_bigAllocations, 1);
+    EXPECT_EQ(g_bigReleases, 1);
+}
+
+TEST(ThreadTemporaries, CallsOnSeveralThreadsGiveTheOneThreadResults) {
+    std::mt19937 rng(7);
+    const int w = 96, h = 64, threads = 4, rounds = 20;
+    const auto person = imaging_test::RandomBytes(static_cast<std::size_t>(w * h * 4), rng);
+    std::vector<std::vector<std::uint8_t>> pictures, expected;
+    for (int t = 0; t < threads; ++t) {
+        pictures.push_back(imaging_test::RandomBytes(static_cast<std::size_t>(w * h * 3), rng));
+        auto result = pictures.back();
+        for (int r = 0; r < rounds; ++r) {
+            SetRepeatResize(result.data(), w, h, 1.0 + 0.1 * t);
+            LiveSoulOut(result.data(), person.data(), w, h, 1.2, 180 + t);
+        }
+        expected.push_back(result);
+    }
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([&, t] {
+            for (int r = 0; r < rounds; ++r) {
+                SetRepeatResize(pictures[t].data(), w, h, 1.0 + 0.1 * t);
+                LiveSoulOut(pictures[t].data(), person.data(), w, h, 1.2, 180 + t);
+                if (t == 0 && r % 5 == 0) exitdll();  // frees the others' blocks as their calls end
+            }
+        });
+    for (auto& worker : workers) worker.join();
+    for (int t = 0; t < threads; ++t) EXPECT_EQ(pictures[t], expected[t]) << "thread " << t;
 }

@@ -99,7 +99,7 @@ bool WriteClip(const std::string& path, const ClipSpec& form, std::string* error
         out.video->time_base = AVRational{1, form.fps};
         out.video->framerate = AVRational{form.fps, 1};
         out.video->gop_size = 12;
-        out.video->max_b_frames = 0;
+        out.video->max_b_frames = form.b_frames;
         out.video->bit_rate = 2000000;
         const AVCodec* codec = out.video->codec;
         const AVPixelFormat* formats = codec->pix_fmts;

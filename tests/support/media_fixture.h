@@ -14,6 +14,7 @@ struct ClipSpec {
     int height = 240;
     int fps = 25;
     int frames = 25;
+    int b_frames = 0;  // B-frames between references: the decoder then holds a picture back
     std::string audio_codec;  // FFmpeg encoder name; empty: no audio
     int sample_rate = 44100;
     int channels = 2;

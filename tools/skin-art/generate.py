@@ -18,6 +18,8 @@ import sys
 
 import controls
 import icons
+import layout_tiles
+import studio_art
 from icons import Box
 from palette import (ACCENT, ACCENT_DEEP, BACK, BACK_DARK, CLOSE_RED, CLOSE_RED_DEEP, DISABLED_BACK, FRAME,
                      FRAME_LIGHT, GLYPH, GLYPH_BRIGHT, GLYPH_OFF)
@@ -227,6 +229,10 @@ def combo_button():
     return strip
 
 
+# --- the video panel's layout tiles (drawn in layout_tiles.py) -----------------------
+PICTURES += layout_tiles.PICTURES
+
+
 LIBRARY_BITMAPS = [("combo_button", combo_button)]
 
 
@@ -246,6 +252,9 @@ def main():
         write(os.path.join(args.out, "skin", "res", name + ".png"), draw().png())
     for name, draw in LIBRARY_BITMAPS:
         write(os.path.join(args.out, "skin", "src", "res", name + ".bmp"), draw().bmp24(rgb(0xFF00FF)))
+    # --- the main program's meter pictures and icon (drawn in studio_art.py) --------
+    for path, data in studio_art.files():
+        write(os.path.join(args.out, *path.split("/")), data)
     print("%d pictures, %d library bitmaps" % (len(PICTURES), len(LIBRARY_BITMAPS)), file=sys.stderr)
 
 

@@ -2,6 +2,8 @@
 // render thread and the calls of the user-interface thread.
 #include <windows.h>
 
+#include <string>
+
 #include "layer_layout.h"
 #include "stage_fixture.h"
 
@@ -22,6 +24,19 @@ protected:
         }
     }
 };
+
+// What the tests write (scripts, the renderer's pictures under "res") goes
+// into a folder of the test program's own beside it, not where it was started.
+TEST(WorkFolder, IsTheProgramsOwnWhereverItStarted) {
+    wchar_t program[MAX_PATH], current[MAX_PATH];
+    const DWORD n = GetModuleFileNameW(nullptr, program, MAX_PATH);
+    ASSERT_GT(n, 4u);
+    ASSERT_GT(GetCurrentDirectoryW(MAX_PATH, current), 0u);
+    const std::wstring expected = std::wstring(program, n - 4) + L".work";  // without ".exe"
+    EXPECT_EQ(lstrcmpiW(current, expected.c_str()), 0);
+    WriteFile(L"probe.ksc", "x");
+    EXPECT_TRUE(FileExists(expected + L"\\probe.ksc"));
+}
 
 TEST_F(StageControl, LayoutsPlaceTheLayers) {
     const glyphstage::LayerLayout landscape = {{420, 200}, {150, 900}, {1520, 150}, {100, 730}, {100, 800}, {820, 880}};

@@ -5,6 +5,7 @@
 #include "stored_form.h"
 
 #include <memory>
+#include <string>
 
 namespace storedform {
 
@@ -40,6 +41,14 @@ bool ListFrames(const wchar_t* mp3Path, FrameList* frames, std::string* error) {
         const DWORD end = file.GetEnd();
         CMPAFrame* frame = file.GetFrame(CMPAFile::First);
         while (frame != nullptr && frame->m_dwOffset + frame->m_dwFrameSize <= end) {
+            // The walk tolerates a frame up to 3 bytes early: such a frame
+            // overlaps the one before, and its bytes could not be stored twice.
+            if (!frames->empty() && frame->m_dwOffset < frames->back().first + frames->back().second) {
+                *error = "MPEG audio frames overlap at byte " + std::to_string(frame->m_dwOffset);
+                delete frame;
+                frames->clear();
+                return false;
+            }
             frames->emplace_back(frame->m_dwOffset, frame->m_dwFrameSize);
             frame = file.GetFrame(CMPAFile::Next, frame, true);
         }

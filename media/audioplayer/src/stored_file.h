@@ -18,7 +18,8 @@ std::vector<BYTE> StoreBytes(const std::vector<BYTE>& mp3, const FrameList& fram
 std::vector<BYTE> RestoreBytes(const std::vector<BYTE>& stored);
 
 // The frames of an MP3 file inside its audio data (tags left out), as the
-// parser walks them; false with a message when the file is no MPEG audio.
+// parser walks them; false with a message when the file is no MPEG audio or
+// two of its frames overlap.
 bool ListFrames(const wchar_t* mp3Path, FrameList* frames, std::string* error);
 
 // Converts files; false with a message on failure. Storing checks that the

@@ -136,6 +136,38 @@ TEST(SongDownload, ResumesAPartialFileWithARangeRequest) {
     EXPECT_EQ(ReadFileBytes("downloads\\resumed.xm"), g_song);
 }
 
+// The server sends the whole song (200) where a part was asked for: the local
+// part is dropped and the song downloaded again, from a server that ignores
+// Range and, after a 416, from one whose song is shorter than the local file.
+TEST(SongDownload, AWholeAnswerReplacesWhatWasOnDisk) {
+    struct Case {
+        const char* name;
+        size_t onDisk;       // bytes of the song on disk first
+        size_t extra;        // then this many bytes that are not the song's
+        bool honoursRange;
+    } cases[] = {
+        {"ignored.xm", g_song.size() / 2, 0, false},
+        {"longer.xm", g_song.size(), 3000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        events::Reset();
+        std::vector<unsigned char> local(g_song.begin(), g_song.begin() + c.onDisk);
+        local.insert(local.end(), c.extra, 0x5A);
+        WriteFileBytes(std::string("downloads\\") + c.name, local.data(), local.size());
+        LoopbackServer::Route route = Serve(g_song);
+        route.honoursRange = c.honoursRange;
+        g_server->Set(std::string("/C/") + c.name, route);
+        ASSERT_EQ(qel_player_download(CString(c.name)), 1);
+        ASSERT_TRUE(events::WaitForState(QEL_PLAYER_STOPPED, 2, kTimeoutMs));
+        EXPECT_EQ(ReadFileBytes(std::string("downloads\\") + c.name), g_song);
+        auto progress = events::Progress();
+        ASSERT_FALSE(progress.empty());
+        EXPECT_LT(progress.front().first, 10);  // counted from nothing again
+        EXPECT_EQ(progress.back(), std::make_pair(100, 0LL));
+    }
+}
+
 TEST(SongDownload, ASongAlreadyOnDiskPlaysWithoutAnotherRead) {
     events::Reset();
     WriteFileBytes("downloads\\done.xm", g_song.data(), g_song.size());

@@ -109,7 +109,7 @@ void LoopbackServer::Serve(SOCKET client) {
                  "HTTP/1.1 404 Not Found\r\nContent-Type: text/html\r\nContent-Length: %u\r\nConnection: close\r\n\r\n%s",
                  unsigned(sizeof body - 1), body);
         SendAll(client, header, strlen(header));
-    } else if (request.range.compare(0, 6, "bytes=") == 0) {
+    } else if (route.honoursRange && request.range.compare(0, 6, "bytes=") == 0) {
         start = size_t(_strtoui64(request.range.c_str() + 6, nullptr, 10));
         if (start >= size) {
             snprintf(header, sizeof header,

@@ -1,6 +1,7 @@
 // A small HTTP server on 127.0.0.1 for the download tests: it serves byte
-// arrays by path, answers Range requests (206, or 416 past the end), 404 for
-// unknown paths, and can send slowly or close the connection part-way.
+// arrays by path, answers Range requests (206, or 416 past the end) unless a
+// route ignores them (200 and the whole body), 404 for unknown paths, and can
+// send slowly or close the connection part-way.
 #pragma once
 
 #include <winsock2.h>
@@ -20,6 +21,7 @@ public:
         size_t chunk = 16384;
         DWORD chunkDelayMs = 0;
         bool resetOnDrop = true;  // cut off with a reset, else closed as if complete
+        bool honoursRange = true;  // false: a Range request gets the whole body with 200
     };
     struct Request {
         std::string path;

@@ -199,6 +199,32 @@ TEST(MpegAudioParser, ReadsXingAndLameFields) {
     EXPECT_EQ(xing->m_pLAMETag->m_dwBitrate, 128u);
 }
 
+// A LAME version whose digits run to the tag's last byte is read from the
+// tag's 36 bytes alone, whatever follows them in memory.
+TEST(MpegAudioParser, ReadsALameVersionOnlyFromTheTagsBytes) {
+    std::string digits = "LAME" + std::string(31, '0') + "3";  // major 3 ends on byte 35
+    ASSERT_EQ(digits.size(), size_t(CLAMETag::kTagBytes));
+    const std::string memory = digits + "7.5";  // what a reader past the end would take in
+    std::unique_ptr<CLAMETag> tag(CLAMETag::FindTag(nullptr, 0, reinterpret_cast<const BYTE*>(memory.data()),
+                                                    CLAMETag::kTagBytes));
+    ASSERT_NE(tag, nullptr);
+    EXPECT_EQ(tag->m_dwMajor, 3u);
+    EXPECT_EQ(tag->m_dwMinor, 0u);
+    EXPECT_FLOAT_EQ(tag->GetVersion(), 3.0f);
+    EXPECT_TRUE(tag->m_bSimpleTag);  // before 3.90: no fields after the version
+
+    // The same tag in a Xing frame, digits to its last byte.
+    FrameSpec f = Spec(3, 3, 128, 44100);
+    Bytes file = XingFrame(f, "Xing", 50, 50 * 417, true, 57, "LAME" + std::string(32, '9'));
+    Append(file, Frames(f, 50));
+    WriteBytes("xing_digits.mp3", file);
+    CMPAFile mpa(L"xing_digits.mp3");
+    const auto* xing = dynamic_cast<const CXINGHeader*>(mpa.GetVBRHeader());
+    ASSERT_NE(xing, nullptr);
+    ASSERT_NE(xing->m_pLAMETag, nullptr);
+    EXPECT_TRUE(xing->m_pLAMETag->IsVersionAtLeast(3, 90));
+}
+
 TEST(MpegAudioParser, TakesTheCallersTotalBytes) {
     // 128 kbit/s is 16,000 bytes a second: 4,000,000 bytes last 250 seconds.
     FrameSpec f = Spec(3, 3, 128, 32000);

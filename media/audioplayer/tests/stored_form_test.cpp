@@ -126,6 +126,27 @@ TEST(StoredForm, PlainSongsAndGarbageDoNotParseAsStored) {
     }
 }
 
+// The frame walk accepts a frame up to 3 bytes before where the one before it
+// ends: such frames overlap and cannot be stored.
+TEST(StoredForm, RefusesOverlappingFrames) {
+    FrameSpec f;
+    Bytes file = Frames(f, 4);
+    const size_t size = size_t(FrameBytes(f));
+    Bytes late = Frame(f, 0x22);
+    file.resize(4 * size - 2);  // the fifth frame starts 2 bytes early
+    Append(file, late);
+    Append(file, Frames(f, 4));
+    ASSERT_TRUE(storedform::WriteWholeFile(L"overlap.mp3", std::vector<BYTE>(file.begin(), file.end())));
+    std::string error;
+    storedform::FrameList frames;
+    EXPECT_FALSE(storedform::ListFrames(L"overlap.mp3", &frames, &error));
+    EXPECT_NE(error.find("overlap"), std::string::npos) << error;
+    error.clear();
+    EXPECT_FALSE(storedform::StoreFile(L"overlap.mp3", L"overlap.xm", &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(GetFileAttributesW(L"overlap.xm"), INVALID_FILE_ATTRIBUTES);
+}
+
 TEST(StoredForm, RefusesFilesWithoutFrames) {
     std::vector<BYTE> text(5000, 'x');
     ASSERT_TRUE(storedform::WriteWholeFile(L"text.mp3", text));

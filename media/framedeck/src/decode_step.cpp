@@ -25,7 +25,7 @@ int PlayerCore::DecodeStep(FRAME_TYPE& kind, BYTE* buffer, long& length, FRAME_D
     }
     const FRAME_TYPE requested = kind;
     const bool audioRequest = requested == FRAME_TYPE_AUDIO && buffer;
-    PassIo io{&kind, buffer, buffer ? std::min(length, kMaxAudioRequest) : 0, 0, callback};
+    PassIo io{&kind, buffer, audioRequest, buffer ? std::min(length, kMaxAudioRequest) : 0, 0, callback};
 
     if (audioRequest && io.wanted > 0 && carry_.size() >= size_t(io.wanted)) {
         length = long(carry_.Take(buffer, size_t(io.wanted)));
@@ -33,9 +33,9 @@ int PlayerCore::DecodeStep(FRAME_TYPE& kind, BYTE* buffer, long& length, FRAME_D
     }
 
     for (;;) {
-        WaitForSingleObject(decoder_lock_, INFINITE);
+        AcquireDecoder();
         if (Idle(callback, buffer)) {
-            SetEvent(decoder_lock_);
+            ReleaseDecoder();
             return 1;
         }
         io.seeks = seeks_;
@@ -47,10 +47,10 @@ int PlayerCore::DecodeStep(FRAME_TYPE& kind, BYTE* buffer, long& length, FRAME_D
                 io.copied += long(carry_.Take(buffer + io.copied, size_t(io.wanted - io.copied)));
                 length = io.copied;
             }
-            SetEvent(decoder_lock_);
+            ReleaseDecoder();
             return -2;
         }
-        SetEvent(decoder_lock_);
+        ReleaseDecoder();
         if (state_ == kStopped) break;
         if (frame_target_ < 0 && io.produced) {
             if (!buffer) break;
@@ -92,8 +92,9 @@ int PlayerCore::DecodePass(FRAME_TYPE request, PassIo& io) {
     if (audio_decoder_ && audioWanted && frame_target_ < 0 && ReceiveAudio(io)) return 0;
 
     if (av_read_frame(input_, packet_) < 0) {
-        // End of input: drain what the decoders hold back.
-        if (video_decoder_) {
+        // End of input: drain what the decoders hold back; the pictures stay
+        // in the video decoder for a later request that wants them.
+        if (video_decoder_ && videoWanted) {
             if (!video_drained_) avcodec_send_packet(video_decoder_, nullptr);
             video_drained_ = true;
             if (ReceiveVideo(io)) return 0;
@@ -158,6 +159,22 @@ bool PlayerCore::ReceiveAudio(PassIo& io) {
 // before the seek and is dropped.
 bool PlayerCore::Stale(const PassIo& io) const { return io.seeks != seeks_; }
 
+namespace {
+
+// Waits while the queue is full and the output takes frames. A seek waiting
+// for the decoder ends the wait: the output's own thread may be the seeker.
+template <class Full>
+bool WaitForRoom(const PlaybackOutput& output, const std::atomic<int>& state, const std::atomic<int>& seeksWaiting,
+                 Full full) {
+    while (!output.quitting() && state != kStopped && full()) {
+        if (seeksWaiting > 0) return false;
+        Sleep(1);
+    }
+    return true;
+}
+
+}  // namespace
+
 void PlayerCore::HandleVideoFrame(AVFrame* decoded, PassIo& io) {
     if (Stale(io)) return;
     const int64_t ts = decoded->best_effort_timestamp == AV_NOPTS_VALUE ? 0 : decoded->best_effort_timestamp;
@@ -180,16 +197,18 @@ void PlayerCore::HandleVideoFrame(AVFrame* decoded, PassIo& io) {
         if (picture) {
             const bool deliverNext = output_ && output_->deliver_next == 1;
             if (play_ && output_ && output_->has_video() && !deliverNext) {
-                while (!output_->quitting() && state_ != kStopped && output_->video_queue().Count() > kQueueLimit)
-                    Sleep(1);
-                if (Stale(io)) {
+                const bool room = WaitForRoom(*output_, state_, seeks_waiting_,
+                                              [&] { return output_->video_queue().Count() > kQueueLimit; });
+                if (!room || Stale(io)) {
                     av_frame_free(&picture);
                     return;
                 }
                 output_->QueueVideo(picture);
             }
-            if (!play_ || io.buffer || deliverNext)
-                delivery_.Deliver(picture, io.buffer, io.buffer ? &io.copied : nullptr, io.callback, id_, user_);
+            // An audio pull fills its buffer with sound only.
+            BYTE* into = io.audioPull ? nullptr : io.buffer;
+            if (!play_ || into || deliverNext)
+                delivery_->Deliver(picture, into, into ? &io.copied : nullptr, io.callback, id_, user_);
             av_frame_free(&picture);
             *io.kind = FRAME_TYPE_VIDEO;
         }
@@ -205,9 +224,9 @@ void PlayerCore::HandleAudioBlock(AVFrame* decoded, PassIo& io) {
     BYTE* data = block->data[0];
     const long bytes = block->nb_samples * 4;
     if (play_ && output_ && output_->audio_opened()) {
-        while (!output_->quitting() && state_ != kStopped && output_->audio_queue().Count() > kQueueLimit)
-            Sleep(1);
-        if (Stale(io)) {
+        const bool room = WaitForRoom(*output_, state_, seeks_waiting_,
+                                      [&] { return output_->audio_queue().Count() > kQueueLimit; });
+        if (!room || Stale(io)) {
             av_frame_free(&block);
             return;
         }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 extern "C" {
 #include <libavutil/imgutils.h>
@@ -41,20 +42,21 @@ void PlaybackOutput::SetUpAudio(bool muted, int volume) {
     device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
     if (device_ > 0) {
         audio_opened_ = true;
-        SDL_PauseAudioDevice(device_, paused_ ? 1 : 0);
+        // The device runs from now on; pausing is the output's own flag (below).
+        SDL_PauseAudioDevice(device_, 0);
     } else {
         device_ = 0;
         std::fprintf(stderr, "Couldn't open audio device\n");
     }
 }
 
-void PlaybackOutput::SetUpVideo(int videoFmt, int width, int height, FrameDelivery* delivery,
+void PlaybackOutput::SetUpVideo(int videoFmt, int width, int height, std::shared_ptr<FrameDelivery> delivery,
                                 double timeBase, double frameDuration, int rectWidth,
                                 int rectHeight) {
     format_ = videoFmt;
     width_ = width;
     height_ = height;
-    delivery_ = delivery;
+    delivery_ = std::move(delivery);
     time_base_ = timeBase;
     frame_duration_ = frameDuration;
     rect_width_ = rectWidth;
@@ -69,8 +71,8 @@ void SDLCALL PlaybackOutput::AudioCallback(void* self, Uint8* stream, int len) {
 }
 
 void PlaybackOutput::FillAudio(Uint8* stream, int len) {
-    if (quitting_) return;
     std::memset(stream, 0, size_t(len));
+    if (quitting_ || paused_) return;  // silence, and the queued sound waits
     std::lock_guard<std::mutex> guard(audio_lock_);
     bool took = false;
     while (len > 0) {
@@ -243,15 +245,12 @@ void PlaybackOutput::Reset(double t) {
     reset_ = true;
 }
 
-void PlaybackOutput::Pause() {
-    paused_ = 1;
-    if (device_) SDL_PauseAudioDevice(device_, 1);
-}
+// SDL's own pause waits for the device's lock, which its thread holds while a
+// frame callback runs: a callback that calls the player must not meet a pause
+// that waits for it.
+void PlaybackOutput::Pause() { paused_ = 1; }
 
-void PlaybackOutput::Resume() {
-    paused_ = 0;
-    if (device_) SDL_PauseAudioDevice(device_, 0);
-}
+void PlaybackOutput::Resume() { paused_ = 0; }
 
 void PlaybackOutput::Close() {
     quitting_ = 1;

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -35,7 +36,7 @@ public:
     void SetUpAudio(bool muted, int volume);
     // Video side: the pictures handed in are `videoFmt` at width x height;
     // `frameDuration` is one frame's length in seconds (for the video clock).
-    void SetUpVideo(int videoFmt, int width, int height, FrameDelivery* delivery,
+    void SetUpVideo(int videoFmt, int width, int height, std::shared_ptr<FrameDelivery> delivery,
                     double timeBase, double frameDuration, int rectWidth, int rectHeight);
 
     bool audio_opened() const { return audio_opened_; }
@@ -101,7 +102,7 @@ private:
     // Video.
     FrameQueue video_queue_;
     bool video_created_ = false;
-    FrameDelivery* delivery_ = nullptr;
+    std::shared_ptr<FrameDelivery> delivery_;
     int format_ = 0;
     int width_ = 0;
     int height_ = 0;

@@ -21,8 +21,9 @@ int PlayerCore::StopEditor() {
     int result = 0;
     {
         std::lock_guard<std::mutex> guard(lifecycle_);
+        ++stops_;
         wanted_ = kStopped;
-        if (state_ == kStopped) {
+        if (state_ == kStopped && !switching_) {
             result = -1;
         } else {
             ResumeInternal();  // a decode pass waiting for queue space can finish
@@ -30,12 +31,28 @@ int PlayerCore::StopEditor() {
             state_ = kStopped;
         }
     }
-    // The playlist thread sees the stopped state and ends; a restart it was
-    // making has finished before the lock above was ours.
+    // The playlist thread sees the stopped state, or the stop count a restart
+    // checks, and ends.
     JoinPlaylist();
-    std::lock_guard<std::mutex> guard(lifecycle_);
-    TeardownLocked();
+    std::unique_ptr<PlaybackOutput> closing;
+    {
+        std::lock_guard<std::mutex> guard(lifecycle_);
+        closing = TeardownLocked();
+    }
+    // Closing joins the output's threads, whose callbacks may call the player.
+    closing.reset();
     return result;
+}
+
+void PlayerCore::AcquireDecoder() {
+    WaitForSingleObject(decoder_lock_, INFINITE);
+    decoder_owner_ = GetCurrentThreadId();
+}
+
+void PlayerCore::ReleaseDecoder() {
+    DWORD me = GetCurrentThreadId();
+    decoder_owner_.compare_exchange_strong(me, 0);
+    SetEvent(decoder_lock_);
 }
 
 int PlayerCore::Pause() {
@@ -103,7 +120,13 @@ int PlayerCore::SeekFrameLocked(long frame) {
     if (video_index_ < 0 || !input_ || state_ == kStopped || frame_rate_ <= 0 || total_frames_ <= 0 ||
         !output_)
         return -1;
-    WaitForSingleObject(decoder_lock_, INFINITE);
+    // A frame callback of a decode pass runs on the thread that holds the lock.
+    const bool nested = DecoderHeldHere();
+    if (!nested) {
+        ++seeks_waiting_;
+        AcquireDecoder();
+        --seeks_waiting_;
+    }
     const int gop = video_decoder_ && video_decoder_->gop_size > 0 ? video_decoder_->gop_size : kGopSizeUnknown;
     seek_offset_ = total_frames_ - frame > gop ? 0 : FrameToTimestamp(gop - 1);
     frame_target_ = std::min(FrameToTimestamp(frame), LastFrameTimestamp());
@@ -120,7 +143,7 @@ int PlayerCore::SeekFrameLocked(long frame) {
         output_->deliver_next = 1;
         seek_pending_paused_ = 1;
     }
-    SetEvent(decoder_lock_);
+    if (!nested) ReleaseDecoder();
     if (paused) ResumeInternal();
     return 0;
 }
@@ -149,24 +172,24 @@ int PlayerCore::StartSeek(bool seeking) {
 
 void PlayerCore::SetVolume(int volume) {
     volume_ = volume;
-    std::lock_guard<std::mutex> guard(lifecycle_);
+    std::lock_guard<std::mutex> guard(output_lock_);
     if (output_) output_->set_volume(volume);
 }
 
 int PlayerCore::GetVolume() {
-    std::lock_guard<std::mutex> guard(lifecycle_);
+    std::lock_guard<std::mutex> guard(output_lock_);
     return output_ ? output_->volume() : 0;
 }
 
 void PlayerCore::SetSpeed(float speed) {
     if (!(speed > 0)) return;
     speed_ = speed;
-    std::lock_guard<std::mutex> guard(lifecycle_);
+    std::lock_guard<std::mutex> guard(output_lock_);
     if (output_) output_->set_speed(speed);
 }
 
 float PlayerCore::GetSpeed() {
-    std::lock_guard<std::mutex> guard(lifecycle_);
+    std::lock_guard<std::mutex> guard(output_lock_);
     return output_ ? output_->speed() : 0.0f;
 }
 

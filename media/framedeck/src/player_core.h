@@ -89,6 +89,7 @@ private:
     struct PassIo {
         FRAME_TYPE* kind;
         BYTE* buffer;
+        bool audioPull;  // the buffer is for sound: no picture goes into it
         long wanted;  // bytes an audio request still wants in total
         long copied;  // bytes of audio copied into the buffer
         FRAME_DATA_CALLBACK callback;
@@ -97,15 +98,24 @@ private:
         unsigned seeks = 0;  // the seek count the pass began with
     };
 
-    // Opening (player_start.cpp). Both run under lifecycle_.
-    int StartLocked(const StartRequest& request, bool preview);
+    // Opening (player_start.cpp). Both run under lifecycle_. With `preview`
+    // the first picture is decoded into *preview for the caller to deliver
+    // once the lock is let go (its callback may call the player's members).
+    int StartLocked(const StartRequest& request, AVFrame** preview);
     int OpenDecoders();
-    int DeliverPreviewFrame();
-    // Releases everything of the open source; the player is then stopped.
-    void TeardownLocked();
+    AVFrame* DecodePreviewFrame();
+    // Releases everything of the open source; the player is then stopped. The
+    // output comes back still open: the caller lets it go after releasing
+    // lifecycle_, because closing it joins the threads that run callbacks.
+    std::unique_ptr<PlaybackOutput> TeardownLocked();
 
     // Control (player_control.cpp).
     int PauseInternal(bool releaseDecoder);
+    // The decoder lock, with its owner kept so that a callback run by a
+    // decode pass can seek without waiting for the lock its own thread holds.
+    void AcquireDecoder();
+    void ReleaseDecoder();
+    bool DecoderHeldHere() const { return decoder_owner_ == GetCurrentThreadId(); }
     int ResumeInternal();
     int SeekFrameLocked(long frame);
     int64_t FrameToTimestamp(long frame) const;
@@ -138,6 +148,15 @@ private:
     // Auto-reset event: one decode pass, seek update or teardown at a time.
     // Pause signals it so a seek can reach a pass that waits for queue space.
     HANDLE decoder_lock_;
+    std::atomic<DWORD> decoder_owner_{0};
+    // Seeks waiting for the decoder lock: a pass waiting for room in a full
+    // queue gives its frame up for them (the output may be the seeker's thread).
+    std::atomic<int> seeks_waiting_{0};
+    // Counts stop_editor calls, so a restart half done sees a stop that came in between.
+    std::atomic<unsigned> stops_{0};
+    // Guards the output pointer for the volume and speed members, which frame
+    // callbacks may call at any time; held for nothing that waits.
+    std::mutex output_lock_;
 
     // Registration.
     NEXT_MEDIA_CALLBACK next_ = nullptr;
@@ -184,7 +203,9 @@ private:
     SwsContext* scaler_ = nullptr;
     AVBufferPool* picture_pool_ = nullptr;
     int picture_bytes_ = 0;
-    FrameDelivery delivery_;
+    // One per source: the output of a source being let go may still deliver
+    // through its own while the next source configures a new one.
+    std::shared_ptr<FrameDelivery> delivery_;
     AudioConverter converter_;
     AudioCarry carry_;
     std::unique_ptr<PlaybackOutput> output_;

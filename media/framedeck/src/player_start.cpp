@@ -51,21 +51,40 @@ int PlayerCore::RegisterDropCallback(DROP_FRAME_CALLBACK drop, void* user) {
 int PlayerCore::Start(const StartRequest& request) {
     if (request.path.empty()) return -1;
     if (switching_ && !request.force) return -4;
-    if (state_ != kStopped)
+    if (state_ != kStopped || switching_)
         StopEditor();
     else
         JoinPlaylist();  // a playlist that ended by itself
-    std::lock_guard<std::mutex> guard(lifecycle_);
-    const int rc = StartLocked(request, wanted_ != kRunning && !request.force);
-    if (rc < 0) {
-        TeardownLocked();
-        return -1;
+    std::unique_ptr<PlaybackOutput> closing;  // let go after the lock below
+    AVFrame* preview = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(lifecycle_);
+        const bool wantPreview = wanted_ != kRunning && !request.force;
+        if (StartLocked(request, wantPreview ? &preview : nullptr) < 0) {
+            av_frame_free(&preview);
+            closing = TeardownLocked();
+            return -1;
+        }
     }
-    StartPlaylistThread();
+    // The preview's callback runs without the lock: it may call the player.
+    if (preview) {
+        std::shared_ptr<FrameDelivery> delivery;
+        FRAME_DATA_CALLBACK callback = nullptr;
+        {
+            std::lock_guard<std::mutex> guard(lifecycle_);
+            delivery = delivery_;
+            callback = frame_callback_;
+        }
+        if (delivery && callback && preview->data[0])
+            delivery->Deliver(preview, nullptr, nullptr, callback, id_, user_);
+        av_frame_free(&preview);
+    }
+    std::lock_guard<std::mutex> guard(lifecycle_);
+    if (state_ != kStopped) StartPlaylistThread();
     return 0;
 }
 
-int PlayerCore::StartLocked(const StartRequest& request, bool preview) {
+int PlayerCore::StartLocked(const StartRequest& request, AVFrame** preview) {
     if (request.end_frame < request.start_frame) return -1;
 
     request_ = request;
@@ -92,9 +111,11 @@ int PlayerCore::StartLocked(const StartRequest& request, bool preview) {
     video_index_ = audio_index_ = -1;
 
     if (play_) {
-        output_ = std::make_unique<PlaybackOutput>(target_, frame_callback_, id_, user_);
-        output_->set_speed(speed_);
-        output_->set_volume(volume_);
+        auto output = std::make_unique<PlaybackOutput>(target_, frame_callback_, id_, user_);
+        output->set_speed(speed_);
+        output->set_volume(volume_);
+        std::lock_guard<std::mutex> guard(output_lock_);
+        output_ = std::move(output);
     }
 
     SourceName source = ClassifySource(path_, true);
@@ -134,7 +155,8 @@ int PlayerCore::StartLocked(const StartRequest& request, bool preview) {
         picture_bytes_ = av_image_get_buffer_size(format, out_width_, out_height_, 1);
         if (format == AV_PIX_FMT_NONE || picture_bytes_ <= 0) return -1;
         picture_pool_ = av_buffer_pool_init(size_t(picture_bytes_) + kPicturePadding, nullptr);
-        delivery_.Configure(format_, out_width_, out_height_);
+        delivery_ = std::make_shared<FrameDelivery>();
+        delivery_->Configure(format_, out_width_, out_height_);
     }
     if (video_index_ >= 0) {
         const int64_t start = input_->streams[video_index_]->start_time;
@@ -157,12 +179,12 @@ int PlayerCore::StartLocked(const StartRequest& request, bool preview) {
         if (video_index_ >= 0 && video_decoder_) {
             const AVStream* stream = input_->streams[video_index_];
             const double frameDuration = frame_rate_ > 0 ? 1.0 / frame_rate_ : av_q2d(video_decoder_->time_base);
-            output_->SetUpVideo(format_, out_width_, out_height_, &delivery_, av_q2d(stream->time_base),
+            output_->SetUpVideo(format_, out_width_, out_height_, delivery_, av_q2d(stream->time_base),
                                 frameDuration, rect_.right - rect_.left, rect_.bottom - rect_.top);
         }
     }
 
-    if (preview && video_index_ >= 0 && DeliverPreviewFrame() < 0) return -1;
+    if (preview && video_index_ >= 0 && !(*preview = DecodePreviewFrame())) return -1;
     return 0;
 }
 
@@ -226,24 +248,22 @@ int PlayerCore::OpenDecoders() {
     return 0;
 }
 
-int PlayerCore::DeliverPreviewFrame() {
-    bool shown = false;
-    for (int packets = 0; packets < kPreviewPacketLimit && !shown; ++packets) {
+AVFrame* PlayerCore::DecodePreviewFrame() {
+    AVFrame* picture = nullptr;
+    bool decoded = false;
+    for (int packets = 0; packets < kPreviewPacketLimit && !decoded; ++packets) {
         if (av_read_frame(input_, packet_) < 0) break;
         if (packet_->stream_index == video_index_) {
             avcodec_send_packet(video_decoder_, packet_);
             if (avcodec_receive_frame(video_decoder_, decoded_) >= 0) {
-                AVFrame* picture = ConvertPicture(decoded_);
-                if (picture && frame_callback_)
-                    delivery_.Deliver(picture, nullptr, nullptr, frame_callback_, id_, user_);
-                av_frame_free(&picture);
+                picture = ConvertPicture(decoded_);
                 av_frame_unref(decoded_);
-                shown = true;
+                decoded = true;
             }
         }
         av_packet_unref(packet_);
     }
-    if (!shown) return -1;
+    if (!decoded) return nullptr;
     // Back to the start for playback.
     if (input_->pb) {
         avio_seek(input_->pb, 0, SEEK_SET);
@@ -251,7 +271,8 @@ int PlayerCore::DeliverPreviewFrame() {
     }
     av_seek_frame(input_, video_index_, 0, AVSEEK_FLAG_ANY);
     avcodec_flush_buffers(video_decoder_);
-    return 0;
+    // A picture the scaler could not make still counts as shown: an empty frame.
+    return picture ? picture : av_frame_alloc();
 }
 
 AVFrame* PlayerCore::ConvertPicture(AVFrame* decoded) {
@@ -281,11 +302,10 @@ AVFrame* PlayerCore::ConvertPicture(AVFrame* decoded) {
     return picture;
 }
 
-void PlayerCore::TeardownLocked() {
+std::unique_ptr<PlaybackOutput> PlayerCore::TeardownLocked() {
     state_ = kStopped;
     if (output_) output_->MarkQuitting();
-    WaitForSingleObject(decoder_lock_, INFINITE);
-    if (output_) output_->Close();
+    AcquireDecoder();
     avcodec_free_context(&video_decoder_);
     avcodec_free_context(&audio_decoder_);
     sws_freeContext(scaler_);
@@ -300,8 +320,13 @@ void PlayerCore::TeardownLocked() {
         hw_.reset();
         HwDeviceList::Shared().FreeAll();
     }
-    output_.reset();
-    SetEvent(decoder_lock_);
+    std::unique_ptr<PlaybackOutput> output;
+    {
+        std::lock_guard<std::mutex> guard(output_lock_);
+        output = std::move(output_);
+    }
+    ReleaseDecoder();
+    return output;
 }
 
 }  // namespace vezevaruri

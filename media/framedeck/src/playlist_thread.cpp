@@ -41,8 +41,11 @@ void PlayerCore::PlaylistLoop() {
         const char* next = next_ ? next_(id_, startFrame, endFrame, type, user_) : nullptr;
         if (!next || !*next) {
             // End of the playlist: the player stops and lets go of the source.
-            std::lock_guard<std::mutex> guard(lifecycle_);
-            TeardownLocked();
+            std::unique_ptr<PlaybackOutput> closing;
+            {
+                std::lock_guard<std::mutex> guard(lifecycle_);
+                closing = TeardownLocked();
+            }
             break;
         }
         if (std::strcmp(next, "pause") == 0) {
@@ -67,21 +70,35 @@ void PlayerCore::PlaylistLoop() {
 }
 
 bool PlayerCore::Restart(const std::string& path, long startFrame, long endFrame) {
-    std::lock_guard<std::mutex> guard(lifecycle_);
-    if (state_ == kStopped) return false;  // stop_editor came first
-    switching_ = true;
-    StartRequest request = request_;
-    request.path = path;
-    request.start_frame = startFrame;
-    request.end_frame = endFrame;
-    request.audio_device = audio_device_;
-    request.rect = &rect_;
-    request.force = true;
-    wanted_ = kStopped;
-    TeardownLocked();
-    const int rc = StartLocked(request, false);
-    if (rc < 0) TeardownLocked();
-    switching_ = false;
+    StartRequest request;
+    unsigned stops = 0;
+    std::unique_ptr<PlaybackOutput> closing;
+    {
+        std::lock_guard<std::mutex> guard(lifecycle_);
+        if (state_ == kStopped) return false;  // stop_editor came first
+        switching_ = true;
+        request = request_;
+        request.path = path;
+        request.start_frame = startFrame;
+        request.end_frame = endFrame;
+        request.audio_device = audio_device_;
+        request.rect = &rect_;
+        request.force = true;
+        stops = stops_;
+        wanted_ = kStopped;
+        closing = TeardownLocked();
+    }
+    // The old output's threads end outside the lock: their callbacks may call the player.
+    closing.reset();
+    int rc = -1;
+    {
+        std::lock_guard<std::mutex> guard(lifecycle_);
+        if (stops_ == stops) {
+            rc = StartLocked(request, nullptr);
+            if (rc < 0) closing = TeardownLocked();
+        }
+        switching_ = false;
+    }
     return rc == 0;
 }
 

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -95,6 +96,53 @@ TEST(Audio, SeekByTimeRepositionsTheSound) {
     const int16_t first = reinterpret_cast<const int16_t*>(buffer.data())[0];
     EXPECT_EQ(first, int16_t((4 * 48000 * 2) % 30011 - 15000));
     player.stop_editor();
+}
+
+// An audio pull fills at most the asked bytes with sound and never a picture:
+// not after a seek by time (which decodes pictures on its way), nor at the end
+// of the input while the video decoder still holds pictures back.
+TEST(Audio, PullNeverCopiesAPictureIntoTheSoundBuffer) {
+    constexpr long kWanted = 40000;                   // about ten sound blocks
+    constexpr size_t kGuard = 1 << 20;                // more than one picture: an overrun stays in it
+    const size_t picture = size_t(Media::kWidth) * Media::kHeight * 2;
+    std::vector<BYTE> buffer(size_t(kWanted) + kGuard);
+    auto pull = [&](DEruzir& player, const char* step) {
+        std::fill(buffer.begin(), buffer.end(), BYTE(0xA5));
+        long length = kWanted;
+        const int rc = player.get_frame_data(FRAME_TYPE_AUDIO, buffer.data(), length);
+        EXPECT_LE(length, kWanted) << step;
+        EXPECT_GE(length, 0) << step;
+        const bool guardKept =
+            std::all_of(buffer.begin() + kWanted, buffer.end(), [](BYTE b) { return b == 0xA5; });
+        EXPECT_TRUE(guardKept) << step << ": bytes written after the caller's buffer";
+        return rc;
+    };
+
+    DEruzir seeking;
+    ASSERT_EQ(seeking.start_editor(5, Media::kAvClip, false, nullptr, nullptr, -1, -1, -1, FRAME_TYPE_VIDEO, 0, 0,
+                                   VIDEO_FMT_YUYV422, false), 0);
+    ASSERT_EQ(seeking.seek_time(500, FRAME_TYPE_AUDIO), 0);
+    EXPECT_EQ(pull(seeking, "after a seek by time"), 0);
+    EXPECT_EQ(pull(seeking, "the pull after it"), 0);
+    seeking.stop_editor();
+
+    DEruzir ending;
+    ASSERT_EQ(ending.start_editor(5, Media::kAvBFrames, false, nullptr, nullptr, -1, -1, -1, FRAME_TYPE_VIDEO, 0, 0,
+                                  VIDEO_FMT_YUYV422, false), 0);
+    std::vector<BYTE> frame(picture);
+    for (int i = 0; i < 3; ++i) {
+        long length = long(frame.size());
+        ASSERT_EQ(ending.get_frame_data(FRAME_TYPE_VIDEO, frame.data(), length), 0);
+        ASSERT_EQ(size_t(length), picture);
+    }
+    int rc = 0;
+    for (int guard = 0; guard < 100 && rc >= 0; ++guard) rc = pull(ending, "sound up to the end");
+    EXPECT_EQ(rc, -2);
+    // The pictures the decoder held back are still there for a video pull.
+    long length = long(frame.size());
+    EXPECT_EQ(ending.get_frame_data(FRAME_TYPE_VIDEO, frame.data(), length), 0);
+    EXPECT_EQ(size_t(length), picture);
+    ending.stop_editor();
 }
 
 TEST(ClipCutting, CutsARangeWithTheProgramOfTheWorkingDirectory) {

@@ -21,6 +21,7 @@ namespace playertest {
 const char* const Media::kClip = "clip.avi";
 const char* const Media::kLongClip = "long.avi";
 const char* const Media::kAvClip = "av.mp4";
+const char* const Media::kAvBFrames = "av-bframes.mp4";
 const char* const Media::kTone = "tone.wav";
 const char* const Media::kBigBlocks = "bigblocks.mkv";
 const char* const Media::kStill = "still.png";
@@ -117,6 +118,8 @@ bool Media::Write(std::string* error) {
     av.frames = 50;
     av.audio_codec = "aac";
     if (!testmedia::WriteClip(kAvClip, av, error)) return false;
+    av.b_frames = 2;
+    if (!testmedia::WriteClip(kAvBFrames, av, error)) return false;
     testmedia::ClipSpec tone;
     tone.video_codec.clear();
     tone.audio_codec = "pcm_s16le";

@@ -22,6 +22,7 @@ struct Media {
     static const char* const kClip;        // mpeg4 AVI, 25 frames at 25 fps
     static const char* const kLongClip;    // mpeg4 AVI, 100 frames
     static const char* const kAvClip;      // mpeg4 + AAC in MP4, 50 frames
+    static const char* const kAvBFrames;   // the same with B-frames: the decoder holds a picture back
     static const char* const kTone;        // 1 s of 48 kHz stereo PCM in WAV
     static const char* const kBigBlocks;   // 14 s of PCM in 48,000-sample packets
     static const char* const kStill;       // one PNG picture

@@ -14,28 +14,53 @@ struct PlateCell {
 };
 constexpr int kKeyGroup = 8;
 
-// The subject's own colour near one group of pixels (from its opaque core), with
-// what the edge refinement needs of it against the group's screen colour.
-// The edge alpha is a least-squares fit of pixel = alpha * subject + (1 - alpha) *
-// screen in R, G, B and, weighted more, luma: luma keeps the camera's full
-// resolution where YUV 4:2:2 halves the colour's.
+// One subject colour near a group of pixels (from the subject's own, evenly
+// coloured parts), with what the edge refinement needs of it against the
+// group's screen colour. The edge alpha is a least-squares fit of pixel =
+// alpha * subject + (1 - alpha) * screen in R, G, B and, weighted more, luma:
+// luma keeps the camera's full resolution where YUV 4:2:2 halves the colour's.
 struct SubjectCell {
     int32_t b = 0, g = 0, r = 0;
     int32_t screenLuma = 0;    // luma of the screen colour
     int32_t lumaWeight = 0;    // kLumaWeight * (luma of subject - luma of screen)
     int32_t limit = 0;         // largest useful fit numerator (125 % of the denominator)
     int32_t invDistance = 0;   // 255 * 16384 / fit denominator; 0: no subject colour known here
-    int32_t keyQ12 = 0;        // the subject colour's own n, plus the noise margin
+    int32_t denominator = 0;   // the fit denominator: how far the subject stands from the screen
+    int32_t opaqueQ12 = 0;     // n at and below which a pixel is this subject: its own n plus the noise margin
+    int32_t slope = 0;         // 255 * 4096 / (transparent n - opaqueQ12): the key between the two
+    int32_t excess = 0;        // the subject's screen channel above the mean of its other two (0 or more):
+                               // its own hue, which the colour removal keeps
+};
+// The subject colours a group of pixels is refined against: those of its block
+// and the blocks around it, so that each pixel finds its own material.
+constexpr int kMaxSubjects = 4;
+struct SubjectCandidates {
+    int32_t count = 0;
+    SubjectCell cell[kMaxSubjects];
 };
 constexpr int kLumaWeight = 8;
-// Below this alpha (of 255) a fit does not overrule a transparent clip: screen noise.
+// Below this alpha (of 255) a fit does not overrule a transparent key: screen noise.
 constexpr int kRefineFloor = 24;
-// Above this alpha a fit does not lower the clip's alpha.
+// Above this alpha a fit does not lower the key's alpha.
 constexpr int kRefineTrust = 230;
 // Largest squared distance (in the fit's weighted units) of a pixel from the line
 // between screen and subject colour for it to count as their mix.
 constexpr int kMaxResidual2 = 4800;
+// Lines this much farther from a pixel than the nearest one count as near as it.
+constexpr int kTieResidual2 = 600;
 inline int LumaOf(int r, int g, int b) { return (77 * r + 150 * g + 29 * b) >> 8; }
+
+// What keyRow adds up per group of kKeyGroup pixels: the pixels far from the
+// screen ("solid", key level at most kSolidQ12) and those clearly apart from it
+// ("core", up to kCoreQ12): colour sums, counts, and the core's sums of n and n²
+// (n in 1/256); and the counts of pixels the clip leaves visible and opaque.
+enum SubjectSum {
+    kSolidB, kSolidG, kSolidR, kSolidCount,
+    kCoreB, kCoreG, kCoreR, kCoreCount, kCoreN, kCoreN2,
+    kVisibleCount, kOpaqueCount, kSubjectSums
+};
+constexpr int kSolidQ12 = 123;   // 0.03
+constexpr int kCoreQ12 = 3482;   // 0.85
 
 struct KeyRowParams {
     int32_t transparentQ12 = 3686;  // n at and above which the key is transparent (4096 = screen)
@@ -44,9 +69,9 @@ struct KeyRowParams {
 };
 
 using KeyRowFn = void (*)(const uint32_t* src, uint32_t* dst, int n, const PlateCell* plate,
-                          const KeyRowParams& params);
+                          const KeyRowParams& params, int32_t* sums);
 using RefineRowFn = void (*)(const uint32_t* src, uint32_t* keyed, int n, const PlateCell* plate,
-                             const SubjectCell* subject, const KeyRowParams& params);
+                             const SubjectCandidates* const* subject, const KeyRowParams& params);
 
 struct KernelSet {
     const char* name;
@@ -62,14 +87,12 @@ struct KernelSet {
     void (*coverageFromBlack)(uint32_t* pixels, int n);
     // Tone curves: lut holds 256 entries for B, then G, then R.
     void (*applyCurves)(const uint32_t* src, uint32_t* dst, int n, const uint8_t* lut);
-    // Keys one row: [blue screen][colour removal].
+    // Keys one row and adds its pixels to the per-group subject sums (SubjectSum,
+    // kSubjectSums ints per kKeyGroup pixels): [blue screen][colour removal].
     KeyRowFn keyRow[2][2];
-    // Adds the colours of the opaque pixels of a keyed row to per-group sums
-    // (b, g, r, and the count of opaque pixels plus 65536 times the count of
-    // half-transparent ones, per kKeyGroup pixels).
-    void (*sumOpaque)(const uint32_t* keyed, int n, int32_t* sums);
-    // Refines the alpha of a keyed row's edge pixels against the subject colour:
-    // [blue screen][colour removal].
+    // Keys a row's pixels again against the subject colours near them, one
+    // candidate list per group (groups with none are left as they are): [blue
+    // screen][colour removal].
     RefineRowFn refineRow[2][2];
     // dst = src + dst * (255 - src alpha) / 255, src premultiplied, dst opaque.
     void (*overRow)(uint32_t* dst, const uint32_t* src, int n);

@@ -116,18 +116,22 @@ inline int KeyLevel(int b, int g, int r, const PlateCell& cell) {
 inline int ClipAlpha(int n, const KeyRowParams& k) { return Clamp255(((k.transparentQ12 - n) * k.slope) >> 12); }
 
 // The keyed pixel for alpha a: the screen colour that shines through the
-// transparent part taken out (premultiplied result), then the spill limited.
+// transparent part taken out (premultiplied result), then the spill limited:
+// the screen channel may stand `excess` (the subject's own, for alpha 255)
+// above the mean of the other two, and no more.
 template <bool kBlue, bool kRemoveColour>
-inline uint32_t KeyedPixel(int b, int g, int r, int a, const PlateCell& cell, const KeyRowParams& k) {
+inline uint32_t KeyedPixel(int b, int g, int r, int a, const PlateCell& cell, const KeyRowParams& k,
+                           int excess = 0) {
     const int ia = 255 - a;
     int pb = std::min(a, std::max(0, b - Div255(ia * cell.b)));
     int pg = std::min(a, std::max(0, g - Div255(ia * cell.g)));
     const int pr = std::min(a, std::max(0, r - Div255(ia * cell.r)));
     if (kRemoveColour) {
-        // Limit the screen channel to the mean of the other two, or lower with strength.
+        // Limit the screen channel to the mean of the other two, or lower with
+        // strength, but not below what the subject's own colour holds.
         const int o2 = kBlue ? pg : pb;
         const int mean = (pr + o2 + 1) >> 1, lo = std::min(pr, o2);
-        const int limit = mean - (((mean - lo) * k.spillMix) >> 10);
+        const int limit = excess > 0 ? mean + Div255(excess * a) : mean - (((mean - lo) * k.spillMix) >> 10);
         if (kBlue)
             pb = std::min(pb, limit);
         else
@@ -137,85 +141,132 @@ inline uint32_t KeyedPixel(int b, int g, int r, int a, const PlateCell& cell, co
            static_cast<uint32_t>(a) << 24;
 }
 
-template <bool kBlue, bool kRemoveColour>
-inline uint32_t KeyPixel(uint32_t p, const PlateCell& cell, const KeyRowParams& k) {
-    const int b = p & 0xFF, g = (p >> 8) & 0xFF, r = (p >> 16) & 0xFF;
-    const int a = ClipAlpha(KeyLevel<kBlue>(b, g, r, cell), k);
-    return KeyedPixel<kBlue, kRemoveColour>(b, g, r, a, cell, k);
+// Keys one group of pixels and adds them to the group's subject sums.
+template <bool kBlue, bool kRemoveColour, int kCount>
+inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, const PlateCell& cell,
+                     const KeyRowParams& k, int32_t* __restrict s) {
+    int32_t solid[4] = {0, 0, 0, 0}, core[6] = {0, 0, 0, 0, 0, 0}, visible = 0, opaque = 0;
+    const int width = kCount > 0 ? kCount : count;
+    for (int i = 0; i < width; ++i) {
+        const uint32_t p = src[i];
+        const int b = p & 0xFF, g = (p >> 8) & 0xFF, r = (p >> 16) & 0xFF;
+        const int level = KeyLevel<kBlue>(b, g, r, cell);
+        const int a = ClipAlpha(level, k);
+        dst[i] = KeyedPixel<kBlue, kRemoveColour>(b, g, r, a, cell, k);
+        const int32_t isSolid = level <= kSolidQ12 ? 1 : 0;
+        const int32_t isCore = level > kSolidQ12 && level <= kCoreQ12 ? 1 : 0;
+        const int32_t n8 = level >> 4;
+        solid[0] += isSolid * b;
+        solid[1] += isSolid * g;
+        solid[2] += isSolid * r;
+        solid[3] += isSolid;
+        core[0] += isCore * b;
+        core[1] += isCore * g;
+        core[2] += isCore * r;
+        core[3] += isCore;
+        core[4] += isCore * n8;
+        core[5] += isCore * n8 * n8;
+        visible += level < k.transparentQ12 ? 1 : 0;
+        opaque += a == 255 ? 1 : 0;
+    }
+    for (int c = 0; c < 4; ++c) s[kSolidB + c] += solid[c];
+    for (int c = 0; c < 6; ++c) s[kCoreB + c] += core[c];
+    s[kVisibleCount] += visible;
+    s[kOpaqueCount] += opaque;
 }
 
 template <bool kBlue, bool kRemoveColour>
-void KeyRow(const uint32_t* src, uint32_t* __restrict dst, int n, const PlateCell* plate, const KeyRowParams& k) {
+void KeyRow(const uint32_t* src, uint32_t* __restrict dst, int n, const PlateCell* plate, const KeyRowParams& k,
+            int32_t* __restrict sums) {
     const KeyRowParams params = k;
     const int full = n / kKeyGroup;
-    for (int g = 0; g < full; ++g) {
-        const PlateCell cell = plate[g];
-        const uint32_t* s = src + g * kKeyGroup;
-        uint32_t* d = dst + g * kKeyGroup;
-        for (int i = 0; i < kKeyGroup; ++i) d[i] = KeyPixel<kBlue, kRemoveColour>(s[i], cell, params);
-    }
-    for (int i = full * kKeyGroup; i < n; ++i)
-        dst[i] = KeyPixel<kBlue, kRemoveColour>(src[i], plate[full], params);
+    for (int g = 0; g < full; ++g)
+        KeyGroup<kBlue, kRemoveColour, kKeyGroup>(src + g * kKeyGroup, dst + g * kKeyGroup, kKeyGroup, plate[g],
+                                                  params, sums + kSubjectSums * g);
+    if (full * kKeyGroup < n)
+        KeyGroup<kBlue, kRemoveColour, 0>(src + full * kKeyGroup, dst + full * kKeyGroup, n - full * kKeyGroup,
+                                          plate[full], params, sums + kSubjectSums * full);
 }
 
-void SumOpaque(const uint32_t* keyed, int n, int32_t* __restrict sums) {
-    const int groups = (n + kKeyGroup - 1) / kKeyGroup;
-    for (int g = 0; g < groups; ++g) {
-        int32_t b = 0, gr = 0, r = 0, count = 0;
-        const int end = std::min(n, (g + 1) * kKeyGroup);
-        for (int i = g * kKeyGroup; i < end; ++i) {
-            const uint32_t p = keyed[i];
-            const int32_t opaque = (p >> 24) == 255 ? 1 : 0;
-            const int32_t partial = (p >> 24) != 255 && (p >> 24) != 0 ? 1 : 0;
-            b += opaque * static_cast<int32_t>(p & 0xFF);
-            gr += opaque * static_cast<int32_t>((p >> 8) & 0xFF);
-            r += opaque * static_cast<int32_t>((p >> 16) & 0xFF);
-            count += opaque + (partial << 16);
+// A pixel near the subject is keyed again against the subject colours F around
+// it. It mixes one of them with the screen colour C: its alpha is the projection
+// of (pixel - C) on (F - C), for the F whose line from C passes nearest the
+// pixel (of lines about as near, the farthest F's: a nearer F on the same line
+// is a mix itself). At or below F's own key level (and noise) the pixel is F:
+// opaque, however near the screen's hue F is. A pixel on no such line (another
+// material, a light) takes the most opaque of the keys between a subject's
+// level and the screen's, and of the clip.
+// One group of pixels at a time: the per-candidate steps run over the group's
+// pixels side by side, the choice per pixel after them.
+template <bool kBlue, bool kRemoveColour, int kCount>
+inline void RefineGroup(const uint32_t* src, uint32_t* __restrict keyed, int count, const PlateCell& cell,
+                        const SubjectCandidates& f, const KeyRowParams& k) {
+    int b[kKeyGroup], g[kKeyGroup], r[kKeyGroup], n[kKeyGroup], luma[kKeyGroup], length2[kKeyGroup];
+    const int width = kCount > 0 ? kCount : count;
+    for (int i = 0; i < width; ++i) {
+        const uint32_t p = src[i];
+        b[i] = p & 0xFF, g[i] = (p >> 8) & 0xFF, r[i] = (p >> 16) & 0xFF;
+        n[i] = KeyLevel<kBlue>(b[i], g[i], r[i], cell);
+        luma[i] = LumaOf(r[i], g[i], b[i]);
+        const int eb = b[i] - cell.b, eg = g[i] - cell.g, er = r[i] - cell.r;
+        length2[i] = eb * eb + eg * eg + er * er;
+    }
+    int projected[kMaxSubjects][kKeyGroup], residual2[kMaxSubjects][kKeyGroup], keyAlpha[kMaxSubjects][kKeyGroup];
+    for (int c = 0; c < f.count; ++c) {
+        const SubjectCell s = f.cell[c];
+        const int fb = s.b - cell.b, fg = s.g - cell.g, fr = s.r - cell.r;
+        for (int i = 0; i < width; ++i) {
+            keyAlpha[c][i] = n[i] <= s.opaqueQ12 ? 255 : Clamp255(((k.transparentQ12 - n[i]) * s.slope) >> 12);
+            const int ey = luma[i] - s.screenLuma;
+            const int fit = (b[i] - cell.b) * fb + (g[i] - cell.g) * fg + (r[i] - cell.r) * fr + ey * s.lumaWeight;
+            const int clamped = std::max(0, std::min(fit, s.limit));
+            projected[c][i] = Clamp255((clamped * s.invDistance) >> 14);
+            residual2[c][i] = length2[i] + kLumaWeight * ey * ey - clamped / 255 * projected[c][i];
         }
-        sums[4 * g] += b;
-        sums[4 * g + 1] += gr;
-        sums[4 * g + 2] += r;
-        sums[4 * g + 3] += count;
     }
-}
-
-// An edge pixel mixes the subject colour F and the screen colour C: its alpha is
-// the projection of (pixel - C) on (F - C). Pixels whose key level stays at the
-// subject's own keep the clipped alpha; so do those the clip made transparent.
-template <bool kBlue, bool kRemoveColour>
-inline uint32_t RefinePixel(uint32_t p, const PlateCell& cell, const SubjectCell& f, const KeyRowParams& k) {
-    const int b = p & 0xFF, g = (p >> 8) & 0xFF, r = (p >> 16) & 0xFF;
-    const int n = KeyLevel<kBlue>(b, g, r, cell);
-    const int clipped = ClipAlpha(n, k);
-    const int eb = b - cell.b, eg = g - cell.g, er = r - cell.r, ey = LumaOf(r, g, b) - f.screenLuma;
-    const int fit = eb * (f.b - cell.b) + eg * (f.g - cell.g) + er * (f.r - cell.r) + ey * f.lumaWeight;
-    const int projected = Clamp255((std::max(0, std::min(fit, f.limit)) * f.invDistance) >> 14);
-    // Only a pixel near the line from the screen to the subject colour is such a
-    // mix; anything else (another material, a light) keeps the clipped alpha.
-    const int length2 = eb * eb + eg * eg + er * er + kLumaWeight * ey * ey;
-    const int residual2 = length2 - std::max(0, std::min(fit, f.limit)) / 255 * projected;
-    const bool edge = n > f.keyQ12 && residual2 < kMaxResidual2 && (clipped > 0 || projected > kRefineFloor);
-    // A fit near opaque does not lower the clip: shading and texture of the subject.
-    const int a = !edge ? clipped : (projected < kRefineTrust ? projected : std::max(projected, clipped));
-    return KeyedPixel<kBlue, kRemoveColour>(b, g, r, a, cell, k);
+    for (int i = 0; i < width; ++i) {
+        int nearest = kMaxResidual2, keyedAlpha = ClipAlpha(n[i], k), keyedExcess = 0;
+        for (int c = 0; c < f.count; ++c) {
+            nearest = std::min(nearest, residual2[c][i]);
+            if (keyAlpha[c][i] > keyedAlpha) {
+                keyedAlpha = keyAlpha[c][i];
+                keyedExcess = f.cell[c].excess;
+            }
+        }
+        int best = -1;
+        for (int c = 0; c < f.count; ++c)
+            if (residual2[c][i] < kMaxResidual2 && residual2[c][i] <= nearest + kTieResidual2 &&
+                (best < 0 || f.cell[c].denominator > f.cell[best].denominator))
+                best = c;
+        int a = keyedAlpha, excess = keyedExcess;
+        if (best >= 0) {
+            const int key = keyAlpha[best][i], fitted = projected[best][i];
+            excess = f.cell[best].excess;
+            if (key == 255)
+                a = 255;
+            else if (key > 0 || fitted > kRefineFloor)
+                // A fit near opaque does not lower the key: shading and texture of the subject.
+                a = fitted < kRefineTrust ? fitted : std::max(fitted, key);
+            else
+                a = 0;
+        }
+        keyed[i] = KeyedPixel<kBlue, kRemoveColour>(b[i], g[i], r[i], a, cell, k, excess);
+    }
 }
 
 template <bool kBlue, bool kRemoveColour>
 void RefineRow(const uint32_t* src, uint32_t* __restrict keyed, int n, const PlateCell* plate,
-               const SubjectCell* subject, const KeyRowParams& k) {
+               const SubjectCandidates* const* subject, const KeyRowParams& k) {
     const KeyRowParams params = k;
     const int groups = (n + kKeyGroup - 1) / kKeyGroup;
     for (int g = 0; g < groups; ++g) {
-        const SubjectCell f = subject[g];
-        if (f.invDistance == 0) continue;
-        const PlateCell cell = plate[g];
+        if (!subject[g]) continue;
+        const SubjectCandidates& f = *subject[g];
         const int begin = g * kKeyGroup;
-        if (begin + kKeyGroup <= n) {
-            for (int i = 0; i < kKeyGroup; ++i)
-                keyed[begin + i] = RefinePixel<kBlue, kRemoveColour>(src[begin + i], cell, f, params);
-        } else {
-            for (int i = begin; i < n; ++i) keyed[i] = RefinePixel<kBlue, kRemoveColour>(src[i], cell, f, params);
-        }
+        if (begin + kKeyGroup <= n)
+            RefineGroup<kBlue, kRemoveColour, kKeyGroup>(src + begin, keyed + begin, kKeyGroup, plate[g], f, params);
+        else
+            RefineGroup<kBlue, kRemoveColour, 0>(src + begin, keyed + begin, n - begin, plate[g], f, params);
     }
 }
 
@@ -360,7 +411,6 @@ const KernelSet kSet = {
     CoverageFromBlack,
     ApplyCurves,
     {{KeyRow<false, false>, KeyRow<false, true>}, {KeyRow<true, false>, KeyRow<true, true>}},
-    SumOpaque,
     {{RefineRow<false, false>, RefineRow<false, true>}, {RefineRow<true, false>, RefineRow<true, true>}},
     OverRow,
     VerticalTaps,

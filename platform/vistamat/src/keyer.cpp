@@ -74,19 +74,18 @@ void Keyer::KeyRange(int from, int to, KeyScratch& scratch, const KernelSet& ker
         if (keyed_.x1 < area_.x1) std::memset(dst + keyed_.x1, 0, sizeof(uint32_t) * (area_.x1 - keyed_.x1));
         PlateCell* plate = &plates_[static_cast<size_t>(y - keyed_.y0) * groups_];
         screen_.SampleRow(y, plate, scratch.columns);
-        keyRow(picture_->Row(y) + keyed_.x0, dst + keyed_.x0, keyed_.Width(), plate, params_);
-        kernels.sumOpaque(dst + keyed_.x0, keyed_.Width(), subject_.Sums(y));
+        keyRow(picture_->Row(y) + keyed_.x0, dst + keyed_.x0, keyed_.Width(), plate, params_, subject_.Sums(y));
     }
 }
 
-void Keyer::FinishSubject() { subject_.Finish(screen_, settings_.blue); }
+void Keyer::FinishSubject() { subject_.Finish(screen_, settings_.blue, params_); }
 
 void Keyer::RefineRows(int y0, int y1, const KernelSet& kernels) {
     const RefineRowFn refineRow = kernels.refineRow[settings_.blue ? 1 : 0][settings_.removeColour ? 1 : 0];
     for (int y = std::max(first_ + y0, keyed_.y0); y < std::min(first_ + y1, keyed_.y1); ++y) {
-        if (!subject_.RowHasEdges(y)) continue;
+        if (!subject_.RowHasSubject(y)) continue;
         refineRow(picture_->Row(y) + keyed_.x0, out_->Row(y) + keyed_.x0, keyed_.Width(), PlateRow(y),
-                  subject_.CellsForRow(y), params_);
+                  subject_.CandidatesForRow(y), params_);
     }
 }
 

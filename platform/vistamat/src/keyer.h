@@ -1,6 +1,6 @@
 // The keyer: turns the first video into a premultiplied picture whose alpha is
 // the key, with the screen colour taken out of half-transparent edges and the
-// screen's spill removed from the subject.
+// screen's spill removed from the subject (but not the subject's own hue).
 #pragma once
 
 #include <vector>
@@ -49,10 +49,10 @@ public:
     int FirstRow() const { return first_; }
     int RowCount() const { return area_.y1 - first_; }
 
-    // The first pass: the clipped key, and the subject's colours for the edges.
+    // The first pass: the clipped key, and the subject's colours.
     void KeyRows(int y0, int y1, KeyScratch& scratch, const KernelSet& kernels);
     void FinishSubject();
-    // The second pass: edge pixels fitted against the subject's colour.
+    // The second pass: the pixels near the subject keyed against its colours.
     void RefineRows(int y0, int y1, const KernelSet& kernels);
 
 private:

@@ -159,7 +159,49 @@ void ScreenMap::Measure(const Image& picture, const Rect& area, bool useLocal, d
         }
         c.measured = LevelOf(c.b, c.g, c.r, blue_) >= kMinLevel;
     }
+    DropDarkPatches();
     Fill();
+}
+
+void ScreenMap::DropDarkPatches() {
+    // A cell much darker than the screen around it predicts is a part of the
+    // subject in the screen's hue (a badge, a cuff), not screen: the light runs
+    // smoothly across the screen, so a plane through the measured cells around
+    // (leaving out the cell's own neighbours, which such a part may cover too)
+    // tells the level to expect. Taking the part for screen would key it out;
+    // leaving out a true screen cell costs little: the fill takes it from its
+    // neighbours.
+    std::vector<double> level(cells_.size(), 0);
+    for (size_t i = 0; i < cells_.size(); ++i)
+        if (cells_[i].measured) level[i] = LevelOf(cells_[i].b, cells_[i].g, cells_[i].r, blue_);
+    std::vector<size_t> dark;
+    for (int cy = 0; cy < gh_; ++cy)
+        for (int cx = 0; cx < gw_; ++cx) {
+            const size_t i = static_cast<size_t>(cy) * gw_ + cx;
+            if (!cells_[i].measured) continue;
+            // Least squares of level = a + b dx + c dy over the ring of cells around.
+            double n = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0, sl = 0, sxl = 0, syl = 0;
+            for (int dy = -kPatchRadius; dy <= kPatchRadius; ++dy)
+                for (int dx = -kPatchRadius; dx <= kPatchRadius; ++dx) {
+                    if (std::max(std::abs(dx), std::abs(dy)) < 2) continue;
+                    const int nx = cx + dx, ny = cy + dy;
+                    if (nx < 0 || ny < 0 || nx >= gw_ || ny >= gh_) continue;
+                    const size_t j = static_cast<size_t>(ny) * gw_ + nx;
+                    if (!cells_[j].measured) continue;
+                    const double l = level[j];
+                    n += 1, sx += dx, sy += dy, sxx += dx * dx, syy += dy * dy, sxy += dx * dy;
+                    sl += l, sxl += dx * l, syl += dy * l;
+                }
+            if (n < 3) continue;
+            // The plane's value at the cell (dx = dy = 0) by Cramer's rule; the mean
+            // where the cells around lie on a line.
+            const double det = n * (sxx * syy - sxy * sxy) - sx * (sx * syy - sxy * sy) + sy * (sx * sxy - sxx * sy);
+            double expected = sl / n;
+            if (std::fabs(det) > 1e-6 * n * n * n)
+                expected = (sl * (sxx * syy - sxy * sxy) - sx * (sxl * syy - sxy * syl) + sy * (sxl * sxy - sxx * syl)) / det;
+            if (level[i] * 100 < expected * kPatchLevelPercent) dark.push_back(i);
+        }
+    for (size_t i : dark) cells_[i].measured = false;
 }
 
 void ScreenMap::Fill() {

@@ -23,6 +23,11 @@ public:
     static constexpr int kSampleStep = 4;        // sample spacing of a fresh measurement
     static constexpr int kUpdateStep = 8;        // and of the per-frame refinement
     static constexpr int kMinLevel = 12;  // weaker "screens" are not keyed
+    // A measured cell whose level is below this share of the level the measured
+    // cells within kPatchRadius cells (but not next to it) lead to expect is
+    // taken for the subject.
+    static constexpr int kPatchRadius = 4;
+    static constexpr int kPatchLevelPercent = 90;
 
     // One measured pixel: its key signal and colour.
     struct Sample {
@@ -65,6 +70,7 @@ private:
     };
 
     void Measure(const Image& picture, const Rect& area, bool useLocal, double blend, int step);
+    void DropDarkPatches();
     void Fill();
     int GlobalThreshold(const Image& picture, const Rect& area, int step) const;
 

@@ -21,8 +21,13 @@ WorkerPool::~WorkerPool() {
 
 void WorkerPool::Start(int workers) {
     Stop();
+    // A new worker counts from the generation of its start: the jobs before it
+    // (whose counts left it out) are not its own.
+    AcquireSRWLockExclusive(&sync_->lock);
     stopping_ = false;
-    for (int i = 0; i < workers; ++i) threads_.emplace_back(&WorkerPool::WorkerLoop, this, i + 1);
+    const unsigned current = generation_;
+    ReleaseSRWLockExclusive(&sync_->lock);
+    for (int i = 0; i < workers; ++i) threads_.emplace_back(&WorkerPool::WorkerLoop, this, i + 1, current);
 }
 
 void WorkerPool::Stop() {
@@ -44,14 +49,14 @@ void WorkerPool::Work(int slot) {
     }
 }
 
-void WorkerPool::WorkerLoop(int slot) {
-    unsigned seen = 0;
+void WorkerPool::WorkerLoop(int slot, unsigned seen) {
     AcquireSRWLockExclusive(&sync_->lock);
     for (;;) {
         while (!stopping_ && generation_ == seen) SleepConditionVariableSRW(&sync_->wake, &sync_->lock, INFINITE, 0);
         if (stopping_) break;
         seen = generation_;
         ReleaseSRWLockExclusive(&sync_->lock);
+        if (beforeWork_) beforeWork_(slot);
         Work(slot);
         AcquireSRWLockExclusive(&sync_->lock);
         if (--active_ == 0) WakeConditionVariable(&sync_->finished);

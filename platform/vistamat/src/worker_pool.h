@@ -29,8 +29,12 @@ public:
 
     void Run(int items, const Job& job);
 
+    // Tests only: called by a worker between joining a job and working on it,
+    // where a late worker would meet the next job.
+    void SetBeforeWorkHook(void (*hook)(int slot)) { beforeWork_ = hook; }
+
 private:
-    void WorkerLoop(int slot);
+    void WorkerLoop(int slot, unsigned seen);
     void Work(int slot);
 
     struct Sync;
@@ -43,6 +47,7 @@ private:
     unsigned generation_ = 0;
     int active_ = 0;  // workers still inside the current generation
     bool stopping_ = false;
+    void (*beforeWork_)(int slot) = nullptr;
 };
 
 }  // namespace vistamat

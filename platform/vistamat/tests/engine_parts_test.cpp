@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -77,27 +78,39 @@ TEST(Kernels, InstructionSetsAgree) {
     params.spillMix = 300;
     for (int blue = 0; blue < 2; ++blue)
         for (int remove = 0; remove < 2; ++remove) {
-            base.keyRow[blue][remove](a.data(), x.data(), n, plate.data(), params);
-            avx2->keyRow[blue][remove](a.data(), y.data(), n, plate.data(), params);
+            std::vector<int32_t> sums1(kSubjectSums * plate.size(), 0), sums2(kSubjectSums * plate.size(), 0);
+            base.keyRow[blue][remove](a.data(), x.data(), n, plate.data(), params, sums1.data());
+            avx2->keyRow[blue][remove](a.data(), y.data(), n, plate.data(), params, sums2.data());
             same("key");
+            EXPECT_EQ(sums1, sums2) << "subject sums";
         }
 
-    std::vector<SubjectCell> subject(plate.size());
-    for (auto& c : subject)
-        c = SubjectCell{int32_t(random() % 256), int32_t(random() % 256), int32_t(random() % 256),
-                        int32_t(random() % 3000), int32_t(random() % 4096) - 2048};
+    std::vector<SubjectCandidates> subject(plate.size());
+    for (auto& list : subject) {
+        list.count = int32_t(random() % (kMaxSubjects + 1));
+        for (int c = 0; c < list.count; ++c) {
+            SubjectCell& cell = list.cell[c];
+            cell.b = int32_t(random() % 256), cell.g = int32_t(random() % 256), cell.r = int32_t(random() % 256);
+            cell.screenLuma = int32_t(random() % 256);
+            cell.lumaWeight = kLumaWeight * (int32_t(random() % 256) - cell.screenLuma);
+            cell.denominator = int32_t(random() % 60000) + 1600;
+            cell.invDistance = 255 * 16384 / cell.denominator;
+            cell.limit = cell.denominator + cell.denominator / 4;
+            cell.opaqueQ12 = int32_t(random() % 4096) - 2048;
+            cell.slope = 255 * 4096 / std::max(64, params.transparentQ12 - cell.opaqueQ12);
+            cell.excess = int32_t(random() % 100);
+        }
+    }
+    std::vector<const SubjectCandidates*> lists;
+    for (const auto& list : subject) lists.push_back(list.count > 0 ? &list : nullptr);
     for (int blue = 0; blue < 2; ++blue)
         for (int remove = 0; remove < 2; ++remove) {
             x.assign(b.begin(), b.begin() + n);
             y = x;
-            base.refineRow[blue][remove](a.data(), x.data(), n, plate.data(), subject.data(), params);
-            avx2->refineRow[blue][remove](a.data(), y.data(), n, plate.data(), subject.data(), params);
+            base.refineRow[blue][remove](a.data(), x.data(), n, plate.data(), lists.data(), params);
+            avx2->refineRow[blue][remove](a.data(), y.data(), n, plate.data(), lists.data(), params);
             same("refine");
         }
-    std::vector<int32_t> sums1(4 * plate.size(), 0), sums2(4 * plate.size(), 0);
-    base.sumOpaque(b.data(), n, sums1.data());
-    avx2->sumOpaque(b.data(), n, sums2.data());
-    EXPECT_EQ(sums1, sums2) << "sums";
 
     const uint32_t* rows[3] = {a.data(), b.data(), a.data() + 3};
     const uint16_t vw[3] = {100, 56, 100};
@@ -212,17 +225,18 @@ TEST(Keyer, AlphaAndColourOfScreenSubjectAndEdges) {
     const uint32_t grey = PackBgra(120, 120, 120, 255);
     const uint32_t half = PackBgra((sb + 120) / 2, (sg + 120) / 2, (sr + 120) / 2, 255);
     const KeyCase cases[] = {{screen, 0}, {grey, 255}, {half, 128}, {PackBgra(0, 0, 200, 255), 255}};
+    int32_t sums[kSubjectSums] = {};
     for (const KeyCase& c : cases) {
         uint32_t in[kKeyGroup], out[kKeyGroup];
         std::fill_n(in, kKeyGroup, c.pixel);
-        k.keyRow[0][1](in, out, kKeyGroup, &cell, params);
+        k.keyRow[0][1](in, out, kKeyGroup, &cell, params, sums);
         EXPECT_NEAR(ChannelA(out[0]), c.alpha, 2) << std::hex << c.pixel;
         EXPECT_LE(ChannelG(out[0]), ChannelA(out[0]));
     }
     // The edge pixel keeps the subject's own (grey) colour, premultiplied.
     uint32_t in[kKeyGroup], out[kKeyGroup];
     std::fill_n(in, kKeyGroup, half);
-    k.keyRow[0][0](in, out, kKeyGroup, &cell, params);
+    k.keyRow[0][0](in, out, kKeyGroup, &cell, params, sums);
     EXPECT_NEAR(ChannelR(out[0]), 60, 3);
     EXPECT_NEAR(ChannelG(out[0]), 60, 3);
     EXPECT_NEAR(ChannelB(out[0]), 60, 3);
@@ -233,12 +247,12 @@ TEST(Keyer, AlphaAndColourOfScreenSubjectAndEdges) {
     std::fill_n(in, kKeyGroup, spilled);
     settings.minValue = 20;  // keep it opaque
     params = settings.RowParams();
-    k.keyRow[0][1](in, out, kKeyGroup, &cell, params);
+    k.keyRow[0][1](in, out, kKeyGroup, &cell, params, sums);
     EXPECT_EQ(ChannelA(out[0]), 255);
     EXPECT_EQ(ChannelG(out[0]), 100);
     settings.bridgeValue = 300;
     params = settings.RowParams();
-    k.keyRow[0][1](in, out, kKeyGroup, &cell, params);
+    k.keyRow[0][1](in, out, kKeyGroup, &cell, params, sums);
     EXPECT_EQ(ChannelG(out[0]), 80);
 }
 
@@ -280,6 +294,72 @@ TEST(Keyer, EdgesAreFittedAgainstTheSubjectColour) {
     // The edge keeps the subject's colour (premultiplied), without the screen's green.
     EXPECT_NEAR(ChannelR(out.Row(64)[121]), 75, 8);
     EXPECT_NEAR(ChannelG(out.Row(64)[121]), 18, 8);
+}
+
+// Subjects of the screen's hue that stand apart from it: an olive patch (less
+// saturated and darker than the green screen) with a badge of a darker green
+// on it. Both stay opaque, both keep their own green, and their edge against
+// the screen is fitted pixel by pixel, not block by block.
+TEST(Keyer, SubjectsOfTheScreensHueStayOpaqueWithTheirOwnColour) {
+    const KernelSet& k = Kernels();
+    const int w = 512, h = 384;
+    const uint32_t screen = PackBgra(78, 182, 45, 255), olive = PackBgra(38, 142, 107, 255),
+                   badge = PackBgra(52, 118, 40, 255);
+    Image picture(w, h);
+    std::mt19937 random(11);
+    std::normal_distribution<double> noise(0.0, 2.0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            // The patch's left edge runs slanted, so that it cuts across the blocks.
+            const double cover = std::clamp(x - (150.0 + 0.3 * y), 0.0, 1.0);
+            const bool inBadge = x >= 300 && x < 360 && y >= 150 && y < 200;
+            const uint32_t subject = inBadge ? badge : olive;
+            const bool inPatch = y >= 60 && y < 330 && x < 440;
+            const double a = inPatch ? cover : 0.0;
+            auto channel = [&](int (*of)(uint32_t)) {
+                return std::clamp(int(std::lround(a * of(subject) + (1 - a) * of(screen) + noise(random))), 0, 255);
+            };
+            picture.Row(y)[x] = PackBgra(channel(ChannelB), channel(ChannelG), channel(ChannelR), 255);
+        }
+    KeySettings settings;
+    settings.blue = false;
+    settings.maxValue = 0;  // transparent from 0.9 of the screen's level
+    settings.cutLeft = settings.cutRight = settings.cutTop = settings.cutBottom = 0;
+    Keyer keyer;
+    Image out(w, h);
+    KeyScratch scratch;
+    keyer.Screen().Update(picture, Rect{0, 0, w, h}, false, true);
+    for (int frame = 0; frame < 2; ++frame) {
+        keyer.Begin(picture, Rect{0, 0, w, h}, settings.KeptArea(w, h), settings, out, scratch, k);
+        keyer.KeyRows(0, keyer.RowCount(), scratch, k);
+        keyer.FinishSubject();
+        keyer.RefineRows(0, keyer.RowCount(), k);
+    }
+    int holes = 0, inside = 0;
+    double alpha = 0;
+    for (int y = 70; y < 320; ++y)
+        for (int x = 0; x < 430; ++x) {
+            if (x - (150.0 + 0.3 * y) < 4) continue;
+            ++inside;
+            const uint32_t p = out.Row(y)[x];
+            alpha += ChannelA(p) / 255.0;
+            if (ChannelA(p) < 128) ++holes;
+            // Its own green stays: the screen channel above the mean of the other two.
+            if (ChannelA(p) == 255) {
+                EXPECT_GT(ChannelG(p), (ChannelR(p) + ChannelB(p)) / 2 + 30) << x << "," << y;
+            }
+        }
+    EXPECT_EQ(holes, 0) << holes << " of " << inside << " subject pixels keyed out";
+    EXPECT_GT(alpha / inside, 0.995);
+    // The slanted edge: each row's half-covered pixel is keyed about half, wherever
+    // it falls in a block.
+    for (int y = 100; y < 300; y += 7) {
+        const double edge = 150.0 + 0.3 * y;
+        const int x = int(std::floor(edge)) + 1;
+        const double truth = std::clamp(x - edge, 0.0, 1.0);
+        EXPECT_NEAR(ChannelA(out.Row(y)[x]) / 255.0, truth, 0.15) << x << "," << y;
+        EXPECT_EQ(ChannelA(out.Row(y)[x - 3]), 0) << "screen left of the edge, row " << y;
+    }
 }
 
 TEST(Keyer, CutsAreInSharesOfThePicture) {
@@ -381,6 +461,32 @@ TEST(WorkerPool, RunsEveryItemOnceOnAllThreads) {
         ++count;
     });
     EXPECT_EQ(count, 5);
+}
+
+// After a restart (losdini, LoadFinished) a new worker must not count itself
+// into the job before its start and then into the next one: Run would return
+// while a worker still works on the frame. The hook widens the window where a
+// late worker meets the next job.
+TEST(WorkerPool, RestartedWorkersReturnOnlyWhenTheJobIsDone) {
+    WorkerPool pool;
+    pool.SetBeforeWorkHook([](int) { Sleep(2); });
+    std::atomic<int> inside{0};
+    for (int round = 0; round < 30; ++round) {
+        pool.Start(3);
+        for (int frame = 0; frame < 3; ++frame) {
+            std::vector<std::atomic<int>> hits(24);
+            pool.Run(24, [&](int item, int) {
+                ++inside;
+                Sleep(item % 3);
+                hits[item].fetch_add(1);
+                --inside;
+            });
+            ASSERT_EQ(inside.load(), 0) << "Run returned while a worker was still in its job (round " << round
+                                        << ", frame " << frame << ")";
+            for (auto& h : hits) ASSERT_EQ(h.load(), 1);
+        }
+    }
+    pool.Stop();
 }
 
 TEST(FrameSlot, ConsumerSeesTheNewestFrameAndClears) {

@@ -1,12 +1,16 @@
 // Keying quality against ground truth: generated green- and blue-screen frames
 // with soft hair-like edges, uneven light, sensor noise and spill are keyed by
 // the engine (after its automatic key detection) and by FFmpeg's chromakey filter
-// (the best of a sweep of its settings). The engine's alpha must stay within its
-// recorded bound and better than chromakey's, and so must the screen colour left
-// on the subject and its edges when it is laid over a neutral background.
+// (the best of a sweep of its settings). Two scenes have a red shirt; two have
+// clothes of the screen's own hue (an olive jacket with a green badge before
+// green, denim with blue cuffs and a navy-striped tie before blue), which must
+// neither be keyed out nor lose their own colour to the colour removal. The
+// engine's alpha must stay within its recorded bound and better than
+// chromakey's, and so must the screen colour left on the subject and its edges
+// when it is laid over a neutral background.
 //
-// Also saves a screenshot of a window painted by the engine: the keyed subject
-// over a background.
+// Saves each keyed scene over grey, and a screenshot of a window painted by the
+// engine: the keyed subject over a background.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,16 +28,28 @@ namespace vistamat_test {
 namespace {
 
 // Recorded bounds of the engine's results on these scenes (the measured values are
-// printed by the test; the bounds leave a margin): mean absolute alpha error and
-// spill left, for the green and the blue screen.
+// printed by the test; the bounds leave a margin): mean absolute alpha error,
+// spill left and the alpha error at the edges, for the green and the blue
+// screen. The edges are mostly fine hair, spilled the most: the engine's error
+// there was 0.084 and 0.069 before it keyed each pixel against the subject
+// colours around it, and is about 0.074 and 0.060 now.
 constexpr double kMaxAlphaError[2] = {0.0045, 0.0035};
 constexpr double kMaxSpill[2] = {4.4, 5.5};
+constexpr double kMaxEdgeError[2] = {0.080, 0.068};
+// Goals on the scenes with clothes of the screen's hue.
+constexpr double kMaxHoles = 0.005;          // share of the subject keyed more than half transparent
+constexpr double kMaxColourToChromakey = 1.2;
 
 struct Quality {
     double alphaError = 0;     // mean absolute alpha error over the frame
     double edgeError = 0;      // the same over pixels near the subject's outline
     double spillLeft = 0;      // screen colour cast on the subject over grey (8-bit levels)
+    double holes = 0;          // share of the subject (truth 0.98 and more) keyed below 0.5
+    double colourError = 0;    // mean RGB distance of the subject over grey from its true colour
 };
+
+// The subject's pixels: the truth is (nearly) opaque there.
+bool InSubject(const Scene& s, int x, int y) { return s.Alpha(x, y) >= 0.98f; }
 
 // Pixels where the truth is neither 0 nor 1, or next to such pixels.
 std::vector<char> EdgeBand(const Scene& s) {
@@ -55,18 +71,59 @@ std::vector<char> EdgeBand(const Scene& s) {
 template <class AlphaAt>
 void MeasureAlpha(const Scene& s, const std::vector<char>& band, AlphaAt alphaAt, Quality* q) {
     double sum = 0, edge = 0;
-    size_t edgeCount = 0;
+    size_t edgeCount = 0, subject = 0, holes = 0;
     for (int y = 0; y < s.height; ++y)
         for (int x = 0; x < s.width; ++x) {
-            const double e = std::fabs(alphaAt(x, y) - s.Alpha(x, y));
+            const double a = alphaAt(x, y);
+            const double e = std::fabs(a - s.Alpha(x, y));
             sum += e;
             if (band[static_cast<size_t>(y) * s.width + x]) {
                 edge += e;
                 ++edgeCount;
             }
+            if (InSubject(s, x, y)) {
+                ++subject;
+                if (a < 0.5) ++holes;
+            }
         }
     q->alphaError = sum / s.alpha.size();
     q->edgeError = edgeCount ? edge / edgeCount : 0;
+    q->holes = subject ? static_cast<double>(holes) / subject : 0;
+}
+
+// How far the subject laid over grey lies from the true subject over grey.
+double ColourError(const Scene& s, const PlanarFrame& composite) {
+    double sum = 0;
+    size_t n = 0;
+    for (int y = 0; y < s.height; ++y)
+        for (int x = 0; x < s.width; ++x) {
+            if (!InSubject(s, x, y)) continue;
+            const float a = s.Alpha(x, y);
+            const float* f = s.Foreground(x, y);
+            const Rgb c = composite.At(x, y);
+            const double d[3] = {c.r - (a * f[0] + (1 - a) * 128), c.g - (a * f[1] + (1 - a) * 128),
+                                 c.b - (a * f[2] + (1 - a) * 128)};
+            sum += std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+            ++n;
+        }
+    return n ? sum / n : 0;
+}
+
+// The keyed scene over grey, for the eye.
+void SaveComposite(const PlanarFrame& composite, const std::string& name) {
+    const std::string folder = ScreenshotFolder();
+    if (folder.empty()) return;
+    std::vector<uint8_t> bgra(static_cast<size_t>(PlanarFrame::kWidth) * PlanarFrame::kHeight * 4);
+    for (int y = 0; y < PlanarFrame::kHeight; ++y)
+        for (int x = 0; x < PlanarFrame::kWidth; ++x) {
+            const Rgb c = composite.At(x, y);
+            uint8_t* p = &bgra[(static_cast<size_t>(y) * PlanarFrame::kWidth + x) * 4];
+            p[0] = static_cast<uint8_t>(std::clamp(std::lround(c.b), 0L, 255L));
+            p[1] = static_cast<uint8_t>(std::clamp(std::lround(c.g), 0L, 255L));
+            p[2] = static_cast<uint8_t>(std::clamp(std::lround(c.r), 0L, 255L));
+            p[3] = 255;
+        }
+    EXPECT_TRUE(SavePng(folder + "\\" + name + ".png", bgra, PlanarFrame::kWidth, PlanarFrame::kHeight));
 }
 
 // The screen colour cast left on the subject and its edges: the keyed picture laid
@@ -112,7 +169,7 @@ void KeyWithEngine(const Scene& s) {
                 rangeMin, rangeMax);
 }
 
-Quality EngineQuality(const Scene& s, const std::vector<char>& band) {
+Quality EngineQuality(const Scene& s, const std::vector<char>& band, const std::string& name) {
     KeyWithEngine(s);
     Backdrop(0, 0, 0);
     for (int i = 0; i < 3; ++i) GrabCanvas();
@@ -127,6 +184,8 @@ Quality EngineQuality(const Scene& s, const std::vector<char>& band) {
         return std::clamp(1.0 - (onWhite.Y(x, y) - onBlack.Y(x, y)) / 219.0, 0.0, 1.0);
     }, &q);
     q.spillLeft = SpillCast(s, onGrey);
+    q.colourError = ColourError(s, onGrey);
+    SaveComposite(onGrey, "vistamat_keyed_" + name);
     return q;
 }
 
@@ -193,45 +252,68 @@ ChromakeyResult ChromakeySweep(const Scene& s, const std::vector<char>& band, co
         for (int c = 0; c < 3; ++c)
             composite[3 * i + c] = static_cast<uint8_t>(std::lround(a * s.rgb[3 * i + c] + (1 - a) * 128));
     }
-    result.best.spillLeft = SpillCast(s, PlanarFrame(RgbToPlanar(composite.data(), s.width, s.height).data()));
+    const PlanarFrame onGrey(RgbToPlanar(composite.data(), s.width, s.height).data());
+    result.best.spillLeft = SpillCast(s, onGrey);
+    result.best.colourError = ColourError(s, onGrey);
     result.ran = true;
     return result;
 }
 
-class KeyingQuality : public ::testing::TestWithParam<bool> {
+struct SceneCase {
+    bool blue;
+    bool screenHued;  // clothes of the screen's own hue
+    const char* name;
+};
+
+class KeyingQuality : public ::testing::TestWithParam<SceneCase> {
 protected:
     static void SetUpTestSuite() { LoadFinished(); }
 };
 
 TEST_P(KeyingQuality, EngineBeatsChromakeyAndStaysWithinItsBound) {
-    const bool blue = GetParam();
+    const SceneCase c = GetParam();
     SceneOptions options;
-    options.blue = blue;
+    options.blue = c.blue;
+    options.screenHuedClothes = c.screenHued;
     const Scene scene = MakeScene(options);
     const auto band = EdgeBand(scene);
-    const char* name = blue ? "blue" : "green";
+    const std::string name = c.name;
 
-    const Quality engine = EngineQuality(scene, band);
+    const Quality engine = EngineQuality(scene, band, name);
     const ChromakeyResult chromakey = ChromakeySweep(scene, band, name);
     ASSERT_TRUE(chromakey.ran) << "ffmpeg.exe did not run";
-    std::printf("%s screen: engine alpha error %.4f (edges %.4f), spill left %.2f levels\n", name, engine.alphaError,
-                engine.edgeError, engine.spillLeft);
-    std::printf("%s screen: chromakey best alpha error %.4f (edges %.4f) at similarity %.2f, blend %.2f; spill left "
-                "%.2f levels\n",
-                name, chromakey.best.alphaError, chromakey.best.edgeError, chromakey.similarity, chromakey.blend,
-                chromakey.best.spillLeft);
-    RecordProperty(std::string(name) + "_engine_alpha_error", std::to_string(engine.alphaError));
-    RecordProperty(std::string(name) + "_chromakey_alpha_error", std::to_string(chromakey.best.alphaError));
+    std::printf("%s: engine alpha error %.4f (edges %.4f), holes %.2f %%, colour error %.2f, spill left %.2f levels\n",
+                c.name, engine.alphaError, engine.edgeError, 100 * engine.holes, engine.colourError, engine.spillLeft);
+    std::printf("%s: chromakey best alpha error %.4f (edges %.4f) at similarity %.2f, blend %.2f; holes %.2f %%, "
+                "colour error %.2f, spill left %.2f levels\n",
+                c.name, chromakey.best.alphaError, chromakey.best.edgeError, chromakey.similarity, chromakey.blend,
+                100 * chromakey.best.holes, chromakey.best.colourError, chromakey.best.spillLeft);
+    RecordProperty(name + "_engine_alpha_error", std::to_string(engine.alphaError));
+    RecordProperty(name + "_chromakey_alpha_error", std::to_string(chromakey.best.alphaError));
 
-    EXPECT_LT(engine.alphaError, kMaxAlphaError[blue ? 1 : 0]);
-    EXPECT_LT(engine.spillLeft, kMaxSpill[blue ? 1 : 0]);
-    EXPECT_LT(engine.alphaError, chromakey.best.alphaError);
     EXPECT_LT(engine.edgeError, chromakey.best.edgeError);
-    EXPECT_LT(engine.spillLeft, chromakey.best.spillLeft);
+    EXPECT_LT(engine.edgeError, kMaxEdgeError[c.blue ? 1 : 0]);
+    if (!c.screenHued) {
+        EXPECT_LT(engine.alphaError, kMaxAlphaError[c.blue ? 1 : 0]);
+        EXPECT_LT(engine.spillLeft, kMaxSpill[c.blue ? 1 : 0]);
+        EXPECT_LT(engine.alphaError, chromakey.best.alphaError);
+        EXPECT_LT(engine.spillLeft, chromakey.best.spillLeft);
+    } else {
+        // Nothing of the clothes keyed out, and their own colour kept.
+        EXPECT_LT(engine.holes, kMaxHoles);
+        EXPECT_LE(engine.alphaError, chromakey.best.alphaError);
+        EXPECT_LE(engine.colourError, kMaxColourToChromakey * chromakey.best.colourError);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, KeyingQuality, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Blue" : "Green"; });
+INSTANTIATE_TEST_SUITE_P(Screens, KeyingQuality,
+                         ::testing::Values(SceneCase{false, false, "green"}, SceneCase{true, false, "blue"},
+                                           SceneCase{false, true, "green_olive_jacket"},
+                                           SceneCase{true, true, "blue_denim_and_navy"}),
+                         [](const ::testing::TestParamInfo<SceneCase>& info) {
+                             return std::string(info.param.blue ? "Blue" : "Green") +
+                                    (info.param.screenHued ? "ScreenHuedClothes" : "Shirt");
+                         });
 
 // A backdrop for the screenshot: an evening sky with soft lights.
 std::vector<uint8_t> Backdrop() {

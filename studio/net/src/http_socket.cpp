@@ -249,11 +249,11 @@ int CHttpSocket::GetField(const char* name, char* value, int size) {
         text = end < 0 ? header.Mid(start) : header.Mid(start, end - start);
     }
     CStringA bytes(text);
-    int n = bytes.GetLength();
-    if (n > size - 1) n = size - 1;
+    const int length = bytes.GetLength();
+    const int n = length > size - 1 ? size - 1 : length;
     memcpy(value, bytes.GetString(), n);
     value[n] = 0;
-    return n;
+    return length;  // the whole value's length, also when the buffer took less
 }
 
 int CHttpSocket::GetServerState() {

@@ -161,10 +161,14 @@ TEST(HttpSocket, ResponseLinesAndFields) {
     // "Length" first occurs inside "Content-Length".
     EXPECT_EQ(s.GetField("Length", value, sizeof(value)), 5);
     EXPECT_STREQ(value, "12345");
-    // The value is cut to the buffer and always terminated.
+    // The value is cut to the buffer and always terminated; the result is the
+    // value's whole length, so a caller sees that it was cut.
     char small[3] = {'z', 'z', 'z'};
-    EXPECT_EQ(s.GetField("Content-Length", small, sizeof(small)), 2);
+    EXPECT_EQ(s.GetField("Content-Length", small, sizeof(small)), 5);
     EXPECT_STREQ(small, "12");
+    char one[1] = {'z'};
+    EXPECT_EQ(s.GetField("Content-Length", one, sizeof(one)), 5);
+    EXPECT_EQ(one[0], 0);
     EXPECT_EQ(s.GetField("Content-Type", value, sizeof(value)), -1);
     EXPECT_EQ(s.GetField("Content-Length", value, 0), -1);
 }

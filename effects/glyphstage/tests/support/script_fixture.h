@@ -38,4 +38,8 @@ bool FileExists(const std::wstring& path);
 // folder, where the renderer looks for them.
 void InstallPictures();
 
+// Whether the test program works in its own folder beside it in the build tree
+// (entered before main), so that no test writes where it was started.
+bool InWorkFolder();
+
 }  // namespace glyphstage_test

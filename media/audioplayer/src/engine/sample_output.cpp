@@ -8,7 +8,8 @@ short ScaleSample(mad_fixed_t sample, int volume) {
     if (s > top) s = top;
     if (s < -(1LL << MAD_F_FRACBITS)) s = -(1LL << MAD_F_FRACBITS);
     int value = static_cast<int>(s >> (MAD_F_FRACBITS + 1 - 16));
-    int scaled = static_cast<int>(value * (volume * 0.01));
+    // At full volume the product is the value itself: no floating-point step.
+    int scaled = volume == 100 ? value : static_cast<int>(value * (volume * 0.01));
     if (scaled >= 32768) return 32767;
     if (scaled < -32767) return -32768;
     return static_cast<short>(scaled);

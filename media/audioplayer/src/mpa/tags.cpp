@@ -190,7 +190,12 @@ CLAMETag* CLAMETag::FindTag(CMPAStream* stream, DWORD offset, const BYTE* bytes,
     if (count < kTagBytes || memcmp(bytes, "LAME", 4) != 0) return nullptr;
     auto* tag = new CLAMETag(stream, offset);
     // The version follows "LAME": major, a dot and the minor number ("3.100").
-    const char* text = reinterpret_cast<const char*>(bytes) + 4;
+    // The numbers are read from a terminated copy: the tag's bytes may be
+    // digits up to its last one.
+    char terminated[kTagBytes + 1];
+    memcpy(terminated, bytes, kTagBytes);
+    terminated[kTagBytes] = 0;
+    const char* text = terminated + 4;
     char* rest = nullptr;
     tag->m_dwMajor = strtoul(text, &rest, 10);
     tag->m_dwMinor = (rest != nullptr && *rest == '.') ? strtoul(rest + 1, nullptr, 10) : 0;

@@ -90,6 +90,7 @@ private:
 
 bool SongDownload::Request(unsigned long long localLength) {
     const CString url = p.m_serverBaseUrl + p.m_songName;
+    const bool partOnDisk = localLength > 0;
     for (int attempt = 0; attempt < 2; ++attempt) {
         CString headers;
         if (localLength > 0) headers.Format(L"Range: bytes=%llu-\r\n", localLength);
@@ -102,7 +103,8 @@ bool SongDownload::Request(unsigned long long localLength) {
         const DWORD status = StatusCode(request);
         if (status == HTTP_STATUS_OK) {
             m_total = QueryText(request, HTTP_QUERY_CONTENT_LENGTH, &text) ? _wtoi64(text.c_str()) : 0;
-            m_restart = localLength > 0;
+            // The whole song, also on the retry after a 416: what is on disk goes.
+            m_restart = partOnDisk;
             return true;
         }
         if (status == HTTP_STATUS_PARTIAL_CONTENT && QueryText(request, HTTP_QUERY_CONTENT_RANGE, &text)) {

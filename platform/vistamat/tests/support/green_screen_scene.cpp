@@ -38,35 +38,74 @@ double SegmentDistance(Vec p, Vec a, Vec b) {
     return std::sqrt(dx * dx + dy * dy);
 }
 
+enum class Material { kSkin, kShirt, kCollar, kHair, kJacket, kBadge, kCuff, kTie };
+
 struct Part {
     double distance;  // signed, scene units
-    const double* colour;
+    Material material;
 };
 
 const double kSkin[3] = {225, 178, 150};
 const double kShirt[3] = {150, 35, 55};
 const double kCollar[3] = {232, 232, 226};
 const double kHair[3] = {70, 52, 40};
+// Clothes of the screen's hue, darker or less saturated than the screen.
+const double kOlive[3] = {107, 142, 38};
+const double kGreenBadge[3] = {40, 118, 52};
+const double kDenim[3] = {72, 102, 150};
+const double kBlueCuff[3] = {100, 135, 200};
+const double kTieRed[3] = {125, 30, 48};
+const double kNavy[3] = {26, 36, 92};
 
 // The figure in a 1080 x 1920 frame of scene units, x measured from the centre.
-Part Figure(Vec p) {
-    Part best{1e9, kSkin};
-    auto take = [&](double d, const double* colour) {
-        if (d < best.distance) best = Part{d, colour};
+Part Figure(Vec p, bool screenHued, bool blue) {
+    Part best{1e9, Material::kSkin};
+    auto take = [&](double d, Material m) {
+        if (d < best.distance) best = Part{d, m};
     };
+    const Material body = screenHued ? Material::kJacket : Material::kShirt;
     const double torsoHalf = 250 + std::max(0.0, p.y - 820) * 0.05;
-    take(RoundedBox(p, Vec{0, 1330}, torsoHalf, 520, 110), kShirt);
-    take(SegmentDistance(p, Vec{-265, 900}, Vec{-335, 1480}) - 58, kShirt);
-    take(SegmentDistance(p, Vec{265, 900}, Vec{335, 1480}) - 58, kShirt);
-    take(Ellipse(p, Vec{-338, 1545}, 50, 62), kSkin);
-    take(Ellipse(p, Vec{338, 1545}, 50, 62), kSkin);
-    take(RoundedBox(p, Vec{0, 800}, 95, 40, 30), kCollar);
-    take(RoundedBox(p, Vec{0, 720}, 55, 70, 20), kSkin);
-    take(Ellipse(p, Vec{0, 520}, 140, 180), kSkin);
+    take(RoundedBox(p, Vec{0, 1330}, torsoHalf, 520, 110), body);
+    take(SegmentDistance(p, Vec{-265, 900}, Vec{-335, 1480}) - 58, body);
+    take(SegmentDistance(p, Vec{265, 900}, Vec{335, 1480}) - 58, body);
+    take(Ellipse(p, Vec{-338, 1545}, 50, 62), Material::kSkin);
+    take(Ellipse(p, Vec{338, 1545}, 50, 62), Material::kSkin);
+    take(RoundedBox(p, Vec{0, 800}, 95, 40, 30), Material::kCollar);
+    take(RoundedBox(p, Vec{0, 720}, 55, 70, 20), Material::kSkin);
+    take(Ellipse(p, Vec{0, 520}, 140, 180), Material::kSkin);
     // Hair cap over the upper part of the head.
     const double cap = std::max(Ellipse(p, Vec{0, 480}, 162, 168), p.y - 520);
-    take(cap, kHair);
+    take(cap, Material::kHair);
+    if (screenHued && best.distance < 0) {
+        // Inside the figure: a badge before green; cuffs and a tie before blue.
+        auto onTop = [&](double d, Material m) {
+            if (d < 0 && (best.material == Material::kJacket || best.material == Material::kCollar))
+                best.material = m;
+        };
+        if (!blue) {
+            onTop(RoundedBox(p, Vec{-140, 1000}, 45, 32, 10), Material::kBadge);
+        } else {
+            for (const double side : {-1.0, 1.0})
+                if (p.y > 1400) onTop(SegmentDistance(p, Vec{265 * side, 900}, Vec{335 * side, 1480}) - 58, Material::kCuff);
+            onTop(std::max(RoundedBox(p, Vec{0, 1080}, 30 + (p.y - 840) * 0.04, 240, 8), 840 - p.y), Material::kTie);
+        }
+    }
     return best;
+}
+
+// The subject's colour of a material at a point (before shading).
+const double* ColourOf(Material m, Vec p, bool blue) {
+    switch (m) {
+    case Material::kSkin: return kSkin;
+    case Material::kShirt: return kShirt;
+    case Material::kCollar: return kCollar;
+    case Material::kHair: return kHair;
+    case Material::kJacket: return blue ? kDenim : kOlive;
+    case Material::kBadge: return kGreenBadge;
+    case Material::kCuff: return kBlueCuff;
+    case Material::kTie: return std::fmod(p.x + p.y + 1000.0, 26.0) < 9.0 ? kNavy : kTieRed;  // diagonal stripes
+    }
+    return kSkin;
 }
 
 }  // namespace
@@ -90,13 +129,16 @@ Scene MakeScene(const SceneOptions& o) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const Vec p = toScene(x + 0.5, y + 0.5);
-            const Part part = Figure(p);
+            const Part part = Figure(p, o.screenHuedClothes, o.blue);
+            const double* base = ColourOf(part.material, p, o.blue);
             const size_t i = static_cast<size_t>(y) * w + x;
             bodyAlpha[i] = static_cast<float>(Clamp01(0.5 - part.distance * unit / 1.2));
-            // Shading and a little texture: stripes on the shirt, light from the upper left.
+            // Shading and a little texture: stripes on the shirt, a weave on the
+            // jacket, light from the upper left.
             double shade = 1.0 - 0.12 * (p.x / 400.0) - 0.06 * ((p.y - 900) / 900.0);
-            if (part.colour == kShirt) shade *= 1.0 + 0.08 * std::sin(p.x / 9.0);
-            for (int c = 0; c < 3; ++c) colour[3 * i + c] = static_cast<float>(std::min(255.0, part.colour[c] * shade));
+            if (part.material == Material::kShirt) shade *= 1.0 + 0.08 * std::sin(p.x / 9.0);
+            if (part.material == Material::kJacket) shade *= 1.0 + 0.04 * std::sin(p.x / 5.0) * std::sin(p.y / 7.0);
+            for (int c = 0; c < 3; ++c) colour[3 * i + c] = static_cast<float>(std::min(255.0, base[c] * shade));
         }
 
     // Hair strands leaving the cap: thin curved lines, partly covering pixels.

@@ -1,6 +1,9 @@
 // A generated studio frame with known truth: a person-like figure with soft,
 // hair-like edges in front of a green or blue screen that is lit unevenly, with
-// sensor noise and screen-coloured spill on the subject.
+// sensor noise and screen-coloured spill on the subject. The figure wears a red
+// shirt, or clothes of the screen's own hue that stand apart from it: an olive
+// jacket with a green badge before green, a denim jacket with blue cuffs and a
+// tie with navy stripes before blue.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +18,7 @@ struct SceneOptions {
     unsigned seed = 7;
     double noise = 2.5;   // standard deviation per channel, 8-bit levels
     double spill = 1.0;   // 0: none
+    bool screenHuedClothes = false;
 };
 
 struct Scene {
