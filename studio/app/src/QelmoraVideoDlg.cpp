@@ -9,13 +9,11 @@
 #include "app/web_pages.h"
 #include "clip_players.h"
 #include "closing_flag.h"
-#include "first_camera.h"
 #include "framedeck/DEruzir.h"
 #include "login_state.h"
 #include "net/net_settings.h"
 #include "qelbrowser/cef_app.h"
 #include "store/store_tab.h"
-#include "stored_keying.h"
 #include "video/video_resource.h"
 
 CQelmoraVideoDlg* g_pMainDlg = nullptr;
@@ -64,7 +62,6 @@ CQelmoraVideoDlg::CQelmoraVideoDlg(CWnd* pParent)
       m_btnHelp(nullptr),
       m_btnSet(nullptr),
       m_btnRes(nullptr),
-      m_bCaptureOpen(false),
       m_regionSize(0, 0) {
     // The media player's process-wide preparation, once however many windows come.
     static std::once_flag prepared;
@@ -73,12 +70,13 @@ CQelmoraVideoDlg::CQelmoraVideoDlg(CWnd* pParent)
 
 CQelmoraVideoDlg::~CQelmoraVideoDlg() {
     SetProgramClosing();
+    // First: its watcher fills its lists and opens capture devices.
+    delete m_pCamRenDlg;
+    m_pCamRenDlg = nullptr;
     SetLoginAreaOwner(nullptr, nullptr);
     // The status thread is gone before any window it invalidates.
     m_status.Stop();
     ::Sleep(kClosingGraceMs);
-    // Where the camera and keying window will be destroyed.
-    if (m_bCaptureOpen) CloseCaptureDevices();
     if (m_videoDlg.m_hWnd != nullptr) m_videoDlg.DestroyWindow();
     if (m_hWnd != nullptr) DestroyWindow();
     delete m_pManager;
@@ -111,11 +109,14 @@ BOOL CQelmoraVideoDlg::OnInitDialog() {
 
     m_videoDlg.Create(IDD_VIDEO_PANEL, this);
     m_videoDlg.ShowWindow(SW_SHOW);
-    // The settings panel comes here. Until the camera and keying window does
-    // it, the stored keying goes to the engine and camera 1 opens here.
-    ApplyStoredKeying();
-    m_bCaptureOpen = true;
-    OpenFirstCameraAtStart();
+    // The settings panel comes here. The camera and keying window hands the
+    // stored keying to the engine and its device watcher opens camera 1.
+    CRect workArea;
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0);
+    m_pCamRenDlg = new CCamRenDlg;
+    m_pCamRenDlg->Create(IDD_CAMREN_DIALOG, this);
+    m_pCamRenDlg->MoveWindow(workArea.Width() - 1200, 100, 1100, 690);
+    m_pCamRenDlg->ShowWindow(SW_HIDE);
 
     CreateTitleControls();
     // The store repaints the login area after a login through this.
@@ -151,7 +152,7 @@ LRESULT CQelmoraVideoDlg::OnDuiMessage(WPARAM wParam, LPARAM) {
             break;
         }
         case kSettings:
-            // Shows the camera and keying window once it exists.
+            if (m_pCamRenDlg != nullptr) m_pCamRenDlg->ShowWindow(SW_SHOW);
             break;
         case kShop: OpenWebPage(m_hWnd, NetSettings::ShopUrl()); break;
         default: break;

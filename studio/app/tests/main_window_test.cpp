@@ -207,6 +207,23 @@ TEST_F(MainWindow, TitleBandDoubleClickMaximisesAndRestores) {
     EXPECT_EQ(before, WindowRect());
 }
 
+TEST_F(MainWindow, TitleButtonSixShowsTheHiddenCameraWindow) {
+    CCamRenDlg* camera = dlg->m_pCamRenDlg;
+    ASSERT_NE(nullptr, camera);
+    CRect work;
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    CRect placedAt;
+    camera->GetWindowRect(&placedAt);
+    EXPECT_EQ(CRect(CPoint(work.Width() - 1200, 100), CSize(1100, 690)), placedAt);
+    EXPECT_FALSE(camera->IsWindowVisible());
+
+    const CPoint button = dlg->GetDuiManager()->GetControlFromID(CQelmoraVideoDlg::kSettings)->GetPos().CenterPoint();
+    dlg->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(button.x, button.y));
+    dlg->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(button.x, button.y));
+    EXPECT_TRUE(WaitFor([camera] { return camera->IsWindowVisible() != FALSE; }, 10));
+    camera->ShowWindow(SW_HIDE);
+}
+
 TEST_F(MainWindow, StatusLineOfAnOverloadedPassIsRed) {
     ASSERT_TRUE(WaitFor([] { return !dlg->Status().Line().text.IsEmpty(); }, 10));
     const StatusLine line = dlg->Status().Line();

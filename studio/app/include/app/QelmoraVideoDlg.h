@@ -12,6 +12,7 @@
 #include "skin/ZDUI_Button.h"
 #include "skin/ZDUI_CheckBox.h"
 #include "skin/ZDUI_Manager.h"
+#include "camera/CamRenDlg.h"
 #include "video/ChlidVideoDlg.h"
 
 namespace Gdiplus {
@@ -56,7 +57,9 @@ public:
     ZDUI_Button* m_btnSet;
     ZDUI_Button* m_btnRes;
     CChlidVideoDlg m_videoDlg;
-    // The settings panel and the camera and keying window join here.
+    // The settings panel joins here.
+    // The camera and keying window: created hidden, shown by title button 6.
+    CCamRenDlg* m_pCamRenDlg = nullptr;
 
 protected:
     afx_msg void OnPaint();
@@ -92,7 +95,6 @@ private:
     void PaintStatusAndLogin(Gdiplus::Graphics& g);
 
     StatusMonitor m_status;
-    bool m_bCaptureOpen;  // camera 1 was opened where the camera window will
     CSize m_regionSize;
 };
 
