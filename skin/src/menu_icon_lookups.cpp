@@ -2,6 +2,9 @@
 // turns into icons.
 #include "skin/ZDMFC_Menu.h"
 
+#include <vector>
+
+#include "menu_internal.h"
 #include "qelmfc/toolbar.h"
 
 template <class AddFn>
@@ -61,6 +64,85 @@ ZDMFC_MenuIcons* ZDMFC_Menu::GetToolbarIcons(UINT toolBarId, HINSTANCE module) {
     }
     shared->AddTail(set);
     return set;
+}
+
+BOOL ZDMFC_Menu::LoadToolBar(UINT toolBarId, HINSTANCE module) {
+    ZDMFC_MenuIcons* set = GetToolbarIcons(toolBarId, module);
+    if (!set) return FALSE;
+    SetMenuIcons(set);
+    return TRUE;
+}
+
+BOOL ZDMFC_Menu::LoadToolBar(LPCWSTR toolBarName, HINSTANCE module) {
+    return LoadToolBar((UINT)LOWORD((ULONG_PTR)toolBarName), module);
+}
+
+namespace {
+
+// The first shared set that match accepts, else a new one that load fills (listed
+// as shared), else null.
+template <class MatchFn, class LoadFn>
+ZDMFC_MenuIcons* SharedSet(ZDMFC_Menu::SharedIcons* shared, MatchFn match, LoadFn load) {
+    for (POSITION pos = shared->GetHeadPosition(); pos;) {
+        ZDMFC_MenuIcons* set = shared->GetNext(pos);
+        if (match(set)) return set;
+    }
+    ZDMFC_MenuIcons* set = new ZDMFC_MenuIcons;
+    if (!load(set)) {
+        delete set;
+        return nullptr;
+    }
+    shared->AddTail(set);
+    return set;
+}
+
+}  // namespace
+
+BOOL ZDMFC_Menu::LoadToolBar(HBITMAP bitmap, CSize size, UINT* ids, DWORD mask) {
+    if (mask == (DWORD)-1) mask = GetBitmapBackground();
+    ZDMFC_MenuIcons* set = SharedSet(
+        SharedMenuIcons(), [&](ZDMFC_MenuIcons* candidate) { return candidate->DoMatch(bitmap, size, ids); },
+        [&](ZDMFC_MenuIcons* fresh) { return fresh->LoadToolBar(bitmap, size, ids, mask); });
+    if (!set) return FALSE;
+    SetMenuIcons(set);
+    return TRUE;
+}
+
+BOOL ZDMFC_Menu::LoadToolBar(WORD* data, DWORD mask) {
+    if (mask == (DWORD)-1) mask = GetBitmapBackground();
+    ZDMFC_MenuIcons* set = SharedSet(
+        SharedMenuIcons(), [&](ZDMFC_MenuIcons* candidate) { return candidate->DoMatch(data, mask); },
+        [&](ZDMFC_MenuIcons* fresh) { return fresh->LoadToolBar(data, mask); });
+    if (!set) return FALSE;
+    SetMenuIcons(set);
+    return TRUE;
+}
+
+BOOL ZDMFC_Menu::LoadToolBar(UINT toolBarId, UINT bitmapId, DWORD mask, HINSTANCE module) {
+    const WORD* bar = menu_internal::FindToolBarResource(MAKEINTRESOURCEW(toolBarId), module);
+    if (!bar) return FALSE;
+    std::vector<WORD> data = {(WORD)bitmapId, bar[1], bar[2]};
+    for (WORD i = 0; i < bar[3]; ++i)
+        if (bar[4 + i]) data.push_back(bar[4 + i]);
+    data.push_back(0);
+    return LoadToolBar(data.data(), mask);
+}
+
+BOOL ZDMFC_Menu::LoadToolBars(const UINT* toolBarIds, int count, HINSTANCE module) {
+    BOOL all = TRUE;
+    for (int i = 0; i < count; ++i) {
+        ZDMFC_MenuIcons* set = GetToolbarIcons(toolBarIds[i], module);
+        if (set)
+            SetMenuIcons(set);
+        else
+            all = FALSE;
+    }
+    return all;
+}
+
+DWORD ZDMFC_Menu::SetMenuIcons(ZDMFC_MenuIcons* set) {
+    for (INT_PTR k = set->m_IDs.GetSize() - 1; k >= 0; --k) ModifyODMenu(nullptr, set->m_IDs[k], set, (int)(3 * k));
+    return (DWORD)set->m_dwRefCount;
 }
 
 BOOL ZDMFC_Menu::LoadFromToolBar(UINT command, UINT toolBarId, int& image) {

@@ -8,6 +8,8 @@
 #include "skin/DrawHelpers.h"
 #include "skin/ZDMFC_Menu.h"
 
+#include "menu_internal.h"
+
 IMPLEMENT_DYNAMIC(ZDMFC_MenuIcons, CObject)
 
 namespace {
@@ -127,9 +129,7 @@ BOOL ZDMFC_MenuIcons::LoadBitmapW(int cx, int cy, LPCWSTR name, HINSTANCE module
     return TRUE;
 }
 
-BOOL ZDMFC_MenuIcons::LoadToolBar(LPCWSTR name, HINSTANCE module) {
-    SetResourceName(name);
-    m_hInstance = module;
+const WORD* menu_internal::FindToolBarResource(LPCWSTR name, HINSTANCE module, HINSTANCE* foundIn) {
     HINSTANCE found = module ? module : AfxFindResourceHandle(name, RT_TOOLBAR);
     HRSRC resource = ::FindResourceW(found, name, RT_TOOLBAR);
     if (!resource) {
@@ -138,10 +138,19 @@ BOOL ZDMFC_MenuIcons::LoadToolBar(LPCWSTR name, HINSTANCE module) {
     }
     HGLOBAL loaded = resource ? ::LoadResource(found, resource) : nullptr;
     const WORD* data = loaded ? (const WORD*)::LockResource(loaded) : nullptr;
-    if (!data) return FALSE;
-    // version, width, height, count, then one id a button; the count must fit.
+    if (!data) return nullptr;
     DWORD words = ::SizeofResource(found, resource) / sizeof(WORD);
-    if (words < 4 || data[3] > words - 4) return FALSE;
+    if (words < 4 || data[3] > words - 4) return nullptr;
+    if (foundIn) *foundIn = found;
+    return data;
+}
+
+BOOL ZDMFC_MenuIcons::LoadToolBar(LPCWSTR name, HINSTANCE module) {
+    SetResourceName(name);
+    m_hInstance = module;
+    // version, width, height, count, then one id a button
+    const WORD* data = menu_internal::FindToolBarResource(name, module);
+    if (!data) return FALSE;
     if (LoadBitmapW(data[1], data[2], name, module)) {
         m_IDs.RemoveAll();
         for (WORD i = 0; i < data[3]; ++i)

@@ -4,20 +4,10 @@
 
 #include <algorithm>
 
-namespace {
+#include "menu_internal.h"
 
-ZDMFC_Menu* SkinnedMenu(HMENU menu) {
-    CMenu* object = CMenu::FromHandlePermanent(menu);
-    return object && object->IsKindOf(RUNTIME_CLASS(ZDMFC_Menu)) ? (ZDMFC_Menu*)object : nullptr;
-}
-
-CString ItemString(HMENU menu, UINT position) {
-    wchar_t text[512] = {};
-    ::GetMenuStringW(menu, position, text, 512, MF_BYPOSITION);
-    return text;
-}
-
-}  // namespace
+using menu_internal::ItemString;
+using menu_internal::SkinnedMenu;
 
 BOOL ZDMFC_Menu::LoadMenuW(int id) { return LoadMenuW(MAKEINTRESOURCEW(id)); }
 
@@ -163,23 +153,33 @@ BOOL ZDMFC_Menu::DestroyMenu() {
     return CMenu::DestroyMenu();
 }
 
-BOOL ZDMFC_Menu::AppendODMenu(LPCWSTR text, UINT flags, UINT id, ZDMFC_MenuIcons* icons, int image) {
-    flags |= MF_OWNERDRAW;
-    if (flags & MF_POPUP) AdoptPopup((HMENU)(ULONG_PTR)id);
+ZDMFC_MenuItemData* ZDMFC_Menu::NewItemData(LPCWSTR text, UINT flags, UINT id, ZDMFC_MenuIcons* icons, int image) {
     ZDMFC_MenuItemData* data = new ZDMFC_MenuItemData;
-    m_MenuItemList.Add(data);
     data->SetString(text);
     data->SetIcons(icons);
     data->m_nFlags = flags;
     data->m_nID = id;
     if (icons && image >= 0) {
         data->m_nMenuIconOffset = image;
-        CSize size = icons->GetIconSize();
-        m_iconX = std::max(m_iconX, (int)size.cx);
-        m_iconY = std::max(m_iconY, (int)size.cy);
+        GrowIconSize(icons);
     } else {
         data->m_nMenuIconOffset = -1;
     }
+    return data;
+}
+
+void ZDMFC_Menu::GrowIconSize(ZDMFC_MenuIcons* icons) {
+    if (!icons) return;
+    CSize size = icons->GetIconSize();
+    m_iconX = std::max(m_iconX, (int)size.cx);
+    m_iconY = std::max(m_iconY, (int)size.cy);
+}
+
+BOOL ZDMFC_Menu::AppendODMenu(LPCWSTR text, UINT flags, UINT id, ZDMFC_MenuIcons* icons, int image) {
+    flags |= MF_OWNERDRAW;
+    if (flags & MF_POPUP) AdoptPopup((HMENU)(ULONG_PTR)id);
+    ZDMFC_MenuItemData* data = NewItemData(text, flags, id, icons, image);
+    m_MenuItemList.Add(data);
     if (!::AppendMenuW(m_hMenu, flags & ~MF_OWNERDRAW, id, text)) return FALSE;
     return ::ModifyMenuW(m_hMenu, ::GetMenuItemCount(m_hMenu) - 1, flags | MF_BYPOSITION, id, (LPCWSTR)data);
 }

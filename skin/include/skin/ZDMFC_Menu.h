@@ -13,6 +13,9 @@
 class AFX_EXT_CLASS ZDMFC_Menu : public CMenu {
     DECLARE_DYNAMIC(ZDMFC_Menu)
 public:
+    // What RemoveMenu(text, …) removes around the named item.
+    enum ESeperator { NONE = 0, HEAD = 1, TAIL = 2, BOTH = 3 };
+
     explicit ZDMFC_Menu(HMENU parent = nullptr);
     ~ZDMFC_Menu() override;
 
@@ -42,6 +45,73 @@ public:
     BOOL AppendODMenu(LPCWSTR text, UINT flags, UINT id, CImageList* list, int image);
     BOOL AppendODMenu(LPCWSTR text, UINT flags = MF_OWNERDRAW, UINT id = 0, int iconId = -1);
     BOOL AppendODMenu(LPCWSTR text, UINT flags, UINT id, CBitmap* bitmap);
+    BOOL AppendMenuW(UINT flags, UINT id, LPCWSTR text, int iconId = -1);
+    BOOL AppendMenuW(UINT flags, UINT id, LPCWSTR text, CImageList* list, int image);
+    BOOL AppendMenuW(UINT flags, UINT id, LPCWSTR text, CBitmap* bitmap);
+    BOOL InsertODMenu(UINT position, LPCWSTR text, UINT flags, UINT id, ZDMFC_MenuIcons* icons, int image);
+    // A toolbar resource iconId with a button for id gives that button's image;
+    // otherwise bitmap resource iconId is the icon.
+    BOOL InsertODMenu(UINT position, LPCWSTR text, UINT flags = MF_OWNERDRAW, UINT id = 0, int iconId = -1);
+    BOOL InsertODMenu(UINT position, LPCWSTR text, UINT flags, UINT id, CImageList* list, int image);
+    BOOL InsertODMenu(UINT position, LPCWSTR text, UINT flags, UINT id, CBitmap* bitmap);
+    BOOL InsertMenuW(UINT position, UINT flags, UINT id, LPCWSTR text, int iconId = -1);
+    BOOL InsertMenuW(UINT position, UINT flags, UINT id, LPCWSTR text, CImageList* list, int image);
+    BOOL InsertMenuW(UINT position, UINT flags, UINT id, LPCWSTR text, CBitmap* bitmap);
+    // A new skinned popup owned by this menu, sharing its check marks.
+    ZDMFC_Menu* AppendODPopupMenu(LPCWSTR text);
+
+    // --- changing ---
+    BOOL ModifyODMenu(UINT item, UINT flags, UINT newId, LPCWSTR text);
+    BOOL ModifyODMenu(UINT item, UINT flags, UINT newId, const CBitmap* bitmap);
+    // Text (null keeps it) and icon of every item with command id in the tree.
+    BOOL ModifyODMenu(LPCWSTR text, UINT id, int iconId);
+    BOOL ModifyODMenu(LPCWSTR text, UINT id, ZDMFC_MenuIcons* icons, int image);
+    BOOL ModifyODMenu(LPCWSTR text, UINT id, CImageList* list, int image);
+    BOOL ModifyODMenu(LPCWSTR text, UINT id, CBitmap* bitmap);
+    BOOL ModifyODMenu(LPCWSTR text, UINT id, COLORREF fill, COLORREF border, int hatch = -1);
+    BOOL ModifyODMenu(LPCWSTR text, LPCWSTR itemText, int iconId);
+    BOOL SetMenuText(UINT item, CString text, UINT flags = MF_BYPOSITION);
+    BOOL GetMenuText(UINT item, CString& text, UINT flags = MF_BYPOSITION);
+
+    // --- removing ---
+    BOOL RemoveMenu(UINT item, UINT flags);
+    BOOL DeleteMenu(UINT item, UINT flags);
+    // Removes around the item named text; its position, or -1 when none.
+    int RemoveMenu(LPCWSTR text, ESeperator nPos);
+
+    // --- finding ---
+    CMenu* GetSubMenu(int position);
+    CMenu* GetSubMenu(LPCWSTR text);
+    static CMenu* FindPopupMenuFromID(CMenu* menu, UINT id);
+    static CMenu* FindPopupMenuFromID(HMENU menu, UINT id);
+    static CMenu* FindPopupMenuFromIDData(CMenu* menu, UINT id, ULONG_PTR data);
+    static CMenu* FindPopupMenuFromIDData(HMENU menu, UINT id, ULONG_PTR data);
+
+    // --- application data ---
+    BOOL SetItemData(UINT item, ULONG_PTR value, BOOL byPosition = FALSE);
+    BOOL SetItemDataPtr(UINT item, void* value, BOOL byPosition = FALSE);
+    ULONG_PTR GetItemData(UINT item, BOOL byPosition = FALSE) const;
+    void* GetItemDataPtr(UINT item, BOOL byPosition = FALSE) const;
+
+    // --- titles ---
+    BOOL SetMenuTitle(LPCWSTR text, UINT titleStyle = 1, int iconId = -1);
+    BOOL SetMenuTitle(LPCWSTR text, UINT titleStyle, CBitmap* bitmap);
+    BOOL SetMenuTitle(LPCWSTR text, UINT titleStyle, CImageList* list, int image);
+    BOOL SetMenuTitle(LPCWSTR text, UINT titleStyle, ZDMFC_MenuIcons* icons, int image);
+    BOOL RemoveMenuTitle();
+    BOOL SetMenuTitleColor(COLORREF text = CLR_DEFAULT, COLORREF second = CLR_DEFAULT, COLORREF background = CLR_DEFAULT);
+
+    // --- popup notifications ---
+    static void OnInitMenuPopup(HWND owner, CMenu* popup, UINT index, BOOL sysMenu);
+    virtual void OnInitMenuPopup();
+    virtual BOOL OnUnInitPopupMenu();
+    static BOOL OnMeasureItem(const MSG* msg);
+    // The popup handle that opened last on this thread's windows.
+    static HMENU LastOpenedMenu();
+    void SetLastMenuRect(HDC dc, RECT* rect);
+    void SetLastMenuRect(RECT* rect);
+    CRect GetLastActiveMenuRect() const { return CRect(m_LastActiveMenuRect); }
+
     // Position of the first item data with that text (-1 when none, or when every
     // position is a popup).
     int GetMenuPosition(LPCWSTR text);
@@ -53,6 +123,14 @@ public:
     // Finds the toolbar's button for command in a temporary CToolBar; image gets
     // the button's image number when it is above 0.
     BOOL LoadFromToolBar(UINT command, UINT toolBarId, int& image);
+    BOOL LoadToolBar(UINT toolBarId, HINSTANCE module = nullptr);
+    BOOL LoadToolBar(LPCWSTR toolBarName, HINSTANCE module = nullptr);
+    BOOL LoadToolBar(HBITMAP bitmap, CSize size, UINT* ids, DWORD mask = (DWORD)-1);
+    BOOL LoadToolBar(WORD* data, DWORD mask = (DWORD)-1);
+    BOOL LoadToolBar(UINT toolBarId, UINT bitmapId, DWORD mask = (DWORD)-1, HINSTANCE module = nullptr);
+    BOOL LoadToolBars(const UINT* toolBarIds, int count, HINSTANCE module = nullptr);
+    // Every item with a command of the set gets its icon; the set's count after.
+    DWORD SetMenuIcons(ZDMFC_MenuIcons* set);
     void LoadCheckmarkBitmap(int uncheckedBitmapId, int checkedBitmapId);
     BOOL AddBitmapToImageList(CImageList* list, UINT bitmapId);
     // A 16-colour bitmap resource with its standard grays in the system colours.
@@ -98,6 +176,10 @@ protected:
     ZDMFC_Menu* FindMenuOption(int id, int& position);
     ZDMFC_Menu* FindMenuOption(LPCWSTR text, int& position);
     ZDMFC_MenuItemData* FindMenuItem(UINT id);
+    ZDMFC_Menu* FindAnotherMenuOption(int id, int& position, CArray<ZDMFC_Menu*, ZDMFC_Menu*>& menus,
+                                      CArray<int, int&>& positions);
+    BOOL Replace(UINT id, UINT newId);
+    ZDMFC_MenuItemDataTitle* GetMemuItemDataTitle();
     // Takes this menu as parent of the skinned menu of popup, if any.
     void AdoptPopup(HMENU popup);
 
@@ -134,6 +216,22 @@ protected:
     static SharedIcons* m_pSharedMenuIcons;
 
 private:
+    // A new item data with text, flags, command and icon; the icon size grows to
+    // the set's.
+    ZDMFC_MenuItemData* NewItemData(LPCWSTR text, UINT flags, UINT id, ZDMFC_MenuIcons* icons, int image);
+    void GrowIconSize(ZDMFC_MenuIcons* icons);
+    // The toolbar resource iconId's image for id, else bitmap resource iconId.
+    ZDMFC_MenuIcons* IconFromResource(UINT id, int iconId, int& image);
+    template <class SetIconFn>
+    BOOL ModifyByCommand(LPCWSTR text, UINT id, SetIconFn setIcon);
+    template <class FirstCallFn>
+    BOOL ModifyByPosition(UINT position, UINT flags, UINT newId, FirstCallFn firstCall);
+    // Removes the item data of the position; deleting also frees popups and every
+    // data of the command.
+    void DropItemData(UINT position, bool deleting);
+    // Redraws the menu bar's last active item on owner.
+    void RedrawLastActiveRect(HWND owner);
+
     // First shared bitmap set that takes the image, else a new listed one.
     template <class AddFn>
     ZDMFC_MenuBitmaps* SharedBitmapsTaking(int& image, AddFn add);

@@ -1,0 +1,26 @@
+// Helpers shared by the skinned menu's source files.
+#pragma once
+
+#include "skin/ZDMFC_Menu.h"
+
+namespace menu_internal {
+
+// The ZDMFC_Menu attached to the handle, or null: a menu counts as skinned only
+// while such an object is attached.
+inline ZDMFC_Menu* SkinnedMenu(HMENU menu) {
+    CMenu* object = CMenu::FromHandlePermanent(menu);
+    return object && object->IsKindOf(RUNTIME_CLASS(ZDMFC_Menu)) ? (ZDMFC_Menu*)object : nullptr;
+}
+
+inline CString ItemString(HMENU menu, UINT position) {
+    wchar_t text[512] = {};
+    ::GetMenuStringW(menu, position, text, 512, MF_BYPOSITION);
+    return text;
+}
+
+// An RT_TOOLBAR resource (module, else AfxFindResourceHandle, else the current
+// resource module): version, width, height, count and the ids, the count checked
+// against the resource size. Null when missing or too short.
+const WORD* FindToolBarResource(LPCWSTR name, HINSTANCE module, HINSTANCE* foundIn = nullptr);
+
+}  // namespace menu_internal
