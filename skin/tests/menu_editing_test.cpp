@@ -152,7 +152,8 @@ TEST(MenuEditingTest, RemovingAndDeletingItemsAndPopups) {
     EXPECT_TRUE(edit->DeleteMenu(0, MF_BYPOSITION));
     EXPECT_EQ(0, CountData(edit, ID_CMD_CUT));
     EXPECT_EQ(4, ::GetMenuItemCount(edit->m_hMenu));
-    EXPECT_EQ(4, edit->m_MenuItemList.GetSize());
+    // The second Cut's data went too: the list catches up at the next synchronisation.
+    EXPECT_EQ(3, edit->m_MenuItemList.GetSize());
     // A command no skinned menu holds falls back to the Windows call.
     EXPECT_FALSE(root.RemoveMenu(12345, MF_BYCOMMAND));
     // Removing a popup keeps its menu object; deleting it frees the object.
