@@ -138,8 +138,11 @@ public:
     // Refreshes every shared icon set, at most once per 2000 ms.
     static void OnSysColorChange();
 
-    // --- colours ---
+    // --- colours, measuring and drawing ---
+    static COLORREF GetMenuColor(HMENU menu = nullptr);
+    static COLORREF GetMenuBarColor(HMENU menu = nullptr);
     static COLORREF GetMenuBarColorXP();
+    void MeasureItem(LPMEASUREITEMSTRUCT measure) override;
 
     // --- class-wide settings ---
     static BOOL SetAcceleratorsDraw(BOOL draw);
@@ -179,6 +182,10 @@ protected:
     ZDMFC_Menu* FindAnotherMenuOption(int id, int& position, CArray<ZDMFC_Menu*, ZDMFC_Menu*>& menus,
                                       CArray<int, int&>& positions);
     BOOL Replace(UINT id, UINT newId);
+    BOOL IsMenuBar(HMENU menu);
+    void MeasureItem_WinXP(LPMEASUREITEMSTRUCT measure, BOOL menuBar);
+    static void DrawFrame(CDC* dc, CRect outer, CRect inner, COLORREF colour);
+    static BOOL OnCalcFrameRect(HWND window, RECT* rect);
     ZDMFC_MenuItemDataTitle* GetMemuItemDataTitle();
     // Takes this menu as parent of the skinned menu of popup, if any.
     void AdoptPopup(HMENU popup);
