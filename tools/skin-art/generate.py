@@ -17,6 +17,7 @@ import os
 import sys
 
 import controls
+import mfc_bitmaps
 import icons
 from icons import Box
 from palette import (ACCENT, ACCENT_DEEP, BACK, BACK_DARK, CLOSE_RED, CLOSE_RED_DEEP, DISABLED_BACK, FRAME,
@@ -228,6 +229,9 @@ def combo_button():
 
 
 LIBRARY_BITMAPS = [("combo_button", combo_button)]
+
+# The default bitmaps of the skinned standard controls: tools/skin-art/mfc_bitmaps.py.
+LIBRARY_BITMAPS += mfc_bitmaps.BITMAPS
 
 
 def write(path, data):
