@@ -75,6 +75,7 @@ if(STUDIO_TRIPLET STREQUAL "x86_64-w64-mingw32")
     deps_pkg(deps::ffmpeg libavdevice libavfilter libavformat libavcodec libswresample libswscale libavutil)
     set(STUDIO_FFMPEG_EXE "${STUDIO_DEPS_PREFIX}/bin/ffmpeg.exe" CACHE FILEPATH "" FORCE)
     set(STUDIO_FFPROBE_EXE "${STUDIO_DEPS_PREFIX}/bin/ffprobe.exe" CACHE FILEPATH "" FORCE)
+    deps_static(deps::dlib dlib LINK ws2_32 winmm)
     find_package(benchmark CONFIG REQUIRED)
 endif()
 

@@ -19,6 +19,7 @@ import sys
 import controls
 import mfc_bitmaps
 import icons
+import layout_tiles
 from icons import Box
 from palette import (ACCENT, ACCENT_DEEP, BACK, BACK_DARK, CLOSE_RED, CLOSE_RED_DEEP, DISABLED_BACK, FRAME,
                      FRAME_LIGHT, GLYPH, GLYPH_BRIGHT, GLYPH_OFF)
@@ -226,6 +227,10 @@ def combo_button():
         c.paint(icons.down_arrow(Box(0, 0, 16)), arrow)
         strip.blit(c, i * 16, 0)
     return strip
+
+
+# --- the video panel's layout tiles (drawn in layout_tiles.py) -----------------------
+PICTURES += layout_tiles.PICTURES
 
 
 LIBRARY_BITMAPS = [("combo_button", combo_button)]

@@ -1,0 +1,120 @@
+#include "face_search.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace facekit {
+
+namespace {
+
+constexpr int kTileSide = 540;  // tiles of at most this many level pixels a side
+constexpr int kTileOverlap = FaceDetector::kWindow + 8;
+constexpr float kLevelStep = 5.0f / 6.0f;
+constexpr double kSearchThreshold = 0.0;
+
+// Tile origins along one side: overlapping so that every window lies in a tile.
+std::vector<int> TileStarts(int length) {
+    std::vector<int> starts;
+    if (length <= kTileSide) return {0};
+    for (int at = 0;; at += kTileSide - kTileOverlap) {
+        if (at + kTileSide >= length) {
+            starts.push_back(length - kTileSide);
+            break;
+        }
+        starts.push_back(at);
+    }
+    return starts;
+}
+
+// Keeps the best of finds that overlap (the same face seen in two tiles or levels).
+void MergeOverlapping(std::vector<Detection>& found, size_t from) {
+    std::sort(found.begin() + from, found.end(),
+              [](const Detection& a, const Detection& b) { return a.score > b.score; });
+    std::vector<Detection> kept(found.begin(), found.begin() + from);
+    for (size_t i = from; i < found.size(); ++i) {
+        bool duplicate = false;
+        for (size_t j = from; j < kept.size(); ++j) duplicate = duplicate || Overlap(found[i].box, kept[j].box) > 0.3f;
+        if (!duplicate) kept.push_back(found[i]);
+    }
+    found.swap(kept);
+}
+
+}  // namespace
+
+void FaceSearch::Plan(int width, int height) {
+    if (width == width_ && height == height_) return;
+    width_ = width;
+    height_ = height;
+    levels_.clear();
+    tiles_.clear();
+    for (float scale = 0.5f;; scale *= kLevelStep) {
+        Level level;
+        level.scale = scale;
+        level.width = int(width * scale);
+        level.height = int(height * scale);
+        if (level.width < FaceDetector::kWindow || level.height < FaceDetector::kWindow) break;
+        levels_.push_back(std::move(level));
+    }
+    for (size_t k = 0; k < levels_.size(); ++k) {
+        for (int y : TileStarts(levels_[k].height)) {
+            for (int x : TileStarts(levels_[k].width)) {
+                const int w = std::min(kTileSide, levels_[k].width), h = std::min(kTileSide, levels_[k].height);
+                tiles_.push_back(Tile{int(k), dlib::rectangle(x, y, x + w - 1, y + h - 1)});
+            }
+        }
+    }
+    Restart();
+}
+
+void FaceSearch::Restart() {
+    next_ = 0;
+    ++pass_;
+    credit_ = 0;
+}
+
+void FaceSearch::BuildLevel(const FrameView& frame, Level& level) {
+    if (!halfFresh_) {
+        HalfSizeGrey(frame, half_);
+        halfFresh_ = true;
+    }
+    // Level pixels per half-size pixel; the first level is the half-size picture.
+    const float scale = level.scale * 2;
+    if (scale >= 0.999f) {
+        level.image.set_size(half_.nr(), half_.nc());
+        std::copy(&half_[0][0], &half_[0][0] + half_.size(), &level.image[0][0]);
+    } else {
+        ResampleArea(half_, 0, 0, scale, level.width, level.height, level.image);
+    }
+    level.builtInPass = pass_;
+}
+
+void FaceSearch::Step(const FrameView& frame, long budget, std::vector<Detection>& found) {
+    if (tiles_.empty()) return;
+    halfFresh_ = false;
+    const size_t from = found.size();
+    // Unused credit does not pile up beyond one frame's full pace.
+    credit_ = std::min(credit_ + budget, kFrameBudget);
+    if (budget >= kFrameBudget) credit_ = std::max(credit_, tiles_[next_].Cost());
+    while (credit_ >= tiles_[next_].Cost()) {
+        const Tile& tile = tiles_[next_];
+        Level& level = levels_[tile.level];
+        // A level is cut from the frame in which its first tile is searched.
+        if (level.builtInPass != pass_) BuildLevel(frame, level);
+        std::vector<Detection> here;
+        detector_.Detect(level.image, tile.area, kSearchThreshold, here);
+        for (Detection& d : here) {
+            // Level pixel edges to frame pixel-index coordinates.
+            const float k = 1.0f / level.scale;
+            d.box = Box{d.box.left * k - 0.5f, d.box.top * k - 0.5f, d.box.right * k - 0.5f, d.box.bottom * k - 0.5f};
+            found.push_back(d);
+        }
+        credit_ -= tile.Cost();
+        if (++next_ == tiles_.size()) {
+            Restart();
+            break;
+        }
+    }
+    MergeOverlapping(found, from);
+}
+
+}  // namespace facekit

@@ -1,0 +1,158 @@
+#include "skin_retouch.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "grey_picture.h"
+
+namespace facekit {
+
+namespace {
+
+// The box filter of a grid into another (radius in cells, edges repeated).
+void BoxMean(const Grid& in, int radius, Grid& out) {
+    out = in;
+    const int w = in.Width(), h = in.Height();
+    std::vector<float> line(std::max(w, h));
+    const float norm = 1.0f / (2 * radius + 1);
+    for (int gy = 0; gy < h; ++gy) {
+        const float* src = in.Row(gy);
+        float sum = 0;
+        for (int k = -radius; k <= radius; ++k) sum += src[std::clamp(k, 0, w - 1)];
+        float* dst = out.Row(gy);
+        for (int gx = 0; gx < w; ++gx) {
+            dst[gx] = sum * norm;
+            sum += src[std::min(gx + radius + 1, w - 1)] - src[std::max(gx - radius, 0)];
+        }
+    }
+    for (int gx = 0; gx < w; ++gx) {
+        float sum = 0;
+        for (int k = -radius; k <= radius; ++k) sum += out.At(gx, std::clamp(k, 0, h - 1));
+        for (int gy = 0; gy < h; ++gy) {
+            line[gy] = sum * norm;
+            sum += out.At(gx, std::min(gy + radius + 1, h - 1)) - out.At(gx, std::max(gy - radius, 0));
+        }
+        for (int gy = 0; gy < h; ++gy) out.At(gx, gy) = line[gy];
+    }
+}
+
+}  // namespace
+
+void SkinRetouch::GuidedFilter(const unsigned char* frame, int width, const FaceMasks& masks, float eyeDistance,
+                               const BeautyParams& params) {
+    // Radius and edge threshold grow with the level; heavy smoothing reaches wider.
+    const float radius = eyeDistance * (params.heavyBlur ? 0.2f : 0.12f);
+    const int cell = std::clamp(int(std::lround(radius / 4)), 1, 8);
+    const int cells = std::max(1, int(std::lround(radius / cell)));
+    const float k = (0.03f + 0.02f * params.blurLevel) * (params.heavyBlur ? 1.5f : 1.0f);
+    const float eps = (k * 255) * (k * 255);
+
+    const FaceMasks::Area& area = masks.skinArea;
+    const int gw = (area.right - area.left + cell - 1) / cell, gh = (area.bottom - area.top + cell - 1) / cell;
+    mean_.Reset(area.left, area.top, cell, gw, gh);
+    meanSq_.Reset(area.left, area.top, cell, gw, gh);
+    // Cell means of the luma and its square (cells cut by the area's edge use
+    // what lies inside).
+    for (int gy = 0; gy < gh; ++gy) {
+        const int y0 = area.top + gy * cell, y1 = std::min(y0 + cell, area.bottom);
+        for (int gx = 0; gx < gw; ++gx) {
+            const int x0 = area.left + gx * cell, x1 = std::min(x0 + cell, area.right);
+            int sum = 0, squares = 0;
+            for (int y = y0; y < y1; ++y) {
+                const unsigned char* p = frame + (size_t(y) * width + x0) * 4;
+                for (int x = x0; x < x1; ++x, p += 4) {
+                    const int l = Luma(p);
+                    sum += l;
+                    squares += l * l;
+                }
+            }
+            const float n = 1.0f / float((y1 - y0) * (x1 - x0));
+            mean_.At(gx, gy) = sum * n;
+            meanSq_.At(gx, gy) = squares * n;
+        }
+    }
+    Grid m, mq;
+    BoxMean(mean_, cells, m);
+    BoxMean(meanSq_, cells, mq);
+    // a and b reuse the cell-mean grids before their own box mean.
+    for (int gy = 0; gy < gh; ++gy) {
+        for (int gx = 0; gx < gw; ++gx) {
+            const float mi = m.At(gx, gy);
+            const float var = std::max(0.0f, mq.At(gx, gy) - mi * mi);
+            const float av = var / (var + eps);
+            mean_.At(gx, gy) = av;
+            meanSq_.At(gx, gy) = mi * (1 - av);
+        }
+    }
+    BoxMean(mean_, cells, a_);
+    BoxMean(meanSq_, cells, b_);
+}
+
+void SkinRetouch::Apply(unsigned char* frame, int width, int height, const FaceMasks& masks, float eyeDistance,
+                        const BeautyParams& params, const SkinTable* skin) {
+    (void)height;
+    const bool smooth = params.blurLevel > 0;
+    if (!smooth && params.colorLevel <= 0 && params.redLevel <= 0) return;
+    const FaceMasks::Area& area = masks.skinArea;
+    if (area.Empty()) return;
+    if (smooth) GuidedFilter(frame, width, masks, eyeDistance, params);
+    const float smoothShare = std::min(1.0f, params.blurLevel / 4);
+    const float keepDetail = params.blurBlendRatio;
+    // Whitening lifts along a parabola, most in the middle tones.
+    const float lift = params.colorLevel * 0.3f / 255;
+    const float redUp = params.redLevel * 0.12f, greenDown = params.redLevel * 0.05f;
+
+    const int n = area.right - area.left;
+    rowMask_.resize(n);
+    rowA_.assign(n, 0.0f);
+    rowB_.assign(n, 0.0f);
+    for (int y = area.top; y < area.bottom; ++y) {
+        masks.skin.SampleRow(y, area.left, n, rowMask_.data());
+        // Only the span of the row the mask reaches.
+        int first = 0, last = n - 1;
+        while (first < n && rowMask_[first] <= 0.002f) ++first;
+        while (last > first && rowMask_[last] <= 0.002f) --last;
+        if (first >= n) continue;
+        const int span = last - first + 1;
+        if (smooth) {
+            a_.SampleRow(y, area.left + first, span, rowA_.data() + first);
+            b_.SampleRow(y, area.left + first, span, rowB_.data() + first);
+        }
+        unsigned char* row = frame + (size_t(y) * width + area.left) * 4;
+        if (skin != nullptr) {
+            // Skin weights per pair of pixels (from the first, not yet changed).
+            for (int i = first & ~1; i <= last; i += 2) {
+                const unsigned char* q = row + size_t(i) * 4;
+                const float w = skin->Weight(q[0], q[1], q[2]) * (1.0f / 255);
+                rowMask_[i] *= w;
+                if (i + 1 < n) rowMask_[i + 1] *= w;
+            }
+        }
+        // Without branches, so that the compiler can work eight pixels at a time;
+        // where the mask is 0 the pixel comes out as it was.
+        const float* mask = rowMask_.data();
+        const float* ga = rowA_.data();
+        const float* gb = rowB_.data();
+        for (int i = first; i <= last; ++i) {
+            unsigned char* p = row + size_t(i) * 4;
+            const float m = mask[i];
+            float b = p[0], g = p[1], r = p[2];
+            const float l = 0.114f * b + 0.587f * g + 0.299f * r;
+            const float q = ga[i] * l + gb[i];
+            const float change = m * smoothShare * (q + keepDetail * (l - q) - l);
+            b += change;
+            g += change;
+            r += change;
+            b += m * lift * b * (255 - b);
+            g += m * lift * g * (255 - g);
+            r += m * lift * r * (255 - r);
+            r += m * redUp * (255 - r);
+            g -= m * greenDown * g;
+            p[0] = (unsigned char)std::clamp(b + 0.5f, 0.0f, 255.0f);
+            p[1] = (unsigned char)std::clamp(g + 0.5f, 0.0f, 255.0f);
+            p[2] = (unsigned char)std::clamp(r + 0.5f, 0.0f, 255.0f);
+        }
+    }
+}
+
+}  // namespace facekit
