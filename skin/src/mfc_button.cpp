@@ -33,26 +33,39 @@ ZDMFC_Button::ZDMFC_Button() : m_bRegion(false), m_clrMask(0xFF00FF), m_bHover(f
 ZDMFC_Button::~ZDMFC_Button() { m_imageButton.DestroyImage(); }
 
 bool ZDMFC_Button::SetButtonImage(LPCWSTR path, BitmapFormat format, bool region) {
+    return ReplaceButtonImage(path, format, region, 4);
+}
+
+bool ZDMFC_Button::SetButtonImage(BYTE* data, DWORD length, BitmapFormat format, bool region) {
+    return ReplaceButtonImage(data, length, format, region, 4);
+}
+
+bool ZDMFC_Button::SetButtonImage(LPCWSTR resourceName, HINSTANCE module, BitmapFormat format, bool region) {
+    return ReplaceButtonImage(resourceName, module, format, region, 4);
+}
+
+bool ZDMFC_Button::ReplaceButtonImage(LPCWSTR path, BitmapFormat format, bool region, int cells) {
     if (path == nullptr) return false;
     m_bRegion = region;
     m_imageButton.DestroyImage();
     m_imageButton.LoadFromFile(path, format);
-    return ApplyButtonImage(4);
+    return ApplyButtonImage(cells);
 }
 
-bool ZDMFC_Button::SetButtonImage(BYTE* data, DWORD length, BitmapFormat format, bool region) {
+bool ZDMFC_Button::ReplaceButtonImage(BYTE* data, DWORD length, BitmapFormat format, bool region, int cells) {
     if (data == nullptr || length == 0) return false;
     m_bRegion = region;
     m_imageButton.DestroyImage();
     m_imageButton.LoadFromMemory(data, length, format);
-    return ApplyButtonImage(4);
+    return ApplyButtonImage(cells);
 }
 
-bool ZDMFC_Button::SetButtonImage(LPCWSTR resourceName, HINSTANCE module, BitmapFormat format, bool region) {
+bool ZDMFC_Button::ReplaceButtonImage(LPCWSTR resourceName, HINSTANCE module, BitmapFormat format, bool region,
+                                      int cells) {
     m_bRegion = region;
     m_imageButton.DestroyImage();
     m_imageButton.LoadFromResource(module, resourceName, format);
-    return ApplyButtonImage(4);
+    return ApplyButtonImage(cells);
 }
 
 void ZDMFC_Button::SetMaskColor(COLORREF colour) { m_clrMask = colour; }
@@ -180,5 +193,17 @@ void ZDMFC_Button::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
     pDC->SetTextColor(RGB(0, 0, 0));
     CFont* old = pDC->SelectObject(&ZDST_Helper::GetDefaultFont());
     pDC->DrawText(caption, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+    pDC->SelectObject(old);
+}
+
+void ZDMFC_Button::DrawSideCaption(CDC* pDC, CRect rect, int left, COLORREF colour) {
+    CString caption;
+    GetWindowText(caption);
+    if (caption.IsEmpty()) return;
+    rect.left = left;
+    CFont* old = pDC->SelectObject(&ZDST_Helper::GetDefaultFont());
+    pDC->SetTextColor(colour);
+    pDC->SetBkMode(TRANSPARENT);
+    pDC->DrawText(caption, &rect, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
     pDC->SelectObject(old);
 }

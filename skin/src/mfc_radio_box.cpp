@@ -148,16 +148,7 @@ void ZDMFC_RadioBox::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
         const int c = button_cells::MarkCell(lpDrawItemStruct->itemState, m_bHover, m_nChecked);
         image.DrawImage(pDC, item.left, (item.Height() - h) / 2, cw, h, c * cw, 0, cw, h);
     }
-    CString caption;
-    GetWindowText(caption);
-    if (caption.IsEmpty()) return;
-    CRect text = item;
-    text.left = cw + 4;
-    CFont* old = pDC->SelectObject(&ZDST_Helper::GetDefaultFont());
-    pDC->SetTextColor(m_clrText);
-    pDC->SetBkMode(TRANSPARENT);
-    pDC->DrawText(caption, &text, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
-    pDC->SelectObject(old);
+    DrawSideCaption(pDC, item, cw + 4, m_clrText);
 }
 
 // --- ZDMFC_RadioButton ------------------------------------------------------------
@@ -172,26 +163,15 @@ ZDMFC_RadioButton::ZDMFC_RadioButton() = default;
 ZDMFC_RadioButton::~ZDMFC_RadioButton() = default;
 
 bool ZDMFC_RadioButton::SetButtonImage(LPCWSTR path, BitmapFormat format, bool region) {
-    if (path == nullptr) return false;
-    m_bRegion = region;
-    m_imageButton.DestroyImage();
-    m_imageButton.LoadFromFile(path, format);
-    return ApplyButtonImage(kCells);
+    return ReplaceButtonImage(path, format, region, kCells);
 }
 
 bool ZDMFC_RadioButton::SetButtonImage(BYTE* data, DWORD length, BitmapFormat format, bool region) {
-    if (data == nullptr || length == 0) return false;
-    m_bRegion = region;
-    m_imageButton.DestroyImage();
-    m_imageButton.LoadFromMemory(data, length, format);
-    return ApplyButtonImage(kCells);
+    return ReplaceButtonImage(data, length, format, region, kCells);
 }
 
 bool ZDMFC_RadioButton::SetButtonImage(LPCWSTR resourceName, HINSTANCE module, BitmapFormat format, bool region) {
-    m_bRegion = region;
-    m_imageButton.DestroyImage();
-    m_imageButton.LoadFromResource(module, resourceName, format);
-    return ApplyButtonImage(kCells);
+    return ReplaceButtonImage(resourceName, module, format, region, kCells);
 }
 
 void ZDMFC_RadioButton::SizeToImage() { SizeToImageCells(kCells); }

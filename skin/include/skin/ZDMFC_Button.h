@@ -31,8 +31,14 @@ protected:
     // The image-strip helpers shared with the six-cell push-button classes.
     void SizeToImageCells(int cells);
     bool CalcButtonRgnCells(int cells);
-    // Region (or none), size to one cell and redraw after an own image changed.
+    // Replace the own image, then region (or none), size to one cell and redraw;
+    // the setters of the push-button classes with `cells` cells.
+    bool ReplaceButtonImage(LPCWSTR path, BitmapFormat format, bool region, int cells);
+    bool ReplaceButtonImage(BYTE* data, DWORD length, BitmapFormat format, bool region, int cells);
+    bool ReplaceButtonImage(LPCWSTR resourceName, HINSTANCE module, BitmapFormat format, bool region, int cells);
     bool ApplyButtonImage(int cells);
+    // The caption left-aligned from `left`, vertically centred, in the default font.
+    void DrawSideCaption(CDC* pDC, CRect rect, int left, COLORREF colour);
     void RedrawNow();
     void SetDefaultFont();
     // Adds BS_OWNERDRAW and, with an own image, its region and size.
