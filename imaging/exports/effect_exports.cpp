@@ -2,6 +2,7 @@
 // at most one temporary picture (two for LiveSoulOut), kept by the calling
 // thread between calls; when the heap cannot give it, or a resize cannot get
 // its work tables, the picture stays as it was.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -88,21 +89,56 @@ struct CappedPerson {
     }
 };
 
-// The frames' bytes with alpha in their 4th byte, blended in order.
-void BlendGhostFrames(unsigned char* image, const unsigned char* frames, int width, int height, int passes) {
-    const std::int64_t pixels = static_cast<std::int64_t>(width) * height;
-    PictureBuffer temp(pixels * 4 * passes);
-    if (!temp) return;
-    for (int i = 0; i < passes; ++i) {
-        std::uint8_t* frame = temp.data() + static_cast<std::size_t>(pixels) * 4 * i;
-        Expand3To4(frames + static_cast<std::size_t>(pixels) * 3 * i, width * 3, frame, width * 4,
-                   RoiSize{width, height});
+// LiveSoulOut's overlay of the zoomed person, laid on the picture a strip at a
+// time as the resize finishes it (while the strip is in the cache); rows above
+// the resize's are laid with its first strip, rows below it at the end.
+struct ZoomedOverlay {
+    const std::uint8_t* zoomed;
+    std::uint8_t* image;
+    int width, height;
+    int laid;  // rows laid so far
+
+    void LayTo(int y) {
+        if (y <= laid) return;
+        BlendOverlay(zoomed + static_cast<std::ptrdiff_t>(laid) * width * 4, 0, laid, width, y - laid, image, width);
+        laid = y;
     }
+    static void Rows(void* context, int, int y1) { static_cast<ZoomedOverlay*>(context)->LayTo(y1); }
+};
+
+// Both of LiveSoulOut's observers behind one context.
+struct ZoomObservers {
+    CappedPerson cap;
+    ZoomedOverlay overlay;
+    static void Regions(void* context, const RoiRect& read, const RoiRect& written) {
+        CappedPerson::Regions(&static_cast<ZoomObservers*>(context)->cap, read, written);
+    }
+    static void Rows(void* context, int y0, int y1) {
+        ZoomedOverlay::Rows(&static_cast<ZoomObservers*>(context)->overlay, y0, y1);
+    }
+};
+
+// The frames' bytes with alpha in their 4th byte, blended in order. Each pass
+// goes down the picture in strips: a strip of the frame is given its alpha
+// bytes and laid on the picture while it is in the cache, so the temporary is
+// one strip, not the frames' whole 4-byte copies.
+void BlendGhostFrames(unsigned char* image, const unsigned char* frames, int width, int height, int passes) {
+    constexpr std::int64_t kStripBytes = 128 * 1024;
+    const std::int64_t rowBytes = static_cast<std::int64_t>(width) * 4;
+    const int stripRows = static_cast<int>(std::min<std::int64_t>(height, std::max<std::int64_t>(1, kStripBytes / rowBytes)));
+    PictureBuffer temp(rowBytes * stripRows);
+    if (!temp) return;
+    const std::size_t frameBytes = static_cast<std::size_t>(width) * height * 3;
     for (int i = 0; i < passes; ++i) {
-        std::uint8_t* frame = temp.data() + static_cast<std::size_t>(pixels) * 4 * i;
         const std::uint8_t alpha = static_cast<std::uint8_t>(20 * (i + 1));
-        for (std::int64_t p = 0; p < pixels; ++p) frame[4 * p + 3] = alpha;
-        BlendOverlay(frame, 0, 0, width, height, image, width);
+        for (int y = 0; y < height; y += stripRows) {
+            const int rows = std::min(stripRows, height - y);
+            Expand3To4(frames + frameBytes * i + static_cast<std::size_t>(y) * width * 3, width * 3, temp.data(),
+                       width * 4, RoiSize{width, rows});
+            const std::int64_t pixels = static_cast<std::int64_t>(width) * rows;
+            for (std::int64_t p = 0; p < pixels; ++p) temp.data()[4 * p + 3] = alpha;
+            BlendOverlay(temp.data(), 0, y, width, rows, image, width);
+        }
     }
 }
 
@@ -146,7 +182,7 @@ void QELCUTDISP_CALL SetRepeatResize(unsigned char* image, int width, int height
     if (!temp) return;
     // A refused resize, or one without its work tables, leaves the picture as it was.
     SampledRowsCopy copy = {image, temp.data(), static_cast<std::ptrdiff_t>(width) * 3};
-    const ResizeObserver observer = {&copy, SampledRowsCopy::Regions};
+    const ResizeObserver observer = {&copy, SampledRowsCopy::Regions, nullptr};
     const RoiRect rect = ZoomRect(width, height, zoom);
     ResizeAboutCenter3Observed(temp.data(), RoiSize{width, height}, width * 3, &rect, image, width * 3,
                                RoiSize{width, height}, zoom, zoom, width / 2, height / 2, kInterLinear, &observer);
@@ -210,9 +246,11 @@ void QELCUTDISP_CALL LiveSoulOut(unsigned char* image, const unsigned char* pers
     if (!temp) return;
     const std::uint8_t value = static_cast<std::uint8_t>(TruncToInt64(limit) & 0xFF);
     // min(byte, 255) is the byte: then the resize samples the person itself.
-    CappedPerson cap = {person, value == 255 ? nullptr : temp.data(), temp.data() + pictureBytes, width, height, value,
-                        false};
-    const ResizeObserver observer = {&cap, CappedPerson::Regions};
+    ZoomObservers observers = {{person, value == 255 ? nullptr : temp.data(), temp.data() + pictureBytes, width, height,
+                           value, false},
+                          {temp.data() + pictureBytes, image, width, height, 0}};
+    CappedPerson& cap = observers.cap;
+    const ResizeObserver observer = {&observers, ZoomObservers::Regions, ZoomObservers::Rows};
     const RoiRect rect = ZoomRect(width, height, zoom);
     if (ResizeAboutCenter4Observed(cap.capped ? cap.capped : person, RoiSize{width, height}, width * 4, &rect,
                                    cap.zoomed, width * 4, RoiSize{width, height}, zoom, zoom, width / 2, height / 2,
@@ -220,7 +258,7 @@ void QELCUTDISP_CALL LiveSoulOut(unsigned char* image, const unsigned char* pers
         return;
     // A refused resize leaves the zoomed picture as the whole capped person.
     if (!cap.sampled) cap.Cap(RoiRect{0, 0, width, height}, cap.zoomed);
-    BlendOverlay(cap.zoomed, 0, 0, width, height, image, width);
+    observers.overlay.LayTo(height);
 }
 
 void QELCUTDISP_CALL exitdll(void) {

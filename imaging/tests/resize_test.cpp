@@ -3,10 +3,12 @@
 // against the plain reference.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
 #include "core/aligned_buffer.h"
+#include "core/cpu_info.h"
 #include "primitives/primitives.h"
 #include "resize/kernel_tables.h"
 #include "resize/passes/linear_passes.h"
@@ -672,6 +674,28 @@ TEST(ResizePasses, WorkedValuesInEverySet) {
     EXPECT_EQ(d4[3], 42.0f);
 }
 
+TEST(ResizePasses, WideFourChannelRowGivesTheValuesOfSetZero) {
+    // Any weights, saturating ones included, and widths around the four-pixel step.
+    if (!CpuHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+    std::mt19937 rng(11);
+    std::vector<std::uint8_t> src(4 * 64);
+    for (auto& b : src) b = static_cast<std::uint8_t>(rng());
+    for (std::uint32_t width = 1; width <= 40; ++width) {
+        std::vector<std::int32_t> o(width);
+        std::vector<std::int16_t> w(2 * width);
+        for (std::uint32_t k = 0; k < width; ++k) {
+            o[k] = static_cast<std::int32_t>(4 * (rng() % 63));
+            w[2 * k] = static_cast<std::int16_t>(rng()), w[2 * k + 1] = static_cast<std::int16_t>(rng());
+            if (k % 3 == 0) w[2 * k] = static_cast<std::int16_t>(16384 - (rng() & 0x3FFF)), w[2 * k + 1] = 16384 - w[2 * k];
+        }
+        CanaryBuffer wide(8 * width), own(8 * width);
+        ResizeLinearRow4ChU8_Avx2(src.data(), width, o.data(), w.data(), reinterpret_cast<std::int16_t*>(wide.data()));
+        ResizeLinearRow4ChU8_V0(src.data(), width, o.data(), w.data(), reinterpret_cast<std::int16_t*>(own.data()));
+        ASSERT_TRUE(wide.Intact()) << "width " << width;
+        ASSERT_TRUE(wide.Contents() == own.Contents()) << "width " << width;
+    }
+}
+
 TEST(ResizeCentre, EntriesClipThroughTheGeometryAndKeepTheCallersRectangle) {
     std::mt19937 rng(3);
     const int w = 24, h = 16;
@@ -710,6 +734,8 @@ TEST(ResizeCentre, EntriesClipThroughTheGeometryAndKeepTheCallersRectangle) {
 // The observed entries report, before writing, the source pixels they read and
 // the destination pixels they write: a source changed everywhere outside the
 // read rectangle gives the same picture, and exactly the written rectangle changes.
+// An observer of rows is told each strip of the written rectangle in order, once
+// the strip holds its final bytes.
 TEST(ResizeCentre, ObservedEntriesReadAndWriteTheRegionsTheyReport) {
     using Observed = PrimStatus (*)(const std::uint8_t*, RoiSize, int, const RoiRect*, std::uint8_t*, int, RoiSize,
                                     double, double, double, double, int, const ResizeObserver*);
@@ -720,16 +746,34 @@ TEST(ResizeCentre, ObservedEntriesReadAndWriteTheRegionsTheyReport) {
     struct Seen {
         RoiRect read, written;
         int calls;
+        int rowsDone;  // rows of the written rectangle reported final (from its top)
+        bool rowsInOrder;
+        const std::vector<std::uint8_t>* expected;
+        const std::vector<std::uint8_t>* picture;
+        int step, channels;
         static void Regions(void* context, const RoiRect& read, const RoiRect& written) {
             Seen* self = static_cast<Seen*>(context);
             self->read = read, self->written = written, ++self->calls;
+            self->rowsDone = 0;
+        }
+        static void Rows(void* context, int y0, int y1) {
+            Seen* self = static_cast<Seen*>(context);
+            const RoiRect& o = self->written;
+            self->rowsInOrder = self->rowsInOrder && y0 == o.y + self->rowsDone && y1 > y0 && y1 <= o.y + o.height;
+            for (int y = y0; y < y1 && self->rowsInOrder; ++y) {
+                const std::size_t at = static_cast<std::size_t>(y * self->step + o.x * self->channels);
+                self->rowsInOrder = std::equal(self->picture->begin() + at, self->picture->begin() + at + o.width * self->channels,
+                                               self->expected->begin() + at);
+            }
+            self->rowsDone = y1 - o.y;
         }
     };
     std::mt19937 rng(41);
     const double zooms[] = {1.0, 1.37, 1.5, 2.0, 3.3, 0.8, 0.5};
     for (int trial = 0; trial < 120; ++trial) {
         const int channels = trial % 2 ? 4 : 3, v = trial % 4, interpolation = trial % 5 ? kInterLinear : kInterNearest;
-        const int w = 1 + static_cast<int>(rng() % 41), h = 1 + static_cast<int>(rng() % 23);
+        const bool rows = trial % 3 == 1;  // several strips need taller pictures
+        const int w = 1 + static_cast<int>(rng() % 41), h = 1 + static_cast<int>(rng() % (rows ? 90 : 23));
         const double zoom = zooms[rng() % 7];
         const RoiRect rect = trial % 3 ? RoiRect{static_cast<int>((w - w / zoom) * 0.5), static_cast<int>((h - h / zoom) * 0.5),
                                                  static_cast<int>(w / zoom), static_cast<int>(h / zoom)}
@@ -744,7 +788,9 @@ TEST(ResizeCentre, ObservedEntriesReadAndWriteTheRegionsTheyReport) {
         const PrimStatus status = entry(src.data(), RoiSize{w, h}, step, &rect, plain.data(), step, RoiSize{w, h}, zoom,
                                         zoom, w / 2, h / 2, interpolation);
         Seen regions{};
-        const ResizeObserver observer = {&regions, Seen::Regions};
+        regions.rowsInOrder = true, regions.expected = &plain, regions.picture = &seen;
+        regions.step = step, regions.channels = channels;
+        const ResizeObserver observer = {&regions, Seen::Regions, rows ? Seen::Rows : nullptr};
         ASSERT_EQ(withObserver(src.data(), RoiSize{w, h}, step, &rect, seen.data(), step, RoiSize{w, h}, zoom, zoom,
                                w / 2, h / 2, interpolation, &observer),
                   status);
@@ -755,6 +801,10 @@ TEST(ResizeCentre, ObservedEntriesReadAndWriteTheRegionsTheyReport) {
         }
         ASSERT_EQ(regions.calls, 1);
         const RoiRect r = regions.read, o = regions.written;
+        EXPECT_TRUE(regions.rowsInOrder) << "trial " << trial;
+        if (rows) {
+            EXPECT_EQ(regions.rowsDone, o.height) << "trial " << trial;
+        }
         ASSERT_TRUE(r.x >= 0 && r.y >= 0 && r.width > 0 && r.height > 0 && r.x + r.width <= w && r.y + r.height <= h);
         ASSERT_TRUE(o.x >= 0 && o.y >= 0 && o.width > 0 && o.height > 0 && o.x + o.width <= w && o.y + o.height <= h);
         auto changed = src;  // every byte outside the read rectangle differs
@@ -779,7 +829,8 @@ TEST(ResizeCentre, ObservedEntriesReadAndWriteTheRegionsTheyReport) {
 
 TEST(ResizeTables, LanczosSamples) {
     const std::pair<int, float> rows[] = {{0, 1.0f},         {1, 0.99981719f},     {50, 0.60792708f}, {150, -0.13509491f},
-                                          {200, 0.0f},       {250, 0.024317089f}, {299, 1.118e-05f}, {300, 0.0f}};
+                                          {200, 0.0f},       {250, 0.024317089f}, {299, 1.118e-05f}, {300, 0.0f},
+                                          {301, 0.0f}};
     for (const auto& r : rows) EXPECT_NEAR(ResizeLanczosTable[r.first], r.second, 1e-7) << r.first;
     EXPECT_TRUE(std::signbit(ResizeLanczosTable[100]));
     for (int i = 1; i < 300; ++i) {

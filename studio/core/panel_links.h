@@ -50,6 +50,8 @@ public:
     // What feeds the second video: 0 slide pictures, 1 capture device 2
     // (capture slot 8), 2 a clip of the content list, 3 a picture of it.
     virtual int GetSecondSourceKind() const = 0;
+    // Set by the camera window when camera 2 gets a source.
+    virtual void SetSecondSourceKind(int kind) = 0;
     // The clip-playing flag and its play check box 4012 (repainted).
     virtual void SetClipPlaying(bool playing) = 0;
 

@@ -16,10 +16,13 @@ import argparse
 import os
 import sys
 
+import camera_art
 import controls
 import mfc_bitmaps
 import icons
 import layout_tiles
+import library_controls
+import studio_art
 from icons import Box
 from palette import (ACCENT, ACCENT_DEEP, BACK, BACK_DARK, CLOSE_RED, CLOSE_RED_DEEP, DISABLED_BACK, FRAME,
                      FRAME_LIGHT, GLYPH, GLYPH_BRIGHT, GLYPH_OFF)
@@ -206,6 +209,11 @@ PICTURES = [
 
 # The studio's own controls (slider, colour combo box): tools/skin-art/controls.py.
 PICTURES += controls.PICTURES
+# The library's window-less controls: tools/skin-art/library_controls.py.
+PICTURES += library_controls.PICTURES
+
+# --- camera and keying window (tools/skin-art/camera_art.py) -------------------------
+PICTURES += camera_art.PICTURES
 
 
 def combo_button():
@@ -255,6 +263,9 @@ def main():
         write(os.path.join(args.out, "skin", "res", name + ".png"), draw().png())
     for name, draw in LIBRARY_BITMAPS:
         write(os.path.join(args.out, "skin", "src", "res", name + ".bmp"), draw().bmp24(rgb(0xFF00FF)))
+    # --- the main program's meter pictures and icon (drawn in studio_art.py) --------
+    for path, data in studio_art.files():
+        write(os.path.join(args.out, *path.split("/")), data)
     print("%d pictures, %d library bitmaps" % (len(PICTURES), len(LIBRARY_BITMAPS)), file=sys.stderr)
 
 

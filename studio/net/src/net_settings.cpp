@@ -45,4 +45,8 @@ int StallSeconds() {
     return seconds > 0 ? seconds : 30;
 }
 
+CString ShopUrl() { return Read(L"ShopUrl", L"https://shop.qelmora.example/"); }
+
+CString HelpUrl() { return Read(L"HelpUrl", L"https://help.qelmora.example/"); }
+
 }  // namespace NetSettings

@@ -3,8 +3,10 @@
 #include "ICaptureMpeg.h"
 #include "Vistamat1080.h"
 #include "panel_state.h"
+#include "settings_file.h"
 #include "skin/DrawHelpers.h"
 #include "video/beautify_adapter.h"
+#include "video/picture_controls.h"
 #include "video/save_frame.h"
 #include "video/video_resource.h"
 
@@ -72,9 +74,7 @@ BOOL CChlidVideoDlg::OnInitDialog() {
     m_videoView.ShowWindow(SW_SHOW);
 
     CreateControls();
-    wchar_t orientation[256] = {};
-    ::GetPrivateProfileStringW(L"CamHorV", L"hv", L"0", orientation, 256, L"./SetInfo.ini");
-    if (CString(orientation) != L"0") {
+    if (ReadSetting(setting::kCamHorV) != L"0") {
         m_bCamHorV = false;
         m_pCheckBoxCamHorV->SetCheck(true, true);
         // The check box shows a turned camera: make the engine's picture match.
@@ -113,34 +113,19 @@ void CChlidVideoDlg::ReadLayout() {
                   &m_videoView.m_edit.roleX, &m_videoView.m_edit.roleY);
 }
 
-ZDUI_CheckBox* CChlidVideoDlg::AddCheckBox(UINT id, LPCWSTR name, LPCWSTR picture) {
-    ZDUI_CheckBox* box = new ZDUI_CheckBox;
-    box->CreateControl(id, name, m_pManager, CRect(), L"", true);
-    box->SetImage(picture, BMPFMT_BMP, 0xFFFFFFFF);
-    m_pManager->AddControl(box);
-    return box;
-}
-
-ZDUI_Button* CChlidVideoDlg::AddButton(UINT id, LPCWSTR name, LPCWSTR picture) {
-    ZDUI_Button* button = new ZDUI_Button;
-    button->CreateControl(id, name, m_pManager, CRect(), L"", true);
-    button->SetImageStatus(false);
-    button->SetImage(picture, BMPFMT_PNG, 0xFFFFFFFF);
-    m_pManager->AddControl(button);
-    return button;
-}
-
 void CChlidVideoDlg::CreateControls() {
-    m_pCheckBoxPlayPause = AddCheckBox(kPlayPause, L"m_CheckBoxPlayPause", L"res//btn_playpause.png");
-    m_pCheckBoxCompany = AddCheckBox(kCompany, L"m_CheckBoxCompany", L"res//btn_company.png");
-    m_pCheckBoxCamHorV = AddCheckBox(kCamHorV, L"m_CheckBoxCamHorV", L"res//btn_camvorh.png");
+    m_pCheckBoxPlayPause =
+        AddPictureCheckBox(m_pManager, kPlayPause, L"m_CheckBoxPlayPause", L"res//btn_playpause.png");
+    m_pCheckBoxCompany = AddPictureCheckBox(m_pManager, kCompany, L"m_CheckBoxCompany", L"res//btn_company.png");
+    m_pCheckBoxCamHorV = AddPictureCheckBox(m_pManager, kCamHorV, L"m_CheckBoxCamHorV", L"res//btn_camvorh.png");
     const UINT saveIds[4] = {kSavePos1, kSavePos2, kSavePos3, kSavePos4};
-    for (int i = 0; i < 4; ++i) m_pBtnSavePos[i] = AddButton(saveIds[i], L"btn_savepos", L"res//btn_savepos.png");
-    m_pBtnShowCam = AddCheckBox(kShowCam, L"m_btn_showcam", L"res//btn_showcam.png");
-    m_pBtnShowCam1 = AddCheckBox(kShowCam1, L"m_btn_showcam1", L"res//btn_showppt.png");
-    m_pBtnPrePage = AddButton(kPrevPage, L"m_btn_prepage_ppt", L"res//btn_prepage1.png");
-    m_pBtnNextPage = AddButton(kNextPage, L"m_btn_nextpage_ppt", L"res//btn_nextpage1.png");
-    m_pBtnResetPos = AddButton(kResetPos, L"m_btn_resetpos", L"res//btn_resetpos.png");
+    for (int i = 0; i < 4; ++i)
+        m_pBtnSavePos[i] = AddPictureButton(m_pManager, saveIds[i], L"btn_savepos", L"res//btn_savepos.png");
+    m_pBtnShowCam = AddPictureCheckBox(m_pManager, kShowCam, L"m_btn_showcam", L"res//btn_showcam.png");
+    m_pBtnShowCam1 = AddPictureCheckBox(m_pManager, kShowCam1, L"m_btn_showcam1", L"res//btn_showppt.png");
+    m_pBtnPrePage = AddPictureButton(m_pManager, kPrevPage, L"m_btn_prepage_ppt", L"res//btn_prepage1.png");
+    m_pBtnNextPage = AddPictureButton(m_pManager, kNextPage, L"m_btn_nextpage_ppt", L"res//btn_nextpage1.png");
+    m_pBtnResetPos = AddPictureButton(m_pManager, kResetPos, L"m_btn_resetpos", L"res//btn_resetpos.png");
     LayOutControls();
 }
 

@@ -1,55 +1,27 @@
 #include "video/camera_presets.h"
 
-#include <afx.h>
-
-#include <stdlib.h>
-
-namespace {
-
-const wchar_t kFile[] = L".//SetInfo.ini";
-// Holds any "%g" text (at most 13 characters); shorter buffers cut exponents off.
-constexpr DWORD kValueChars = 32;
-
-CString Section(int number) {
-    CString section;
-    section.Format(L"CamPos%d", number);
-    return section;
-}
-
-CString ReadValue(const CString& section, LPCWSTR key) {
-    wchar_t text[kValueChars] = {};
-    ::GetPrivateProfileStringW(section, key, L"0", text, kValueChars, kFile);
-    return text;
-}
-
-void WriteValue(const CString& section, LPCWSTR key, double value) {
-    CString text;
-    text.Format(L"%g", value);
-    ::WritePrivateProfileStringW(section, key, text, kFile);
-}
-
-}  // namespace
+#include "settings_file.h"
 
 CameraPreset ReadCameraPreset(int number) {
-    const CString section = Section(number);
+    const auto value = [number](LPCWSTR key) { return ReadSettingDouble(CameraPresetKey(number, key)); };
     CameraPreset preset;
-    preset.scaleX = _wtof(ReadValue(section, L"x"));
-    preset.scaleY = _wtof(ReadValue(section, L"y"));
-    preset.offsetX = _wtof(ReadValue(section, L"sx"));
-    preset.offsetY = _wtof(ReadValue(section, L"sy"));
-    preset.roleX = _wtoi(ReadValue(section, L"scamx"));
-    preset.roleY = _wtoi(ReadValue(section, L"scamy"));
-    preset.roleScale = static_cast<float>(_wtof(ReadValue(section, L"scamk")));
+    preset.scaleX = value(L"x");
+    preset.scaleY = value(L"y");
+    preset.offsetX = value(L"sx");
+    preset.offsetY = value(L"sy");
+    preset.roleX = ReadSettingInt(CameraPresetKey(number, L"scamx"));
+    preset.roleY = ReadSettingInt(CameraPresetKey(number, L"scamy"));
+    preset.roleScale = static_cast<float>(value(L"scamk"));
     return preset;
 }
 
 void WriteCameraPreset(int number, const CameraPreset& preset) {
-    const CString section = Section(number);
-    WriteValue(section, L"x", preset.scaleX);
-    WriteValue(section, L"y", preset.scaleY);
-    WriteValue(section, L"sx", preset.offsetX);
-    WriteValue(section, L"sy", preset.offsetY);
-    WriteValue(section, L"scamx", preset.roleX);
-    WriteValue(section, L"scamy", preset.roleY);
-    WriteValue(section, L"scamk", preset.roleScale);
+    const auto write = [number](LPCWSTR key, double value) { WriteSettingDouble(CameraPresetKey(number, key), value); };
+    write(L"x", preset.scaleX);
+    write(L"y", preset.scaleY);
+    write(L"sx", preset.offsetX);
+    write(L"sy", preset.offsetY);
+    write(L"scamx", preset.roleX);
+    write(L"scamy", preset.roleY);
+    write(L"scamk", preset.roleScale);
 }

@@ -100,6 +100,7 @@ public:
 class Objects : public ObjectsTabLink {
 public:
     int GetSecondSourceKind() const override { return 0; }
+    void SetSecondSourceKind(int) override {}
     void SetClipPlaying(bool) override {}
     int GetSlideCount() const override { return 0; }
     int GetCurrentSlide() const override { return 0; }

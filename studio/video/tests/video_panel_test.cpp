@@ -419,6 +419,7 @@ class TestObjectsTab : public ObjectsTabLink {
 public:
     TestObjectsTab() { g_pObjectsTabLink = this; }
     int GetSecondSourceKind() const override { return kind; }
+    void SetSecondSourceKind(int value) override { kind = value; }
     void SetClipPlaying(bool playing) override { clipPlaying = playing; }
     int GetSlideCount() const override { return slides; }
     int GetCurrentSlide() const override { return slide; }

@@ -33,5 +33,9 @@ CStringA FtpCredential();
 CString CaFile();
 // "StallSeconds": a download that receives nothing for this long is cut off.
 int StallSeconds();
+// "ShopUrl" and "HelpUrl": the maker's web shop and help pages that the main
+// window opens in the default browser (placeholders until a deployment sets them).
+CString ShopUrl();
+CString HelpUrl();
 
 }  // namespace NetSettings

@@ -88,8 +88,6 @@ protected:
 
 private:
     void CreateControls();
-    ZDUI_CheckBox* AddCheckBox(UINT id, LPCWSTR name, LPCWSTR picture);
-    ZDUI_Button* AddButton(UINT id, LPCWSTR name, LPCWSTR picture);
     // The preview and the controls at their places.
     void LayOut();
     void LayOutControls();

@@ -1,6 +1,7 @@
-// Answers the system dialogs (message boxes, the open-file dialog) that this
-// thread shows while the test drives the tab, the way a user would: it looks
-// for them from a timer of the thread, which the dialogs' own modal loops run.
+// Answers the system dialogs (message boxes, the open-file and save-file
+// dialogs) that this thread shows while a test drives a window, the way a user
+// would: it looks for them from a timer of the thread, which the dialogs' own
+// modal loops run.
 #pragma once
 
 #include <windows.h>
@@ -9,18 +10,18 @@
 #include <string>
 #include <vector>
 
-namespace musictest {
-
 class DialogAnswerer {
 public:
-    // action gets every new top-level dialog box of this thread once.
+    // action gets every top-level dialog box this thread shows from now on, once.
     explicit DialogAnswerer(std::function<void(HWND)> action);
     ~DialogAnswerer();
     DialogAnswerer(const DialogAnswerer&) = delete;
     DialogAnswerer& operator=(const DialogAnswerer&) = delete;
 
-    // Presses the button of a message box (IDOK, IDYES, IDNO...).
+    // Presses the button of a message box (IDOK, IDYES, IDNO...) or of any dialog.
     static DialogAnswerer PressButton(int buttonId);
+    // Types the path into a file dialog and presses its OK button.
+    static DialogAnswerer ChooseFile(const std::wstring& path);
 
     // The dialogs seen, each as the texts of its windows joined by "|".
     std::vector<std::wstring> Seen() const { return m_seen; }
@@ -38,5 +39,5 @@ private:
 
 // The texts of a window and its children, joined by "|".
 std::wstring WindowTexts(HWND window);
-
-}  // namespace musictest
+// Types the path into the file-name field of an open or save dialog and presses OK.
+void AnswerFileDialog(HWND dialog, const std::wstring& path);

@@ -1,8 +1,10 @@
 #include "dialog_answerer.h"
 
+#include <commdlg.h>
+#include <dlgs.h>
+
 #include <algorithm>
 
-namespace musictest {
 namespace {
 
 DialogAnswerer* g_active = nullptr;
@@ -32,7 +34,16 @@ std::wstring WindowTexts(HWND window) {
     return texts;
 }
 
+void AnswerFileDialog(HWND dialog, const std::wstring& path) {
+    // Explorer-style dialogs name the field cmb13, older ones edt1.
+    ::SendMessageW(dialog, CDM_SETCONTROLTEXT, cmb13, (LPARAM)path.c_str());
+    ::SendMessageW(dialog, CDM_SETCONTROLTEXT, edt1, (LPARAM)path.c_str());
+    ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+}
+
 DialogAnswerer::DialogAnswerer(std::function<void(HWND)> action) : m_action(std::move(action)) {
+    // Windows already open (the window under test may be a dialog) are not answers to wait for.
+    ::EnumThreadWindows(::GetCurrentThreadId(), &CollectDialogs, (LPARAM)&m_handled);
     g_active = this;
     m_timer = ::SetTimer(nullptr, 0, 50, &DialogAnswerer::OnTimer);
 }
@@ -50,6 +61,10 @@ DialogAnswerer DialogAnswerer::PressButton(int buttonId) {
         else
             ::PostMessageW(box, WM_COMMAND, buttonId, 0);
     });
+}
+
+DialogAnswerer DialogAnswerer::ChooseFile(const std::wstring& path) {
+    return DialogAnswerer([path](HWND dialog) { AnswerFileDialog(dialog, path); });
 }
 
 void CALLBACK DialogAnswerer::OnTimer(HWND, UINT, UINT_PTR, DWORD) {
@@ -70,5 +85,3 @@ void DialogAnswerer::Look() {
         m_action(dialog);
     }
 }
-
-}  // namespace musictest
