@@ -40,7 +40,7 @@ struct SubjectCandidates {
 };
 constexpr int kLumaWeight = 8;
 // Below this alpha (of 255) a fit does not overrule a transparent key: screen noise.
-constexpr int kRefineFloor = 24;
+constexpr int kRefineFloor = 8;
 // Above this alpha a fit does not lower the key's alpha.
 constexpr int kRefineTrust = 230;
 // Largest squared distance (in the fit's weighted units) of a pixel from the line
