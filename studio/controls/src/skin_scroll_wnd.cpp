@@ -83,6 +83,17 @@ BOOL CSkinScrollWnd::Wrap(CWnd* pHosted, HBITMAP hBitmap) {
     return TRUE;
 }
 
+void CSkinScrollWnd::SetBitmap(HBITMAP hBitmap) {
+    m_hBitmap = hBitmap;
+    BITMAP bm = {};
+    if (hBitmap != nullptr && ::GetObject(hBitmap, sizeof(bm), &bm) != 0) m_nCell = bm.bmWidth / 9;
+    m_sbHorz.SetBitmap(hBitmap);
+    m_sbVert.SetBitmap(hBitmap);
+    if (m_hHosted != nullptr)
+        ::SetWindowPos(m_hHosted, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    Invalidate();
+}
+
 void CSkinScrollWnd::Detach(bool giveBack) {
     if (m_hHosted == nullptr) return;
     HWND hosted = m_hHosted;

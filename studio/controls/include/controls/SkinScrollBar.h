@@ -17,6 +17,7 @@ public:
     bool IsVertical() const { return (GetStyle() & SBS_VERT) != 0; }
     bool IsDragging() const { return m_bDragging; }
     int GetCellSize() const { return m_nCell; }
+    HBITMAP GetScrollSkinBitmap() const { return m_hBitmap; }
     // The part's rectangle in client coordinates.
     CRect GetPartRect(int part) const;
     int HitTest(CPoint point) const;

@@ -18,6 +18,9 @@ public:
     // The frame around a hosted window, or null.
     static CSkinScrollWnd* FromHosted(HWND hHosted);
 
+    // A new skin for a frame already in place.
+    void SetBitmap(HBITMAP hBitmap);
+
     CSkinScrollBar& VerticalBar() { return m_sbVert; }
     CSkinScrollBar& HorizontalBar() { return m_sbHorz; }
     HWND GetHosted() const { return m_hHosted; }
