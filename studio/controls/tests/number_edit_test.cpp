@@ -6,6 +6,7 @@
 #include <string>
 
 #include "controls/EditWithSpin.h"
+#include "controls/MyEditWnd.h"
 #include "controls/SpinBox.h"
 #include "recording_parent.h"
 #include "res_pictures.h"
@@ -20,6 +21,13 @@ class FieldProbe : public CEditWithSpin {
 public:
     CWnd* Edit() { return &m_edit; }
     CWnd* Spin() { return &m_spin; }
+};
+
+// Never scrolls, so the typed text reaches the right edge whatever the font's
+// average width says.
+class EdgeProbe : public CMyEditWnd {
+public:
+    void NeverScroll() { m_nVisibleCount = 1000; }
 };
 
 class NumberEditTest : public ::testing::Test {
@@ -75,6 +83,26 @@ TEST_F(NumberEditTest, TypedCharactersFollowTheZeroRulesOnTheIntegerPart) {
     Type(L"ab+ ");
     EXPECT_STREQ(L"12", field.GetText());
     EXPECT_EQ(0u, Changes());
+}
+
+TEST_F(NumberEditTest, AFullFieldRefusesACharacterAtItsEdgeAndKeepsItsTail) {
+    EdgeProbe edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, CRect(10, 50, 70, 76), &parent, 4102));
+    edit.NeverScroll();
+    CString text, before;
+    for (int i = 0; i < 100; ++i) {
+        before = text;
+        edit.SendMessage(WM_CHAR, L'1' + i % 9, 1);
+        edit.GetText(text);
+        if (text == before) break;
+    }
+    ASSERT_GT(text.GetLength(), 2);
+    ASSERT_LT(text.GetLength(), 100);  // the edge was reached
+    // Away from the edge a character goes in and nothing after the caret is cut.
+    Click(&edit, 0, 10);
+    edit.SendMessage(WM_CHAR, L'7', 1);
+    edit.GetText(before);
+    EXPECT_STREQ(L"7" + text, before);
 }
 
 TEST_F(NumberEditTest, BackspaceAndCutTakeTheSelection) {
