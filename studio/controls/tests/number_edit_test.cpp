@@ -175,10 +175,15 @@ TEST_F(NumberEditTest, HeldSpinRepeatsUntilAnyReleaseOrLostCapture) {
     for (const Case& c : cases) {
         field.SetText(L"0", false);
         parent.Clear();
+        // The text as the first change is told, however fast the repeats follow.
+        CString first;
+        parent.onNotice = [&](const RecordingParent::Notice&) {
+            if (first.IsEmpty()) first = field.GetText();
+        };
         Mouse(field.Spin(), WM_LBUTTONDOWN, 8, c.y, MK_LBUTTON);
         // The first step comes at the press, before any timer.
         ASSERT_TRUE(PumpUntil([&] { return Changes() >= 1; }));
-        EXPECT_STREQ(CString(c.sign) + L"1", field.GetText());
+        EXPECT_STREQ(CString(c.sign) + L"1", first);
         ASSERT_TRUE(PumpUntil([&] { return Changes() >= 3; }));  // repeated while held
         if (c.releaseOutside)
             Mouse(field.Spin(), WM_LBUTTONUP, 200, -40);
@@ -189,6 +194,7 @@ TEST_F(NumberEditTest, HeldSpinRepeatsUntilAnyReleaseOrLostCapture) {
         Pump(700);
         EXPECT_EQ(after, Changes()) << "repeat kept running";
         EXPECT_EQ(nullptr, ::GetCapture());
+        parent.onNotice = nullptr;
     }
 }
 
