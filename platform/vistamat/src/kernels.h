@@ -39,8 +39,9 @@ struct SubjectCandidates {
     SubjectCell cell[kMaxSubjects];
 };
 constexpr int kLumaWeight = 8;
-// Below this alpha (of 255) a fit does not overrule a transparent key: screen noise.
-constexpr int kRefineFloor = 24;
+// Below this alpha (of 255) a fit does not overrule a transparent key: about 2.5
+// deviations of the screen noise projected on a subject line, so faint hair counts.
+constexpr int kRefineFloor = 12;
 // Above this alpha a fit does not lower the key's alpha.
 constexpr int kRefineTrust = 230;
 // Largest squared distance (in the fit's weighted units) of a pixel from the line
