@@ -18,6 +18,19 @@ inline CString ItemString(HMENU menu, UINT position) {
     return text;
 }
 
+// The system's menu font (lfMenuFont of the non-client metrics).
+LOGFONTW SystemMenuFont();
+
+// SC_ commands and their neighbours: the window commands of a system menu.
+inline bool IsWindowCommand(UINT command) {
+    UINT masked = command & 0xFFF0;
+    return masked >= 0xF000 && masked <= 0xF150;
+}
+
+// GetMessagePos at the last drawing of a grayed item under the selection; the
+// menu window refreshes it on a key press.
+DWORD& DisabledSelectionPos();
+
 // An RT_TOOLBAR resource (module, else AfxFindResourceHandle, else the current
 // resource module): version, width, height, count and the ids, the count checked
 // against the resource size. Null when missing or too short.

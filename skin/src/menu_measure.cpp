@@ -7,18 +7,11 @@
 #include "menu_colours.h"
 #include "menu_internal.h"
 
+using menu_internal::IsWindowCommand;
 using menu_internal::SkinnedMenu;
+using menu_internal::SystemMenuFont;
 
 namespace {
-
-LOGFONTW SystemMenuFont() {
-    // 500 bytes: the size older systems expect, larger than every layout's.
-    BYTE buffer[500] = {};
-    NONCLIENTMETRICSW* metrics = (NONCLIENTMETRICSW*)buffer;
-    metrics->cbSize = sizeof(NONCLIENTMETRICSW);
-    ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, metrics->cbSize, metrics, 0);
-    return metrics->lfMenuFont;
-}
 
 SIZE TextExtent(const LOGFONTW& logFont, const CString& text) {
     HDC screen = ::GetDC(nullptr);
@@ -34,12 +27,16 @@ SIZE TextExtent(const LOGFONTW& logFont, const CString& text) {
 
 CSize IconSizeOf(ZDMFC_MenuIcons* icons) { return icons ? icons->GetIconSize() : CSize(0, 0); }
 
-bool IsWindowCommand(UINT command) {
-    UINT masked = command & 0xFFF0;
-    return masked >= 0xF000 && masked <= 0xF150;
-}
-
 }  // namespace
+
+LOGFONTW menu_internal::SystemMenuFont() {
+    // 500 bytes: the size older systems expect, larger than every layout's.
+    BYTE buffer[500] = {};
+    NONCLIENTMETRICSW* metrics = (NONCLIENTMETRICSW*)buffer;
+    metrics->cbSize = sizeof(NONCLIENTMETRICSW);
+    ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, metrics->cbSize, metrics, 0);
+    return metrics->lfMenuFont;
+}
 
 BOOL ZDMFC_Menu::IsMenuBar(HMENU menu) {
     if (FindMenuItem((UINT)(ULONG_PTR)menu)) return !m_hParentMenu && !m_bIsPopupMenu;

@@ -143,6 +143,10 @@ public:
     static COLORREF GetMenuBarColor(HMENU menu = nullptr);
     static COLORREF GetMenuBarColorXP();
     void MeasureItem(LPMEASUREITEMSTRUCT measure) override;
+    void DrawItem(LPDRAWITEMSTRUCT draw) override;
+    virtual void DrawTitle(LPDRAWITEMSTRUCT draw, BOOL menuBar);
+    // Fills the window's client area with the menu colour.
+    virtual BOOL EraseBkgnd(HWND window, HDC dc);
 
     // --- class-wide settings ---
     static BOOL SetAcceleratorsDraw(BOOL draw);
@@ -184,6 +188,12 @@ protected:
     BOOL Replace(UINT id, UINT newId);
     BOOL IsMenuBar(HMENU menu);
     void MeasureItem_WinXP(LPMEASUREITEMSTRUCT measure, BOOL menuBar);
+    void DrawItem_WinXP(LPDRAWITEMSTRUCT draw, BOOL menuBar);
+    void DrawMenuTitle(LPDRAWITEMSTRUCT draw, BOOL menuBar);
+    // Marlett glyphs of the window commands SC_MINIMIZE, SC_MAXIMIZE, SC_CLOSE, SC_RESTORE.
+    void DrawSpecial_WinXP(CDC* dc, const RECT* rect, UINT command, UINT itemState);
+    void DrawSpecialCharStyle(CDC* dc, const RECT* rect, WCHAR glyph, UINT itemState);
+    void DrawSpecialChar(CDC* dc, const RECT* rect, WCHAR glyph, BOOL bold);
     static void DrawFrame(CDC* dc, CRect outer, CRect inner, COLORREF colour);
     static BOOL OnCalcFrameRect(HWND window, RECT* rect);
     ZDMFC_MenuItemDataTitle* GetMemuItemDataTitle();
