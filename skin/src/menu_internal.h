@@ -31,6 +31,9 @@ inline bool IsWindowCommand(UINT command) {
 // menu window refreshes it on a key press.
 DWORD& DisabledSelectionPos();
 
+// The popup that opened last; the menu hook reads and clears it.
+void SetLastOpenedMenu(HMENU menu);
+
 // An RT_TOOLBAR resource (module, else AfxFindResourceHandle, else the current
 // resource module): version, width, height, count and the ids, the count checked
 // against the resource size. Null when missing or too short.

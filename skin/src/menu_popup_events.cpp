@@ -15,6 +15,8 @@ HMENU g_lastOpenedMenu = nullptr;
 
 HMENU ZDMFC_Menu::LastOpenedMenu() { return g_lastOpenedMenu; }
 
+void menu_internal::SetLastOpenedMenu(HMENU menu) { g_lastOpenedMenu = menu; }
+
 void ZDMFC_Menu::SetLastMenuRect(HDC dc, RECT* rect) {
     if (m_bIsPopupMenu || !rect) return;
     HWND window = ::WindowFromDC(dc);

@@ -10,8 +10,12 @@
 #include "skin/ZDMFC_MenuIcons.h"
 #include "skin/ZDMFC_MenuItemData.h"
 
+class CSkinMenuHook;
+
 class AFX_EXT_CLASS ZDMFC_Menu : public CMenu {
     DECLARE_DYNAMIC(ZDMFC_Menu)
+    friend class CSkinMenuHook;
+
 public:
     // What RemoveMenu(text, …) removes around the named item.
     enum ESeperator { NONE = 0, HEAD = 1, TAIL = 2, BOTH = 3 };
@@ -195,6 +199,13 @@ protected:
     void DrawSpecialCharStyle(CDC* dc, const RECT* rect, WCHAR glyph, UINT itemState);
     void DrawSpecialChar(CDC* dc, const RECT* rect, WCHAR glyph, BOOL bold);
     static void DrawFrame(CDC* dc, CRect outer, CRect inner, COLORREF colour);
+    // The menu window's skinned frame and shadow; FALSE for a window without hook data.
+    static BOOL OnDrawBorder(HWND window, HDC dc, BOOL borderOnly);
+    // Captures the screen under the window once; the window's hook data.
+    static void* SetScreenBitmap(HWND window, HDC dc);
+    static void DrawShade(HWND window, HDC dc, CPoint point);
+    static BOOL OnInitMenuWnd(HWND window);
+    static BOOL OnUninitMenuWnd(HWND window);
     static BOOL OnCalcFrameRect(HWND window, RECT* rect);
     ZDMFC_MenuItemDataTitle* GetMemuItemDataTitle();
     // Takes this menu as parent of the skinned menu of popup, if any.
