@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "controls/ListStatic.h"
 #include "controls/SkinScrollWnd.h"
@@ -55,15 +56,18 @@ protected:
     RecordingParent owner;
 };
 
+// The numbers go on across the process (other tests here make popups too), so
+// the first one seen is 600 or later and each next one takes the next number.
 TEST_F(PopupListTest, PopupsAreNumberedFrom600) {
     auto first = Popup(0), second = Popup(0);
+    const int number = first->GetList().GetDlgCtrlID();
+    EXPECT_GE(number, 600);
+    EXPECT_EQ(number + 1, second->GetList().GetDlgCtrlID());
     wchar_t name[32] = {};
     ::GetWindowTextW(first->m_hWnd, name, 32);
-    EXPECT_STREQ(L"ListStatic600", name);
+    EXPECT_EQ(L"ListStatic" + std::to_wstring(number), std::wstring(name));
     ::GetWindowTextW(second->m_hWnd, name, 32);
-    EXPECT_STREQ(L"ListStatic601", name);
-    EXPECT_EQ(600, first->GetList().GetDlgCtrlID());
-    EXPECT_EQ(601, second->GetList().GetDlgCtrlID());
+    EXPECT_EQ(L"ListStatic" + std::to_wstring(number + 1), std::wstring(name));
     EXPECT_EQ((DWORD)(WS_EX_TOOLWINDOW | WS_EX_TOPMOST), first->GetExStyle() & (WS_EX_TOOLWINDOW | WS_EX_TOPMOST));
     EXPECT_EQ(20, first->GetList().GetItemHeight(0));
 }
