@@ -11,11 +11,18 @@
 #include "skin/SystemVersion.h"
 
 using namespace menu_colours;
+using menu_internal::FillSolid;
 using menu_internal::SystemMenuFont;
 
 DWORD& menu_internal::DisabledSelectionPos() {
     static DWORD position = 0;
     return position;
+}
+
+void menu_internal::FillSolid(HDC dc, const RECT& rect, COLORREF colour) {
+    HBRUSH brush = ::CreateSolidBrush(colour);
+    ::FillRect(dc, &rect, brush);
+    ::DeleteObject(brush);
 }
 
 namespace {
@@ -28,12 +35,6 @@ struct ItemColours {
     COLORREF column;
     COLORREF framePen;
 };
-
-void FillSolid(HDC dc, const RECT& rect, COLORREF colour) {
-    HBRUSH brush = ::CreateSolidBrush(colour);
-    ::FillRect(dc, &rect, brush);
-    ::DeleteObject(brush);
-}
 
 // A rectangle filled with fill (or hollow) and framed with a one-pixel pen.
 void FramedRect(HDC dc, const RECT& rect, COLORREF pen, const COLORREF* fill) {

@@ -4,9 +4,12 @@
 #include <algorithm>
 
 #include "menu_colours.h"
+#include "menu_internal.h"
 #include "skin/DrawHelpers.h"
 
 using menu_colours::MixColors86;
+
+using menu_internal::FillSolid;
 
 namespace {
 
@@ -19,12 +22,6 @@ const UINT kRoundBox = 0x20;
 const UINT kCentred = 0x40;
 
 COLORREF OwnOr(COLORREF own, COLORREF fallback) { return own == 0xFF000000 ? fallback : own; }
-
-void FillSolid(HDC dc, const RECT& rect, COLORREF colour) {
-    HBRUSH brush = ::CreateSolidBrush(colour);
-    ::FillRect(dc, &rect, brush);
-    ::DeleteObject(brush);
-}
 
 // A shadow line with a highlight line beside it (vertical) or under it.
 void EngravedLine(CDC* dc, int x, int y, int length, bool vertical) {

@@ -39,4 +39,7 @@ void SetLastOpenedMenu(HMENU menu);
 // against the resource size. Null when missing or too short.
 const WORD* FindToolBarResource(LPCWSTR name, HINSTANCE module, HINSTANCE* foundIn = nullptr);
 
+// Fills the rectangle with one colour (a brush made for the call).
+void FillSolid(HDC dc, const RECT& rect, COLORREF colour);
+
 }  // namespace menu_internal
