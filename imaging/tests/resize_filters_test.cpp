@@ -153,15 +153,11 @@ Request RandomRequest(std::mt19937& rng, int type, int interpolation) {
     r.rect.width = kind == 2 ? r.srcWidth : 1 + static_cast<int>(rng() % 36);
     r.rect.height = kind == 3 ? r.srcHeight : 1 + static_cast<int>(rng() % 28);
     r.mode = rng() % 4 ? 1 : 0;
-    const double factors[] = {0.3, 0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 2.5, 3.0, 0.9};
-    r.xFactor = factors[rng() % 10], r.yFactor = factors[rng() % 10];
+    ref::RandomFactors(rng, r.mode, std::min(r.rect.width, r.srcWidth - r.rect.x),
+                       std::min(r.rect.height, r.srcHeight - r.rect.y), r.xFactor, r.yFactor);
     const double fractions[] = {0, 0.2, 0.5, 0.8, 1.0 - 1e-8};
     r.xFraction = fractions[rng() % 5], r.yFraction = fractions[rng() % 5];
     r.dstWidth = 1 + static_cast<int>(rng() % 50), r.dstHeight = 1 + static_cast<int>(rng() % 40);
-    if (r.mode == 1) {  // keep the scaled (clipped) rectangle at least half a pixel
-        if (std::min(r.rect.width, r.srcWidth - r.rect.x) * r.xFactor < 0.6) r.xFactor = 1.0;
-        if (std::min(r.rect.height, r.srcHeight - r.rect.y) * r.yFactor < 0.6) r.yFactor = 1.0;
-    }
     return r;
 }
 

@@ -190,14 +190,10 @@ Request RandomRequest(std::mt19937& rng, int type) {
     r.rect.width = 1 + static_cast<int>(rng() % 45), r.rect.height = 1 + static_cast<int>(rng() % 35);
     r.mode = (rng() % 4) ? 1 : 0;
     r.interpolation = (rng() % 3) ? kInterLinear : kInterNearest;
-    const double factors[] = {0.3, 0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 2.5, 3.0, 0.9};
-    r.xFactor = factors[rng() % 10], r.yFactor = factors[rng() % 10];
+    ref::RandomFactors(rng, r.mode, std::min(r.rect.width, r.srcWidth - r.rect.x),
+                       std::min(r.rect.height, r.srcHeight - r.rect.y), r.xFactor, r.yFactor);
     r.xFraction = (rng() % 5) * 0.2, r.yFraction = (rng() % 4) * 0.25;
     r.dstWidth = 1 + static_cast<int>(rng() % 60), r.dstHeight = 1 + static_cast<int>(rng() % 50);
-    if (r.mode == 1) {  // keep the scaled (clipped) rectangle at least half a pixel
-        if (std::min(r.rect.width, r.srcWidth - r.rect.x) * r.xFactor < 0.6) r.xFactor = 1.0;
-        if (std::min(r.rect.height, r.srcHeight - r.rect.y) * r.yFactor < 0.6) r.yFactor = 1.0;
-    }
     return r;
 }
 
