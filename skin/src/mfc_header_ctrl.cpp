@@ -81,7 +81,11 @@ void ZDMFC_HeaderCtrl::OnPaint() {
 
     const bool image = m_imageHeader.IsValid() != FALSE;
     const int imageHeight = m_imageHeader.GetHeight();
-    if (image) m_imageHeader.DrawImage(&dc, client, CRect(1, 0, 2, imageHeight));
+    // Without an image the buffer would show through black.
+    if (image)
+        m_imageHeader.DrawImage(&dc, client, CRect(1, 0, 2, imageHeight));
+    else
+        dc.FillSolidRect(&client, ::GetSysColor(COLOR_BTNFACE));
     const int count = GetItemCount();
     for (int i = 0; i < count; ++i) {
         wchar_t caption[kCaptionLength] = {};
