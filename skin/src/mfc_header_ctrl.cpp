@@ -1,5 +1,6 @@
 #include "skin/ZDMFC_HeaderCtrl.h"
 
+#include "image_reload.h"
 #include "skin/ZDST_Helper.h"
 
 namespace {
@@ -29,21 +30,12 @@ void ZDMFC_HeaderCtrl::ApplyFont() {
     SetFont(&m_font, TRUE);
 }
 
-void ZDMFC_HeaderCtrl::SetHeaderImage(LPCWSTR path, BitmapFormat format) {
-    if (path == nullptr) return;
-    m_imageHeader.DestroyImage();
-    m_imageHeader.LoadFromFile(path, format);
-}
-
+void ZDMFC_HeaderCtrl::SetHeaderImage(LPCWSTR path, BitmapFormat format) { ReloadImage(m_imageHeader, path, format); }
 void ZDMFC_HeaderCtrl::SetHeaderImage(BYTE* data, DWORD length, BitmapFormat format) {
-    if (data == nullptr || length == 0) return;
-    m_imageHeader.DestroyImage();
-    m_imageHeader.LoadFromMemory(data, length, format);
+    ReloadImage(m_imageHeader, data, length, format);
 }
-
 void ZDMFC_HeaderCtrl::SetHeaderImage(LPCWSTR resourceName, HINSTANCE module, BitmapFormat format) {
-    m_imageHeader.DestroyImage();
-    m_imageHeader.LoadFromResource(module, resourceName, format);
+    ReloadImage(m_imageHeader, resourceName, module, format);
 }
 
 void ZDMFC_HeaderCtrl::PreSubclassWindow() {

@@ -1,14 +1,11 @@
 #include "skin/ZDMFC_ProgressCtrl.h"
 
+#include "image_reload.h"
+
 namespace {
 constexpr DWORD kKey = 0xFF00FF;  // transparent in images without alpha
 constexpr int kCorner = 9;
 
-void Reload(ZDST_Image& image, LPCWSTR path, BitmapFormat format) {
-    if (path == nullptr) return;
-    image.DestroyImage();
-    image.LoadFromFile(path, format);
-}
 }  // namespace
 
 IMPLEMENT_DYNAMIC(ZDMFC_ProgressCtrl, CProgressCtrl)
@@ -27,23 +24,23 @@ ZDMFC_ProgressCtrl::~ZDMFC_ProgressCtrl() {
     m_imageBack.DestroyImage();
 }
 
-void ZDMFC_ProgressCtrl::SetProgressBackImage(LPCWSTR path, BitmapFormat format) { Reload(m_imageBack, path, format); }
+void ZDMFC_ProgressCtrl::SetProgressBackImage(LPCWSTR path, BitmapFormat format) {
+    ReloadImage(m_imageBack, path, format);
+}
 void ZDMFC_ProgressCtrl::SetProgressBackImage(LPCWSTR resourceName, HINSTANCE module, BitmapFormat format) {
-    m_imageBack.DestroyImage();
-    m_imageBack.LoadFromResource(module, resourceName, format);
+    ReloadImage(m_imageBack, resourceName, module, format);
 }
 void ZDMFC_ProgressCtrl::SetProgressBackImage(BYTE* data, DWORD length, BitmapFormat format) {
-    m_imageBack.DestroyImage();
-    m_imageBack.LoadFromMemory(data, length, format);
+    ReloadImage(m_imageBack, data, length, format);
 }
-void ZDMFC_ProgressCtrl::SetProgressImage(LPCWSTR path, BitmapFormat format) { Reload(m_imageProgress, path, format); }
+void ZDMFC_ProgressCtrl::SetProgressImage(LPCWSTR path, BitmapFormat format) {
+    ReloadImage(m_imageProgress, path, format);
+}
 void ZDMFC_ProgressCtrl::SetProgressImage(LPCWSTR resourceName, HINSTANCE module, BitmapFormat format) {
-    m_imageProgress.DestroyImage();
-    m_imageProgress.LoadFromResource(module, resourceName, format);
+    ReloadImage(m_imageProgress, resourceName, module, format);
 }
 void ZDMFC_ProgressCtrl::SetProgressImage(BYTE* data, DWORD length, BitmapFormat format) {
-    m_imageProgress.DestroyImage();
-    m_imageProgress.LoadFromMemory(data, length, format);
+    ReloadImage(m_imageProgress, data, length, format);
 }
 
 void ZDMFC_ProgressCtrl::SetRoundRegion() {

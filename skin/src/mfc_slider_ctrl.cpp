@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "image_reload.h"
 #include "resource_ids.h"
 #include "skin/ScopedDC.h"
 
@@ -95,47 +96,37 @@ ZDMFC_SliderCtrl::~ZDMFC_SliderCtrl() {
 
 // --- images -----------------------------------------------------------------
 
+// The back image always loads with format detection.
 void ZDMFC_SliderCtrl::SetBackImage(LPCWSTR path, BitmapFormat) {
-    m_imageBack.DestroyImage();
-    m_imageBack.LoadFromFile(path, BMPFMT_AUTO);
+    ReloadImage(m_imageBack, path, BMPFMT_AUTO);
     FitToImages();
 }
 void ZDMFC_SliderCtrl::SetBackImage(LPCWSTR resourceName, HINSTANCE module, BitmapFormat) {
-    m_imageBack.DestroyImage();
-    m_imageBack.LoadFromResource(module, resourceName, BMPFMT_AUTO);
+    ReloadImage(m_imageBack, resourceName, module, BMPFMT_AUTO);
     FitToImages();
 }
 void ZDMFC_SliderCtrl::SetBackImage(BYTE* data, DWORD length, BitmapFormat) {
-    m_imageBack.DestroyImage();
-    m_imageBack.LoadFromMemory(data, length, BMPFMT_AUTO);
+    ReloadImage(m_imageBack, data, length, BMPFMT_AUTO);
     FitToImages();
 }
 void ZDMFC_SliderCtrl::SetThumbImage(LPCWSTR path, BitmapFormat format) {
-    m_imageThumb.DestroyImage();
-    m_imageThumb.LoadFromFile(path, format);
+    ReloadImage(m_imageThumb, path, format);
     FitToImages();
 }
 void ZDMFC_SliderCtrl::SetThumbImage(LPCWSTR resourceName, HINSTANCE module, BitmapFormat format) {
-    m_imageThumb.DestroyImage();
-    m_imageThumb.LoadFromResource(module, resourceName, format);
+    ReloadImage(m_imageThumb, resourceName, module, format);
     FitToImages();
 }
 void ZDMFC_SliderCtrl::SetThumbImage(BYTE* data, DWORD length, BitmapFormat format) {
-    m_imageThumb.DestroyImage();
-    m_imageThumb.LoadFromMemory(data, length, format);
+    ReloadImage(m_imageThumb, data, length, format);
     FitToImages();
 }
-void ZDMFC_SliderCtrl::SetBack2Image(LPCWSTR path, BitmapFormat format) {
-    m_imageBack2.DestroyImage();
-    m_imageBack2.LoadFromFile(path, format);
-}
+void ZDMFC_SliderCtrl::SetBack2Image(LPCWSTR path, BitmapFormat format) { ReloadImage(m_imageBack2, path, format); }
 void ZDMFC_SliderCtrl::SetBack2Image(LPCWSTR resourceName, HINSTANCE module, BitmapFormat format) {
-    m_imageBack2.DestroyImage();
-    m_imageBack2.LoadFromResource(module, resourceName, format);
+    ReloadImage(m_imageBack2, resourceName, module, format);
 }
 void ZDMFC_SliderCtrl::SetBack2Image(BYTE* data, DWORD length, BitmapFormat format) {
-    m_imageBack2.DestroyImage();
-    m_imageBack2.LoadFromMemory(data, length, format);
+    ReloadImage(m_imageBack2, data, length, format);
 }
 
 void ZDMFC_SliderCtrl::FitToImages() {

@@ -1,5 +1,6 @@
 #include "skin/ZDMFC_TabCtrl.h"
 
+#include "image_reload.h"
 #include "resource_ids.h"
 #include "skin/ScopedDC.h"
 #include "skin/ZDST_Helper.h"
@@ -49,24 +50,19 @@ bool ZDMFC_TabCtrl::SetTabBgImage(LPCWSTR resourceName, HINSTANCE module, Bitmap
 }
 
 bool ZDMFC_TabCtrl::Reload(ZDST_Image& image, LPCWSTR path, BitmapFormat format) {
-    if (path == nullptr) return false;
-    image.DestroyImage();
-    image.LoadFromFile(path, format);
+    if (!ReloadImage(image, path, format)) return false;
     RedrawNow();
     return true;
 }
 
 bool ZDMFC_TabCtrl::Reload(ZDST_Image& image, BYTE* data, DWORD length, BitmapFormat format) {
-    if (data == nullptr || length == 0) return false;
-    image.DestroyImage();
-    image.LoadFromMemory(data, length, format);
+    if (!ReloadImage(image, data, length, format)) return false;
     RedrawNow();
     return true;
 }
 
 bool ZDMFC_TabCtrl::Reload(ZDST_Image& image, LPCWSTR resourceName, HINSTANCE module, BitmapFormat format) {
-    image.DestroyImage();
-    image.LoadFromResource(module, resourceName, format);
+    ReloadImage(image, resourceName, module, format);
     RedrawNow();
     return true;
 }

@@ -1,5 +1,6 @@
 #include "skin/ZDMFC_TreeCtrl.h"
 
+#include "image_reload.h"
 #include "skin/ZDST_Helper.h"
 
 namespace {
@@ -41,21 +42,12 @@ void ZDMFC_TreeCtrl::SetLineColor(COLORREF colour) { m_clrLine = colour; }
 void ZDMFC_TreeCtrl::SetSelectedColor(COLORREF colour) { m_clrSelected = colour; }
 void ZDMFC_TreeCtrl::SetHoverColor(COLORREF colour) { m_clrHover = colour; }
 
-void ZDMFC_TreeCtrl::SetArrowImage(LPCWSTR path, BitmapFormat format) {
-    if (path == nullptr) return;
-    m_imageArrow.DestroyImage();
-    m_imageArrow.LoadFromFile(path, format);
-}
-
+void ZDMFC_TreeCtrl::SetArrowImage(LPCWSTR path, BitmapFormat format) { ReloadImage(m_imageArrow, path, format); }
 void ZDMFC_TreeCtrl::SetArrowImage(BYTE* data, DWORD length, BitmapFormat format) {
-    if (data == nullptr || length == 0) return;
-    m_imageArrow.DestroyImage();
-    m_imageArrow.LoadFromMemory(data, length, format);
+    ReloadImage(m_imageArrow, data, length, format);
 }
-
 void ZDMFC_TreeCtrl::SetArrowImage(LPCWSTR resourceName, HINSTANCE module, BitmapFormat format) {
-    m_imageArrow.DestroyImage();
-    m_imageArrow.LoadFromResource(module, resourceName, format);
+    ReloadImage(m_imageArrow, resourceName, module, format);
 }
 
 // --- items ---------------------------------------------------------------------------
