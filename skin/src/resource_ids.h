@@ -11,3 +11,5 @@
 
 // The default skin of the drawn dialog frame (ZDMFC_Window).
 #define IDB_ZDMFC_FRAME_SKIN 2000
+#define IDB_ZDMFC_SLIDER 2005
+#define IDB_ZDMFC_TAB 2007

@@ -165,10 +165,44 @@ def frame_skin():
     return c
 
 
+def slider():
+    """30 x 9: empty track left, middle and right (x 0-6) and filled ones (x 7-13),
+    5 high; the 16 x 9 thumb at x 14-29."""
+    c = Canvas(30, 9)
+    for x0, (line, fill) in ((0, (ACCENT, PALE)), (7, (ACCENT_DEEP, ACCENT))):
+        c.paint(rect(x0 + 3, 0, x0 + 4, 5), fill)
+        c.paint(rect(x0 + 3, 0, x0 + 4, 1), line)
+        c.paint(rect(x0 + 3, 4, x0 + 4, 5), line)
+        for edge_x in (x0, x0 + 4):
+            c.paint(rounded_rect(edge_x - (0 if edge_x == x0 else 3), 0, edge_x + (6 if edge_x == x0 else 3), 5, 2.0),
+                    line, box=(edge_x, 0, edge_x + 3, 5))
+            c.paint(rounded_rect(edge_x - (0 if edge_x == x0 else 3) + 1, 1,
+                                 edge_x + (6 if edge_x == x0 else 3) - 1, 4, 1.0), fill, box=(edge_x, 0, edge_x + 3, 5))
+    c.paint(rounded_rect(14, 0, 30, 9, 3.0), ACCENT_DEEP)
+    c.paint(rounded_rect(15, 1, 29, 8, 2.0), WHITE)
+    c.paint(rounded_rect(17, 3, 27, 6, 1.0), ACCENT)
+    return c
+
+
+def tab():
+    """22 x 22: the normal tab (x 0-10) and the selected one (x 11-21), each a
+    5-pixel left edge, a middle column and a 5-pixel right edge; rounded top
+    corners transparent, open at the bottom."""
+    c = Canvas(22, 22)
+    for x0, (line, fill) in ((0, (ACCENT, PALE)), (11, (ACCENT_DEEP, WHITE))):
+        c.paint(rounded_rect(x0, 0, x0 + 11, 26, 4.0), line, box=(x0, 0, x0 + 11, 22))
+        c.paint(rounded_rect(x0 + 1, 1, x0 + 10, 26, 3.0), fill, box=(x0, 0, x0 + 11, 22))
+        if x0 == 0:
+            c.paint(rect(0, 21, 11, 22), line)
+    return c
+
+
 BITMAPS = [
     ("button_default", default_button),
     ("check_box", check_box),
     ("radio_box", radio_box),
     ("scroll_bar", scroll_bar),
     ("frame_skin", frame_skin),
+    ("slider", slider),
+    ("tab", tab),
 ]

@@ -111,6 +111,20 @@ CDC* PASCAL CDC::FromHandle(HDC hDC) {
     });
 }
 
+CBrush* PASCAL CDC::GetHalftoneBrush() {
+    static CBrush* halftone = [] {
+        WORD rows[8];
+        for (int y = 0; y < 8; ++y) rows[y] = (y % 2 == 0) ? 0x5555 : 0xAAAA;
+        HBITMAP pattern = ::CreateBitmap(8, 8, 1, 1, rows);
+        CBrush* brush = new CBrush();
+        brush->Attach(::CreatePatternBrush(pattern));
+        // The brush keeps its own copy of the pattern.
+        ::DeleteObject(pattern);
+        return brush;
+    }();
+    return halftone;
+}
+
 void PASCAL CDC::DeleteTempMap() {
     DeleteTemporaries(GetThreadState()->tempDCs, [](CDC* p) { p->m_hDC = p->m_hAttribDC = nullptr; });
 }

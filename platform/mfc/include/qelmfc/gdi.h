@@ -148,6 +148,9 @@ public:
     CWnd* GetWindow() const;
 
     static CDC* PASCAL FromHandle(HDC hDC);
+    // A process-wide 8 x 8 checkerboard pattern brush (alternate pixels), as used
+    // for drag trackers drawn with PATINVERT; never deleted by the caller.
+    static CBrush* PASCAL GetHalftoneBrush();
     static void PASCAL DeleteTempMap();
     BOOL Attach(HDC hDC);
     HDC Detach();
