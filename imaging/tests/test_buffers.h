@@ -22,6 +22,16 @@ namespace imaging_test {
 
 constexpr std::uint8_t kCanary = 0xA5;
 
+inline std::size_t PageSize() {
+#if defined(_WIN32)
+    SYSTEM_INFO si;
+    GetSystemInfo(&si);
+    return si.dwPageSize;
+#else
+    return static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+#endif
+}
+
 // size bytes at (offset mod 32) from a 32-byte boundary, with 64 canary bytes
 // before and after; the contents start as the given fill.
 class CanaryBuffer {
@@ -92,15 +102,6 @@ public:
     }
 
 private:
-    static std::size_t PageSize() {
-#if defined(_WIN32)
-        SYSTEM_INFO si;
-        GetSystemInfo(&si);
-        return si.dwPageSize;
-#else
-        return static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-#endif
-    }
     std::uint8_t* base_;
     std::uint8_t* data_;
     std::size_t size_, span_;
@@ -153,15 +154,6 @@ private:
         munmap(base_, span_);
 #endif
         base_ = nullptr;
-    }
-    static std::size_t PageSize() {
-#if defined(_WIN32)
-        SYSTEM_INFO si;
-        GetSystemInfo(&si);
-        return si.dwPageSize;
-#else
-        return static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-#endif
     }
     std::uint8_t* base_ = nullptr;
     std::size_t step_, span_ = 0;
