@@ -317,11 +317,11 @@ public:
         for (const Goal& g : goals)
             for (const auto& [op, impls] : times_) {
                 if (op.rfind(g.opPrefix, 0) != 0) continue;
+                const bool fastest = g.peer[0] == '\0';
                 std::string peerName = g.peer;
                 double peer = 0;
                 for (const auto& [impl, t] : impls)
-                    if (IsPeer(impl) && (peerName.empty() ? peer == 0 || t < peer : impl == peerName))
-                        peer = t, peerName = g.peer[0] ? peerName : impl;
+                    if (IsPeer(impl) && (fastest ? peer == 0 || t < peer : impl == g.peer)) peer = t, peerName = impl;
                 if (peer == 0) continue;
                 for (const auto& [ours, time] : impls) {
                     if (!IsOurs(ours) || (g.ours[0] && ours != g.ours)) continue;
