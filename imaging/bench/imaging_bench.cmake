@@ -13,7 +13,7 @@ target_include_directories(qelcutdisp_bench_lib PUBLIC ${CMAKE_CURRENT_SOURCE_DI
 target_compile_definitions(qelcutdisp_bench_lib PUBLIC QELCUTDISP_STATIC PRIVATE QELCUTDISP_BUILD)
 target_compile_options(qelcutdisp_bench_lib PRIVATE -fno-sanitize=all)
 
-studio_add_benchmark(imaging_bench SOURCES bench/imaging_bench.cpp bench/kernel_bench.cpp LIBS qelcutdisp_bench_lib benchmark::benchmark)
+studio_add_benchmark(imaging_bench SOURCES bench/imaging_bench.cpp bench/kernel_bench.cpp bench/resize_bench.cpp LIBS qelcutdisp_bench_lib benchmark::benchmark)
 # The Windows build's timing program, run under Wine: the x64 lane's build tree
 # lies beside this one.
 target_compile_definitions(imaging_bench PRIVATE

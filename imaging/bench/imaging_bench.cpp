@@ -17,7 +17,11 @@
 #include <vector>
 
 #include "bench/kernel_bench.h"
+#include "bench/resize_bench.h"
 #include "export_calls.h"
+#include "core/cpu_info.h"
+#include "primitives/primitives.h"
+#include "primitives/variant_choice.h"
 #include "qelcutdisp.h"
 
 #if defined(IMAGING_BENCH_LIBYUV)
@@ -95,7 +99,22 @@ void SetZoomTransform(pixman_image_t* src, Frame f) {
 
 void RegisterAll() {
     for (const Frame f : kFrames) {
-        for (const imaging_bench::ExportCall& call : imaging_bench::ExportCalls()) Register(call.name, f, "qelcutdisp", call.run);
+        for (const imaging_bench::ExportCall& call : imaging_bench::ExportCalls()) {
+            Register(call.name, f, "qelcutdisp", call.run);  // the slot chosen at load
+            // Each variant's first slot the processor runs, beside the chosen one.
+            const int firstSlots[][2] = {{0, 0}, {2, 1}, {4, 2}, {5, 3}};  // slot, variant
+            for (const auto [slot, variant] : firstSlots) {
+                if (qelcutdisp::ChooseCpuVariantIndex(std::to_string(slot).c_str(), qelcutdisp::CpuHasSsse3(),
+                                                      qelcutdisp::CpuHasSse41(), qelcutdisp::CpuHasAvx()) != slot)
+                    continue;
+                Register(call.name, f, "qelcutdisp-V" + std::to_string(variant), [slot = slot, run = call.run](Pictures& p) {
+                    const int chosen = qelcutdisp::CpuVariantIndex;
+                    qelcutdisp::CpuVariantIndex = slot;
+                    run(p);
+                    qelcutdisp::CpuVariantIndex = chosen;
+                });
+            }
+        }
 #if defined(IMAGING_BENCH_LIBYUV)
         // libyuv's blend takes a premultiplied overlay onto 4-byte pixels and
         // divides by 256; "libyuv-pipeline" does the exports' own work with it:
@@ -278,6 +297,44 @@ public:
         }
     }
 
+    // The goals set for the library, each checked on every figure it covers:
+    // the time of ours over the peer's (the fastest peer where none is named)
+    // at most the limit.
+    void PrintGoals() const {
+        struct Goal {
+            const char* opPrefix;  // operations whose name starts so
+            const char* ours;      // our implementation, or any of ours when empty
+            const char* peer;      // the fastest peer when empty
+            double limit;
+        };
+        const Goal goals[] = {
+            {"ResizeLinear", "", "", 1.0},          {"ResizeCubic", "", "", 1.0},
+            {"ResizeLanczos", "", "OpenCV", 1.5},   {"RGBAToYUV422/", kOurs, "libyuv", 1.2},
+            {"RGBAToRGB/", kOurs, "libyuv", 1.2},
+        };
+        std::printf("\nGoals (time of ours / time of the peer, at most the limit)\n");
+        int met = 0, missed = 0;
+        for (const Goal& g : goals)
+            for (const auto& [op, impls] : times_) {
+                if (op.rfind(g.opPrefix, 0) != 0) continue;
+                const bool fastest = g.peer[0] == '\0';
+                std::string peerName = g.peer;
+                double peer = 0;
+                for (const auto& [impl, t] : impls)
+                    if (IsPeer(impl) && (fastest ? peer == 0 || t < peer : impl == g.peer)) peer = t, peerName = impl;
+                if (peer == 0) continue;
+                for (const auto& [ours, time] : impls) {
+                    if (!IsOurs(ours) || (g.ours[0] && ours != g.ours)) continue;
+                    const double ratio = time / peer;
+                    const bool ok = ratio <= g.limit;
+                    (ok ? met : missed)++;
+                    std::printf("%-4s %-40s %-13s vs %-10s %5.2f (limit %.1f)\n", ok ? "met" : "MISS", op.c_str(),
+                                ours.c_str(), peerName.c_str(), ratio, g.limit);
+                }
+            }
+        std::printf("%d met, %d missed\n", met, missed);
+    }
+
     static constexpr const char* kOurs = "qelcutdisp";
     static constexpr const char* kWine = "wine";
 
@@ -326,10 +383,12 @@ int main(int argc, char** argv) {
 #endif
     RegisterAll();
     RegisterKernelBenchmarks();
+    RegisterResizeBenchmarks();
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     TimeUnderWine(reporter);
     reporter.PrintRatios();
+    reporter.PrintGoals();
     return 0;
 }

@@ -415,6 +415,44 @@ TEST(ResizeDriver, RowsBeyondThirtyTwoBitOffsetsAreRefused) {
             }
 }
 
+// Base rows just inside 32-bit offsets while the taps below them lie past
+// 2^31 bytes (row 4 of rows 2^29 bytes apart): every method and variant reads
+// those rows where they are, with either step sign, and gives the bytes of the
+// same picture stored compactly. Only the rows are mapped, so a tap offset that
+// wraps faults.
+TEST(ResizeDriver, TapsPastThirtyTwoBitOffsetsReadTheirRows) {
+    constexpr int kRows = 8, kWidth = 16, kChannels = 4, kRowBytes = kWidth * kChannels;
+    constexpr int kStep = 1 << 29;
+    imaging_test::SparseRows sparse(kRows, kStep, kRowBytes);
+    if (!sparse.Valid()) GTEST_SKIP() << "no room for a 4 GiB address range in this process";
+    std::mt19937 rng(31);
+    const auto compact = imaging_test::RandomBytes(kRows * kRowBytes, rng);
+    // Rows 0-3 resized to 8: base rows up to 3, taps down to row 6.
+    const RoiSize dstSize = {20, 8};
+    for (const bool bottomUp : {false, true}) {
+        // Bottom-up: the picture's first row is the range's last.
+        for (int y = 0; y < kRows; ++y)
+            std::copy_n(compact.data() + y * kRowBytes, kRowBytes, sparse.Row(bottomUp ? kRows - 1 - y : y));
+        const std::uint8_t* src = sparse.Row(bottomUp ? kRows - 1 : 0);
+        for (int v = 0; v < 4; ++v)
+            for (int interpolation : {kInterNearest, kInterLinear, kInterCubic, kInterLanczos})
+                for (int channels : {1, 4}) {
+                    const int dstStep = dstSize.width * channels;
+                    std::vector<std::uint8_t> want(static_cast<std::size_t>(dstStep) * dstSize.height, 0x3C), got(want);
+                    RoiRect r1 = {0, 0, kWidth, 4}, r2 = r1;
+                    ASSERT_EQ(kDrivers[v](compact.data(), kWidth, kRows, kRowBytes, &r1, want.data(), dstStep, dstSize,
+                                          1.25, 2.0, 0, 0, channels, channels, 0, 0, interpolation, 1),
+                              kStsOk);
+                    ASSERT_EQ(kDrivers[v](src, kWidth, kRows, bottomUp ? -kStep : kStep, &r2, got.data(), dstStep,
+                                          dstSize, 1.25, 2.0, 0, 0, channels, channels, 0, 0, interpolation, 1),
+                              kStsOk)
+                        << "variant " << v << " interpolation " << interpolation << " bottom-up " << bottomUp;
+                    EXPECT_EQ(got, want) << "variant " << v << " interpolation " << interpolation << " channels "
+                                         << channels << " bottom-up " << bottomUp;
+                }
+    }
+}
+
 TEST(ResizeDriver, AllocationFailureLeavesTheDestination) {
     static int allocations, failAt;
     const HeapHooks saved = g_heapHooks;

@@ -22,6 +22,16 @@ namespace imaging_test {
 
 constexpr std::uint8_t kCanary = 0xA5;
 
+inline std::size_t PageSize() {
+#if defined(_WIN32)
+    SYSTEM_INFO si;
+    GetSystemInfo(&si);
+    return si.dwPageSize;
+#else
+    return static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+#endif
+}
+
 // size bytes at (offset mod 32) from a 32-byte boundary, with 64 canary bytes
 // before and after; the contents start as the given fill.
 class CanaryBuffer {
@@ -92,18 +102,62 @@ public:
     }
 
 private:
-    static std::size_t PageSize() {
-#if defined(_WIN32)
-        SYSTEM_INFO si;
-        GetSystemInfo(&si);
-        return si.dwPageSize;
-#else
-        return static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-#endif
-    }
     std::uint8_t* base_;
     std::uint8_t* data_;
     std::size_t size_, span_;
+};
+
+// `rows` rows of `width` bytes, `step` bytes apart, in one address range of
+// rows * step bytes of which only the rows are accessible: a picture whose
+// offsets reach past 32 bits at the cost of a few pages. Any read between the
+// rows faults. Reserving the range fails in a 32-bit process (Valid() false).
+class SparseRows {
+public:
+    SparseRows(int rows, std::size_t step, std::size_t width) : step_(step) {
+        const std::size_t page = PageSize();
+        span_ = step * static_cast<std::size_t>(rows);
+        if (step % page != 0 || width > step || span_ / step != static_cast<std::size_t>(rows)) return;
+        const std::size_t rowSpan = (width + page - 1) / page * page;
+#if defined(_WIN32)
+        base_ = static_cast<std::uint8_t*>(VirtualAlloc(nullptr, span_, MEM_RESERVE, PAGE_NOACCESS));
+        if (!base_) return;
+        for (int y = 0; y < rows; ++y)
+            if (!VirtualAlloc(Row(y), rowSpan, MEM_COMMIT, PAGE_READWRITE)) {
+                Release();
+                return;
+            }
+#else
+        void* range = mmap(nullptr, span_, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (range == MAP_FAILED) return;
+        base_ = static_cast<std::uint8_t*>(range);
+        for (int y = 0; y < rows; ++y)
+            if (mprotect(Row(y), rowSpan, PROT_READ | PROT_WRITE) != 0) {
+                Release();
+                return;
+            }
+#endif
+        valid_ = true;
+    }
+    ~SparseRows() { Release(); }
+    SparseRows(const SparseRows&) = delete;
+    SparseRows& operator=(const SparseRows&) = delete;
+    bool Valid() const { return valid_; }
+    std::uint8_t* Row(int y) { return base_ + step_ * static_cast<std::size_t>(y); }
+
+private:
+    void Release() {
+        valid_ = false;
+        if (!base_) return;
+#if defined(_WIN32)
+        VirtualFree(base_, 0, MEM_RELEASE);
+#else
+        munmap(base_, span_);
+#endif
+        base_ = nullptr;
+    }
+    std::uint8_t* base_ = nullptr;
+    std::size_t step_, span_ = 0;
+    bool valid_ = false;
 };
 
 // A source row of n random bytes: ending right before an inaccessible page (its

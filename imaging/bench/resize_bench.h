@@ -1,0 +1,4 @@
+// Benchmarks of the resize drivers, registered beside the exports'.
+#pragma once
+
+void RegisterResizeBenchmarks();
