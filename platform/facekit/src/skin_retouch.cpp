@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "grey_picture.h"
+#include "pixel_simd.h"
 
 namespace facekit {
 
@@ -128,29 +129,35 @@ void SkinRetouch::Apply(unsigned char* frame, int width, int height, const FaceM
                 if (i + 1 < n) rowMask_[i + 1] *= w;
             }
         }
-        // Without branches, so that the compiler can work eight pixels at a time;
-        // where the mask is 0 the pixel comes out as it was.
-        const float* mask = rowMask_.data();
-        const float* ga = rowA_.data();
-        const float* gb = rowB_.data();
-        for (int i = first; i <= last; ++i) {
-            unsigned char* p = row + size_t(i) * 4;
-            const float m = mask[i];
-            float b = p[0], g = p[1], r = p[2];
-            const float l = 0.114f * b + 0.587f * g + 0.299f * r;
-            const float q = ga[i] * l + gb[i];
-            const float change = m * smoothShare * (q + keepDetail * (l - q) - l);
-            b += change;
-            g += change;
-            r += change;
-            b += m * lift * b * (255 - b);
-            g += m * lift * g * (255 - g);
-            r += m * lift * r * (255 - r);
-            r += m * redUp * (255 - r);
-            g -= m * greenDown * g;
-            p[0] = (unsigned char)std::clamp(b + 0.5f, 0.0f, 255.0f);
-            p[1] = (unsigned char)std::clamp(g + 0.5f, 0.0f, 255.0f);
-            p[2] = (unsigned char)std::clamp(r + 0.5f, 0.0f, 255.0f);
+        // Eight pixels at a time, without branches: where the mask is 0 the pixel
+        // comes out as it was.
+        const __m256 share = _mm256_set1_ps(smoothShare), detail = _mm256_set1_ps(keepDetail);
+        const __m256 lift8 = _mm256_set1_ps(lift), redUp8 = _mm256_set1_ps(redUp);
+        const __m256 greenDown8 = _mm256_set1_ps(greenDown), full = _mm256_set1_ps(255);
+        for (int i = first; i <= last; i += 8) {
+            const __m256i lanes = simd::FirstLanes(last - i + 1);
+            int* p = reinterpret_cast<int*>(row) + i;
+            const __m256i pixels = _mm256_maskload_epi32(p, lanes);
+            const __m256 m = _mm256_maskload_ps(rowMask_.data() + i, lanes);
+            __m256 b = simd::Channel8(pixels, 0), g = simd::Channel8(pixels, 1), r = simd::Channel8(pixels, 2);
+            const __m256 l = _mm256_fmadd_ps(_mm256_set1_ps(0.114f), b,
+                                             _mm256_fmadd_ps(_mm256_set1_ps(0.587f), g,
+                                                             _mm256_mul_ps(_mm256_set1_ps(0.299f), r)));
+            const __m256 q = _mm256_fmadd_ps(_mm256_maskload_ps(rowA_.data() + i, lanes), l,
+                                             _mm256_maskload_ps(rowB_.data() + i, lanes));
+            const __m256 change = _mm256_mul_ps(
+                _mm256_mul_ps(m, share), _mm256_sub_ps(_mm256_fmadd_ps(detail, _mm256_sub_ps(l, q), q), l));
+            b = _mm256_add_ps(b, change);
+            g = _mm256_add_ps(g, change);
+            r = _mm256_add_ps(r, change);
+            // Whitening along the parabola, then ruddiness.
+            const __m256 ml = _mm256_mul_ps(m, lift8);
+            b = _mm256_fmadd_ps(_mm256_mul_ps(ml, b), _mm256_sub_ps(full, b), b);
+            g = _mm256_fmadd_ps(_mm256_mul_ps(ml, g), _mm256_sub_ps(full, g), g);
+            r = _mm256_fmadd_ps(_mm256_mul_ps(ml, r), _mm256_sub_ps(full, r), r);
+            r = _mm256_fmadd_ps(_mm256_mul_ps(m, redUp8), _mm256_sub_ps(full, r), r);
+            g = _mm256_fnmadd_ps(_mm256_mul_ps(m, greenDown8), g, g);
+            _mm256_maskstore_epi32(p, lanes, simd::Pack8(b, g, r, pixels));
         }
     }
 }
