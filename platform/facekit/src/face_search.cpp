@@ -7,7 +7,7 @@ namespace facekit {
 
 namespace {
 
-constexpr int kTileSide = 300;  // tiles of at most this many level pixels a side (a few ms each)
+constexpr int kTileSide = 540;  // tiles of at most this many level pixels a side
 constexpr int kTileOverlap = FaceDetector::kWindow + 8;
 constexpr float kLevelStep = 5.0f / 6.0f;
 constexpr double kSearchThreshold = 0.0;
