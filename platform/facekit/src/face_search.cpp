@@ -89,12 +89,6 @@ void FaceSearch::BuildLevel(const FrameView& frame, Level& level) {
     level.builtInPass = pass_;
 }
 
-long FaceSearch::StepCost(const Tile& tile) const {
-    // The HOG is most of a tile's work; the trained filters share the rest.
-    const long hog = tile.Cost() / 2;
-    return stepsTaken_ == 0 ? hog : (tile.Cost() - hog) / (detector_.Steps() - 1);
-}
-
 bool FaceSearch::TakeStep(std::vector<Detection>& found) {
     const Tile& tile = tiles_[next_];
     const Level& level = levels_[tile.level];
@@ -133,14 +127,20 @@ void FaceSearch::Step(const FrameView& frame, long budget, std::vector<Detection
         Level& level = levels_[tile.level];
         if (stepsTaken_ == 0 && level.builtInPass != pass_) {
             // A level is cut from the frame in which its first tile is begun; at
-            // a lower pace that is the frame's whole share.
-            if (!fullPace && spent > 0) break;
+            // a lower pace its HOG waits for the next frame.
+            if (!fullPace && spent + kSliceLimit / 2 > kSliceLimit) break;
             BuildLevel(frame, level);
-            if (!fullPace) break;
+            spent += kSliceLimit / 2;
         }
-        const long cost = StepCost(tile);
+        // Each step stands for an even share of the tile; the HOG is the largest
+        // (about half a tile's work): at a lower pace a large tile's HOG follows
+        // no other work in its frame.
+        const long cost = tile.Cost() / detector_.Steps();
         if (credit_ < cost) break;
-        if (!fullPace && spent > 0 && spent + cost > kSliceLimit) break;
+        if (!fullPace && spent > 0 &&
+            (spent + cost > kSliceLimit || (stepsTaken_ == 0 && tile.Cost() > kSliceLimit))) {
+            break;
+        }
         const int pass = pass_;
         TakeStep(found);
         credit_ -= cost;

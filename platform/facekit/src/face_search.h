@@ -17,7 +17,7 @@ public:
     // Tile pixels searched in one frame, about 5 ms of work.
     static constexpr long kFrameBudget = 300000;
     // At a lower pace: the most detector work one frame takes on (tile pixels).
-    static constexpr long kSliceLimit = 50000;
+    static constexpr long kSliceLimit = 100000;
 
     // Plans the passes for frames of this size (again when the size changes).
     void Plan(int width, int height);
@@ -44,8 +44,6 @@ private:
     };
 
     void BuildLevel(const FrameView& frame, Level& level);
-    // Tile pixels the next detector step of this (the current) tile stands for.
-    long StepCost(const Tile& tile) const;
     // Takes the current tile's next step (its level built); true when the tile is done.
     bool TakeStep(std::vector<Detection>& found);
 

@@ -1,5 +1,6 @@
 #include "face_warp.h"
 
+#include "grow_ahead.h"
 #include "pixel_simd.h"
 
 #include <algorithm>
@@ -111,9 +112,9 @@ void FaceWarp::Apply(unsigned char* frame, int width, int height, const Landmark
     const int n = right - left;
     if (copyWidth < 2 || copyBottom - copyTop < 2 || n < 8) return;
     const size_t stride = size_t(width) * 4, copyStride = size_t(copyWidth) * 4;
-    copy_.resize(copyStride * size_t(kBandRows + 2 * reach));
-    rowDx_.resize(n);
-    rowDy_.resize(n);
+    GrowAhead(copy_, copyStride * size_t(kBandRows + 2 * reach));
+    GrowAhead(rowDx_, size_t(n));
+    GrowAhead(rowDy_, size_t(n));
     const auto* source = reinterpret_cast<const uint32_t*>(copy_.data());
     const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
     const __m256 steps = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);

@@ -97,6 +97,19 @@ inline __m256 Channel8(__m256i pixels, int c) {
                                                _mm256_set1_epi32(255)));
 }
 
+// Channel c (0 B, 1 G, 2 R) of eight B, G, R, A pixels as 32-bit integers.
+inline __m256i Channel8i(__m256i pixels, int c) {
+    return _mm256_and_si256(_mm256_srlv_epi32(pixels, _mm256_set1_epi32(8 * c)), _mm256_set1_epi32(255));
+}
+
+// (b * kb + g * kg + r * kr + add) >> 8 on the 32-bit lanes (arithmetic shift).
+inline __m256i Weigh8(__m256i b, __m256i g, __m256i r, int kb, int kg, int kr, int add) {
+    const __m256i sum = _mm256_add_epi32(
+        _mm256_add_epi32(_mm256_mullo_epi32(b, _mm256_set1_epi32(kb)), _mm256_mullo_epi32(g, _mm256_set1_epi32(kg))),
+        _mm256_add_epi32(_mm256_mullo_epi32(r, _mm256_set1_epi32(kr)), _mm256_set1_epi32(add)));
+    return _mm256_srai_epi32(sum, 8);
+}
+
 // Eight pixels from float B, G, R (each clamped to 0-255, rounded) and the
 // fourth byte of `kept`.
 inline __m256i Pack8(__m256 b, __m256 g, __m256 r, __m256i kept) {
