@@ -1,5 +1,7 @@
 // dlib's HOG frontal face detector, run on one picture at a chosen number of
-// pyramid levels (the kit builds its own levels to spread the search).
+// pyramid levels (the kit builds its own levels to spread the search). Its work
+// can also be done in steps (the picture's HOG, then each of the trained
+// filters) so that a search spread over frames never stalls one frame.
 #pragma once
 
 #include <dlib/image_processing/frontal_face_detector.h>
@@ -29,9 +31,30 @@ public:
     void Detect(const GreyImage& image, const dlib::rectangle& area, double adjustThreshold,
                 std::vector<Detection>& out);
 
+    // The same in steps: Load (the HOG of the part inside `area`; false when it is
+    // smaller than the window), then Steps() - 1 calls of NextStep (one trained
+    // filter each); the last appends the faces found to `out`.
+    bool Load(const GreyImage& image, const dlib::rectangle& area);
+    // Steps of one whole detection, the HOG included.
+    int Steps() const { return 1 + int(filters_.size()); }
+    // True when the detection loaded last is complete.
+    bool NextStep(double adjustThreshold, std::vector<Detection>& out);
+
 private:
     using Scanner = dlib::scan_fhog_pyramid<dlib::pyramid_down<6>>;
-    dlib::object_detector<Scanner> detector_;
+    struct Found {
+        double score;
+        dlib::rectangle rect;
+    };
+
+    Scanner scanner_;
+    std::vector<Scanner::fhog_filterbank> filters_;
+    std::vector<double> biases_;
+    dlib::test_box_overlap overlap_;
+    // The detection in progress.
+    size_t nextFilter_ = 0;
+    float dx_ = 0, dy_ = 0;
+    std::vector<Found> found_;
 };
 
 }  // namespace facekit

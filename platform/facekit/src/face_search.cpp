@@ -68,6 +68,7 @@ void FaceSearch::Plan(int width, int height) {
 
 void FaceSearch::Restart() {
     next_ = 0;
+    stepsTaken_ = 0;
     ++pass_;
     credit_ = 0;
 }
@@ -88,31 +89,63 @@ void FaceSearch::BuildLevel(const FrameView& frame, Level& level) {
     level.builtInPass = pass_;
 }
 
+bool FaceSearch::TakeStep(std::vector<Detection>& found) {
+    const Tile& tile = tiles_[next_];
+    const Level& level = levels_[tile.level];
+    bool done;
+    if (stepsTaken_ == 0) {
+        done = !detector_.Load(level.image, tile.area);
+    } else {
+        const size_t from = found.size();
+        done = detector_.NextStep(kSearchThreshold, found);
+        // Level pixel edges to frame pixel-index coordinates.
+        const float k = 1.0f / level.scale;
+        for (size_t i = from; i < found.size(); ++i) {
+            const Box b = found[i].box;
+            found[i].box = Box{b.left * k - 0.5f, b.top * k - 0.5f, b.right * k - 0.5f, b.bottom * k - 0.5f};
+        }
+    }
+    ++stepsTaken_;
+    if (done) {
+        stepsTaken_ = 0;
+        if (++next_ == tiles_.size()) Restart();
+    }
+    return done;
+}
+
 void FaceSearch::Step(const FrameView& frame, long budget, std::vector<Detection>& found) {
     if (tiles_.empty()) return;
     halfFresh_ = false;
     const size_t from = found.size();
+    const bool fullPace = budget >= kFrameBudget;
     // Unused credit does not pile up beyond one frame's full pace.
     credit_ = std::min(credit_ + budget, kFrameBudget);
-    if (budget >= kFrameBudget) credit_ = std::max(credit_, tiles_[next_].Cost());
-    while (credit_ >= tiles_[next_].Cost()) {
+    if (fullPace) credit_ = std::max(credit_, tiles_[next_].Cost());
+    long spent = 0;
+    for (;;) {
         const Tile& tile = tiles_[next_];
         Level& level = levels_[tile.level];
-        // A level is cut from the frame in which its first tile is searched.
-        if (level.builtInPass != pass_) BuildLevel(frame, level);
-        std::vector<Detection> here;
-        detector_.Detect(level.image, tile.area, kSearchThreshold, here);
-        for (Detection& d : here) {
-            // Level pixel edges to frame pixel-index coordinates.
-            const float k = 1.0f / level.scale;
-            d.box = Box{d.box.left * k - 0.5f, d.box.top * k - 0.5f, d.box.right * k - 0.5f, d.box.bottom * k - 0.5f};
-            found.push_back(d);
+        if (stepsTaken_ == 0 && level.builtInPass != pass_) {
+            // A level is cut from the frame in which its first tile is begun; at
+            // a lower pace its HOG waits for the next frame.
+            if (!fullPace && spent + kSliceLimit / 2 > kSliceLimit) break;
+            BuildLevel(frame, level);
+            spent += kSliceLimit / 2;
         }
-        credit_ -= tile.Cost();
-        if (++next_ == tiles_.size()) {
-            Restart();
+        // Each step stands for an even share of the tile; the HOG is the largest
+        // (about half a tile's work): at a lower pace a large tile's HOG follows
+        // no other work in its frame.
+        const long cost = tile.Cost() / detector_.Steps();
+        if (credit_ < cost) break;
+        if (!fullPace && spent > 0 &&
+            (spent + cost > kSliceLimit || (stepsTaken_ == 0 && tile.Cost() > kSliceLimit))) {
             break;
         }
+        const int pass = pass_;
+        TakeStep(found);
+        credit_ -= cost;
+        spent += cost;
+        if (pass_ != pass) break;
     }
     MergeOverlapping(found, from);
 }

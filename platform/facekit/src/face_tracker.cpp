@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "stage_clock.h"
+
 namespace facekit {
 
 namespace {
@@ -80,6 +82,7 @@ void FaceTracker::Lose(const TrackedFace& face) {
 }
 
 bool FaceTracker::FindLostFace(const FrameView& frame, const Similarity& box) {
+    StageTimer timer(Stage::LostSearch);
     const Similarity toFrame = CropToFrame(box, kLostWindow, float(kCheckBox));
     SampleChip(frame, toFrame, kLostWindow, checkChip_);
     std::vector<Detection> found;
@@ -111,6 +114,7 @@ Similarity FaceTracker::FitBox(const Landmarks& l) const {
 }
 
 Landmarks FaceTracker::Predict(const FrameView& frame, const Similarity& box) {
+    StageTimer timer(Stage::Predict);
     const int size = int(std::lround(kChipBox * (1 + 2 * kChipMargin)));
     const Similarity toFrame = CropToFrame(box, size, float(kChipBox));
     SampleChip(frame, toFrame, size, chip_);
@@ -141,6 +145,7 @@ void FaceTracker::LookOfCrop(float& mean, float& spread) const {
 }
 
 bool FaceTracker::StillAFace(const FrameView& frame, const TrackedFace& face) {
+    StageTimer timer(Stage::Recheck);
     // The detector sees the face upright, its box at the window's scale.
     const Similarity toFrame = CropToFrame(face.box, kCheckWindow, float(kCheckBox));
     SampleChip(frame, toFrame, kCheckWindow, checkChip_);
@@ -250,7 +255,10 @@ void FaceTracker::Update(const FrameView& frame) {
     }
     // While faces are followed the search for more runs at a sixth of its pace.
     std::vector<Detection> found;
-    search_.Step(frame, faces_.empty() ? FaceSearch::kFrameBudget : FaceSearch::kFrameBudget / 6, found);
+    {
+        StageTimer timer(Stage::Search);
+        search_.Step(frame, faces_.empty() ? FaceSearch::kFrameBudget : FaceSearch::kFrameBudget / 6, found);
+    }
     AddFaces(frame, found);
 }
 

@@ -5,6 +5,7 @@
 
 #include "feature_touch.h"
 #include "pixel_simd.h"
+#include "stage_clock.h"
 
 namespace facekit {
 
@@ -63,8 +64,9 @@ void BeautyItem::Render(const Frame& frame, const std::vector<RenderFace>& faces
     params_.EffectiveWarps(warps, presets_);
     for (const RenderFace& f : faces) {
         const Landmarks& l = *f.landmarks;
-        masks_.Build(l, params_.skinDetect, frame.width, frame.height);
         const SkinTable* table = nullptr;
+        StageTimer masksTimer(Stage::Masks);
+        masks_.Build(l, params_.skinDetect, frame.width, frame.height);
         if (params_.skinDetect) {
             // The model's centre moves half-way to the colour of this face's
             // cheeks, each cheek counted only when it looks like skin.
@@ -97,11 +99,20 @@ void BeautyItem::Render(const Frame& frame, const std::vector<RenderFace>& faces
             skinTable_.Build(skin, cb, cr);
             table = &skinTable_;
         }
-        retouch_.Apply(frame.pixels, frame.width, frame.height, masks_, l.EyeDistance(), params_, table);
-        BrightenEyes(frame.pixels, frame.width, masks_, params_.eyeBright);
-        WhitenTeeth(frame.pixels, frame.width, masks_, params_.toothWhiten);
+        masksTimer.Stop();
+        {
+            StageTimer timer(Stage::Retouch);
+            retouch_.Apply(frame.pixels, frame.width, frame.height, masks_, l.EyeDistance(), params_, table);
+        }
+        {
+            StageTimer timer(Stage::Features);
+            BrightenEyes(frame.pixels, frame.width, masks_, params_.eyeBright);
+            WhitenTeeth(frame.pixels, frame.width, masks_, params_.toothWhiten);
+        }
+        StageTimer timer(Stage::Warp);
         warp_.Apply(frame.pixels, frame.width, frame.height, l, model.warps, warps);
     }
+    StageTimer timer(Stage::Filter);
     filters_.Apply(frame.pixels, size_t(frame.width) * frame.height, params_.filterLevel);
 }
 
@@ -199,6 +210,7 @@ void DrawSprite(const Frame& frame, const Picture& picture, Vec2 centre, Vec2 ac
 }  // namespace
 
 void PropItem::Render(const Frame& frame, const std::vector<RenderFace>& faces) const {
+    StageTimer timer(Stage::Prop);
     for (const RenderFace& f : faces) {
         if (f.propAlpha <= 0) continue;
         const Landmarks& l = *f.landmarks;

@@ -48,7 +48,7 @@ int Kit::Setup(const void* bytes, int size) {
     }
     if (!(setUp_ && name == modelName_)) {
         dlib::shape_predictor predictor;
-        if (!LoadShapePredictor(KitFolder() + wide, predictor)) return 0;
+        if (!LoadShapePredictor((modelFolder_.empty() ? KitFolder() : modelFolder_) + wide, predictor)) return 0;
         tracker_.SetPredictor(std::move(predictor));
         modelName_ = name;
     }

@@ -17,6 +17,9 @@ namespace facekit {
 class Kit {
 public:
     int Setup(const void* package, int size);
+    // Where Setup looks for the landmark model (with a trailing separator); by
+    // default the folder of the module holding the kit's code.
+    void SetModelFolder(const std::wstring& folder) { modelFolder_ = folder; }
     int LoadFaceModel(const void* package, int size);
     int CreateItem(const void* package, int size);
     int SetNumber(int item, const char* name, double value);
@@ -45,6 +48,7 @@ private:
 
     bool setUp_ = false;
     std::string modelName_;
+    std::wstring modelFolder_;
     SkinModel skin_;
     FaceModel faceModel_;
     FaceTracker tracker_;

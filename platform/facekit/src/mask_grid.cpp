@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "grow_ahead.h"
+
 namespace facekit {
 
 void Grid::Reset(int x0, int y0, int cell, int width, int height, float value) {
@@ -11,7 +13,8 @@ void Grid::Reset(int x0, int y0, int cell, int width, int height, float value) {
     cell_ = cell;
     w_ = std::max(width, 0);
     h_ = std::max(height, 0);
-    v_.assign(size_t(w_) * h_, value);
+    GrowAhead(v_, size_t(w_) * h_);
+    std::fill_n(v_.begin(), size_t(w_) * h_, value);
 }
 
 void Grid::FillPolygon(const Vec2* points, int n, float value) {
@@ -40,7 +43,7 @@ void Grid::Blur(int radius) {
     const float norm = 1.0f / (2 * radius + 1);
     for (int pass = 0; pass < 2; ++pass) {
         // Rows, then columns; outside reads the edge value.
-        scratch_.resize(std::max(w_, h_));
+        GrowAhead(scratch_, size_t(std::max(w_, h_)));
         for (int gy = 0; gy < h_; ++gy) {
             float* row = Row(gy);
             float sum = 0;
@@ -70,7 +73,7 @@ void Grid::SampleRow(int y, int x0, int count, float* out) const {
     const int gy0 = std::min(ry / cell_, h_ - 1), gy1 = std::min(gy0 + 1, h_ - 1);
     const float ty = float(ry - gy0 * cell_) / cell_;
     // The row between the two grid rows, then linear ramps between samples.
-    scratch_.resize(w_);
+    GrowAhead(scratch_, size_t(w_));
     const float* r0 = Row(gy0);
     const float* r1 = Row(gy1);
     for (int gx = 0; gx < w_; ++gx) scratch_[gx] = r0[gx] + (r1[gx] - r0[gx]) * ty;

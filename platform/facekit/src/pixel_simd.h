@@ -91,6 +91,37 @@ inline __m256i Over8(__m256i source, __m256i destination, int opacity) {
     return _mm256_or_si256(_mm256_andnot_si256(alpha, blended), _mm256_and_si256(destination, alpha));
 }
 
+// Channel c (0 B, 1 G, 2 R) of eight B, G, R, A pixels as floats.
+inline __m256 Channel8(__m256i pixels, int c) {
+    return _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srlv_epi32(pixels, _mm256_set1_epi32(8 * c)),
+                                               _mm256_set1_epi32(255)));
+}
+
+// Channel c (0 B, 1 G, 2 R) of eight B, G, R, A pixels as 32-bit integers.
+inline __m256i Channel8i(__m256i pixels, int c) {
+    return _mm256_and_si256(_mm256_srlv_epi32(pixels, _mm256_set1_epi32(8 * c)), _mm256_set1_epi32(255));
+}
+
+// (b * kb + g * kg + r * kr + add) >> 8 on the 32-bit lanes (arithmetic shift).
+inline __m256i Weigh8(__m256i b, __m256i g, __m256i r, int kb, int kg, int kr, int add) {
+    const __m256i sum = _mm256_add_epi32(
+        _mm256_add_epi32(_mm256_mullo_epi32(b, _mm256_set1_epi32(kb)), _mm256_mullo_epi32(g, _mm256_set1_epi32(kg))),
+        _mm256_add_epi32(_mm256_mullo_epi32(r, _mm256_set1_epi32(kr)), _mm256_set1_epi32(add)));
+    return _mm256_srai_epi32(sum, 8);
+}
+
+// Eight pixels from float B, G, R (each clamped to 0-255, rounded) and the
+// fourth byte of `kept`.
+inline __m256i Pack8(__m256 b, __m256 g, __m256 r, __m256i kept) {
+    const __m256 half = _mm256_set1_ps(0.5f), zero = _mm256_setzero_ps(), top = _mm256_set1_ps(255);
+    auto byte = [&](__m256 v) {
+        return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(_mm256_add_ps(v, half), zero), top));
+    };
+    const __m256i bgr = _mm256_or_si256(_mm256_or_si256(byte(b), _mm256_slli_epi32(byte(g), 8)),
+                                        _mm256_slli_epi32(byte(r), 16));
+    return _mm256_or_si256(bgr, _mm256_and_si256(kept, _mm256_set1_epi32(int(0xFF000000u))));
+}
+
 // Lanes [0, count) set, for the partial vector at the end of a row.
 inline __m256i FirstLanes(int count) {
     return _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));

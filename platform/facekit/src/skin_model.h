@@ -22,6 +22,8 @@ class SkinTable {
 public:
     void Build(const SkinModel& model, float cb, float cr);
     uint8_t Weight(int b, int g, int r) const;
+    // The weights, 128 x 128: row Cb / 2, column Cr / 2.
+    const uint8_t* Table() const { return &table_[0][0]; }
 
 private:
     uint8_t table_[128][128] = {};

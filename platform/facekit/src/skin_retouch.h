@@ -25,6 +25,7 @@ private:
 
     Grid mean_, meanSq_, a_, b_;
     std::vector<float> rowMask_, rowA_, rowB_;
+    std::vector<int> columnSum_, columnSquares_;
 };
 
 }  // namespace facekit
