@@ -11,11 +11,6 @@ constexpr size_t kLinkStartLength = 7;
 // The outside image control for picture files, and its loading interface.
 const CLSID kImageControlClass = {0x06ADA938, 0x0FB0, 0x4BC0, {0xB1, 0x9B, 0x0A, 0x38, 0xAB, 0x17, 0xF1, 0x82}};
 const IID kImageControlLoader = {0x0C1CF2DF, 0x05A3, 0x4FEF, {0x8C, 0xD4, 0xF5, 0xCF, 0xC4, 0x35, 0x5A, 0x16}};
-// Its first method after those of IDispatch loads the picture file.
-struct IImageControlLoader : public IDispatch {
-    virtual HRESULT STDMETHODCALLTYPE LoadPicture(BSTR path) = 0;
-};
-
 CHARFORMAT2W EmptyFormat() {
     CHARFORMAT2W format = {};
     format.cbSize = sizeof(CHARFORMAT2W);
@@ -29,6 +24,13 @@ DWORD CALLBACK ReadCallBack(DWORD_PTR cookie, BYTE* buffer, LONG count, LONG* do
     return ok ? 0 : 1;
 }
 }  // namespace
+
+// The image control's loading interface: its first method after those of IDispatch
+// loads the picture file. Outside the anonymous namespace on purpose: there the
+// compiler sees no class implementing it and drops the call as unreachable.
+struct IImageControlLoader : public IDispatch {
+    virtual HRESULT STDMETHODCALLTYPE LoadPicture(BSTR path) = 0;
+};
 
 BEGIN_MESSAGE_MAP(ZDMFC_RichEdit, CRichEditCtrl)
     ON_WM_CREATE()

@@ -1,5 +1,6 @@
 // The skinned report list with its records as rows (insert, update, delete, sort by
-// column clicks) and owner-drawn colours, and its header's locked columns.
+// column clicks) and owner-drawn colours, and its header's locked columns and
+// captions cut to 63 characters.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -140,6 +141,35 @@ TEST_F(ListTest, LockedHeaderColumnsKeepTheirWidth) {
     EXPECT_EQ(100, drag(0));
     EXPECT_EQ(100, drag(1));
     EXPECT_GT(drag(2), 100);
+}
+
+TEST_F(ListTest, HeaderCaptionsAreCutTo63Characters) {
+    // Room for the whole caption, so that nothing is cut by width.
+    parent.SetWindowPos(nullptr, 0, 0, 1100, 300, SWP_NOMOVE | SWP_NOZORDER);
+    list.SetWindowPos(nullptr, 0, 0, 1080, 250, SWP_NOMOVE | SWP_NOZORDER);
+    list.InsertColumn(0, L"", LVCFMT_LEFT, 1040);
+    HWND header = ListView_GetHeader(list.m_hWnd);
+    struct Case {
+        int spaces;
+        bool drawn;
+    };
+    // 62 spaces leave the first X as character 63; 63 spaces push all of them out.
+    for (const Case& c : {Case{63, false}, Case{62, true}}) {
+        std::wstring caption = std::wstring(c.spaces, L' ') + L"XXXX";
+        HDITEMW item = {};
+        item.mask = HDI_TEXT;
+        item.pszText = &caption[0];
+        Header_SetItem(header, 0, &item);
+        ::RedrawWindow(header, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        CRect rect;
+        Header_GetItemRect(header, 0, &rect);
+        HDC dc = ::GetDC(header);
+        bool dark = false;  // any caption pixel: smoothed glyphs are dark, not pure black
+        for (int y = rect.top; y < rect.bottom && !dark; ++y)
+            for (int x = rect.left + 4; x < rect.right - 4 && !dark; ++x) dark = GetGValue(::GetPixel(dc, x, y)) < 0x80;
+        ::ReleaseDC(header, dc);
+        EXPECT_EQ(c.drawn, dark) << c.spaces << " spaces before the caption's text";
+    }
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 // The message display: "http://" addresses turned into links inside appended text,
 // the selection kept, links on a background, RTF saved and loaded, the copy command,
-// and bitmaps inserted through the image data object.
+// bitmaps inserted through the image data object, and picture files through the
+// outside image control (a stand-in registered in this process).
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "dialog_answerer.h"
+#include "image_control_stand_in.h"
+#include "picture_files.h"
 #include "skin/ZDMFC_RichEdit.h"
 
 namespace {
@@ -21,6 +25,12 @@ protected:
         edit.DestroyWindow();
         parent.DestroyWindow();
         ::OleUninitialize();
+    }
+    // The caller releases it.
+    IRichEditOle* Ole() {
+        IRichEditOle* ole = nullptr;
+        edit.SendMessage(EM_GETOLEINTERFACE, 0, (LPARAM)&ole);
+        return ole;
     }
     CHARFORMAT2W FormatAt(long at) {
         edit.SetSel(at, at + 1);
@@ -105,6 +115,36 @@ TEST_F(RichEditTest, RtfSavedAndLoaded) {
     EXPECT_FALSE(edit.SaveMessage(L"no such folder\\messages.rtf"));
 }
 
+TEST_F(RichEditTest, CancelledSaveDialogWritesNothing) {
+    wchar_t previous[MAX_PATH] = {};
+    ::GetCurrentDirectoryW(MAX_PATH, previous);
+    // An empty folder of its own, where the dialog opens: any file saved would show.
+    const std::wstring folder = std::wstring(previous) + L"\\cancelled_save";
+    ::CreateDirectoryW(folder.c_str(), nullptr);
+    ASSERT_TRUE(::SetCurrentDirectoryW(folder.c_str()));
+    edit.InsertString(L"not to be saved", 0);
+    bool saved = false;
+    int dialogs = 0;
+    {
+        DialogAnswerer cancel = DialogAnswerer::PressButton(IDCANCEL);
+        saved = edit.SaveMessage(nullptr);
+        dialogs = cancel.Count();
+    }
+    WIN32_FIND_DATAW found = {};
+    HANDLE search = ::FindFirstFileW((folder + L"\\*.*").c_str(), &found);
+    std::wstring files;
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            if (found.cFileName[0] != L'.') files += std::wstring(found.cFileName) + L"|";
+        } while (::FindNextFileW(search, &found));
+        ::FindClose(search);
+    }
+    ::SetCurrentDirectoryW(previous);
+    EXPECT_TRUE(saved) << "a cancelled save counts as success";
+    EXPECT_EQ(1, dialogs) << "the save dialog was shown and cancelled";
+    EXPECT_EQ(L"", files);
+}
+
 TEST_F(RichEditTest, BitmapsGoInAsCopiesAndMissingImageControlFails) {
     CImageDataObject* empty = new CImageDataObject;
     EXPECT_EQ(2u, empty->AddRef()) << "the creator holds the first reference";
@@ -123,8 +163,7 @@ TEST_F(RichEditTest, BitmapsGoInAsCopiesAndMissingImageControlFails) {
     EXPECT_TRUE(edit.InsertImage(&bitmap, 9));
     BITMAP info = {};
     EXPECT_EQ((int)sizeof(info), bitmap.GetObject(sizeof(info), &info)) << "the caller's bitmap stays alive";
-    IRichEditOle* ole = nullptr;
-    edit.SendMessage(EM_GETOLEINTERFACE, 0, (LPARAM)&ole);
+    IRichEditOle* ole = Ole();
     ASSERT_NE(nullptr, ole);
     EXPECT_EQ(1, ole->GetObjectCount());
     REOBJECT inserted = {};
@@ -134,6 +173,27 @@ TEST_F(RichEditTest, BitmapsGoInAsCopiesAndMissingImageControlFails) {
 
     EXPECT_FALSE(edit.InsertImage(L"picture.png", 3)) << "no image control registered";
     EXPECT_EQ(1, ole->GetObjectCount());
+    ole->Release();
+}
+
+TEST_F(RichEditTest, PictureFilesGoInThroughTheImageControl) {
+    ASSERT_TRUE(WriteFile(L"control_picture.bmp", EncodeBmp(Picture(12, 10, {200, 40, 40, 255}), 24)));
+    ImageControlStandIn control;
+    ASSERT_TRUE(control.Registered());
+    edit.InsertString(L"picture:", 0);
+    EXPECT_FALSE(edit.InsertImage(L"no such picture.bmp", 4)) << "the control fails to load it";
+    EXPECT_TRUE(edit.InsertImage(L"control_picture.bmp", 7));
+    EXPECT_EQ(L"no such picture.bmp|control_picture.bmp|", ImageControlStandIn::LoadedPaths());
+
+    IRichEditOle* ole = Ole();
+    ASSERT_NE(nullptr, ole);
+    ASSERT_EQ(1, ole->GetObjectCount());
+    REOBJECT inserted = {};
+    inserted.cbStruct = sizeof(inserted);
+    EXPECT_EQ(S_OK, ole->GetObject(0, &inserted, REO_GETOBJ_NO_INTERFACES));
+    EXPECT_EQ(7u, inserted.dwUser);
+    EXPECT_TRUE(inserted.dwFlags & REO_BELOWBASELINE);
+    EXPECT_EQ(8, inserted.cp) << "appended after the text";
     ole->Release();
 }
 
