@@ -26,11 +26,24 @@ protected:
         parent.DestroyWindow();
         ::OleUninitialize();
     }
-    // The caller releases it.
-    IRichEditOle* Ole() {
+    // The embedded objects' count, and the first one's description without its
+    // interfaces (cbStruct 0 when there is none).
+    int ObjectCount() {
         IRichEditOle* ole = nullptr;
         edit.SendMessage(EM_GETOLEINTERFACE, 0, (LPARAM)&ole);
-        return ole;
+        if (ole == nullptr) return -1;
+        const int count = ole->GetObjectCount();
+        ole->Release();
+        return count;
+    }
+    REOBJECT FirstObject() {
+        REOBJECT object = {};
+        object.cbStruct = sizeof(object);
+        IRichEditOle* ole = nullptr;
+        edit.SendMessage(EM_GETOLEINTERFACE, 0, (LPARAM)&ole);
+        if (ole == nullptr || ole->GetObject(0, &object, REO_GETOBJ_NO_INTERFACES) != S_OK) object.cbStruct = 0;
+        if (ole) ole->Release();
+        return object;
     }
     CHARFORMAT2W FormatAt(long at) {
         edit.SetSel(at, at + 1);
@@ -163,17 +176,13 @@ TEST_F(RichEditTest, BitmapsGoInAsCopiesAndMissingImageControlFails) {
     EXPECT_TRUE(edit.InsertImage(&bitmap, 9));
     BITMAP info = {};
     EXPECT_EQ((int)sizeof(info), bitmap.GetObject(sizeof(info), &info)) << "the caller's bitmap stays alive";
-    IRichEditOle* ole = Ole();
-    ASSERT_NE(nullptr, ole);
-    EXPECT_EQ(1, ole->GetObjectCount());
-    REOBJECT inserted = {};
-    inserted.cbStruct = sizeof(inserted);
-    EXPECT_EQ(S_OK, ole->GetObject(0, &inserted, REO_GETOBJ_NO_INTERFACES));
+    EXPECT_EQ(1, ObjectCount());
+    const REOBJECT inserted = FirstObject();
+    ASSERT_NE(0u, inserted.cbStruct);
     EXPECT_EQ(9u, inserted.dwUser);
 
     EXPECT_FALSE(edit.InsertImage(L"picture.png", 3)) << "no image control registered";
-    EXPECT_EQ(1, ole->GetObjectCount());
-    ole->Release();
+    EXPECT_EQ(1, ObjectCount());
 }
 
 TEST_F(RichEditTest, PictureFilesGoInThroughTheImageControl) {
@@ -185,16 +194,12 @@ TEST_F(RichEditTest, PictureFilesGoInThroughTheImageControl) {
     EXPECT_TRUE(edit.InsertImage(L"control_picture.bmp", 7));
     EXPECT_EQ(L"no such picture.bmp|control_picture.bmp|", ImageControlStandIn::LoadedPaths());
 
-    IRichEditOle* ole = Ole();
-    ASSERT_NE(nullptr, ole);
-    ASSERT_EQ(1, ole->GetObjectCount());
-    REOBJECT inserted = {};
-    inserted.cbStruct = sizeof(inserted);
-    EXPECT_EQ(S_OK, ole->GetObject(0, &inserted, REO_GETOBJ_NO_INTERFACES));
+    EXPECT_EQ(1, ObjectCount());
+    const REOBJECT inserted = FirstObject();
+    ASSERT_NE(0u, inserted.cbStruct);
     EXPECT_EQ(7u, inserted.dwUser);
     EXPECT_TRUE(inserted.dwFlags & REO_BELOWBASELINE);
     EXPECT_EQ(8, inserted.cp) << "appended after the text";
-    ole->Release();
 }
 
 }  // namespace
