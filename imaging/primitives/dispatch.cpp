@@ -1,17 +1,19 @@
 // Dispatch entries: each passes its arguments unchanged to the variant entry in
 // slot CpuVariantIndex of its six-slot table.
 #include "primitives/primitives.h"
+#include "primitives/variant_choice.h"
 
 namespace qelcutdisp {
 
-int CpuVariantIndex = 0;
+// Set when the library loads, before any entry runs.
+int CpuVariantIndex = CpuVariantIndexAtLoad();
 
 namespace {
 
 template <class Fn>
 struct DispatchTable {
     Fn slots[6];
-    // An index outside the table (nothing sets one) falls back to variant 0.
+    // An index outside the table falls back to variant 0.
     Fn Pick() const {
         const unsigned i = static_cast<unsigned>(CpuVariantIndex);
         return slots[i < 6 ? i : 0];

@@ -11,8 +11,8 @@
 namespace qelcutdisp {
 
 // Slot (0 to 5) of every dispatch table: slots 0 and 1 lead to variant 0, 2 and 3
-// to variant 1, 4 to variant 2, 5 to variant 3. It starts at 0 and nothing
-// assigns it.
+// to variant 1, 4 to variant 2, 5 to variant 3. Chosen when the library loads
+// (primitives/variant_choice.h).
 extern int CpuVariantIndex;
 
 #define QEL_PRIMITIVE_SIGNATURES(V)                                                                               \

@@ -9,6 +9,7 @@
 #include "resize/geometry_impl.h"
 #include "resize/super_sample_driver_impl.h"
 #include "resize/supersample/super_sample.h"
+#include "resize/taps/lanczos_weights.h"
 
 // Picks the variant's super-sampling kernel of a layout by element type.
 #define QEL_SUPER_SAMPLE_PICK(V, LAYOUT, ...)                                                           \
@@ -24,6 +25,9 @@
         static void* Alloc32(int n) { return ALLOC32(n); }                                                          \
         static void* Alloc16(int n) { return ALLOC16(n); }                                                          \
         static void Free(void* p) { FREE(p); }                                                                      \
+        static void LanczosWeights(const float* f, int count, float* w) {                                           \
+            ResizeLanczosWeights_##V(f, static_cast<unsigned>(count), w, ResizeLanczosTable);                       \
+        }                                                                                                           \
     };                                                                                                              \
     struct SuperSamplesOf##V {                                                                                      \
         template <class T>                                                                                          \

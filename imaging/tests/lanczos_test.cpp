@@ -263,8 +263,7 @@ TEST(LanczosPlanes, EverySlotOfEverySetMatchesTheClampedSixTapSum) {
                         for (int c = 0; c < (interleaved && layout == 1 ? 4 : channels); ++c) {
                             const std::size_t e = static_cast<std::size_t>(i) * dstStep + static_cast<std::size_t>(k) * stride + c;
                             if (c == 3 && layout == 1) {
-                                for (const auto& o : outs)
-                                    for (int x = 0; x < es; ++x) ASSERT_EQ(o[e * es + x], 0x6B);
+                                for (const auto& o : outs) ASSERT_TRUE(imaging_test::Untouched(o, es, e, 0x6B));
                                 continue;
                             }
                             double want = 0, magnitude = 0;
@@ -282,10 +281,7 @@ TEST(LanczosPlanes, EverySlotOfEverySetMatchesTheClampedSixTapSum) {
                             want = std::min(hi, std::max(lo, want));
                             const double tolerance = type == 2 ? 1e-5 * magnitude + 1e-4 : 1.0;
                             for (int set = 0; set < kKernelSetCount; ++set) {
-                                const unsigned char* o = outs[set].data();
-                                const double got = type == 0 ? o[e]
-                                                   : type == 1 ? reinterpret_cast<const std::uint16_t*>(o)[e]
-                                                               : reinterpret_cast<const float*>(o)[e];
+                                const double got = imaging_test::ElementAt(outs[set], type, e);
                                 ASSERT_NEAR(got, want, tolerance) << kSetNames[set] << " slot " << 64 + slot << " layout "
                                                                   << layout << " trial " << trial;
                             }

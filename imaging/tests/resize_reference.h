@@ -76,6 +76,16 @@ inline AxisSamples Axis(int origin, int w, int extent, int dst, double f, double
     return a;
 }
 
+// Random scale factors of a test request; in mode 1 a factor that would scale
+// the clipped rectangle below half a pixel becomes 1.
+template <class Rng>
+inline void RandomFactors(Rng& rng, int mode, int clippedWidth, int clippedHeight, double& xFactor, double& yFactor) {
+    const double factors[] = {0.3, 0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 2.5, 3.0, 0.9};
+    xFactor = factors[rng() % 10], yFactor = factors[rng() % 10];
+    if (mode == 1 && clippedWidth * xFactor < 0.6) xFactor = 1.0;
+    if (mode == 1 && clippedHeight * yFactor < 0.6) yFactor = 1.0;
+}
+
 // Sample access of element type T in an image of rows `step` bytes apart.
 template <class T>
 T At(const std::uint8_t* base, std::ptrdiff_t stepBytes, int row, int element) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "core/aligned_buffer.h"
@@ -189,14 +190,10 @@ Request RandomRequest(std::mt19937& rng, int type) {
     r.rect.width = 1 + static_cast<int>(rng() % 45), r.rect.height = 1 + static_cast<int>(rng() % 35);
     r.mode = (rng() % 4) ? 1 : 0;
     r.interpolation = (rng() % 3) ? kInterLinear : kInterNearest;
-    const double factors[] = {0.3, 0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 2.5, 3.0, 0.9};
-    r.xFactor = factors[rng() % 10], r.yFactor = factors[rng() % 10];
+    ref::RandomFactors(rng, r.mode, std::min(r.rect.width, r.srcWidth - r.rect.x),
+                       std::min(r.rect.height, r.srcHeight - r.rect.y), r.xFactor, r.yFactor);
     r.xFraction = (rng() % 5) * 0.2, r.yFraction = (rng() % 4) * 0.25;
     r.dstWidth = 1 + static_cast<int>(rng() % 60), r.dstHeight = 1 + static_cast<int>(rng() % 50);
-    if (r.mode == 1) {  // keep the scaled (clipped) rectangle at least half a pixel
-        if (std::min(r.rect.width, r.srcWidth - r.rect.x) * r.xFactor < 0.6) r.xFactor = 1.0;
-        if (std::min(r.rect.height, r.srcHeight - r.rect.y) * r.yFactor < 0.6) r.yFactor = 1.0;
-    }
     return r;
 }
 
@@ -377,9 +374,6 @@ TEST(ResizeDriver, ChecksAndRefusals) {
         {src, dst, 8, 8, {0, 0, 9, 4}, {4, 4}, 1, 3, 4, 1, kStsInterpolationErr, false},
         {src, dst, 8, 8, {0, 0, 9, 4}, {4, 4}, 1, 3, 16, 1, kStsInterpolationErr, false},
         {src, dst, 8, 8, {0, 0, 9, 4}, {4, 4}, 1, 4, 2, 1, kStsInterpolationErr, false},
-        // Cubic and Lanczos: their kernels' slots are empty in every set.
-        {src, dst, 8, 8, {0, 0, 9, 4}, {4, 4}, 1, 0, 4, 1, kStsInterpolationErr, false},
-        {src, dst, 8, 8, {0, 0, 9, 4}, {4, 4}, 1, 0, 16, 1, kStsInterpolationErr, false},
         // Mode 1, rectangle 1 wide and factor 0.4: less than half a pixel, after clipping.
         {src, dst, 4, 4, {3, 0, 9, 4}, {4, 4}, 0.4, 0, 2, 1, kStsResizeTooSmallErr, true},
     };
@@ -404,20 +398,44 @@ TEST(ResizeDriver, ChecksAndRefusals) {
     }
 }
 
+// Row offsets are 32-bit element offsets: rows 10000 apart of 64 KiB each
+// reach past them by the fifth row, which is refused before any pixel is read
+// (the source here holds one row) or written.
+TEST(ResizeDriver, RowsBeyondThirtyTwoBitOffsetsAreRefused) {
+    std::vector<std::uint8_t> src(65536, 7), dst(4 * 8, 0x2B);
+    for (int v = 0; v < 4; ++v)
+        for (int interpolation : {kInterNearest, kInterLinear, kInterCubic, kInterLanczos})
+            for (int step : {65536, -65536}) {
+                RoiRect rect = {0, 0, 8, 50000};
+                EXPECT_EQ(kDrivers[v](src.data(), 8, 50000, step, &rect, dst.data(), 4, RoiSize{4, 8}, 1.0, 10000.0, 0, 0,
+                                      1, 1, 0, 0, interpolation, 0),
+                          kStsSizeErr)
+                    << "variant " << v << " interpolation " << interpolation << " step " << step;
+                EXPECT_EQ(std::count(dst.begin(), dst.end(), 0x2B), 32);
+            }
+}
+
 TEST(ResizeDriver, AllocationFailureLeavesTheDestination) {
     static int allocations, failAt;
     const HeapHooks saved = g_heapHooks;
     g_heapHooks.allocate = [](std::size_t n) -> void* { return ++allocations == failAt ? nullptr : std::malloc(n); };
     std::vector<std::uint8_t> src(30 * 20 * 3, 9), dst(40 * 30 * 3, 0x4D);
+    // Tables, weights and buffers: 6 blocks for linear, 8 for cubic, 12 for Lanczos.
+    const std::pair<int, int> methods[] = {{kInterLinear, 6}, {kInterCubic, 8}, {kInterLanczos, 12}};
     for (int v = 0; v < 4; ++v)
-        for (failAt = 1; failAt <= 6; ++failAt) {
-            allocations = 0;
-            RoiRect rect = {0, 0, 30, 20};
-            EXPECT_EQ(kDrivers[v](src.data(), 30, 20, 90, &rect, dst.data(), 120, RoiSize{40, 30}, 1.3, 1.4, 0, 0, 3, 3, 0,
-                                  0, kInterLinear, 1),
-                      kStsNoMemErr);
-            EXPECT_EQ(std::count(dst.begin(), dst.end(), 0x4D), static_cast<std::ptrdiff_t>(dst.size()));
-        }
+        for (const auto& method : methods)
+            for (failAt = 1; failAt <= method.second + 1; ++failAt) {
+                allocations = 0;
+                RoiRect rect = {0, 0, 30, 20};
+                EXPECT_EQ(kDrivers[v](src.data(), 30, 20, 90, &rect, dst.data(), 120, RoiSize{40, 30}, 1.3, 1.4, 0, 0, 3,
+                                      3, 0, 0, method.first, 1),
+                          failAt <= method.second ? kStsNoMemErr : kStsOk)
+                    << "interpolation " << method.first << " failing allocation " << failAt;
+                if (failAt <= method.second) {
+                    EXPECT_EQ(std::count(dst.begin(), dst.end(), 0x4D), static_cast<std::ptrdiff_t>(dst.size()));
+                }
+                std::fill(dst.begin(), dst.end(), 0x4D);
+            }
     g_heapHooks = saved;
 }
 
@@ -770,8 +788,9 @@ TEST(ResizeCentre, ObservedEntriesReadAndWriteTheRegionsTheyReport) {
     };
     std::mt19937 rng(41);
     const double zooms[] = {1.0, 1.37, 1.5, 2.0, 3.3, 0.8, 0.5};
-    for (int trial = 0; trial < 120; ++trial) {
-        const int channels = trial % 2 ? 4 : 3, v = trial % 4, interpolation = trial % 5 ? kInterLinear : kInterNearest;
+    for (int trial = 0; trial < 200; ++trial) {
+        const int methods[] = {kInterNearest, kInterLinear, kInterCubic, kInterLinear, kInterLanczos};
+        const int channels = trial % 2 ? 4 : 3, v = trial % 4, interpolation = methods[trial % 5];
         const bool rows = trial % 3 == 1;  // several strips need taller pictures
         const int w = 1 + static_cast<int>(rng() % 41), h = 1 + static_cast<int>(rng() % (rows ? 90 : 23));
         const double zoom = zooms[rng() % 7];

@@ -1,4 +1,4 @@
-// A random source picture for the multi-tap and cubic plane-kernel tests,
+// A random source picture for the multi-tap, cubic and Lanczos tests,
 // stored top-down, bottom-up or with a zero step, and the row offsets of
 // destination rows that stay, advance or jump between taps.
 #pragma once
@@ -61,5 +61,18 @@ private:
     bool zeroStep = false;
     int elementSize = 1;
 };
+
+// Element e of a destination of type code 0 (U8), 1 (U16) or 2 (F32), as a number.
+inline double ElementAt(const std::vector<unsigned char>& out, int type, std::size_t e) {
+    return type == 0 ? out[e] : type == 1 ? reinterpret_cast<const std::uint16_t*>(out.data())[e]
+                                          : reinterpret_cast<const float*>(out.data())[e];
+}
+
+// Whether the bytes of element e (es bytes long) still hold `fill`.
+inline bool Untouched(const std::vector<unsigned char>& out, int es, std::size_t e, unsigned char fill) {
+    for (int x = 0; x < es; ++x)
+        if (out[e * es + x] != fill) return false;
+    return true;
+}
 
 }  // namespace imaging_test

@@ -217,14 +217,14 @@ TEST(YuvDispatch, TheVariantIndexSelectsTheSlot) {
     const AllTriples420 planes(128);
     std::vector<std::uint8_t> out(static_cast<std::size_t>(128) * 3 * planes.height);
     const auto general = planes.Reference(false), aligned = planes.Reference(true);
-    EXPECT_EQ(CpuVariantIndex, 0);
+    const int chosen = CpuVariantIndex;
     const int usesAligned[6] = {0, 0, 1, 1, 1, 1};
     for (int slot = 0; slot < 6; ++slot) {
         CpuVariantIndex = slot;
         ASSERT_EQ(planes.Decode(ConvertYuv420ToRgb, out), kStsOk);
         EXPECT_TRUE(out == (usesAligned[slot] ? aligned : general)) << "slot " << slot;
     }
-    CpuVariantIndex = 0;
+    CpuVariantIndex = chosen;
 }
 
 TEST(YuvRandom, SizesStepsAndAlignments) {

@@ -8,3 +8,6 @@
 #define IDB_ZDMFC_CHECK_BOX 2002
 #define IDB_ZDMFC_RADIO_BOX 2003
 #define IDB_ZDMFC_SCROLL_BAR 2006
+
+// The default skin of the drawn dialog frame (ZDMFC_Window).
+#define IDB_ZDMFC_FRAME_SKIN 2000

@@ -111,9 +111,64 @@ def scroll_bar():
     return c
 
 
+TITLE = rgb(0xC6E0F6)
+TITLE_OFF = rgb(0xE4E4E4)
+CLOSE_RED = rgb(0xD9463C)
+CLOSE_RED_DEEP = rgb(0xA8281F)
+
+
+def _caption_glyph(c, x, y, w, h, kind, ink):
+    """The glyph of a caption button in the cell at (x, y), w by h."""
+    cx, cy = x + w / 2.0, y + h / 2.0
+    if kind == "minimize":
+        c.paint(rect(cx - 5, cy + 3, cx + 5, cy + 5), ink)
+    elif kind == "maximize":
+        c.paint(frame(cx - 5, cy - 5, cx + 5, cy + 5, 1.5), ink)
+    elif kind == "restore":
+        c.paint(frame(cx - 2, cy - 6, cx + 6, cy + 2, 1.2), ink)
+        c.paint(rect(cx - 6, cy - 2, cx + 2, cy + 6), TITLE)
+        c.paint(frame(cx - 6, cy - 2, cx + 2, cy + 6, 1.2), ink)
+    else:
+        c.paint(polyline([(cx - 4.5, cy - 4.5), (cx + 4.5, cy + 4.5)], 1.8), ink)
+        c.paint(polyline([(cx - 4.5, cy + 4.5), (cx + 4.5, cy - 4.5)], 1.8), ink)
+
+
+def frame_skin():
+    """126 x 105, opaque: the default skin of the skinned dialog frame. Columns 0-6
+    the active window's title (27 rows) and border cells (rows 27-33), columns 7-13
+    the inactive window's; caption buttons from x 14 in the order window inactive,
+    normal, hover, pressed (28 pixels apart), rows of 21: minimize, maximize,
+    restore, close, and close again for windows without a minimize box."""
+    c = Canvas(126, 105)
+    c.fill(TITLE)
+    for x0, title, line in ((0, TITLE, ACCENT), (7, TITLE_OFF, GREY)):
+        c.paint(rect(x0, 0, x0 + 7, 27), title)
+        c.paint(rect(x0, 0, x0 + 7, 1), line)
+        c.paint(rect(x0, 0, x0 + 1, 33), line)
+        c.paint(rect(x0 + 6, 0, x0 + 7, 33), line)
+        c.paint(rect(x0 + 1, 27, x0 + 3, 33), title)
+        c.paint(rect(x0 + 4, 27, x0 + 6, 33), title)
+        c.paint(rect(x0 + 3, 27, x0 + 4, 30), WHITE)
+        c.paint(rect(x0, 32, x0 + 7, 33), line)
+        c.paint(rect(x0 + 1, 30, x0 + 6, 32), title)
+    c.paint(rect(0, 33, 14, 105), TITLE)
+    rows = [(0, 28, "minimize"), (21, 26, "maximize"), (42, 26, "restore"), (63, 28, "close"), (84, 28, "close")]
+    looks = [(TITLE_OFF, GREY), (TITLE, ACCENT_DEEP), (PALE_HOT, ACCENT_DEEP), (PALE_DOWN, ACCENT_DEEP)]
+    for y, w, kind in rows:
+        for i, (back, ink) in enumerate(looks):
+            x = 14 + 28 * i
+            if kind == "close" and i >= 2:
+                back, ink = (CLOSE_RED if i == 2 else CLOSE_RED_DEEP), WHITE
+            c.paint(rect(x, y, x + 28, y + 21), TITLE if i else TITLE_OFF)
+            c.paint(rounded_rect(x + 1, y + 1, x + w - 1, y + 20, 2.0), back)
+            _caption_glyph(c, x, y, w, 21, kind, ink)
+    return c
+
+
 BITMAPS = [
     ("button_default", default_button),
     ("check_box", check_box),
     ("radio_box", radio_box),
     ("scroll_bar", scroll_bar),
+    ("frame_skin", frame_skin),
 ]

@@ -16,19 +16,20 @@ template <class A>
 using Sum = typename std::conditional<std::is_integral<A>::value, std::uint32_t, A>::type;
 
 // Sums `summed` elements of each pixel (pixels `stride` elements apart in the
-// source and in the accumulator row) over n rows. Integer elements widen to
-// the accumulator type; float sums run in row order from +0.0.
+// source and in the accumulator row) over n rows, one source row at a time so
+// the band streams through once. Integer elements widen to the accumulator
+// type; float sums run in row order from +0.0. The first row overwrites.
 template <class T, class A>
 void ColumnSums(const T* src, int srcStep, unsigned width, unsigned n, A* acc, int stride, int summed) {
-    for (unsigned p = 0; p < width; ++p) {
-        for (int e = 0; e < summed; ++e) {
-            const std::size_t at = static_cast<std::size_t>(p) * stride + e;
-            const char* row = reinterpret_cast<const char*>(src);
-            Sum<A> sum = Sum<A>(0);
-            for (unsigned r = 0; r < n; ++r, row += srcStep)
-                sum = static_cast<Sum<A>>(sum + static_cast<Sum<A>>(static_cast<A>(reinterpret_cast<const T*>(row)[at])));
-            acc[at] = static_cast<A>(sum);
-        }
+    const char* row = reinterpret_cast<const char*>(src);
+    for (unsigned r = 0; r < n; ++r, row += srcStep) {
+        const T* s = reinterpret_cast<const T*>(row);
+        for (unsigned p = 0; p < width; ++p)
+            for (int e = 0; e < summed; ++e) {
+                const std::size_t at = static_cast<std::size_t>(p) * stride + e;
+                const Sum<A> before = r == 0 ? Sum<A>(0) : static_cast<Sum<A>>(acc[at]);
+                acc[at] = static_cast<A>(static_cast<Sum<A>>(before + static_cast<Sum<A>>(static_cast<A>(s[at]))));
+            }
     }
 }
 

@@ -28,6 +28,7 @@ struct SubjectCell {
     int32_t denominator = 0;   // the fit denominator: how far the subject stands from the screen
     int32_t opaqueQ12 = 0;     // n at and below which a pixel is this subject: its own n plus the noise margin
     int32_t slope = 0;         // 255 * 4096 / (transparent n - opaqueQ12): the key between the two
+    int32_t floor = 0;         // fitted alpha at and below which a transparent key stays transparent
     int32_t excess = 0;        // the subject's screen channel above the mean of its other two (0 or more):
                                // its own hue, which the colour removal keeps
 };
@@ -39,8 +40,13 @@ struct SubjectCandidates {
     SubjectCell cell[kMaxSubjects];
 };
 constexpr int kLumaWeight = 8;
-// Below this alpha (of 255) a fit does not overrule a transparent key: screen noise.
-constexpr int kRefineFloor = 24;
+// Below this alpha (of 255) a fit does not overrule a transparent key: about 2.5
+// deviations of the screen noise projected on a subject line, so faint hair counts.
+constexpr int kRefineFloor = 12;
+// The same floor for a subject at kFloorDistance from the screen (fit units):
+// the projected noise, and with it the floor, shrinks as a subject stands farther.
+constexpr int kFloorDistance = 120;
+constexpr int kMinRefineFloor = 7;
 // Above this alpha a fit does not lower the key's alpha.
 constexpr int kRefineTrust = 230;
 // Largest squared distance (in the fit's weighted units) of a pixel from the line

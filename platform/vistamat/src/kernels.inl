@@ -244,7 +244,7 @@ inline void RefineGroup(const uint32_t* src, uint32_t* __restrict keyed, int cou
             excess = f.cell[best].excess;
             if (key == 255)
                 a = 255;
-            else if (key > 0 || fitted > kRefineFloor)
+            else if (key > 0 || fitted > f.cell[best].floor)
                 // A fit near opaque does not lower the key: shading and texture of the subject.
                 a = fitted < kRefineTrust ? fitted : std::max(fitted, key);
             else

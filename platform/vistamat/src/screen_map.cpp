@@ -66,13 +66,15 @@ int HighLevel(std::vector<ScreenMap::Sample>& samples) {
 }
 
 // The screen colour of a cell: the mean of its samples whose key signal lies
-// within the noise of the cell's brightest screen, so that the faint hair and
-// shadows that pass the screen test near a subject do not darken it.
-bool RobustMean(const std::vector<ScreenMap::Sample>& samples, int floor, double* b, double* g, double* r) {
+// within [floor, ceiling], the noise around the cell's clean screen, so that
+// the faint hair and shadows that pass the screen test near a subject do not
+// darken it.
+bool RobustMean(const std::vector<ScreenMap::Sample>& samples, int floor, int ceiling, double* b, double* g,
+                double* r) {
     double sb = 0, sg = 0, sr = 0;
     int n = 0;
     for (const auto& s : samples)
-        if (s.d >= floor) {
+        if (s.d >= floor && s.d <= ceiling) {
             sb += s.b;
             sg += s.g;
             sr += s.r;
@@ -140,13 +142,19 @@ void ScreenMap::Measure(const Image& picture, const Rect& area, bool useLocal, d
         return;
     }
     std::nth_element(spreads.begin(), spreads.begin() + static_cast<long>(spreads.size() / 2), spreads.end());
-    // 95th percentile - median = 1.645 deviations; keep 4.5 deviations below the 95th.
+    // 95th percentile - median = 1.645 deviations. Faint hair and shadows only
+    // lower the key signal, so the clean screen's middle lies that far below the
+    // 95th percentile however many of them a cell holds; the samples within
+    // kWindow deviations of it, either side, give an unbiased mean.
     const double deviation = std::max(1.0, spreads[spreads.size() / 2] / 1.645);
-    const int margin = static_cast<int>(std::lround(4.5 * deviation));
+    constexpr double kWindow = 2.5;
     for (size_t i = 0; i < tally_.size(); ++i) {
         if (!chosen[i]) continue;
         double b, g, r;
-        if (!RobustMean(*chosen[i], high[i] - margin, &b, &g, &r)) continue;
+        const double middle = high[i] - 1.645 * deviation;
+        if (!RobustMean(*chosen[i], static_cast<int>(std::lround(middle - kWindow * deviation)),
+                        static_cast<int>(std::lround(middle + kWindow * deviation)), &b, &g, &r))
+            continue;
         Cell& c = cells_[i];
         if (!c.measured || blend >= 1.0) {
             c.b = static_cast<float>(b);

@@ -1,6 +1,7 @@
 #include "subject_map.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vistamat {
 
@@ -24,6 +25,8 @@ bool MakeCell(const int32_t* colour, const PlateCell& screen, bool blue, const K
     c.denominator = distance2 + kLumaWeight * lumaDelta * lumaDelta;
     c.invDistance = 255 * 16384 / c.denominator;
     c.limit = c.denominator + c.denominator / 4;
+    const double distance = std::sqrt(static_cast<double>(c.denominator));
+    c.floor = std::clamp(static_cast<int>(kRefineFloor * kFloorDistance / distance), kMinRefineFloor, kRefineFloor);
     const int s = blue ? c.b : c.g;
     const int other = blue ? c.g : c.b;
     const int own = std::clamp(((s - std::max(c.r, other)) * screen.invLevel) >> 8, -8192, 8192);

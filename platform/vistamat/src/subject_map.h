@@ -19,7 +19,7 @@ namespace vistamat {
 class SubjectMap {
 public:
     static constexpr int kBlock = kKeyGroup;  // blocks are key groups, eight rows high
-    static constexpr int kReach = 8;          // blocks a colour is carried outward
+    static constexpr int kReach = 16;         // blocks a colour is carried outward
     static constexpr int kMinSolid = 12;      // solid pixels a block's colour needs (of 64)
     static constexpr int kMinCore = 16;       // core pixels an evenly coloured part needs
     static constexpr int kMaxCoreSpread = 31;  // largest deviation of their key level (1/256)

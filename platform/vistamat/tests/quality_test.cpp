@@ -32,7 +32,7 @@ namespace {
 // spill left and the alpha error at the edges, for the green and the blue
 // screen. The edges are mostly fine hair, spilled the most: the engine's error
 // there was 0.084 and 0.069 before it keyed each pixel against the subject
-// colours around it, and is about 0.074 and 0.060 now.
+// colours around it, and is about 0.064 and 0.059 now.
 constexpr double kMaxAlphaError[2] = {0.0045, 0.0035};
 constexpr double kMaxSpill[2] = {4.4, 5.5};
 constexpr double kMaxEdgeError[2] = {0.080, 0.068};

@@ -3,6 +3,9 @@
 // or any window's colour with the eyedropper, and an earlier class registration.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "color_palette.h"
 #include "controls/ColorPicker.h"
 #include "recording_parent.h"
@@ -177,6 +180,89 @@ TEST_F(ColorPickerTest, AClassStillRegisteredStillOpens) {
     ASSERT_NE(nullptr, palette);
     picker.ClosePalette();
     EXPECT_EQ(nullptr, ::FindWindowW(kColorPaletteClass, nullptr));
+}
+
+}  // namespace
+
+namespace {
+
+// The colour dialog's red, green and blue fields.
+const int kRedField = 706, kGreenField = 707, kBlueField = 708;
+
+// Answers the next colour dialog of the thread: types the colour into its red,
+// green and blue fields (none: cancels), then presses OK.
+class ColorDialogAnswer {
+public:
+    ColorDialogAnswer(DWORD threadId, bool choose, COLORREF color)
+        : m_thread([=] { Run(threadId, choose, color); }) {}
+    ~ColorDialogAnswer() {
+        m_stop = true;
+        m_thread.join();
+    }
+    std::atomic<bool> seen{false};
+
+private:
+    static BOOL CALLBACK FindDialog(HWND hWnd, LPARAM param) {
+        wchar_t cls[16] = {};
+        ::GetClassNameW(hWnd, cls, 16);
+        if (wcscmp(cls, L"#32770") == 0 && ::IsWindowVisible(hWnd) && ::GetDlgItem(hWnd, kRedField) != nullptr) {
+            *reinterpret_cast<HWND*>(param) = hWnd;
+            return FALSE;
+        }
+        return TRUE;
+    }
+    void Run(DWORD threadId, bool choose, COLORREF color) {
+        while (!m_stop) {
+            HWND dialog = nullptr;
+            ::EnumThreadWindows(threadId, FindDialog, (LPARAM)&dialog);
+            if (dialog == nullptr) {
+                ::Sleep(50);
+                continue;
+            }
+            seen = true;
+            if (choose) {
+                const int values[] = {GetRValue(color), GetGValue(color), GetBValue(color)};
+                const int ids[] = {kRedField, kGreenField, kBlueField};
+                for (int i = 0; i < 3; ++i) {
+                    HWND edit = ::GetDlgItem(dialog, ids[i]);
+                    ::SendMessageW(edit, WM_SETTEXT, 0, (LPARAM)std::to_wstring(values[i]).c_str());
+                    ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(ids[i], EN_UPDATE), (LPARAM)edit);
+                    ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(ids[i], EN_CHANGE), (LPARAM)edit);
+                }
+            }
+            ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(choose ? IDOK : IDCANCEL, BN_CLICKED), 0);
+            return;
+        }
+    }
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+TEST_F(ColorPickerTest, MoreColoursClosesThePaletteAndOpensTheColourDialog) {
+    for (bool choose : {false, true}) {
+        parent.Clear();
+        CWnd* palette = Open();
+        ASSERT_NE(nullptr, palette);
+        CWnd* more = palette->GetDlgItem(kMoreColorsId);
+        ASSERT_NE(nullptr, more);
+        // Over the lower strip the palette lets the mouse go, so its button can be clicked.
+        CRect button;
+        more->GetWindowRect(&button);
+        palette->ScreenToClient(&button);
+        Mouse(palette, WM_MOUSEMOVE, button.left + 3, button.top + 3, MK_LBUTTON);
+        ColorDialogAnswer answer(::GetCurrentThreadId(), choose, RGB(0x12, 0xA0, 0x56));
+        more->SendMessage(BM_CLICK);
+        ASSERT_TRUE(PumpUntil([&] { return answer.seen.load(); })) << choose;
+        EXPECT_EQ(nullptr, ::FindWindowW(kColorPaletteClass, nullptr));
+        if (!choose) {
+            Pump(300);
+            EXPECT_TRUE(Clicks().empty());
+            EXPECT_EQ(RGB(1, 2, 3), picker.GetColor());
+        } else {
+            EXPECT_TRUE(PumpUntil([&] { return !Clicks().empty(); }));
+            EXPECT_STREQ(L"#12A056", picker.GetColorText());
+        }
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "controls/EditWithSpin.h"
+#include "controls/MyEditWnd.h"
 #include "controls/SpinBox.h"
 #include "recording_parent.h"
 #include "res_pictures.h"
@@ -20,6 +21,13 @@ class FieldProbe : public CEditWithSpin {
 public:
     CWnd* Edit() { return &m_edit; }
     CWnd* Spin() { return &m_spin; }
+};
+
+// Never scrolls, so the typed text reaches the right edge whatever the font's
+// average width says.
+class EdgeProbe : public CMyEditWnd {
+public:
+    void NeverScroll() { m_nVisibleCount = 1000; }
 };
 
 class NumberEditTest : public ::testing::Test {
@@ -75,6 +83,26 @@ TEST_F(NumberEditTest, TypedCharactersFollowTheZeroRulesOnTheIntegerPart) {
     Type(L"ab+ ");
     EXPECT_STREQ(L"12", field.GetText());
     EXPECT_EQ(0u, Changes());
+}
+
+TEST_F(NumberEditTest, AFullFieldRefusesACharacterAtItsEdgeAndKeepsItsTail) {
+    EdgeProbe edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, CRect(10, 50, 70, 76), &parent, 4102));
+    edit.NeverScroll();
+    CString text, before;
+    for (int i = 0; i < 100; ++i) {
+        before = text;
+        edit.SendMessage(WM_CHAR, L'1' + i % 9, 1);
+        edit.GetText(text);
+        if (text == before) break;
+    }
+    ASSERT_GT(text.GetLength(), 2);
+    ASSERT_LT(text.GetLength(), 100);  // the edge was reached
+    // Away from the edge a character goes in and nothing after the caret is cut.
+    Click(&edit, 0, 10);
+    edit.SendMessage(WM_CHAR, L'7', 1);
+    edit.GetText(before);
+    EXPECT_STREQ(L"7" + text, before);
 }
 
 TEST_F(NumberEditTest, BackspaceAndCutTakeTheSelection) {
@@ -147,10 +175,15 @@ TEST_F(NumberEditTest, HeldSpinRepeatsUntilAnyReleaseOrLostCapture) {
     for (const Case& c : cases) {
         field.SetText(L"0", false);
         parent.Clear();
+        // The text as the first change is told, however fast the repeats follow.
+        CString first;
+        parent.onNotice = [&](const RecordingParent::Notice&) {
+            if (first.IsEmpty()) first = field.GetText();
+        };
         Mouse(field.Spin(), WM_LBUTTONDOWN, 8, c.y, MK_LBUTTON);
         // The first step comes at the press, before any timer.
         ASSERT_TRUE(PumpUntil([&] { return Changes() >= 1; }));
-        EXPECT_STREQ(CString(c.sign) + L"1", field.GetText());
+        EXPECT_STREQ(CString(c.sign) + L"1", first);
         ASSERT_TRUE(PumpUntil([&] { return Changes() >= 3; }));  // repeated while held
         if (c.releaseOutside)
             Mouse(field.Spin(), WM_LBUTTONUP, 200, -40);
@@ -161,6 +194,7 @@ TEST_F(NumberEditTest, HeldSpinRepeatsUntilAnyReleaseOrLostCapture) {
         Pump(700);
         EXPECT_EQ(after, Changes()) << "repeat kept running";
         EXPECT_EQ(nullptr, ::GetCapture());
+        parent.onNotice = nullptr;
     }
 }
 
