@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "stage_clock.h"
+
 namespace facekit {
 
 namespace {
@@ -74,6 +76,7 @@ void FaceSearch::Restart() {
 }
 
 void FaceSearch::BuildLevel(const FrameView& frame, Level& level) {
+    StageTimer timer(Stage::LevelBuild);
     if (!halfFresh_) {
         HalfSizeGrey(frame, half_);
         halfFresh_ = true;
@@ -94,6 +97,7 @@ bool FaceSearch::TakeStep(std::vector<Detection>& found) {
     const Level& level = levels_[tile.level];
     bool done;
     if (stepsTaken_ == 0) {
+        StageTimer timer(Stage::SearchHog);
         done = !detector_.Load(level.image, tile.area);
     } else {
         const size_t from = found.size();
@@ -113,13 +117,19 @@ bool FaceSearch::TakeStep(std::vector<Detection>& found) {
     return done;
 }
 
+void FaceSearch::Wait(long budget) {
+    // Unused credit does not pile up beyond one frame's full pace.
+    credit_ = std::min(credit_ + budget, kFrameBudget);
+}
+
+bool FaceSearch::HeavyStepNext() const { return !tiles_.empty() && stepsTaken_ == 0; }
+
 void FaceSearch::Step(const FrameView& frame, long budget, std::vector<Detection>& found) {
     if (tiles_.empty()) return;
     halfFresh_ = false;
     const size_t from = found.size();
     const bool fullPace = budget >= kFrameBudget;
-    // Unused credit does not pile up beyond one frame's full pace.
-    credit_ = std::min(credit_ + budget, kFrameBudget);
+    Wait(budget);
     if (fullPace) credit_ = std::max(credit_, tiles_[next_].Cost());
     long spent = 0;
     for (;;) {

@@ -29,6 +29,10 @@ public:
     // kSliceLimit. Appends the faces found (frame pixel-index coordinates,
     // overlapping finds merged).
     void Step(const FrameView& frame, long budget, std::vector<Detection>& found);
+    // Adds the credit only: a frame busy with other detector work takes no step.
+    void Wait(long budget);
+    // True when the next step is a level's build or a tile's HOG (the largest steps).
+    bool HeavyStepNext() const;
 
 private:
     struct Level {

@@ -83,6 +83,7 @@ void FaceTracker::Lose(const TrackedFace& face) {
 
 bool FaceTracker::FindLostFace(const FrameView& frame, const Similarity& box) {
     StageTimer timer(Stage::LostSearch);
+    ++checksThisFrame_;
     const Similarity toFrame = CropToFrame(box, kLostWindow, float(kCheckBox));
     SampleChip(frame, toFrame, kLostWindow, checkChip_);
     std::vector<Detection> found;
@@ -146,6 +147,7 @@ void FaceTracker::LookOfCrop(float& mean, float& spread) const {
 
 bool FaceTracker::StillAFace(const FrameView& frame, const TrackedFace& face) {
     StageTimer timer(Stage::Recheck);
+    ++checksThisFrame_;
     // The detector sees the face upright, its box at the window's scale.
     const Similarity toFrame = CropToFrame(face.box, kCheckWindow, float(kCheckBox));
     SampleChip(frame, toFrame, kCheckWindow, checkChip_);
@@ -223,6 +225,7 @@ void FaceTracker::AddFaces(const FrameView& frame, const std::vector<Detection>&
 
 void FaceTracker::Update(const FrameView& frame) {
     ++frame_;
+    checksThisFrame_ = 0;
     if (!HasPredictor()) return;
     search_.Plan(frame.width, frame.height);
     for (size_t i = 0; i < faces_.size();) {
@@ -253,11 +256,19 @@ void FaceTracker::Update(const FrameView& frame) {
         if (FindLostFace(frame, lost_[which].box)) lost_.erase(lost_.begin() + which);
         if (int(faces_.size()) >= maxFaces_) return;
     }
-    // While faces are followed the search for more runs at a sixth of its pace.
+    // While faces are followed the search for more runs at a sixth of its pace,
+    // and a frame that re-checked a face or looked for a lost one leaves a
+    // level's build or a tile's HOG to the next frame (on top of a check they
+    // would make it the slowest frame).
     std::vector<Detection> found;
-    {
+    if (faces_.empty()) {
         StageTimer timer(Stage::Search);
-        search_.Step(frame, faces_.empty() ? FaceSearch::kFrameBudget : FaceSearch::kFrameBudget / 6, found);
+        search_.Step(frame, FaceSearch::kFrameBudget, found);
+    } else if (checksThisFrame_ > 0 && search_.HeavyStepNext()) {
+        search_.Wait(FaceSearch::kFrameBudget / 6);
+    } else {
+        StageTimer timer(Stage::Search);
+        search_.Step(frame, FaceSearch::kFrameBudget / 6, found);
     }
     AddFaces(frame, found);
 }

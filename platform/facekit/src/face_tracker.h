@@ -73,6 +73,7 @@ private:
     int maxFaces_ = 4;
     int nextId_ = 1;
     long frame_ = 0;
+    int checksThisFrame_ = 0;  // re-checks and lost-face searches of this frame
     GreyImage chip_, checkChip_;
 };
 

@@ -26,7 +26,7 @@ double TicksPerMs() {
 }  // namespace
 
 const char* StageTimes::Name(Stage s) {
-    static const char* const names[] = {"search slice", "re-check", "lost-face search", "predictor", "masks",
+    static const char* const names[] = {"search slice", " of it level build", " of it tile HOG", "re-check", "lost-face search", "predictor", "masks",
                                         "skin retouch", "eyes and teeth", "warps", "colour filter", "prop"};
     return names[int(s)];
 }

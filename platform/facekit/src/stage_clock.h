@@ -5,7 +5,10 @@
 
 namespace facekit {
 
-enum class Stage { Search, Recheck, LostSearch, Predict, Masks, Retouch, Features, Warp, Filter, Prop, Count };
+// LevelBuild and SearchHog are parts of Search, timed apart as its largest steps.
+enum class Stage {
+    Search, LevelBuild, SearchHog, Recheck, LostSearch, Predict, Masks, Retouch, Features, Warp, Filter, Prop, Count
+};
 
 struct StageTimes {
     double ms[int(Stage::Count)] = {};
