@@ -14,9 +14,10 @@
  *   - New faces are searched with dlib's HOG frontal face detector on a half-size
  *     grey picture, so faces from about 160 pixels wide are found. The search is
  *     spread over frames: each frame scans a share of the pyramid levels and
- *     tiles, so a whole pass takes a few frames and a face entering the picture
- *     is found within about ten frames. No search runs while fuSetMaxFaces faces
- *     are tracked.
+ *     tiles, so a whole pass takes about nine frames and a face entering the
+ *     picture is found within about ten. While some faces are tracked the
+ *     search for more runs at a sixth of that pace; none runs while
+ *     fuSetMaxFaces faces are tracked.
  *   - Every found face gets dlib's 68 landmarks from the shape predictor (the
  *     model file named in the setup package), computed on an upright crop of the
  *     full-size picture turned by the face's roll.

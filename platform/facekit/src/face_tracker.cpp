@@ -18,6 +18,7 @@ constexpr double kCheckThreshold = -0.4;
 // this share, makes a face be checked at once.
 constexpr float kLookChange = 30;
 constexpr float kLookChangeShare = 0.5f;
+constexpr float kSmallestBox = 48;  // pixels: a face followed below this is lost
 constexpr int kLostWindow = 240;     // window around a lost face's box (at kCheckBox)
 constexpr int kLostFrames = 75;      // frames a lost face is looked for where it was
 
@@ -169,7 +170,9 @@ bool FaceTracker::Follow(const FrameView& frame, TrackedFace& face) {
     face.velocity = face.velocity * 0.5f + moved * 0.5f;
     face.box = box;
     ++face.age;
+    // Gone: mostly outside the picture, or shrunk or grown past any real face.
     if (InsideShare(Bounds(box), frame.width, frame.height) < 0.5f) return false;
+    if (box.scale < kSmallestBox || box.scale > 2.0f * std::max(frame.width, frame.height)) return false;
 
     // Steady when still, no lag when moving.
     const float motion = Length(box.Centre() - FitBox(face.landmarks).Centre()) +

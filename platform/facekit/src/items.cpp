@@ -8,42 +8,29 @@
 
 namespace facekit {
 
+namespace {
+
+// An item of kind T holding a copy of the package, or null when T refuses it.
+template <typename T>
+std::unique_ptr<Item> Read(const unsigned char* bytes, size_t size) {
+    auto item = std::make_unique<T>();
+    item->Keep(bytes, size);
+    return item->Read() ? std::move(item) : nullptr;
+}
+
+}  // namespace
+
 std::unique_ptr<Item> Item::FromPackage(const void* bytes, size_t size) {
     Package package;
     if (bytes == nullptr || !package.Parse(bytes, size)) return nullptr;
-    std::unique_ptr<Item> item;
-    bool ok = false;
     const auto* begin = static_cast<const unsigned char*>(bytes);
     switch (package.Type()) {
-    case PackageType::Beauty: {
-        auto beauty = std::make_unique<BeautyItem>();
-        beauty->bytes_.assign(begin, begin + size);
-        ok = beauty->Read();
-        item = std::move(beauty);
-        break;
+    case PackageType::Beauty: return Read<BeautyItem>(begin, size);
+    case PackageType::Prop: return Read<PropItem>(begin, size);
+    case PackageType::Companion: return Read<CompanionItem>(begin, size);
+    case PackageType::Null: return std::make_unique<NullItem>();
+    default: return nullptr;  // set-up and face-model packages are not items
     }
-    case PackageType::Prop: {
-        auto prop = std::make_unique<PropItem>();
-        prop->bytes_.assign(begin, begin + size);
-        ok = prop->Read();
-        item = std::move(prop);
-        break;
-    }
-    case PackageType::Companion: {
-        auto companion = std::make_unique<CompanionItem>();
-        companion->bytes_.assign(begin, begin + size);
-        ok = companion->Read();
-        item = std::move(companion);
-        break;
-    }
-    case PackageType::Null:
-        item = std::make_unique<NullItem>();
-        ok = true;
-        break;
-    default:  // set-up and face-model packages are not items
-        break;
-    }
-    return ok ? std::move(item) : nullptr;
 }
 
 // --- beauty ------------------------------------------------------------------

@@ -39,9 +39,11 @@ public:
 
     // Makes the item a package holds; null when the package is refused.
     static std::unique_ptr<Item> FromPackage(const void* bytes, size_t size);
+    // Keeps a copy of the package (its records point into it).
+    void Keep(const unsigned char* bytes, size_t size) { bytes_.assign(bytes, bytes + size); }
 
 protected:
-    std::vector<unsigned char> bytes_;  // the package, which records point into
+    std::vector<unsigned char> bytes_;
 };
 
 class BeautyItem : public Item {
@@ -54,7 +56,6 @@ public:
                 const SkinModel& skin);
 
 private:
-    friend class Item;
     BeautyParams params_;
     ColourFilters filters_;
     float presets_[4][2] = {{0.6f, 0.6f}, {0.8f, 0.8f}, {0.3f, 0.3f}, {0.4f, 0.4f}};
@@ -71,7 +72,6 @@ public:
     void Render(const Frame& frame, const std::vector<RenderFace>& faces) const;
 
 private:
-    friend class Item;
     struct Sprite {
         int anchorA = 0, anchorB = -1;
         float offsetX = 0, offsetY = 0, width = 1;
@@ -89,7 +89,6 @@ public:
     int FadeOut() const { return fadeOut_; }
 
 private:
-    friend class Item;
     int fadeIn_ = 0, fadeOut_ = 0;
 };
 

@@ -103,20 +103,10 @@ TEST_F(PropsTest, APropStaysAtItsAnchorAlongTheMovingSequence) {
     // Half an eye distance below the nose tip, along the face's upright.
     const int prop = Item(PropPackage(30, 0, 0.5f, 0.25f, {SolidPng(255, 0, 255)}, 1));
     ASSERT_GT(prop, 0);
-    Picture frame = GreyFrame();
-    const Placement start = MovingPortrait(portrait_, 0);
-    DrawPhoto(portrait_, start, frame);
-    ASSERT_GT(kit_.TrackUntil(frame, 1, 12), 0);
-    for (int i = 0; i < 20; ++i) kit_.Render(frame, {}, i);
-    // The reference landmarks in photo coordinates.
-    std::vector<Point> inPhoto;
-    const float a = -start.degrees * 3.14159265f / 180;
-    for (Point p : kit_.Landmarks()) {
-        const float dx = p.x + 0.5f - start.centreX, dy = p.y + 0.5f - start.centreY;
-        inPhoto.push_back(Point{(std::cos(a) * dx - std::sin(a) * dy) / start.scale + portrait_.width * 0.5f - 0.5f,
-                                (std::sin(a) * dx + std::cos(a) * dy) / start.scale + portrait_.height * 0.5f - 0.5f});
-    }
+    // The reference landmarks, in photo coordinates.
+    const std::vector<Point> inPhoto = kit_.StillLandmarks(portrait_, MovingPortrait(portrait_, 0));
     ASSERT_EQ(75u, inPhoto.size());
+    Picture frame;
     for (int i = 1; i <= 60; ++i) {
         const Placement where = MovingPortrait(portrait_, i);
         frame = GreyFrame();

@@ -96,21 +96,9 @@ TEST_F(TrackingTest, FollowsAMovingScalingTurningFace) {
     const Picture portrait = LoadPhoto("Tom_Cruise_avp_2014_4.jpg");
     ASSERT_EQ(565, portrait.width);
     // Reference: the face held still at the sequence's first place.
-    Picture frame = GreyFrame();
-    const Placement start = MovingPortrait(portrait, 0);
-    DrawPhoto(portrait, start, frame);
-    ASSERT_GT(kit_.TrackUntil(frame, 1, 12), 0);
-    Track(kit_, frame, 20);
-    const std::vector<Point> still = kit_.Landmarks();
-    ASSERT_EQ(75u, still.size());
-    // Back to photo coordinates.
-    std::vector<Point> inPhoto;
-    const float a = -start.degrees * 3.14159265f / 180;
-    for (Point p : still) {
-        const float dx = p.x + 0.5f - start.centreX, dy = p.y + 0.5f - start.centreY;
-        inPhoto.push_back(Point{(std::cos(a) * dx - std::sin(a) * dy) / start.scale + portrait.width * 0.5f - 0.5f,
-                                (std::sin(a) * dx + std::cos(a) * dy) / start.scale + portrait.height * 0.5f - 0.5f});
-    }
+    const std::vector<Point> inPhoto = kit_.StillLandmarks(portrait, MovingPortrait(portrait, 0));
+    ASSERT_EQ(75u, inPhoto.size());
+    Picture frame;
     for (int i = 1; i <= 100; ++i) {
         const Placement where = MovingPortrait(portrait, i);
         frame = GreyFrame();

@@ -126,6 +126,12 @@ Point Placement::ToFrame(Point p, const Picture& photo) const {
     return Point{centreX + c * dx - s * dy - 0.5f, centreY + s * dx + c * dy - 0.5f};
 }
 
+Point Placement::ToPhoto(Point p, const Picture& photo) const {
+    const float a = -degrees * kPi / 180, c = std::cos(a) / scale, s = std::sin(a) / scale;
+    const float dx = p.x + 0.5f - centreX, dy = p.y + 0.5f - centreY;
+    return Point{c * dx - s * dy + photo.width * 0.5f - 0.5f, s * dx + c * dy + photo.height * 0.5f - 0.5f};
+}
+
 Picture GreyFrame(int width, int height) {
     Picture f;
     f.width = width;

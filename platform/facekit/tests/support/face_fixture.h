@@ -42,8 +42,9 @@ std::vector<std::string> AnnotatedPhotos();
 // pixel) and the turn in degrees (clockwise on screen).
 struct Placement {
     float centreX = 960, centreY = 540, scale = 1, degrees = 0;
-    // A photo point (pixel-index coordinates) in the frame.
+    // A photo point (pixel-index coordinates) in the frame, and back.
     Point ToFrame(Point p, const Picture& photo) const;
+    Point ToPhoto(Point p, const Picture& photo) const;
 };
 
 // A 1920 x 1080 mid-grey frame.

@@ -96,4 +96,14 @@ std::vector<Point> KitSession::Landmarks(int face) const {
     return points;
 }
 
+std::vector<Point> KitSession::StillLandmarks(const Picture& photo, const Placement& where) const {
+    Picture frame = GreyFrame();
+    DrawPhoto(photo, where, frame);
+    if (TrackUntil(frame, 1, 12) < 0) return {};
+    for (int i = 0; i < 20; ++i) Render(frame, {}, i);
+    std::vector<Point> points = Landmarks();
+    for (Point& p : points) p = where.ToPhoto(p, photo);
+    return points;
+}
+
 }  // namespace facetest

@@ -39,6 +39,9 @@ public:
     Picture Render(const Picture& frame, const std::vector<int>& items, int frameId = 0) const;
     // The landmarks of tracked face n (75 points), empty when not tracked.
     std::vector<Point> Landmarks(int face = 0) const;
+    // The landmarks of a photo's face held still at a place, settled and taken
+    // back to photo coordinates; empty when no face was found.
+    std::vector<Point> StillLandmarks(const Picture& photo, const Placement& where) const;
 
 private:
     KitSession();
