@@ -88,6 +88,35 @@ struct CappedPerson {
     }
 };
 
+// LiveSoulOut's overlay of the zoomed person, laid on the picture a strip at a
+// time as the resize finishes it (while the strip is in the cache); rows above
+// the resize's are laid with its first strip, rows below it at the end.
+struct ZoomedOverlay {
+    const std::uint8_t* zoomed;
+    std::uint8_t* image;
+    int width, height;
+    int laid;  // rows laid so far
+
+    void LayTo(int y) {
+        if (y <= laid) return;
+        BlendOverlay(zoomed + static_cast<std::ptrdiff_t>(laid) * width * 4, 0, laid, width, y - laid, image, width);
+        laid = y;
+    }
+    static void Rows(void* context, int, int y1) { static_cast<ZoomedOverlay*>(context)->LayTo(y1); }
+};
+
+// Both of LiveSoulOut's observers behind one context.
+struct ZoomObservers {
+    CappedPerson cap;
+    ZoomedOverlay overlay;
+    static void Regions(void* context, const RoiRect& read, const RoiRect& written) {
+        CappedPerson::Regions(&static_cast<ZoomObservers*>(context)->cap, read, written);
+    }
+    static void Rows(void* context, int y0, int y1) {
+        ZoomedOverlay::Rows(&static_cast<ZoomObservers*>(context)->overlay, y0, y1);
+    }
+};
+
 // The frames' bytes with alpha in their 4th byte, blended in order.
 void BlendGhostFrames(unsigned char* image, const unsigned char* frames, int width, int height, int passes) {
     const std::int64_t pixels = static_cast<std::int64_t>(width) * height;
@@ -146,7 +175,7 @@ void QELCUTDISP_CALL SetRepeatResize(unsigned char* image, int width, int height
     if (!temp) return;
     // A refused resize, or one without its work tables, leaves the picture as it was.
     SampledRowsCopy copy = {image, temp.data(), static_cast<std::ptrdiff_t>(width) * 3};
-    const ResizeObserver observer = {&copy, SampledRowsCopy::Regions};
+    const ResizeObserver observer = {&copy, SampledRowsCopy::Regions, nullptr};
     const RoiRect rect = ZoomRect(width, height, zoom);
     ResizeAboutCenter3Observed(temp.data(), RoiSize{width, height}, width * 3, &rect, image, width * 3,
                                RoiSize{width, height}, zoom, zoom, width / 2, height / 2, kInterLinear, &observer);
@@ -210,9 +239,11 @@ void QELCUTDISP_CALL LiveSoulOut(unsigned char* image, const unsigned char* pers
     if (!temp) return;
     const std::uint8_t value = static_cast<std::uint8_t>(TruncToInt64(limit) & 0xFF);
     // min(byte, 255) is the byte: then the resize samples the person itself.
-    CappedPerson cap = {person, value == 255 ? nullptr : temp.data(), temp.data() + pictureBytes, width, height, value,
-                        false};
-    const ResizeObserver observer = {&cap, CappedPerson::Regions};
+    ZoomObservers observers = {{person, value == 255 ? nullptr : temp.data(), temp.data() + pictureBytes, width, height,
+                           value, false},
+                          {temp.data() + pictureBytes, image, width, height, 0}};
+    CappedPerson& cap = observers.cap;
+    const ResizeObserver observer = {&observers, ZoomObservers::Regions, ZoomObservers::Rows};
     const RoiRect rect = ZoomRect(width, height, zoom);
     if (ResizeAboutCenter4Observed(cap.capped ? cap.capped : person, RoiSize{width, height}, width * 4, &rect,
                                    cap.zoomed, width * 4, RoiSize{width, height}, zoom, zoom, width / 2, height / 2,
@@ -220,7 +251,7 @@ void QELCUTDISP_CALL LiveSoulOut(unsigned char* image, const unsigned char* pers
         return;
     // A refused resize leaves the zoomed picture as the whole capped person.
     if (!cap.sampled) cap.Cap(RoiRect{0, 0, width, height}, cap.zoomed);
-    BlendOverlay(cap.zoomed, 0, 0, width, height, image, width);
+    observers.overlay.LayTo(height);
 }
 
 void QELCUTDISP_CALL exitdll(void) {

@@ -36,6 +36,10 @@ struct PlacedObserver {
         const RoiRect placed = {written.x + self->x, written.y + self->y, written.width, written.height};
         self->outer->regions(self->outer->context, read, placed);
     }
+    static void Rows(void* context, int y0, int y1) {
+        const PlacedObserver* self = static_cast<const PlacedObserver*>(context);
+        self->outer->rows(self->outer->context, y0 + self->y, y1 + self->y);
+    }
 };
 
 template <class K, int Channels>
@@ -62,7 +66,7 @@ PrimStatus ResizeAboutCenterEntry(const std::uint8_t* src, RoiSize srcSize, int 
         return K::Driver(src, srcSize.width, srcSize.height, srcStep, &mapped, origin, dstStep, dstRectSize, xFactor,
                          yFactor, xFraction, yFraction, Channels, Channels, kResize8u, 0, interpolation, 1);
     PlacedObserver placed = {observer, dstRect.x, dstRect.y};
-    const ResizeObserver inner = {&placed, PlacedObserver::Regions};
+    const ResizeObserver inner = {&placed, PlacedObserver::Regions, observer->rows ? PlacedObserver::Rows : nullptr};
     return K::ObservedDriver(src, srcSize.width, srcSize.height, srcStep, &mapped, origin, dstStep, dstRectSize,
                              xFactor, yFactor, xFraction, yFraction, Channels, Channels, kResize8u, 0, interpolation,
                              1, &inner);

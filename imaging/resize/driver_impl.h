@@ -64,6 +64,10 @@ inline int SampleIndex(double p, int last) {
     return j < 0 ? 0 : j > last ? last : j;
 }
 
+// Rows per strip when the observer takes rows as they are made: a strip of a
+// wide 4-byte picture stays in the second-level cache.
+constexpr int kResizeStripRows = 24;
+
 inline int ElementShift(int dataType) { return dataType == kResize32f ? 2 : dataType == kResize8u ? 0 : 1; }
 
 // The work tables and buffers of one call, released together.
@@ -215,7 +219,27 @@ PrimStatus ResizeDriverImpl(const void* src, int srcWidth, int srcHeight, int sr
             linear(start, out, srcStepE, dstStepE, n, m, rowTable, colTable, rowWeights, colWeights, bufA, bufB,
                    stride, ch);
     };
-    if (!planar) {
+    if (!planar && observer && observer->rows) {
+        const auto* start = static_cast<const std::uint8_t*>(src) + rowStart +
+                            static_cast<std::ptrdiff_t>(rect->x) * pixelStride * elementSize;
+        // A strip restarts the kernel's row ring: its first source rows are
+        // filtered once more, which gives the same bytes.
+        const int strip = kResizeStripRows;
+        for (int y0 = 0; y0 < m; y0 += strip) {
+            const int rows = m - y0 < strip ? m - y0 : strip;
+            void* out = static_cast<std::uint8_t*>(dst) + static_cast<std::ptrdiff_t>(y0) * dstStep;
+            if (nearest) {
+                nearest(start, out, dstStepE, n, rows, rowTable + y0, colTable, pixelStride);
+            } else {
+                const void* weights = floatWeights
+                                          ? static_cast<const void*>(static_cast<const float*>(rowWeights) + y0)
+                                          : static_cast<const void*>(static_cast<const std::uint16_t*>(rowWeights) + y0);
+                linear(start, out, srcStepE, dstStepE, n, rows, rowTable + y0, colTable, weights, colWeights, bufA,
+                       bufB, pixelStride, channels);
+            }
+            observer->rows(observer->context, y0, y0 + rows);
+        }
+    } else if (!planar) {
         const auto* start = static_cast<const std::uint8_t*>(src) + rowStart +
                             static_cast<std::ptrdiff_t>(rect->x) * pixelStride * elementSize;
         callKernel(start, dst, pixelStride, channels);

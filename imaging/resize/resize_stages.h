@@ -19,10 +19,14 @@ enum : int { kResize8u = 0, kResize16u = 1, kResize32f = 2, kResize16s = 3 };
 // written, which source pixels it reads (a rectangle of the source image) and
 // which destination pixels it writes (a rectangle from the destination origin
 // the driver was given): callers prepare just that part of the source, or fill
-// just the rest of the destination.
+// just the rest of the destination. With `rows` set, an interleaved resize
+// writes its rows in strips and reports each strip once it is final (rows y0 to
+// y1 - 1 of the written rectangle, in order): callers use them while they are
+// still in the cache. The bytes are the same either way.
 struct ResizeObserver {
     void* context;
     void (*regions)(void* context, const RoiRect& read, const RoiRect& written);
+    void (*rows)(void* context, int y0, int y1);  // may be null
 };
 
 #define QEL_DECLARE_RESIZE_STAGES(V)                                                                              \

@@ -3,6 +3,7 @@
 // against the plain reference.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -710,6 +711,8 @@ TEST(ResizeCentre, EntriesClipThroughTheGeometryAndKeepTheCallersRectangle) {
 // The observed entries report, before writing, the source pixels they read and
 // the destination pixels they write: a source changed everywhere outside the
 // read rectangle gives the same picture, and exactly the written rectangle changes.
+// An observer of rows is told each strip of the written rectangle in order, once
+// the strip holds its final bytes.
 TEST(ResizeCentre, ObservedEntriesReadAndWriteTheRegionsTheyReport) {
     using Observed = PrimStatus (*)(const std::uint8_t*, RoiSize, int, const RoiRect*, std::uint8_t*, int, RoiSize,
                                     double, double, double, double, int, const ResizeObserver*);
@@ -720,16 +723,34 @@ TEST(ResizeCentre, ObservedEntriesReadAndWriteTheRegionsTheyReport) {
     struct Seen {
         RoiRect read, written;
         int calls;
+        int rowsDone;  // rows of the written rectangle reported final (from its top)
+        bool rowsInOrder;
+        const std::vector<std::uint8_t>* expected;
+        const std::vector<std::uint8_t>* picture;
+        int step, channels;
         static void Regions(void* context, const RoiRect& read, const RoiRect& written) {
             Seen* self = static_cast<Seen*>(context);
             self->read = read, self->written = written, ++self->calls;
+            self->rowsDone = 0;
+        }
+        static void Rows(void* context, int y0, int y1) {
+            Seen* self = static_cast<Seen*>(context);
+            const RoiRect& o = self->written;
+            self->rowsInOrder = self->rowsInOrder && y0 == o.y + self->rowsDone && y1 > y0 && y1 <= o.y + o.height;
+            for (int y = y0; y < y1 && self->rowsInOrder; ++y) {
+                const std::size_t at = static_cast<std::size_t>(y * self->step + o.x * self->channels);
+                self->rowsInOrder = std::equal(self->picture->begin() + at, self->picture->begin() + at + o.width * self->channels,
+                                               self->expected->begin() + at);
+            }
+            self->rowsDone = y1 - o.y;
         }
     };
     std::mt19937 rng(41);
     const double zooms[] = {1.0, 1.37, 1.5, 2.0, 3.3, 0.8, 0.5};
     for (int trial = 0; trial < 120; ++trial) {
         const int channels = trial % 2 ? 4 : 3, v = trial % 4, interpolation = trial % 5 ? kInterLinear : kInterNearest;
-        const int w = 1 + static_cast<int>(rng() % 41), h = 1 + static_cast<int>(rng() % 23);
+        const bool rows = trial % 3 == 1;  // several strips need taller pictures
+        const int w = 1 + static_cast<int>(rng() % 41), h = 1 + static_cast<int>(rng() % (rows ? 90 : 23));
         const double zoom = zooms[rng() % 7];
         const RoiRect rect = trial % 3 ? RoiRect{static_cast<int>((w - w / zoom) * 0.5), static_cast<int>((h - h / zoom) * 0.5),
                                                  static_cast<int>(w / zoom), static_cast<int>(h / zoom)}
@@ -744,7 +765,9 @@ TEST(ResizeCentre, ObservedEntriesReadAndWriteTheRegionsTheyReport) {
         const PrimStatus status = entry(src.data(), RoiSize{w, h}, step, &rect, plain.data(), step, RoiSize{w, h}, zoom,
                                         zoom, w / 2, h / 2, interpolation);
         Seen regions{};
-        const ResizeObserver observer = {&regions, Seen::Regions};
+        regions.rowsInOrder = true, regions.expected = &plain, regions.picture = &seen;
+        regions.step = step, regions.channels = channels;
+        const ResizeObserver observer = {&regions, Seen::Regions, rows ? Seen::Rows : nullptr};
         ASSERT_EQ(withObserver(src.data(), RoiSize{w, h}, step, &rect, seen.data(), step, RoiSize{w, h}, zoom, zoom,
                                w / 2, h / 2, interpolation, &observer),
                   status);
@@ -755,6 +778,10 @@ TEST(ResizeCentre, ObservedEntriesReadAndWriteTheRegionsTheyReport) {
         }
         ASSERT_EQ(regions.calls, 1);
         const RoiRect r = regions.read, o = regions.written;
+        EXPECT_TRUE(regions.rowsInOrder) << "trial " << trial;
+        if (rows) {
+            EXPECT_EQ(regions.rowsDone, o.height) << "trial " << trial;
+        }
         ASSERT_TRUE(r.x >= 0 && r.y >= 0 && r.width > 0 && r.height > 0 && r.x + r.width <= w && r.y + r.height <= h);
         ASSERT_TRUE(o.x >= 0 && o.y >= 0 && o.width > 0 && o.height > 0 && o.x + o.width <= w && o.y + o.height <= h);
         auto changed = src;  // every byte outside the read rectangle differs

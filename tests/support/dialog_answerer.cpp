@@ -42,6 +42,8 @@ void AnswerFileDialog(HWND dialog, const std::wstring& path) {
 }
 
 DialogAnswerer::DialogAnswerer(std::function<void(HWND)> action) : m_action(std::move(action)) {
+    // Windows already open (the window under test may be a dialog) are not answers to wait for.
+    ::EnumThreadWindows(::GetCurrentThreadId(), &CollectDialogs, (LPARAM)&m_handled);
     g_active = this;
     m_timer = ::SetTimer(nullptr, 0, 50, &DialogAnswerer::OnTimer);
 }

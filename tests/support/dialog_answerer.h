@@ -12,7 +12,7 @@
 
 class DialogAnswerer {
 public:
-    // action gets every new top-level dialog box of this thread once.
+    // action gets every top-level dialog box this thread shows from now on, once.
     explicit DialogAnswerer(std::function<void(HWND)> action);
     ~DialogAnswerer();
     DialogAnswerer(const DialogAnswerer&) = delete;

@@ -114,7 +114,9 @@ TEST_F(KitApiTest, TheModelIsReadFromTheKitsFolderWhateverItsName) {
     fs::remove_all(folder);
     fs::create_directories(folder);
     for (const char* file : {"Qel3DShaderModer.enqel", "shape_predictor_68_face_landmarks.dat"}) {
-        fs::create_hard_link(fs::path(PacksFolder()) / file, folder / file);
+        // Copies, not hard links: Wine checks sharing per underlying file, so a
+        // link could not be removed while another test process has the packs open.
+        fs::copy_file(fs::path(PacksFolder()) / file, folder / file);
     }
     HMODULE copy = ::LoadLibraryW((folder / "Qel3DShaderModer.enqel").wstring().c_str());
     ASSERT_NE(nullptr, copy);
