@@ -196,6 +196,13 @@ int CpuHasAvx() {
     return (lo & 6u) == 6u ? 1 : 0;
 }
 
+int CpuHasAvx2() {
+    if (!CpuHasAvx() || CpuidMaxLeaf() < 7) return 0;
+    int r[4];
+    CpuidQuery(r, 7, 0);
+    return Bit(r[1], 5);
+}
+
 int CpuHasLongMode() {
     int r[4];
     CpuidQuery(r, static_cast<int>(0x80000000u), 0);

@@ -46,6 +46,8 @@ int CpuHasSse41();
 int CpuHasSse42();
 int CpuHasMovbe();
 int CpuHasAvx();
+// AVX2 with the operating system saving the 32-byte registers.
+int CpuHasAvx2();
 int CpuHasLongMode();
 int CpuHasMultipleLogical();
 int CpuCoresPerPackage();

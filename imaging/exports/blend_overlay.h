@@ -13,4 +13,12 @@ namespace qelcutdisp {
 void BlendOverlay(const std::uint8_t* overlay, int x, int y, int width, int height, std::uint8_t* image,
                   int imageWidth);
 
+// One row of width pixels of that overlay onto one picture row; the kernels give
+// the same bytes. The AVX2 one runs only where the processor has AVX2.
+using BlendOverlayRowFn = void (*)(const std::uint8_t* overlay, std::uint8_t* row, int width);
+void BlendOverlayRow_Sse2(const std::uint8_t* overlay, std::uint8_t* row, int width);
+void BlendOverlayRow_Avx2(const std::uint8_t* overlay, std::uint8_t* row, int width);
+// The kernel BlendOverlay uses, chosen by the processor on the first call.
+BlendOverlayRowFn BlendOverlayRowKernel();
+
 }  // namespace qelcutdisp

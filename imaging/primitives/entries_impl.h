@@ -59,8 +59,13 @@ PrimStatus ResizeAboutCenterEntry(const std::uint8_t* src, RoiSize srcSize, int 
                            static_cast<std::ptrdiff_t>(dstRect.x) * Channels;
     const RoiSize dstRectSize = {dstRect.width, dstRect.height};
     if (interpolation == kInterSuperSample && xFactor <= 1.0 && yFactor <= 1.0) {
-        // The area-averaging stage and its kernels are not part of this library yet.
-        return kStsInterpolationErr;
+        if (!observer)
+            return K::SuperSampleDriver(src, srcSize, srcStep, &mapped, origin, dstStep, dstRectSize, xFactor, yFactor,
+                                        Channels, Channels, kResize8u, 0);
+        PlacedObserver placed = {observer, dstRect.x, dstRect.y};
+        const ResizeObserver inner = {&placed, PlacedObserver::Regions};
+        return K::ObservedSuperSampleDriver(src, srcSize, srcStep, &mapped, origin, dstStep, dstRectSize, xFactor,
+                                            yFactor, Channels, Channels, kResize8u, 0, &inner);
     }
     if (!observer)
         return K::Driver(src, srcSize.width, srcSize.height, srcStep, &mapped, origin, dstStep, dstRectSize, xFactor,
@@ -92,6 +97,8 @@ inline PrimStatus CheckCopyArgs(const void* src, const void* dst, RoiSize roi) {
         static constexpr auto Geometry = ResizeAboutCenterGeometry_##V;                                               \
         static constexpr auto Driver = ResizeDriver_##V;                                                              \
         static constexpr auto ObservedDriver = ResizeDriverObserved_##V;                                              \
+        static constexpr auto SuperSampleDriver = ResizeSuperSampleDriver_##V;                                        \
+        static constexpr auto ObservedSuperSampleDriver = ResizeSuperSampleDriverObserved_##V;                        \
     };                                                                                                                \
     }                                                                                                                 \
     PrimStatus AlphaComposeConst_##V(const std::uint8_t* src1, int src1Step, std::uint8_t alpha1,                     \

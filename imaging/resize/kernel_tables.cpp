@@ -1,9 +1,9 @@
 // The five kernel sets. Slots of kernels that the library does not hold yet
-// (second linear block, four- and six-tap, cubic, Lanczos) are null: the driver
-// refuses them with -22.
+// (Lanczos) are null: the driver refuses them with -22.
 #include "resize/kernel_tables.h"
 
 #include "resize/plane/plane_kernels.h"
+#include "resize/plane/tap_plane_kernels.h"
 
 namespace qelcutdisp {
 
@@ -23,17 +23,41 @@ namespace {
      ResizeLinearPlaneNChS16_##V, ResizeLinearPlane1ChU8_##V, ResizeLinearPlane1ChU16_##V,                   \
      ResizeLinearPlane1ChF32_##V, ResizeLinearPlane1ChS16_##V}
 
-#define QEL_KERNEL_SET(NEAREST, F3, LINEAR) \
-    {QEL_NEAREST_SLOTS(NEAREST, F3), QEL_LINEAR_SLOTS(LINEAR), {}, {}, {}, {}, {}}
+// Slots 24-33: NCh then 1Ch, each U8, U16, F32, S16; then F64 1Ch, NCh. FLOAT
+// names the set whose float members serve the slots.
+#define QEL_LINEARF_SLOTS(V, FLOAT)                                                                          \
+    {ResizeLinearFPlaneNChU8_##V,      ResizeLinearFPlaneNChU16_##V,  ResizeLinearFPlaneNChF32_##FLOAT,       \
+     ResizeLinearFPlaneNChS16_##V,     ResizeLinearFPlane1ChU8_##V,   ResizeLinearFPlane1ChU16_##V,           \
+     ResizeLinearFPlane1ChF32_##FLOAT, ResizeLinearFPlane1ChS16_##V,  ResizeLinearFPlane1ChF64_##FLOAT,       \
+     ResizeLinearFPlaneNChF64_##FLOAT}
+
+// Slots 36-45 (four-tap) and 48-57 (six-tap): NCh then 1Ch, each U8, U16, F32,
+// S16; then F64 1Ch, NCh. NF64 names the set whose interleaved 64-bit member
+// serves the last slot.
+#define QEL_MULTI_TAP_SLOTS(Family, V, NF64)                                                                  \
+    {Resize##Family##PlaneNChU8_##V,  Resize##Family##PlaneNChU16_##V, Resize##Family##PlaneNChF32_##V,        \
+     Resize##Family##PlaneNChS16_##V, Resize##Family##Plane1ChU8_##V,  Resize##Family##Plane1ChU16_##V,        \
+     Resize##Family##Plane1ChF32_##V, Resize##Family##Plane1ChS16_##V, Resize##Family##Plane1ChF64_##V,        \
+     Resize##Family##PlaneNChF64_##NF64}
+
+// Slots 58-63: NCh then 1Ch, each U8, U16, F32.
+#define QEL_CUBIC_SLOTS(V)                                                                                  \
+    {ResizeCubicPlaneNChU8_##V, ResizeCubicPlaneNChU16_##V, ResizeCubicPlaneNChF32_##V,                      \
+     ResizeCubicPlane1ChU8_##V, ResizeCubicPlane1ChU16_##V, ResizeCubicPlane1ChF32_##V}
+
+#define QEL_KERNEL_SET(NEAREST, F3, LINEAR, FLOAT, TAP6F64)                                                 \
+    {QEL_NEAREST_SLOTS(NEAREST, F3), QEL_LINEAR_SLOTS(LINEAR), QEL_LINEARF_SLOTS(LINEAR, FLOAT),          \
+     QEL_MULTI_TAP_SLOTS(Tap4, LINEAR, LINEAR), QEL_MULTI_TAP_SLOTS(Tap6, LINEAR, TAP6F64), \
+     QEL_CUBIC_SLOTS(LINEAR), {}}
 
 }  // namespace
 
 const ResizeKernelSet ResizeKernelTables[kKernelSetCount] = {
-    QEL_KERNEL_SET(V0, VX, V0),  // set V0
-    QEL_KERNEL_SET(V1, V1, V1),  // set V1
-    QEL_KERNEL_SET(V0, VX, V2),  // set V2: the nearest kernels of set V0
-    QEL_KERNEL_SET(V0, VX, V3),  // set V3: the nearest kernels of set V0
-    QEL_KERNEL_SET(VX, VX, VX),  // spare set, read by no driver
+    QEL_KERNEL_SET(V0, VX, V0, V0, V0),  // set V0
+    QEL_KERNEL_SET(V1, V1, V1, V1, V1),  // set V1
+    QEL_KERNEL_SET(V0, VX, V2, V0, V0),  // set V2: set V0's nearest, float second-block and interleaved 64-bit six-tap kernels
+    QEL_KERNEL_SET(V0, VX, V3, V3, V3),  // set V3: the nearest kernels of set V0
+    QEL_KERNEL_SET(VX, VX, VX, VX, VX),  // spare set, read by no driver
 };
 
 const void* ResizeKernelSlot(ResizeKernelSetIndex set, int slot) {

@@ -16,6 +16,10 @@ using CubicPlaneFn = int (*)(const void* src, void* dst, int srcStep, int dstSte
                              const std::int32_t* rowTable, const std::int32_t* colTable, const float* rowFractions,
                              const float* colFractions, void* bufA, void* bufB, void* bufC, void* bufD,
                              int pixelStride, int channels);
+using Tap4PlaneFn = int (*)(const void* src, void* dst, int srcStep, int dstStep, int n, int m,
+                            const std::int32_t* rowTable, const std::int32_t* colTable, const void* rowWeights,
+                            const void* colWeights, void* bufA, void* bufB, void* bufC, void* bufD, int pixelStride,
+                            int channels);
 using Tap6PlaneFn = int (*)(const void* src, void* dst, int srcStep, int dstStep, int n, int m,
                             const std::int32_t* rowTable, const std::int32_t* colTable, const void* rowWeights,
                             const void* colWeights, void* bufA, void* bufB, void* bufC, void* bufD, void* bufE,
@@ -36,7 +40,7 @@ struct ResizeKernelSet {
     NearestPlaneFn nearest[15];  // slots 0-14
     LinearPlaneFn linear[8];     // 16-23
     LinearPlaneFn linearF[10];   // 24-33, second linear block
-    CubicPlaneFn tap4[10];       // 36-45
+    Tap4PlaneFn tap4[10];        // 36-45
     Tap6PlaneFn tap6[10];        // 48-57
     CubicPlaneFn cubic[6];       // 58-63
     LanczosPlaneFn lanczos[6];   // 64-69
@@ -48,7 +52,9 @@ extern const ResizeKernelSet ResizeKernelTables[kKernelSetCount];
 // number outside 0-71), for tests and for the driver's null check.
 const void* ResizeKernelSlot(ResizeKernelSetIndex set, int slot);
 
-// Lanczos function of order 3 sampled at x = i / 100, i = 0 to 300.
-extern const float ResizeLanczosTable[301];
+// Lanczos function of order 3 sampled at x = i / 100, i = 0 to 300, and a
+// final 0 that the interpolation at x = 3 reads beside entry 300.
+constexpr int kLanczosTableEntries = 302;
+extern const float ResizeLanczosTable[kLanczosTableEntries];
 
 }  // namespace qelcutdisp

@@ -4,7 +4,7 @@
 
 namespace qelcutdisp {
 
-const float ResizeLanczosTable[301] = {
+const float ResizeLanczosTable[kLanczosTableEntries] = {
     1.0f, 0.999817252f, 0.999269068f, 0.998355985f, 0.997078538f,
     0.995437741f, 0.993434787f, 0.991071165f, 0.988348544f, 0.98526907f,
     0.981834829f, 0.978048503f, 0.973912716f, 0.969430625f, 0.96460551f,
@@ -66,6 +66,7 @@ const float ResizeLanczosTable[301] = {
     0.00116746116f, 0.000942440354f, 0.000741864205f, 0.000565673283f, 0.000413758768f,
     0.00028596315f, 0.000182081552f, 0.000101862664f, 4.50100924e-05f, 1.11835134e-05f,
     0.0f,
-};
+    // Read by the interpolation at x = 3 (entry 300 and the one after it).
+    0.0f};
 
 }  // namespace qelcutdisp

@@ -41,7 +41,14 @@ struct ResizeObserver {
                                         void* dst, int dstStep, RoiSize dstSize, double xFactor, double yFactor,    \
                                         double xFraction, double yFraction, int pixelStride, int channels,          \
                                         int dataType, int planar, int interpolation, int mode,                      \
-                                        const ResizeObserver* observer);
+                                        const ResizeObserver* observer);                                            \
+    PrimStatus ResizeSuperSampleDriver_##V(const void* src, RoiSize srcSize, int srcStep, RoiRect* srcRect, void* dst, \
+                                           int dstStep, RoiSize dstSize, double xFactor, double yFactor,            \
+                                           int pixelStride, int channels, int dataType, int planar);                \
+    PrimStatus ResizeSuperSampleDriverObserved_##V(const void* src, RoiSize srcSize, int srcStep, RoiRect* srcRect, \
+                                                   void* dst, int dstStep, RoiSize dstSize, double xFactor,         \
+                                                   double yFactor, int pixelStride, int channels, int dataType,     \
+                                                   int planar, const ResizeObserver* observer);
 
 QEL_DECLARE_RESIZE_STAGES(V0)
 QEL_DECLARE_RESIZE_STAGES(V1)

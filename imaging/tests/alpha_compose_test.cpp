@@ -2,9 +2,11 @@
 // reference of the per-element formulas, and the entry's checks.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <vector>
 
+#include "core/cpu_info.h"
 #include "exports/blend_overlay.h"
 #include "kernels/alpha/compose_const.h"
 #include "primitives/primitives.h"
@@ -15,6 +17,13 @@ using namespace qelcutdisp;
 using imaging_test::CanaryBuffer;
 
 namespace {
+
+// The overlay row kernels this processor can run.
+std::vector<BlendOverlayRowFn> OverlayKernels() {
+    std::vector<BlendOverlayRowFn> kernels = {BlendOverlayRow_Sse2};
+    if (CpuHasAvx2()) kernels.push_back(BlendOverlayRow_Avx2);
+    return kernels;
+}
 
 // Modes 0 to 5 non-premultiplied, 6 to 11 premultiplied.
 int Reference(int mode, int s1, int a1, int s2, int a2) {
@@ -205,6 +214,37 @@ TEST(AlphaCompose, OverlayLoopEqualsOnePrimitiveCallPerPixel) {
         AlphaComposeConst_V0(o, 3, o[3], p, 3, 255, scratch, 3, RoiSize{3, 1}, 0);
         std::memcpy(p, scratch, 3);
     }
+    for (const BlendOverlayRowFn kernel : OverlayKernels()) {
+        std::vector<std::uint8_t> blended = image;
+        for (int r = 0; r < h; ++r)
+            kernel(overlay.data() + static_cast<std::size_t>(r) * w * 4, blended.data() + static_cast<std::size_t>(r) * w * 3,
+                   w);
+        ASSERT_TRUE(blended == expected);
+    }
     BlendOverlay(overlay.data(), 0, 0, w, h, image.data(), w);
     ASSERT_TRUE(image == expected);
+}
+
+TEST(AlphaCompose, OverlayKernelsAgreeOnEveryRowWidthAndStayInTheRow) {
+    // Widths around the 16- and 32-pixel steps reach the half step and the
+    // padded last pixels; the bytes around the row stay untouched.
+    std::mt19937 rng(7);
+    for (int width = 1; width <= 100; ++width) {
+        std::vector<std::uint8_t> overlay(static_cast<std::size_t>(width) * 4), picture(static_cast<std::size_t>(width) * 3);
+        for (std::size_t i = 0; i < overlay.size(); ++i) {
+            const unsigned v = rng();
+            overlay[i] = static_cast<std::uint8_t>(i % 4 == 3 && (v & 0x300) == 0 ? (v & 1 ? 2 : 253) : v);
+        }
+        for (auto& b : picture) b = static_cast<std::uint8_t>(rng());
+        std::vector<std::uint8_t> expected;
+        for (const BlendOverlayRowFn kernel : OverlayKernels()) {
+            CanaryBuffer out(picture.size());
+            std::memcpy(out.data(), picture.data(), picture.size());
+            kernel(overlay.data(), out.data(), width);
+            ASSERT_TRUE(out.Intact()) << "width " << width;
+            const std::vector<std::uint8_t> got = out.Contents();
+            if (expected.empty()) expected = got;
+            ASSERT_TRUE(got == expected) << "width " << width;
+        }
+    }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/aligned_buffer.h"
+#include "core/cpu_info.h"
 #include "primitives/primitives.h"
 #include "resize/kernel_tables.h"
 #include "resize/passes/linear_passes.h"
@@ -673,6 +674,28 @@ TEST(ResizePasses, WorkedValuesInEverySet) {
     EXPECT_EQ(d4[3], 42.0f);
 }
 
+TEST(ResizePasses, WideFourChannelRowGivesTheValuesOfSetZero) {
+    // Any weights, saturating ones included, and widths around the four-pixel step.
+    if (!CpuHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+    std::mt19937 rng(11);
+    std::vector<std::uint8_t> src(4 * 64);
+    for (auto& b : src) b = static_cast<std::uint8_t>(rng());
+    for (std::uint32_t width = 1; width <= 40; ++width) {
+        std::vector<std::int32_t> o(width);
+        std::vector<std::int16_t> w(2 * width);
+        for (std::uint32_t k = 0; k < width; ++k) {
+            o[k] = static_cast<std::int32_t>(4 * (rng() % 63));
+            w[2 * k] = static_cast<std::int16_t>(rng()), w[2 * k + 1] = static_cast<std::int16_t>(rng());
+            if (k % 3 == 0) w[2 * k] = static_cast<std::int16_t>(16384 - (rng() & 0x3FFF)), w[2 * k + 1] = 16384 - w[2 * k];
+        }
+        CanaryBuffer wide(8 * width), own(8 * width);
+        ResizeLinearRow4ChU8_Avx2(src.data(), width, o.data(), w.data(), reinterpret_cast<std::int16_t*>(wide.data()));
+        ResizeLinearRow4ChU8_V0(src.data(), width, o.data(), w.data(), reinterpret_cast<std::int16_t*>(own.data()));
+        ASSERT_TRUE(wide.Intact()) << "width " << width;
+        ASSERT_TRUE(wide.Contents() == own.Contents()) << "width " << width;
+    }
+}
+
 TEST(ResizeCentre, EntriesClipThroughTheGeometryAndKeepTheCallersRectangle) {
     std::mt19937 rng(3);
     const int w = 24, h = 16;
@@ -806,7 +829,8 @@ TEST(ResizeCentre, ObservedEntriesReadAndWriteTheRegionsTheyReport) {
 
 TEST(ResizeTables, LanczosSamples) {
     const std::pair<int, float> rows[] = {{0, 1.0f},         {1, 0.99981719f},     {50, 0.60792708f}, {150, -0.13509491f},
-                                          {200, 0.0f},       {250, 0.024317089f}, {299, 1.118e-05f}, {300, 0.0f}};
+                                          {200, 0.0f},       {250, 0.024317089f}, {299, 1.118e-05f}, {300, 0.0f},
+                                          {301, 0.0f}};
     for (const auto& r : rows) EXPECT_NEAR(ResizeLanczosTable[r.first], r.second, 1e-7) << r.first;
     EXPECT_TRUE(std::signbit(ResizeLanczosTable[100]));
     for (int i = 1; i < 300; ++i) {

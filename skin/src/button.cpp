@@ -24,11 +24,6 @@ void ZDUI_Button::SetEnabled(bool bEnabled, bool bRedraw) {
     Redraw(bRedraw);
 }
 
-bool ZDUI_Button::LoadSkinImage(ZDST_Image& image, LPCWSTR fileName) {
-    if (m_pManager == nullptr || fileName == nullptr) return false;
-    return image.LoadFromFile(m_pManager->GetResPath() + fileName, BMPFMT_AUTO) != FALSE;
-}
-
 bool ZDUI_Button::ApplyImageAttribute(LPCWSTR name, LPCWSTR value) {
     const CString n(name);
     if (n == L"image")
@@ -120,13 +115,6 @@ bool ZDUI_Button::OnLButtonUp(const CPoint& point) {
         UpdateControl();
     }
     return inside;
-}
-
-bool ZDUI_Button::Notify() {
-    CWnd* pOwner = m_pManager != nullptr ? m_pManager->GetOwnerWnd() : nullptr;
-    if (pOwner->GetSafeHwnd() == nullptr) return false;
-    ::SendMessageW(pOwner->m_hWnd, WM_ZDUI_NOTIFY, m_nID, reinterpret_cast<LPARAM>(static_cast<ZDUI_Control*>(this)));
-    return true;
 }
 
 void ZDUI_Button::OnClick() {

@@ -1,6 +1,7 @@
 #include "skin/ZDUI_Control.h"
 
 #include "skin/ZDST_Helper.h"
+#include "skin/ZDST_Image.h"
 #include "skin/ZDUI_Manager.h"
 #include "skin_values.h"
 
@@ -166,13 +167,17 @@ void ZDUI_Control::PaintStatusImage(CDC*) {}
 void ZDUI_Control::PaintText(CDC*) {}
 
 void ZDUI_Control::DrawCaption(CDC* pDC, const CRect& rect, COLORREF color) {
-    if (!m_bVisible || m_strText.IsEmpty()) return;
+    DrawCaption(pDC, rect, color, m_strText);
+}
+
+void ZDUI_Control::DrawCaption(CDC* pDC, const CRect& rect, COLORREF color, const CString& text) {
+    if (!m_bVisible || text.IsEmpty()) return;
     const int oldMode = pDC->SetBkMode(TRANSPARENT);
     const COLORREF oldColor = pDC->SetTextColor(color);
     CFont* pFont = m_pFont != nullptr ? m_pFont : &ZDST_Helper::GetDefaultFont();
     HGDIOBJ oldFont = pDC->SelectObject(pFont->GetSafeHandle());
     CRect r(rect);
-    pDC->DrawText(m_strText, &r, m_uTextFormat);
+    pDC->DrawText(text, &r, m_uTextFormat);
     pDC->SelectObject(oldFont);
     pDC->SetTextColor(oldColor);
     pDC->SetBkMode(oldMode);
@@ -180,6 +185,13 @@ void ZDUI_Control::DrawCaption(CDC* pDC, const CRect& rect, COLORREF color) {
 
 bool ZDUI_Control::HitTest(const CPoint& point) const {
     return m_bVisible && m_bEnabled && GetPos().PtInRect(point);
+}
+
+bool ZDUI_Control::Notify() {
+    CWnd* pOwner = m_pManager != nullptr ? m_pManager->GetOwnerWnd() : nullptr;
+    if (pOwner->GetSafeHwnd() == nullptr) return false;
+    ::SendMessageW(pOwner->m_hWnd, WM_ZDUI_NOTIFY, m_nID, reinterpret_cast<LPARAM>(this));
+    return true;
 }
 
 bool ZDUI_Control::OnMouseMove(const CPoint& point) { return HitTest(point); }
@@ -217,4 +229,9 @@ bool ZDUI_Control::CreateControl(UINT nID, LPCWSTR name, ZDUI_Manager* pManager,
     m_bVisible = bVisible;
     m_pManager = pManager;
     return true;
+}
+
+bool ZDUI_Control::LoadSkinImage(ZDST_Image& image, LPCWSTR fileName) {
+    if (m_pManager == nullptr || fileName == nullptr) return false;
+    return image.LoadFromFile(m_pManager->GetResPath() + fileName, BMPFMT_AUTO) != FALSE;
 }

@@ -1,6 +1,7 @@
 #include "skin/ZDUI_Dialog.h"
 
 #include "dui_host.h"
+#include "skin/ZDUI_DialogBuilder.h"
 
 BEGIN_MESSAGE_MAP(ZDUI_Dialog, CDialog)
     SKIN_HOST_MESSAGE_ENTRIES()
@@ -22,3 +23,13 @@ BOOL ZDUI_Dialog::OnInitDialog() {
 }
 
 SKIN_HOST_HANDLERS(ZDUI_Dialog, CDialog)
+
+bool ZDUI_Dialog::LoadSkinXml(LPCWSTR skinFile, LPCWSTR windowName) {
+    if (m_pManager == nullptr) return false;
+    ZDUI_DialogBuilder builder;
+    return builder.Create(skinFile, windowName, m_pManager);
+}
+
+bool ZDUI_Dialog::UpdateSkinInfo(LPCWSTR skinFile, LPCWSTR windowName) {
+    return m_pManager != nullptr && m_pManager->UpdateSkinInfo(skinFile, windowName);
+}

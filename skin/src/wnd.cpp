@@ -1,6 +1,7 @@
 #include "skin/ZDUI_Wnd.h"
 
 #include "dui_host.h"
+#include "skin/ZDUI_DialogBuilder.h"
 
 BEGIN_MESSAGE_MAP(ZDUI_Wnd, CWnd)
     ON_WM_CREATE()
@@ -21,3 +22,13 @@ int ZDUI_Wnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 }
 
 SKIN_HOST_HANDLERS(ZDUI_Wnd, CWnd)
+
+bool ZDUI_Wnd::LoadSkinXml(LPCWSTR skinFile, LPCWSTR windowName) {
+    if (m_pManager == nullptr) return false;
+    ZDUI_DialogBuilder builder;
+    return builder.Create(skinFile, windowName, m_pManager);
+}
+
+bool ZDUI_Wnd::UpdateSkinInfo(LPCWSTR skinFile, LPCWSTR windowName) {
+    return m_pManager != nullptr && m_pManager->UpdateSkinInfo(skinFile, windowName);
+}

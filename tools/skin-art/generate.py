@@ -20,6 +20,7 @@ import camera_art
 import controls
 import icons
 import layout_tiles
+import library_controls
 import studio_art
 from icons import Box
 from palette import (ACCENT, ACCENT_DEEP, BACK, BACK_DARK, CLOSE_RED, CLOSE_RED_DEEP, DISABLED_BACK, FRAME,
@@ -207,6 +208,8 @@ PICTURES = [
 
 # The studio's own controls (slider, colour combo box): tools/skin-art/controls.py.
 PICTURES += controls.PICTURES
+# The library's window-less controls: tools/skin-art/library_controls.py.
+PICTURES += library_controls.PICTURES
 
 # --- camera and keying window (tools/skin-art/camera_art.py) -------------------------
 PICTURES += camera_art.PICTURES

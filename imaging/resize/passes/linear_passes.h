@@ -67,6 +67,16 @@ void ResizeLinearColumnF32_V2(float* dst, std::uint32_t count, const float* w, c
 void ResizeLinearColumnF32_V3(float* dst, std::uint32_t count, const float* w, const float* top, const float* bottom);
 void ResizeLinearColumnF32_VX(float* dst, std::uint32_t count, float w, const float* top, const float* bottom);
 
+// The 8-bit four-channel row pass with 32-byte registers, for processors with
+// AVX2: the values of every set's ResizeLinearRow4ChU8, two pixels a register.
+void ResizeLinearRow4ChU8_Avx2(const std::uint8_t* src, std::uint32_t dstWidth, const std::int32_t* colOffsets,
+                               const std::int16_t* colWeights, std::int16_t* out);
+using LinearRow4U8Fn = void (*)(const std::uint8_t*, std::uint32_t, const std::int32_t*, const std::int16_t*,
+                                std::int16_t*);
+// The row pass a plane runs for its set's own: the AVX2 one where the processor
+// has it (decided on the first call), else the set's own.
+LinearRow4U8Fn WideRow4U8(LinearRow4U8Fn own);
+
 #undef QEL_DECLARE_LINEAR_SET
 #undef QEL_DECLARE_LINEAR_INT_PASSES
 #undef QEL_DECLARE_LINEAR_ROW3

@@ -3,6 +3,8 @@
 #include "resize/passes/linear_passes.h"
 #include "resize/passes/linear_passes_impl.h"
 
+#include "core/cpu_info.h"
+
 namespace qelcutdisp {
 
 #define QEL_SCALAR_INT_PASSES(T, Tag, B)                                                                          \
@@ -46,3 +48,12 @@ void ResizeLinearColumn3Of4F32_VX(float* d, int n, float w, const float* t, cons
 
 QEL_DEFINE_LINEAR_F32_ROW3(VX)
 QEL_DEFINE_LINEAR_F32_ROW4(VX)
+
+namespace qelcutdisp {
+
+LinearRow4U8Fn WideRow4U8(LinearRow4U8Fn own) {
+    static const bool wide = CpuHasAvx2() != 0;
+    return wide ? ResizeLinearRow4ChU8_Avx2 : own;
+}
+
+}  // namespace qelcutdisp

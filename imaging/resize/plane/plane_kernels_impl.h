@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "resize/passes/linear_float_passes.h"
 #include "resize/passes/linear_passes.h"
 #include "resize/passes/linear_passes_impl.h"
 #include "resize/plane/plane_kernels.h"
@@ -18,7 +19,10 @@ inline bool ConvexColumnWeights(const std::int16_t* cw, int n) {
         if (cw[2 * k] < 0 || cw[2 * k + 1] < 0 || cw[2 * k] + cw[2 * k + 1] != 16384) return false;
     return true;
 }
-inline bool ConvexColumnWeights(const float*, int) { return false; }
+template <class W>
+inline bool ConvexColumnWeights(const W*, int) {
+    return false;
+}
 
 // The column pass of rows within 0..16320 where it applies (8-bit data, a row
 // weight of at most 16384); false where the set's own column pass must run.
@@ -81,12 +85,12 @@ inline void LinearRing(const T* s, T* d, int srcStep, int dstStep, int m, const 
 }  // namespace
 }  // namespace qelcutdisp
 
-// A linear plane-kernel family of one set and data type: the interleaved (NCh)
-// and single-channel (1Ch) kernels over the named passes.
-#define QEL_DEFINE_LINEAR_PLANE_PAIR(V, Tag, T, B, RowW, ColW, ROW1, ROW3, ROW4, COL, COL34, WARG)                   \
+// A linear plane-kernel family (Linear, LinearF) of one set and data type: the
+// interleaved (NCh) and single-channel (1Ch) kernels over the named passes.
+#define QEL_DEFINE_TWO_TAP_PLANE_PAIR(Family, V, Tag, T, B, RowW, ColW, ROW1, ROW3, ROW4, COL, COL34, WARG)                   \
     namespace qelcutdisp {                                                                                            \
     namespace {                                                                                                       \
-    struct LinearNCh##Tag##V {                                                                                        \
+    struct Family##NCh##Tag##V {                                                                                        \
         const std::int32_t* co;                                                                                       \
         const ColW* cw;                                                                                               \
         int n, pixelStride, channels;                                                                                 \
@@ -106,7 +110,7 @@ inline void LinearRing(const T* s, T* d, int srcStep, int dstStep, int m, const 
             }                                                                                                         \
         }                                                                                                             \
     };                                                                                                                \
-    struct Linear1Ch##Tag##V {                                                                                        \
+    struct Family##1Ch##Tag##V {                                                                                        \
         const std::int32_t* co;                                                                                       \
         const ColW* cw;                                                                                               \
         int n;                                                                                                        \
@@ -118,29 +122,32 @@ inline void LinearRing(const T* s, T* d, int srcStep, int dstStep, int m, const 
         }                                                                                                             \
     };                                                                                                                \
     }                                                                                                                 \
-    int ResizeLinearPlaneNCh##Tag##_##V(const void* src, void* dst, int srcStep, int dstStep, int n, int m,           \
+    int Resize##Family##PlaneNCh##Tag##_##V(const void* src, void* dst, int srcStep, int dstStep, int n, int m,           \
                                         const std::int32_t* rowTable, const std::int32_t* colTable,                   \
                                         const void* rowWeights, const void* colWeights, void* bufA, void* bufB,       \
                                         int pixelStride, int channels) {                                              \
         const ColW* cw = static_cast<const ColW*>(colWeights);                                                        \
-        const LinearNCh##Tag##V ops{colTable, cw, n, pixelStride, channels, ConvexColumnWeights(cw, n)};              \
+        const Family##NCh##Tag##V ops{colTable, cw, n, pixelStride, channels, ConvexColumnWeights(cw, n)};              \
         LinearRing(static_cast<const T*>(src), static_cast<T*>(dst),    \
             srcStep, dstStep, m, rowTable, static_cast<const RowW*>(rowWeights), static_cast<B*>(bufA),               \
             static_cast<B*>(bufB), ops);                                                                              \
         return 0;                                                                                                     \
     }                                                                                                                 \
-    int ResizeLinearPlane1Ch##Tag##_##V(const void* src, void* dst, int srcStep, int dstStep, int n, int m,           \
+    int Resize##Family##Plane1Ch##Tag##_##V(const void* src, void* dst, int srcStep, int dstStep, int n, int m,           \
                                         const std::int32_t* rowTable, const std::int32_t* colTable,                   \
                                         const void* rowWeights, const void* colWeights, void* bufA, void* bufB,       \
                                         int, int) {                                                                   \
         const ColW* cw = static_cast<const ColW*>(colWeights);                                                        \
-        const Linear1Ch##Tag##V ops{colTable, cw, n, ConvexColumnWeights(cw, n)};                                     \
+        const Family##1Ch##Tag##V ops{colTable, cw, n, ConvexColumnWeights(cw, n)};                                     \
         LinearRing(static_cast<const T*>(src), static_cast<T*>(dst),    \
             srcStep, dstStep, m, rowTable, static_cast<const RowW*>(rowWeights), static_cast<B*>(bufA),               \
             static_cast<B*>(bufB), ops);                                                                              \
         return 0;                                                                                                     \
     }                                                                                                                 \
     }
+
+#define QEL_DEFINE_LINEAR_PLANE_PAIR(...) QEL_DEFINE_TWO_TAP_PLANE_PAIR(Linear, __VA_ARGS__)
+#define QEL_DEFINE_LINEARF_PLANE_PAIR(...) QEL_DEFINE_TWO_TAP_PLANE_PAIR(LinearF, __VA_ARGS__)
 
 #define QEL_DEFINE_NEAREST_PLANE(Name, T, C)                                                                   \
     namespace qelcutdisp {                                                                                     \
@@ -171,7 +178,8 @@ inline void LinearRing(const T* s, T* d, int srcStep, int dstStep, int m, const 
 // and FW how it takes the row weight (* for a value, empty for the address).
 #define QEL_DEFINE_LINEAR_PLANES(V, R3U16, R3F32, R4F32, CF32, FW)                                                   \
     QEL_DEFINE_LINEAR_PLANE_PAIR(V, U8, std::uint8_t, std::int16_t, std::uint16_t, std::int16_t,                     \
-                                 ResizeLinearRow1ChU8_##V, ResizeLinearRow3ChU8_##V, ResizeLinearRow4ChU8_##V,       \
+                                 ResizeLinearRow1ChU8_##V, ResizeLinearRow3ChU8_##V,                                 \
+                                 WideRow4U8(ResizeLinearRow4ChU8_##V),                                                \
                                  ResizeLinearColumnU8_##V, ResizeLinearColumn3Of4U8_##V, *)                          \
     QEL_DEFINE_LINEAR_PLANE_PAIR(V, U16, std::uint16_t, std::uint16_t, std::uint16_t, std::int16_t,                  \
                                  ResizeLinearRow1ChU16_##V, ResizeLinearRow3ChU16_##R3U16, ResizeLinearRow4ChU16_##V, \
@@ -182,3 +190,22 @@ inline void LinearRing(const T* s, T* d, int srcStep, int dstStep, int m, const 
     QEL_DEFINE_LINEAR_PLANE_PAIR(V, F32, float, float, float, float, ResizeLinearRow1ChF32_##V,                      \
                                  ResizeLinearRow3ChF32_##R3F32, ResizeLinearRow4ChF32_##R4F32,                       \
                                  ResizeLinearColumnF32_##CF32, ResizeLinearColumn3Of4F32_##V, FW)
+
+// The second linear block of one set: row weights by value for every type,
+// float weights for 16-bit data; R8 names the set of the 8-bit rows (the
+// spare set's are its first-block passes), F32 the float passes' names.
+#define QEL_DEFINE_LINEARF_INTEGER_PLANES(V, ROW1U8, ROW3U8, ROW4U8, COL34U8)                                     \
+    QEL_DEFINE_LINEARF_PLANE_PAIR(V, U8, std::uint8_t, std::int16_t, std::uint16_t, std::int16_t, ROW1U8, ROW3U8,    \
+                                  ROW4U8, ResizeLinearFColumnU8_##V, COL34U8, *)                                    \
+    QEL_DEFINE_LINEARF_PLANE_PAIR(V, U16, std::uint16_t, float, float, float, ResizeLinearFRow1ChU16_##V,            \
+                                  ResizeLinearFRow3ChU16_##V, ResizeLinearFRow4ChU16_##V, ResizeLinearFColumnU16_##V, \
+                                  ResizeLinearFColumn3Of4U16_##V, *)                                                \
+    QEL_DEFINE_LINEARF_PLANE_PAIR(V, S16, std::int16_t, float, float, float, ResizeLinearFRow1ChS16_##V,             \
+                                  ResizeLinearFRow3ChS16_##V, ResizeLinearFRow4ChS16_##V, ResizeLinearFColumnS16_##V, \
+                                  ResizeLinearFColumn3Of4S16_##V, *)
+#define QEL_DEFINE_LINEARF_FLOAT_PLANES(V, ROW1F32, ROW3F32, ROW4F32, ROW4F64)                                    \
+    QEL_DEFINE_LINEARF_PLANE_PAIR(V, F32, float, float, float, float, ROW1F32, ROW3F32, ROW4F32,                    \
+                                  ResizeLinearFColumnF32_##V, ResizeLinearFColumn3Of4F32_##V, *)                    \
+    QEL_DEFINE_LINEARF_PLANE_PAIR(V, F64, double, double, double, double, ResizeLinearFRow1ChF64_##V,               \
+                                  ResizeLinearFRow3ChF64_##V, ROW4F64, ResizeLinearFColumnF64_##V,                  \
+                                  ResizeLinearFColumn3Of4F64_##V, *)

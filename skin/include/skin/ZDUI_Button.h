@@ -32,10 +32,7 @@ public:
     virtual void ResetImageStatus();
 
 protected:
-    // Sends the skin notification; false when there is no owner window.
-    bool Notify();
     // Loads an attribute's picture from the manager's resource folder.
-    bool LoadSkinImage(ZDST_Image& image, LPCWSTR fileName);
     // "image" and "imagetranscolor", which both readers take; false for other names.
     bool ApplyImageAttribute(LPCWSTR name, LPCWSTR value);
     // Draws cell `cell` of `cells` side by side at the control's top-left corner.

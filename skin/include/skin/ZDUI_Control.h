@@ -15,6 +15,7 @@
 #define ZDUI_ALIGN_BOTTOM 0x08
 
 class ZDUI_Manager;
+class ZDST_Image;
 
 class AFX_EXT_CLASS ZDUI_Control {
 public:
@@ -88,7 +89,14 @@ protected:
     // The common caption paint into rect: transparent, the text colour given, the
     // control's font; nothing for an invisible control or an empty text.
     void DrawCaption(CDC* pDC, const CRect& rect, COLORREF color);
+    // The same with another text in place of the control's (a password mask).
+    void DrawCaption(CDC* pDC, const CRect& rect, COLORREF color, const CString& text);
+    // Loads a picture named by a skin attribute from the manager's resource folder;
+    // false without a manager or a name.
+    bool LoadSkinImage(ZDST_Image& image, LPCWSTR fileName);
     bool HitTest(const CPoint& point) const;
+    // Sends the skin notification (id, this) to the owner window; false when there is none.
+    bool Notify();
     void Redraw(bool bRedraw);
 
     bool m_bToolTip;  // SetToolTip was called: the manager shows the tooltip

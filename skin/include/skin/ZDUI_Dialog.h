@@ -13,6 +13,10 @@ public:
     ~ZDUI_Dialog() override;
 
     ZDUI_Manager* GetDuiManager() const { return m_pManager; }
+    // Builds the named window's controls from a skin XML file into the manager.
+    bool LoadSkinXml(LPCWSTR skinFile, LPCWSTR windowName);
+    // Restyles the manager's controls from a skin XML file.
+    bool UpdateSkinInfo(LPCWSTR skinFile, LPCWSTR windowName);
     void DrawDuiControls(CDC* pDC);
 
     // Makes the dialog the manager's owner and adds WS_CLIPCHILDREN; derived

@@ -41,6 +41,11 @@ public:
     void RemoveControl(LPCWSTR name);
     void RemoveAllControls();
 
+    // Restyles existing controls from the named window of a skin XML file: each
+    // element reaches the control of its "id" when the classes pair. True when the
+    // window element was found.
+    bool UpdateSkinInfo(LPCWSTR skinFile, LPCWSTR windowName);
+
     bool AddGroup(WORD group, ZDUI_Control* pControl);
     CPtrArray* GetGroup(WORD group);
     void RemoveGroup(WORD group, ZDUI_Control* pControl);

@@ -1,0 +1,4 @@
+// Super-sampling column sums of variant 2.
+#include "resize/supersample/column_sums_impl.h"
+
+QEL_DEFINE_COLUMN_SUMS(V2)

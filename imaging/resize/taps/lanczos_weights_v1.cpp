@@ -1,0 +1,4 @@
+// Lanczos weight builder of variant 1.
+#include "resize/taps/lanczos_weights_impl.h"
+
+QEL_DEFINE_LANCZOS_WEIGHTS(V1)
