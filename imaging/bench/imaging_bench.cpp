@@ -67,8 +67,14 @@ void Register(const std::string& op, Frame f, const std::string& impl, Fn fn) {
                                          benchmark::ClobberMemory();
                                      }
                                  })
+        // Timed as the Wine timing program times the Windows library: after a
+        // warm-up (a first call also pays for the library's fresh temporaries,
+        // which would otherwise be taken as the figure when it exceeds the
+        // minimum time), the fastest of a few runs.
         ->Unit(benchmark::kMillisecond)
-        ->MinTime(0.3);
+        ->MinWarmUpTime(0.1)
+        ->MinTime(0.3)
+        ->Repetitions(3);
 }
 
 #if defined(IMAGING_BENCH_PIXMAN)

@@ -2,6 +2,7 @@
 // at most one temporary picture (two for LiveSoulOut), kept by the calling
 // thread between calls; when the heap cannot give it, or a resize cannot get
 // its work tables, the picture stays as it was.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -117,21 +118,27 @@ struct ZoomObservers {
     }
 };
 
-// The frames' bytes with alpha in their 4th byte, blended in order.
+// The frames' bytes with alpha in their 4th byte, blended in order. Each pass
+// goes down the picture in strips: a strip of the frame is given its alpha
+// bytes and laid on the picture while it is in the cache, so the temporary is
+// one strip, not the frames' whole 4-byte copies.
 void BlendGhostFrames(unsigned char* image, const unsigned char* frames, int width, int height, int passes) {
-    const std::int64_t pixels = static_cast<std::int64_t>(width) * height;
-    PictureBuffer temp(pixels * 4 * passes);
+    constexpr std::int64_t kStripBytes = 128 * 1024;
+    const std::int64_t rowBytes = static_cast<std::int64_t>(width) * 4;
+    const int stripRows = static_cast<int>(std::min<std::int64_t>(height, std::max<std::int64_t>(1, kStripBytes / rowBytes)));
+    PictureBuffer temp(rowBytes * stripRows);
     if (!temp) return;
+    const std::size_t frameBytes = static_cast<std::size_t>(width) * height * 3;
     for (int i = 0; i < passes; ++i) {
-        std::uint8_t* frame = temp.data() + static_cast<std::size_t>(pixels) * 4 * i;
-        Expand3To4(frames + static_cast<std::size_t>(pixels) * 3 * i, width * 3, frame, width * 4,
-                   RoiSize{width, height});
-    }
-    for (int i = 0; i < passes; ++i) {
-        std::uint8_t* frame = temp.data() + static_cast<std::size_t>(pixels) * 4 * i;
         const std::uint8_t alpha = static_cast<std::uint8_t>(20 * (i + 1));
-        for (std::int64_t p = 0; p < pixels; ++p) frame[4 * p + 3] = alpha;
-        BlendOverlay(frame, 0, 0, width, height, image, width);
+        for (int y = 0; y < height; y += stripRows) {
+            const int rows = std::min(stripRows, height - y);
+            Expand3To4(frames + frameBytes * i + static_cast<std::size_t>(y) * width * 3, width * 3, temp.data(),
+                       width * 4, RoiSize{width, rows});
+            const std::int64_t pixels = static_cast<std::int64_t>(width) * rows;
+            for (std::int64_t p = 0; p < pixels; ++p) temp.data()[4 * p + 3] = alpha;
+            BlendOverlay(temp.data(), 0, y, width, rows, image, width);
+        }
     }
 }
 

@@ -1,7 +1,7 @@
-// The five kernel sets. Slots of kernels that the library does not hold yet
-// (Lanczos) are null: the driver refuses them with -22.
+// The five kernel sets; only the empty slots are null.
 #include "resize/kernel_tables.h"
 
+#include "resize/plane/lanczos_plane_kernels.h"
 #include "resize/plane/plane_kernels.h"
 #include "resize/plane/tap_plane_kernels.h"
 
@@ -45,10 +45,15 @@ namespace {
     {ResizeCubicPlaneNChU8_##V, ResizeCubicPlaneNChU16_##V, ResizeCubicPlaneNChF32_##V,                      \
      ResizeCubicPlane1ChU8_##V, ResizeCubicPlane1ChU16_##V, ResizeCubicPlane1ChF32_##V}
 
+// Slots 64-69: NCh then 1Ch, each U8, U16, F32.
+#define QEL_LANCZOS_SLOTS(V)                                                                                \
+    {ResizeLanczosPlaneNChU8_##V, ResizeLanczosPlaneNChU16_##V, ResizeLanczosPlaneNChF32_##V,                \
+     ResizeLanczosPlane1ChU8_##V, ResizeLanczosPlane1ChU16_##V, ResizeLanczosPlane1ChF32_##V}
+
 #define QEL_KERNEL_SET(NEAREST, F3, LINEAR, FLOAT, TAP6F64)                                                 \
     {QEL_NEAREST_SLOTS(NEAREST, F3), QEL_LINEAR_SLOTS(LINEAR), QEL_LINEARF_SLOTS(LINEAR, FLOAT),          \
      QEL_MULTI_TAP_SLOTS(Tap4, LINEAR, LINEAR), QEL_MULTI_TAP_SLOTS(Tap6, LINEAR, TAP6F64), \
-     QEL_CUBIC_SLOTS(LINEAR), {}}
+     QEL_CUBIC_SLOTS(LINEAR), QEL_LANCZOS_SLOTS(LINEAR)}
 
 }  // namespace
 

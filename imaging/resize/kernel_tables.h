@@ -35,7 +35,7 @@ enum ResizeKernelSetIndex { kKernelSetV0, kKernelSetV1, kKernelSetV2, kKernelSet
 constexpr int kResizeKernelSlots = 72;
 
 // One set: the slots grouped by argument list. Empty slots (15, 34-35, 46-47,
-// 70-71) and slots whose kernels the library does not hold yet are null.
+// 70-71) are null.
 struct ResizeKernelSet {
     NearestPlaneFn nearest[15];  // slots 0-14
     LinearPlaneFn linear[8];     // 16-23

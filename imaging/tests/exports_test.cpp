@@ -2,6 +2,7 @@
 // links it: conversions, effects, overlays, and the mended edge cases.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 #include <vector>
 
@@ -280,8 +281,9 @@ TEST(ResizeExports, SetMulScreenPanels) {
 }
 
 TEST(GhostExports, SevenStepTrail) {
-    const int w = 13, h = 5, n = w * h;
-    for (int count : {7, 9, 3, 1}) {
+    // The second size spans several of the strips the passes go down the picture in.
+    for (const auto [w, h, count] : {std::array<int, 3>{13, 5, 7}, {13, 5, 9}, {13, 5, 3}, {13, 5, 1}, {301, 257, 7}}) {
+        const int n = w * h;
         // The frames end right before an inaccessible page: fewer than seven are not read past.
         GuardedBuffer frames(static_cast<std::size_t>(n * 3 * count));
         frames.Randomize(g_rng);
@@ -293,7 +295,7 @@ TEST(GhostExports, SevenStepTrail) {
                 BlendReference(o, expected.data() + 3 * p);
             }
         SetGhostImage(image.data(), frames.data(), w, h, count);
-        EXPECT_EQ(image, expected) << count;
+        EXPECT_EQ(image, expected) << w << "x" << h << " count " << count;
     }
     Bytes image = Random(9), before = image;
     SetGhostImage(image.data(), nullptr, 1, 3, 0);

@@ -1,6 +1,6 @@
-"""Pictures of the studio's own controls (the picture slider and the colour combo
-box), in the studio's dark look. generate.py writes them into skin/res with the
-other control pictures."""
+"""Pictures of the studio's own controls (the picture slider, the colour combo
+box and the numeric edit's spin buttons), in the studio's dark look. generate.py
+writes them into skin/res with the other control pictures."""
 
 import icons
 from icons import Box
@@ -51,7 +51,33 @@ def combo_box(w):
     return draw
 
 
+SPIN_WIDTH, SPIN_CELL_HEIGHT = 16, 12
+
+
+def spin_cell(arrow, state):
+    """One half of the numeric edit's spin pair: an arrow on a flat field."""
+    w, h = SPIN_WIDTH, SPIN_CELL_HEIGHT
+    fills = [BACK, FRAME, ACCENT, BACK]
+    inks = [GLYPH, GLYPH_BRIGHT, GLYPH_BRIGHT, FRAME]
+    c = Canvas(w, h)
+    c.paint(rect(0, 0, w, h), fills[state])
+    c.paint(arrow(Box(0, (h - w) / 2, w)), inks[state])
+    return c
+
+
+def spin_button(arrow):
+    """Four cells stacked: normal, hover, pressed, disabled."""
+    def draw():
+        strip = Canvas(SPIN_WIDTH, SPIN_CELL_HEIGHT * 4)
+        for state in range(4):
+            strip.blit(spin_cell(arrow, state), 0, state * SPIN_CELL_HEIGHT)
+        return strip
+    return draw
+
+
 PICTURES = [
+    ("btn_up", spin_button(icons.up_arrow)),
+    ("btn_down", spin_button(icons.down_arrow)),
     ("Thumb2", slider_thumb),
     ("Channel", slider_channel),
     ("Bkcombox_140", combo_box(140)),

@@ -321,3 +321,7 @@ def storefront(b):
 
 def down_arrow(b):
     return polygon(b.pts((0.25, 0.38), (0.75, 0.38), (0.5, 0.66)))
+
+
+def up_arrow(b):
+    return polygon(b.pts((0.25, 0.62), (0.75, 0.62), (0.5, 0.34)))

@@ -14,3 +14,7 @@ class CPtrList : public CList<void*, void*> {
 public:
     explicit CPtrList(INT_PTR nBlockSize = 10) : CList<void*, void*>(nBlockSize) {}
 };
+class CMapPtrToPtr : public CMap<void*, void*, void*, void*> {
+public:
+    explicit CMapPtrToPtr(INT_PTR nBlockSize = 10) : CMap<void*, void*, void*, void*>(nBlockSize) {}
+};

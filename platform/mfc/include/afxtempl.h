@@ -427,3 +427,65 @@ private:
     UINT m_nHashTableSize;
     INT_PTR m_nCount;
 };
+
+// --- typed pointer collections --------------------------------------------------
+// Thin wrappers over the untyped pointer collections that cast on the way in and out.
+
+template <class BASE_CLASS, class TYPE>
+class CTypedPtrArray : public BASE_CLASS {
+public:
+    TYPE GetAt(INT_PTR i) const { return (TYPE)BASE_CLASS::GetAt(i); }
+    TYPE& ElementAt(INT_PTR i) { return (TYPE&)BASE_CLASS::ElementAt(i); }
+    void SetAt(INT_PTR i, TYPE ptr) { BASE_CLASS::SetAt(i, (void*)ptr); }
+    void SetAtGrow(INT_PTR i, TYPE ptr) { BASE_CLASS::SetAtGrow(i, (void*)ptr); }
+    INT_PTR Add(TYPE ptr) { return BASE_CLASS::Add((void*)ptr); }
+    void InsertAt(INT_PTR i, TYPE ptr, INT_PTR nCount = 1) { BASE_CLASS::InsertAt(i, (void*)ptr, nCount); }
+    TYPE operator[](INT_PTR i) const { return (TYPE)BASE_CLASS::GetAt(i); }
+    TYPE& operator[](INT_PTR i) { return (TYPE&)BASE_CLASS::ElementAt(i); }
+};
+
+template <class BASE_CLASS, class TYPE>
+class CTypedPtrList : public BASE_CLASS {
+public:
+    explicit CTypedPtrList(INT_PTR nBlockSize = 10) : BASE_CLASS(nBlockSize) {}
+    TYPE& GetHead() { return (TYPE&)BASE_CLASS::GetHead(); }
+    TYPE GetHead() const { return (TYPE)BASE_CLASS::GetHead(); }
+    TYPE& GetTail() { return (TYPE&)BASE_CLASS::GetTail(); }
+    TYPE GetTail() const { return (TYPE)BASE_CLASS::GetTail(); }
+    TYPE RemoveHead() { return (TYPE)BASE_CLASS::RemoveHead(); }
+    TYPE RemoveTail() { return (TYPE)BASE_CLASS::RemoveTail(); }
+    POSITION AddHead(TYPE e) { return BASE_CLASS::AddHead((void*)e); }
+    POSITION AddTail(TYPE e) { return BASE_CLASS::AddTail((void*)e); }
+    TYPE& GetNext(POSITION& rPosition) { return (TYPE&)BASE_CLASS::GetNext(rPosition); }
+    TYPE GetNext(POSITION& rPosition) const { return (TYPE)BASE_CLASS::GetNext(rPosition); }
+    TYPE& GetPrev(POSITION& rPosition) { return (TYPE&)BASE_CLASS::GetPrev(rPosition); }
+    TYPE GetPrev(POSITION& rPosition) const { return (TYPE)BASE_CLASS::GetPrev(rPosition); }
+    TYPE& GetAt(POSITION position) { return (TYPE&)BASE_CLASS::GetAt(position); }
+    TYPE GetAt(POSITION position) const { return (TYPE)BASE_CLASS::GetAt(position); }
+    void SetAt(POSITION pos, TYPE e) { BASE_CLASS::SetAt(pos, (void*)e); }
+    POSITION InsertBefore(POSITION position, TYPE e) { return BASE_CLASS::InsertBefore(position, (void*)e); }
+    POSITION InsertAfter(POSITION position, TYPE e) { return BASE_CLASS::InsertAfter(position, (void*)e); }
+    POSITION Find(TYPE e, POSITION startAfter = nullptr) const { return BASE_CLASS::Find((void*)e, startAfter); }
+};
+
+template <class BASE_CLASS, class KEY, class VALUE>
+class CTypedPtrMap : public BASE_CLASS {
+public:
+    explicit CTypedPtrMap(INT_PTR nBlockSize = 10) : BASE_CLASS(nBlockSize) {}
+    BOOL Lookup(KEY key, VALUE& rValue) const {
+        void* v = nullptr;
+        if (!BASE_CLASS::Lookup((void*)key, v)) return FALSE;
+        rValue = (VALUE)v;
+        return TRUE;
+    }
+    VALUE& operator[](KEY key) { return (VALUE&)BASE_CLASS::operator[]((void*)key); }
+    void SetAt(KEY key, VALUE newValue) { BASE_CLASS::SetAt((void*)key, (void*)newValue); }
+    BOOL RemoveKey(KEY key) { return BASE_CLASS::RemoveKey((void*)key); }
+    void GetNextAssoc(POSITION& rPosition, KEY& rKey, VALUE& rValue) const {
+        void* k = nullptr;
+        void* v = nullptr;
+        BASE_CLASS::GetNextAssoc(rPosition, k, v);
+        rKey = (KEY)k;
+        rValue = (VALUE)v;
+    }
+};

@@ -9,5 +9,6 @@
 #include "qelmfc/msgmap.h"
 #include "qelmfc/wnd.h"
 #include "qelmfc/view.h"
+#include "qelmfc/frame.h"
 #include "qelmfc/controls.h"
 #include "qelmfc/app.h"

@@ -113,7 +113,8 @@ struct ThreadState {
     CWnd* pWndInit = nullptr;    // the object waiting for the window being created
     HHOOK hHookCbt = nullptr;
     CWinThread* pThread = nullptr;
-    HMENU hTrackingMenu = nullptr;
+    HMENU hTrackingMenu = nullptr;   // the popup CMenu::TrackPopupMenu shows
+    HWND hTrackingWindow = nullptr;  // and the window that receives its messages
     // Message loops of the layer running on this thread (Run, modal loops). Only
     // the outermost one frees temporary objects when idle: a handler that opened
     // a nested modal loop may still hold some.

@@ -58,22 +58,46 @@ int CMenu::GetMenuString(UINT nIDItem, CString& rString, UINT nFlags) const {
     return n;
 }
 
+namespace {
+
+// Records the popup and its owner as the thread's tracking menu while it is up
+// (nested popups put the outer pair back).
+class TrackingScope {
+public:
+    TrackingScope(HMENU hMenu, HWND hWnd)
+        : m_state(GetThreadState()), m_savedMenu(m_state->hTrackingMenu), m_savedWnd(m_state->hTrackingWindow) {
+        m_state->hTrackingMenu = hMenu;
+        m_state->hTrackingWindow = hWnd;
+    }
+    ~TrackingScope() {
+        m_state->hTrackingMenu = m_savedMenu;
+        m_state->hTrackingWindow = m_savedWnd;
+    }
+
+private:
+    ThreadState* m_state;
+    HMENU m_savedMenu;
+    HWND m_savedWnd;
+};
+
+}  // namespace
+
 BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT lpRect) {
-    ThreadState* s = GetThreadState();
-    HMENU saved = s->hTrackingMenu;
-    s->hTrackingMenu = m_hMenu;
-    BOOL result = ::TrackPopupMenu(m_hMenu, nFlags, x, y, 0, pWnd->GetSafeHwnd(), lpRect);
-    s->hTrackingMenu = saved;
-    return result;
+    TrackingScope scope(m_hMenu, pWnd->GetSafeHwnd());
+    return ::TrackPopupMenu(m_hMenu, nFlags, x, y, 0, pWnd->GetSafeHwnd(), lpRect);
 }
 
 BOOL CMenu::TrackPopupMenuEx(UINT fuFlags, int x, int y, CWnd* pWnd, LPTPMPARAMS lptpm) {
-    ThreadState* s = GetThreadState();
-    HMENU saved = s->hTrackingMenu;
-    s->hTrackingMenu = m_hMenu;
-    BOOL result = ::TrackPopupMenuEx(m_hMenu, fuFlags, x, y, pWnd->GetSafeHwnd(), lptpm);
-    s->hTrackingMenu = saved;
-    return result;
+    TrackingScope scope(m_hMenu, pWnd->GetSafeHwnd());
+    return ::TrackPopupMenuEx(m_hMenu, fuFlags, x, y, pWnd->GetSafeHwnd(), lptpm);
+}
+
+HMENU AFXAPI AfxGetTrackingMenu() {
+    return GetThreadState()->hTrackingMenu;
+}
+
+HWND AFXAPI AfxGetTrackingWindow() {
+    return GetThreadState()->hTrackingWindow;
 }
 
 // The defaults draw and measure nothing: owner-drawn menus override them.

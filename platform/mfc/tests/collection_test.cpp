@@ -144,4 +144,57 @@ TEST(CollectionTest, MapWithIntegerKeysAndManyEntries) {
     EXPECT_EQ(nullptr, groups.GetStartPosition());
 }
 
+TEST(CollectionTest, TypedPointerCollectionsCastOverTheUntypedOnes) {
+    struct Item { int id; };
+    Item a{1}, b{2}, c{3};
+
+    CTypedPtrArray<CPtrArray, Item*> items;
+    items.Add(&a);
+    items.InsertAt(0, &b);
+    items.SetAtGrow(3, &c);
+    ASSERT_EQ(4, items.GetSize());
+    EXPECT_EQ(2, items[0]->id);
+    EXPECT_EQ(1, items.GetAt(1)->id);
+    EXPECT_EQ(nullptr, items[2]);
+    items[2] = &a;
+    EXPECT_EQ(&a, items.ElementAt(2));
+
+    CTypedPtrList<CPtrList, Item*> list;
+    list.AddTail(&a);
+    list.AddTail(&b);
+    list.AddHead(&c);
+    EXPECT_EQ(&c, list.GetHead());
+    EXPECT_EQ(&b, list.GetTail());
+    POSITION pos = list.Find(&a);
+    ASSERT_NE(nullptr, pos);
+    EXPECT_EQ(1, list.GetAt(pos)->id);
+    EXPECT_EQ(nullptr, list.Find(&a, pos));
+    int sum = 0;
+    for (POSITION p = list.GetHeadPosition(); p != nullptr;) sum += list.GetNext(p)->id;
+    EXPECT_EQ(6, sum);
+    EXPECT_EQ(&c, list.RemoveHead());
+    EXPECT_EQ(2, list.GetCount());
+
+    CTypedPtrMap<CMapPtrToPtr, HWND, Item*> map;
+    HWND w1 = (HWND)(UINT_PTR)0x10010, w2 = (HWND)(UINT_PTR)0x20020;
+    map.SetAt(w1, &a);
+    map[w2] = &b;
+    Item* found = nullptr;
+    EXPECT_TRUE(map.Lookup(w2, found));
+    EXPECT_EQ(&b, found);
+    EXPECT_FALSE(map.Lookup((HWND)(UINT_PTR)0x30030, found));
+    int seen = 0;
+    for (POSITION p = map.GetStartPosition(); p != nullptr;) {
+        HWND key;
+        Item* value;
+        map.GetNextAssoc(p, key, value);
+        EXPECT_EQ(key == w1 ? &a : &b, value);
+        ++seen;
+    }
+    EXPECT_EQ(2, seen);
+    EXPECT_TRUE(map.RemoveKey(w1));
+    EXPECT_FALSE(map.RemoveKey(w1));
+    EXPECT_EQ(1, map.GetCount());
+}
+
 }  // namespace

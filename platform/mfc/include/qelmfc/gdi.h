@@ -382,3 +382,8 @@ public:
 protected:
     HWND m_hWnd;
 };
+
+// A device bitmap from a bitmap resource whose black, grays and white colour-table
+// entries are replaced by the button colours of the system; null when the resource
+// is no bitmap.
+QELMFC_API HBITMAP AFXAPI AfxLoadSysColorBitmap(HINSTANCE hInst, HRSRC hRsrc);

@@ -88,3 +88,8 @@ public:
     BOOL operator==(const CMenu& menu) const { return m_hMenu == menu.m_hMenu; }
     BOOL operator!=(const CMenu& menu) const { return m_hMenu != menu.m_hMenu; }
 };
+
+// The popup that CMenu::TrackPopupMenu(Ex) shows on this thread and the window
+// that receives its messages; null while none is up.
+QELMFC_API HMENU AFXAPI AfxGetTrackingMenu();
+QELMFC_API HWND AFXAPI AfxGetTrackingWindow();

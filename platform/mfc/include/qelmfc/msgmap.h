@@ -143,6 +143,7 @@ protected:                                                   \
 #define ON_WM_GETDLGCODE() QELMFC_WM(WM_GETDLGCODE, call.lResult = (LRESULT)self->OnGetDlgCode())
 #define ON_WM_SETFOCUS() QELMFC_WM(WM_SETFOCUS, self->OnSetFocus(CWnd::FromHandle((HWND)w)))
 #define ON_WM_KILLFOCUS() QELMFC_WM(WM_KILLFOCUS, self->OnKillFocus(CWnd::FromHandle((HWND)w)))
+#define ON_WM_CAPTURECHANGED() QELMFC_WM(WM_CAPTURECHANGED, self->OnCaptureChanged(CWnd::FromHandle((HWND)l)))
 #define ON_WM_CTLCOLOR()                                                                   \
     QELMFC_WM(WM_CTLCOLOR, call.lResult = (LRESULT)self->OnCtlColor(CDC::FromHandle((HDC)w), \
                                                                      CWnd::FromHandle((HWND)l), call.nCode))
@@ -157,6 +158,15 @@ protected:                                                   \
 #define ON_WM_NCACTIVATE() QELMFC_WM(WM_NCACTIVATE, call.lResult = self->OnNcActivate((BOOL)w))
 #define ON_WM_NCPAINT() QELMFC_WM(WM_NCPAINT, self->OnNcPaint())
 #define ON_WM_NCLBUTTONUP() QELMFC_WM(WM_NCLBUTTONUP, self->OnNcLButtonUp((UINT)w, CPoint(l)))
+#define ON_WM_NCLBUTTONDOWN() QELMFC_WM(WM_NCLBUTTONDOWN, self->OnNcLButtonDown((UINT)w, CPoint(l)))
+#define ON_WM_NCRBUTTONUP() QELMFC_WM(WM_NCRBUTTONUP, self->OnNcRButtonUp((UINT)w, CPoint(l)))
+#define ON_WM_NCMOUSEMOVE() QELMFC_WM(WM_NCMOUSEMOVE, self->OnNcMouseMove((UINT)w, CPoint(l)))
+#define ON_WM_NCMOUSELEAVE() QELMFC_WM(WM_NCMOUSELEAVE, self->OnNcMouseLeave())
+#define ON_WM_ACTIVATEAPP() QELMFC_WM(WM_ACTIVATEAPP, self->OnActivateApp((BOOL)w, (DWORD)l))
+#define ON_WM_INITMENUPOPUP() \
+    QELMFC_WM(WM_INITMENUPOPUP, self->OnInitMenuPopup(CMenu::FromHandle((HMENU)w), (UINT)LOWORD(l), (BOOL)HIWORD(l)))
+#define ON_WM_MENUCHAR() \
+    QELMFC_WM(WM_MENUCHAR, call.lResult = self->OnMenuChar((UINT)LOWORD(w), (UINT)HIWORD(w), CMenu::FromHandle((HMENU)l)))
 #define ON_WM_HELPINFO() QELMFC_WM(WM_HELP, call.lResult = self->OnHelpInfo((HELPINFO*)l))
 #define ON_WM_SYSCOMMAND() QELMFC_WM(WM_SYSCOMMAND, self->OnSysCommand((UINT)w, l))
 #define ON_WM_MEASUREITEM() \
@@ -188,6 +198,11 @@ protected:                                                   \
     QELMFC_ENTRY(WM_REFLECT_BASE + WM_COMMAND, wNotifyCode, 0, 0, self->memberFxn())
 #define ON_NOTIFY_REFLECT(wNotifyCode, memberFxn) \
     QELMFC_ENTRY(WM_REFLECT_BASE + WM_NOTIFY, wNotifyCode, 0, 0, self->memberFxn((NMHDR*)l, &call.lResult))
+// The handler returns TRUE to keep the notification from the parent, FALSE to let
+// the parent handle it as well.
+#define ON_NOTIFY_REFLECT_EX(wNotifyCode, memberFxn)                                       \
+    QELMFC_ENTRY(WM_REFLECT_BASE + WM_NOTIFY, wNotifyCode, 0, 0,                           \
+                 if (!self->memberFxn((NMHDR*)l, &call.lResult)) return FALSE)
 // The handler returns a brush, or null to leave the message to the parent.
 #define ON_WM_CTLCOLOR_REFLECT()                                                           \
     QELMFC_WM(WM_REFLECT_BASE + WM_CTLCOLOR,                                               \

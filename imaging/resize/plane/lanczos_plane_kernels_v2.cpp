@@ -1,0 +1,4 @@
+// Lanczos plane kernels of kernel set 2.
+#include "resize/plane/lanczos_plane_kernels_impl.h"
+
+QEL_DEFINE_LANCZOS_PLANES(V2)

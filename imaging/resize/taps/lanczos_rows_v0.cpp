@@ -1,0 +1,6 @@
+// Lanczos row passes of kernel set 0.
+#include "resize/taps/lanczos_rows_impl.h"
+
+namespace qelcutdisp {
+QEL_DEFINE_LANCZOS_ROWS(V0)
+}  // namespace qelcutdisp
