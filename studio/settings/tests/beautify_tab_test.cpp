@@ -30,7 +30,7 @@ BeautyAdapterCalls Recorder() {
         [](bool on) { Record(L"shader %d", on ? 1 : 0); },
         [](int which, bool on) { Record(L"visible %d %d", which, on ? 1 : 0); },
         [](int which, float value) { Record(L"beauty %d %.4f", which, (double)value); },
-        [](CString file) { Record(L"effect %s", (const wchar_t*)file); },
+        [](CString file) { Record(L"effect %ls", (const wchar_t*)file); },
         [](int on) { Record(L"engine beauty %d", on); },
     };
 }
@@ -43,7 +43,17 @@ std::wstring Stored(const wchar_t* key) {
 
 class BeautifyTabTest : public ::testing::Test {
 protected:
+    // The page reads "../media": the shared working folders' parent holds the
+    // build's own media folder, so the test works one level further down where
+    // "../media" is its own.
+    static void SetUpTestSuite() {
+        ::CreateDirectoryW(L"beautify", nullptr);
+        ::CreateDirectoryW(L"beautify\\program", nullptr);
+        inOwnFolder = ::SetCurrentDirectoryW(L"beautify\\program") != FALSE;
+    }
+    static void TearDownTestSuite() { ::SetCurrentDirectoryW(L"..\\.."); }
     void SetUp() override {
+        ASSERT_TRUE(inOwnFolder);
         g_calls.clear();
         BeautyAdapter() = Recorder();
         ::DeleteFileW(L"SetInfo.ini");
@@ -58,7 +68,7 @@ protected:
         if (page.GetSafeHwnd() != nullptr) page.DestroyWindow();
         host.DestroyWindow();
         BeautyAdapter() = RealBeautyAdapter();
-        RemoveFolderTree(L"..\\media");
+        if (inOwnFolder) RemoveFolderTree(L"..\\media");
     }
     void Open() {
         ASSERT_TRUE(page.Create(CFaceMaskDlg::IDD, &host));
@@ -73,9 +83,12 @@ protected:
         return std::vector<std::wstring>(g_calls.begin() + (ptrdiff_t)first, g_calls.end());
     }
 
+    static bool inOwnFolder;
     CWnd host;
     CFaceMaskDlg page;
 };
+
+bool BeautifyTabTest::inOwnFolder = false;
 
 TEST_F(BeautifyTabTest, StartsWithEverythingOffAndTheStoredStrengths) {
     Store(L"skin", L"400");
@@ -162,8 +175,7 @@ TEST_F(BeautifyTabTest, AutoBeautyTwiceLeavesBeautyOff) {
     EXPECT_EQ(expected, CallsFrom(first));
 }
 
-// Off until its fixture thumbnails save: CImage::Save fails into ../media here.
-TEST_F(BeautifyTabTest, DISABLED_EffectThumbnailsSwitchTheirEffectOnAndTheEmptyAreaOff) {
+TEST_F(BeautifyTabTest, EffectThumbnailsSwitchTheirEffectOnAndTheEmptyAreaOff) {
     for (const wchar_t* name : {L"cat.png", L"dog.png"}) {
         CImage thumbnail;
         ASSERT_TRUE(thumbnail.Create(8, 8, 24));
