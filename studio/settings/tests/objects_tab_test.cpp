@@ -13,6 +13,7 @@
 #include "dialog_answerer.h"
 #include "media_import.h"
 #include "panel_state.h"
+#include "program_pictures.h"
 #include "screenshots.h"
 #include "settings/CChildSetView_TabDlg_ObjSel.h"
 #include "settings/objects_engine.h"
@@ -76,22 +77,6 @@ void InstallRecorders() {
         [] { Record({"syncSecondSourceBox"}); },
         [] { Record({"markSecondSourceShown"}); },
     };
-}
-
-void CopyProgramPictures() {
-    wchar_t exe[MAX_PATH];
-    ::GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    std::wstring from = exe;
-    from = from.substr(0, from.rfind(L'\\')) + L"\\res\\";
-    ::CreateDirectoryW(L"res", nullptr);
-    WIN32_FIND_DATAW found;
-    HANDLE search = ::FindFirstFileW((from + L"*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return;
-    do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            ::CopyFileW((from + found.cFileName).c_str(), (std::wstring(L"res\\") + found.cFileName).c_str(), FALSE);
-    } while (::FindNextFileW(search, &found));
-    ::FindClose(search);
 }
 
 // A flat picture as PNG (whatever its extension says: GDI+ reads the content).
