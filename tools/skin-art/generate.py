@@ -19,6 +19,7 @@ import sys
 
 import camera_art
 import controls
+import mfc_bitmaps
 import icons
 import layer_art
 import layout_tiles
@@ -243,6 +244,9 @@ PICTURES += layout_tiles.PICTURES
 
 
 LIBRARY_BITMAPS = [("combo_button", combo_button)]
+
+# The default bitmaps of the skinned standard controls: tools/skin-art/mfc_bitmaps.py.
+LIBRARY_BITMAPS += mfc_bitmaps.BITMAPS
 
 
 def write(path, data):

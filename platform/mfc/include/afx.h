@@ -106,6 +106,18 @@ public:
 
 // --- files ----------------------------------------------------------------------
 
+// What CFile::GetStatus reports of a file and CFile::SetStatus writes back. The
+// times are FILETIMEs (zero: left as they are by SetStatus).
+struct CFileStatus {
+    FILETIME m_ctime;
+    FILETIME m_mtime;
+    FILETIME m_atime;
+    ULONGLONG m_size;
+    BYTE m_attribute;  // the low byte of the Win32 attributes (CFile::Attribute)
+    BYTE m_padding;
+    TCHAR m_szFullName[MAX_PATH];
+};
+
 class QELMFC_API CFile : public CObject {
     DECLARE_DYNAMIC(CFile)
 public:
@@ -118,6 +130,8 @@ public:
         osSequentialScan = 0x80000
     };
     enum SeekPosition { begin = 0x0, current = 0x1, end = 0x2 };
+    enum Attribute { normal = 0x00, readOnly = 0x01, hidden = 0x02, system = 0x04, volume = 0x08,
+                     directory = 0x10, archive = 0x20 };
     static const HANDLE hFileNull;
 
     CFile();
@@ -147,6 +161,13 @@ public:
 
     static void PASCAL Rename(LPCTSTR lpszOldName, LPCTSTR lpszNewName);
     static void PASCAL Remove(LPCTSTR lpszFileName);
+    // Fills rStatus for the named file (or folder); FALSE when it cannot be found.
+    static BOOL PASCAL GetStatus(LPCTSTR lpszFileName, CFileStatus& rStatus);
+    // The status of the open file; FALSE when it cannot be read.
+    BOOL GetStatus(CFileStatus& rStatus) const;
+    // Writes the non-zero times, then the attributes, of the named file; throws a
+    // CFileException* when either cannot be written.
+    static void PASCAL SetStatus(LPCTSTR lpszFileName, const CFileStatus& status);
 
     HANDLE m_hFile;
 

@@ -84,8 +84,17 @@ TEST(AppTest, MessageBoxIsOwnedAndCaptionedByTheApplication) {
     // A thread timer answers the box from inside its modal loop.
     static CString s_caption;
     struct Answer {
+        // Only this thread's box: other tests' dialogs share the desktop.
+        static BOOL CALLBACK Look(HWND window, LPARAM found) {
+            wchar_t cls[16] = {};
+            ::GetClassName(window, cls, 16);
+            if (wcscmp(cls, L"#32770") != 0) return TRUE;
+            *reinterpret_cast<HWND*>(found) = window;
+            return FALSE;
+        }
         static void CALLBACK Run(HWND, UINT, UINT_PTR id, DWORD) {
-            HWND box = ::FindWindow(L"#32770", nullptr);
+            HWND box = nullptr;
+            ::EnumThreadWindows(::GetCurrentThreadId(), &Look, (LPARAM)&box);
             if (box == nullptr) return;
             wchar_t caption[64] = {};
             ::GetWindowText(box, caption, 64);

@@ -152,4 +152,44 @@ TEST(FileTest, FileFindListsMatches) {
     EXPECT_FALSE(finder.FindFile(L"found\\*.none"));
 }
 
+TEST(FileTest, StatusReadsAndClearsReadOnly) {
+    {
+        CFile f(L"status.bin", CFile::modeCreate | CFile::modeWrite);
+        f.Write("abcdef", 6);
+        CFileStatus open;
+        ASSERT_TRUE(f.GetStatus(open));
+        EXPECT_EQ(6u, open.m_size);
+    }
+    ASSERT_TRUE(::SetFileAttributesW(L"status.bin", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE));
+    CFileStatus status;
+    ASSERT_TRUE(CFile::GetStatus(L"status.bin", status));
+    EXPECT_EQ(6u, status.m_size);
+    EXPECT_TRUE(status.m_attribute & CFile::readOnly);
+    EXPECT_NE(0u, status.m_mtime.dwLowDateTime | status.m_mtime.dwHighDateTime);
+    wchar_t full[MAX_PATH];
+    ::GetFullPathNameW(L"status.bin", MAX_PATH, full, nullptr);
+    EXPECT_STREQ(full, status.m_szFullName);
+
+    // Clearing the read-only bit makes the file writable again; the times survive.
+    const FILETIME written = status.m_mtime;
+    status.m_attribute &= 0x3E;
+    CFile::SetStatus(L"status.bin", status);
+    CFileStatus after;
+    ASSERT_TRUE(CFile::GetStatus(L"status.bin", after));
+    EXPECT_FALSE(after.m_attribute & CFile::readOnly);
+    EXPECT_EQ(0, ::CompareFileTime(&written, &after.m_mtime));
+    EXPECT_TRUE(::DeleteFileW(L"status.bin"));
+
+    EXPECT_FALSE(CFile::GetStatus(L"no such file.bin", status));
+    bool thrown = false;
+    try {
+        CFile::SetStatus(L"no such file.bin", after);
+    } catch (CFileException* e) {
+        thrown = true;
+        EXPECT_EQ(CFileException::fileNotFound, e->m_cause);
+        e->Delete();
+    }
+    EXPECT_TRUE(thrown);
+}
+
 }  // namespace

@@ -49,6 +49,8 @@ public:
     MSG m_msgCur;
 };
 
+#define AFX_RESTART_MANAGER_SUPPORT_RESTART 0x01
+
 class QELMFC_API CWinApp : public CWinThread {
     DECLARE_DYNAMIC(CWinApp)
 public:
@@ -63,6 +65,9 @@ public:
     HINSTANCE m_hInstance;
     LPTSTR m_lpCmdLine;
     int m_nCmdShow;
+    // Restart-manager support the program asks for (AFX_RESTART_MANAGER_*); recorded
+    // only: this layer registers nothing with the restart manager.
+    DWORD m_dwRestartManagerSupportFlags;
 
     virtual BOOL InitApplication();
     BOOL InitInstance() override;

@@ -1,0 +1,119 @@
+"""The default bitmaps of the skinned standard controls compiled into
+ZDControls.dll, in their light look: accent blue on white and pale blue,
+magenta (the key colour of generate.py) where transparent."""
+
+from icons import Box
+from raster import Canvas, circle, frame, polygon, polyline, rect, ring, rgb, rounded_rect
+
+ACCENT = rgb(0x4CA2E1)
+ACCENT_DEEP = rgb(0x1F6FB0)
+PALE = rgb(0xE8F3FC)
+PALE_HOT = rgb(0xD2E8FA)
+PALE_DOWN = rgb(0xB5D7F4)
+WHITE = rgb(0xFFFFFF)
+GREY = rgb(0xA0A0A0)
+GREY_BACK = rgb(0xF0F0F0)
+GREY_GLYPH = rgb(0xB8B8B8)
+TICK = rgb(0x2E9E3E)
+
+
+def default_button():
+    """20 x 23: for the four states s, left edges at 2s, middle columns at 8 + s,
+    right edges at 12 + 2s; the edges' corner pixels stay transparent."""
+    c = Canvas(20, 23)
+    looks = [(ACCENT, PALE), (ACCENT, PALE_HOT), (ACCENT_DEEP, PALE_DOWN), (GREY, GREY_BACK)]
+    for s, (line, fill) in enumerate(looks):
+        for part_x, edge in ((2 * s, "left"), (12 + 2 * s, "right")):
+            outer, inner = (part_x, part_x + 1) if edge == "left" else (part_x + 1, part_x)
+            c.paint(rect(outer, 1, outer + 1, 22), line)
+            c.paint(rect(inner, 0, inner + 1, 1), line)
+            c.paint(rect(inner, 22, inner + 1, 23), line)
+            c.paint(rect(inner, 1, inner + 1, 22), fill)
+        x = 8 + s
+        c.paint(rect(x, 0, x + 1, 23), fill)
+        c.paint(rect(x, 0, x + 1, 1), line)
+        c.paint(rect(x, 22, x + 1, 23), line)
+    return c
+
+
+def _six_cells(draw):
+    """Six 13 x 13 cells: unchecked normal, hover, disabled, then checked."""
+    strip = Canvas(78, 13)
+    for i in range(6):
+        checked, state = i >= 3, i % 3
+        line = GREY if state == 2 else (ACCENT_DEEP if state == 1 else ACCENT)
+        fill = GREY_BACK if state == 2 else (PALE_HOT if state == 1 else WHITE)
+        mark = GREY_GLYPH if state == 2 else TICK
+        c = Canvas(13, 13)
+        draw(c, line, fill, mark if checked else None)
+        strip.blit(c, i * 13, 0)
+    return strip
+
+
+def _check(c, line, fill, mark):
+    c.paint(rect(0, 0, 13, 13), fill)
+    c.paint(frame(0, 0, 13, 13, 1.0), line)
+    if mark:
+        c.paint(polyline([(3, 6.5), (5.5, 9), (10, 3.5)], 1.6), mark)
+
+
+def _radio(c, line, fill, mark):
+    c.paint(circle(6.5, 6.5, 6.2), fill)
+    c.paint(ring(6.5, 6.5, 5.7, 1.0), line)
+    if mark:
+        c.paint(circle(6.5, 6.5, 2.8), mark)
+
+
+def check_box():
+    return _six_cells(_check)
+
+
+def radio_box():
+    return _six_cells(_radio)
+
+
+def scroll_bar():
+    """256 x 48, 16 x 16 cells: row 0 the vertical bar, row 1 the horizontal one;
+    cells 0-3 first arrow (normal, hot, pressed, disabled), 4-7 second arrow,
+    8-10 thumb body, 11-13 thumb centre piece, 14 track."""
+    c = Canvas(256, 48)
+    c.fill(WHITE)
+    arrows = [(PALE, ACCENT), (PALE_HOT, ACCENT_DEEP), (PALE_DOWN, ACCENT_DEEP), (GREY_BACK, GREY_GLYPH)]
+    thumbs = [ACCENT, ACCENT_DEEP, ACCENT_DEEP]
+    for row, vertical in ((0, True), (1, False)):
+        y = row * 16
+        for look, (back, glyph) in enumerate(arrows):
+            for first, cell in ((True, look), (False, 4 + look)):
+                x = cell * 16
+                c.paint(rect(x, y, x + 16, y + 16), back)
+                b = Box(x, y, 16)
+                if vertical:
+                    tri = polygon(b.pts((0.25, 0.62), (0.75, 0.62), (0.5, 0.34))) if first \
+                        else polygon(b.pts((0.25, 0.38), (0.75, 0.38), (0.5, 0.66)))
+                else:
+                    tri = polygon(b.pts((0.62, 0.25), (0.62, 0.75), (0.34, 0.5))) if first \
+                        else polygon(b.pts((0.38, 0.25), (0.38, 0.75), (0.66, 0.5)))
+                c.paint(tri, glyph)
+        for look, colour in enumerate(thumbs):
+            x = (8 + look) * 16
+            c.paint(rect(x, y, x + 16, y + 16), PALE)
+            if vertical:
+                c.paint(rounded_rect(x + 3, y, x + 13, y + 16, 3.0), colour)
+            else:
+                c.paint(rounded_rect(x, y + 3, x + 16, y + 13, 3.0), colour)
+            x = (11 + look) * 16
+            c.paint(rect(x, y, x + 16, y + 16), PALE)
+            c.paint(rect(x + 3, y, x + 13, y + 16) if vertical else rect(x, y + 3, x + 16, y + 13), colour)
+            for k in (5, 8, 11):
+                grip = rect(x + 5, y + k, x + 11, y + k + 1) if vertical else rect(x + k, y + 5, x + k + 1, y + 11)
+                c.paint(grip, WHITE)
+        c.paint(rect(14 * 16, y, 15 * 16, y + 16), PALE)
+    return c
+
+
+BITMAPS = [
+    ("button_default", default_button),
+    ("check_box", check_box),
+    ("radio_box", radio_box),
+    ("scroll_bar", scroll_bar),
+]

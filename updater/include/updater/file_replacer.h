@@ -1,0 +1,34 @@
+// Puts verified files in place of the installed ones, keeping each old file in a
+// backup folder until the whole update has succeeded, so that a failed update
+// can put every installed file back as it was.
+#pragma once
+
+#include <afx.h>
+
+#include <vector>
+
+class FileReplacer {
+public:
+    // Old files go to backupFolder, under their path relative to the program folder.
+    explicit FileReplacer(const CString& backupFolder);
+
+    // Moves newFile to destination; an existing destination (read-only cleared) is
+    // moved to the backup folder first. False, with nothing changed, when either
+    // move fails (for example while another process holds the destination open).
+    bool Replace(const CString& newFile, const CString& destination, const CString& relativePath);
+    // Undoes every replacement, the last first: each new file goes back where it
+    // came from and the old file, with its attributes, back in place.
+    void RestoreAll();
+    int ReplacedCount() const { return (int)m_done.size(); }
+
+private:
+    struct Replaced {
+        CString newFile;
+        CString destination;
+        CString backup;  // empty: there was no old file
+        DWORD attributes;
+    };
+
+    CString m_backupFolder;
+    std::vector<Replaced> m_done;
+};
