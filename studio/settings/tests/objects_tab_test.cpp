@@ -102,6 +102,10 @@ protected:
         Gdiplus::GdiplusStartup(&gdiplusToken, &input, nullptr);
         InstallRecorders();
         CopyProgramPictures();
+        // The working folder outlives a run: start from no material.
+        RemoveFolderTree(L"Obj");
+        RemoveFolderTree(L"PPTImage");
+        RemoveFolderTree(L"outside");
         ::CreateDirectoryW(L"Obj", nullptr);
         ::CreateDirectoryW(L"Obj\\content", nullptr);
         WritePicture(L"Obj\\content\\red.png", 64, 32, 0xFF, 0, 0);
