@@ -1,7 +1,7 @@
 #include "settings/ChildSetView_TabDlg_Gif.h"
 
-#include "Vistamat1080.h"
 #include "settings/dark_page.h"
+#include "settings/objects_engine.h"
 
 BEGIN_MESSAGE_MAP(ChildSetView_TabDlg_Gif, ZDUI_Dialog)
     ON_WM_SIZE()
@@ -68,8 +68,8 @@ LRESULT ChildSetView_TabDlg_Gif::OnThumbnailClick(WPARAM item, LPARAM listId) {
     const CString file = L"Gifs/" + caption;
     const int id = m_pOverlays->FreeId();
     m_pOverlays->Add(file, id);
-    selectpicc(id);
-    picdispoff(1);
+    ObjectsEngine().selectpicc(id);
+    ObjectsEngine().picdispoff(1);
     if (m_pLayerList != nullptr && m_pLayerList->GetSafeHwnd() != nullptr) {
         m_pLayerList->AddItem(file, caption);
         m_pLayerList->Refresh(true);

@@ -101,6 +101,8 @@ void CChlidSetViewDlg::CreatePages() {
     m_gifDlg.Create(ChildSetView_TabDlg_Gif::IDD, this);
     m_objSelDlg.Create(CChildSetView_TabDlg_ObjSel::IDD, this);
     m_faceMaskDlg.Create(CFaceMaskDlg::IDD, this);
+    // A sticker click lands in the objects page's overlays and layer list.
+    m_gifDlg.AttachObjectsTab(&m_objSelDlg.m_overlays, &m_objSelDlg.m_layerList);
     CWnd* const pages[] = {&m_cefTabDlg, &m_mp3Dlg, &m_verticalBkDlg, &m_gifDlg, &m_objSelDlg, &m_faceMaskDlg};
     for (CWnd* page : pages) {
         page->ShowWindow(page == &m_cefTabDlg ? SW_SHOW : SW_HIDE);

@@ -67,34 +67,23 @@ CChildSetView_TabDlg_ObjSel::CChildSetView_TabDlg_ObjSel(CWnd* pParent)
       m_bSoundOn(false),
       m_nSlideCount(0),
       m_nCurrentSlide(0),
-      m_overlayLock{},
-      m_hGifStop(::CreateEventW(nullptr, TRUE, FALSE, nullptr)),
-      m_hGifThread(nullptr),
       m_bReady(false) {}
 
 CChildSetView_TabDlg_ObjSel::~CChildSetView_TabDlg_ObjSel() {
     if (g_pObjSelDlg == this) g_pObjSelDlg = nullptr;
-    // The animation thread walks the overlays under the lock: it ends before
+    // The animation thread walks the overlays under their lock: it ends before
     // either goes away.
-    ::SetEvent(m_hGifStop);
-    if (m_hGifThread != nullptr) {
-        ::WaitForSingleObject(m_hGifThread, INFINITE);
-        ::CloseHandle(m_hGifThread);
-        ::DeleteCriticalSection(&m_overlayLock);
-    }
-    ::CloseHandle(m_hGifStop);
+    m_overlays.StopAnimation();
     if (s_hKeyboardHook != nullptr) {
         ::UnhookWindowsHookEx(s_hKeyboardHook);
         s_hKeyboardHook = nullptr;
     }
-    for (GifOverlay& overlay : m_overlays) ReleaseGifOverlay(overlay);
 }
 
 BOOL CChildSetView_TabDlg_ObjSel::OnInitDialog() {
     ZDUI_Dialog::OnInitDialog();
     s_hKeyboardHook = ::SetWindowsHookExW(WH_KEYBOARD, KeyboardHookProc, nullptr, ::GetCurrentThreadId());
     if (s_hKeyboardHook == nullptr) AfxMessageBox(L"键盘钩子安装失败");
-    ::InitializeCriticalSection(&m_overlayLock);
     if (::GetFileAttributesW(L"PPTImage") == INVALID_FILE_ATTRIBUTES) ::CreateDirectoryW(L"PPTImage", nullptr);
 
     CreateGrid(m_contentList, this, kContentList);
@@ -111,10 +100,7 @@ BOOL CChildSetView_TabDlg_ObjSel::OnInitDialog() {
     FillContentList(kContentFolder);
 
     m_bClipPlaying = true;
-    // A thread of its own rather than a CWinThread, so that the page holds a
-    // handle to wait on when it goes.
-    m_hGifThread = ::CreateThread(
-        nullptr, 0, [](LPVOID page) -> DWORD { return GifAnimationThread(page); }, this, 0, nullptr);
+    m_overlays.StartAnimation();
     g_pObjSelDlg = this;
     g_pObjectsTabLink = this;
     m_bReady = true;

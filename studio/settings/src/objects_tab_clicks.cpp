@@ -111,17 +111,14 @@ void CChildSetView_TabDlg_ObjSel::ShowSlidePicture(CString path) {
 
 GifOverlay* CChildSetView_TabDlg_ObjSel::StickerOfLayer(int index) {
     const int k = index - kFirstStickerLayer;
-    if (k < 0 || k >= static_cast<int>(m_overlays.size())) return nullptr;
-    return &m_overlays[k];
+    // Only this (the UI) thread changes the list, so reading it needs no lock.
+    std::vector<GifOverlay>& stickers = m_overlays.Items();
+    if (k < 0 || k >= static_cast<int>(stickers.size())) return nullptr;
+    return &stickers[k];
 }
 
 void CChildSetView_TabDlg_ObjSel::DeleteSticker(int index) {
-    ::EnterCriticalSection(&m_overlayLock);
-    if (GifOverlay* sticker = StickerOfLayer(index)) {
-        ReleaseGifOverlay(*sticker);
-        m_overlays.erase(m_overlays.begin() + (index - kFirstStickerLayer));
-    }
-    ::LeaveCriticalSection(&m_overlayLock);
+    if (index >= kFirstStickerLayer) m_overlays.Delete(static_cast<size_t>(index - kFirstStickerLayer));
 }
 
 LRESULT CChildSetView_TabDlg_ObjSel::OnThumbnailDelete(WPARAM wParam, LPARAM lParam) {

@@ -7,8 +7,8 @@
 
 #include <mutex>
 
-#include "Vistamat1080.h"
 #include "closing_flag.h"
+#include "settings/objects_engine.h"
 
 namespace {
 
@@ -89,8 +89,8 @@ bool StickerOverlays::Delete(size_t index) {
     const bool inside = index < m_items.size();
     if (inside) {
         Free(m_items[index]);
-        selectpicc(m_items[index].id);
-        deletepic();
+        ObjectsEngine().selectpicc(m_items[index].id);
+        ObjectsEngine().deletepic();
         m_items.erase(m_items.begin() + (ptrdiff_t)index);
     }
     Unlock();
@@ -126,7 +126,7 @@ void StickerOverlays::AnimationPass() {
             canvas.DrawImage(sticker.image, 0, 0, sticker.width, sticker.height);
         }
         ++sticker.frame;
-        copypic(sticker.id, sticker.width, sticker.height, sticker.x, sticker.y, sticker.pixels);
+        ObjectsEngine().copypic(sticker.id, sticker.width, sticker.height, sticker.x, sticker.y, sticker.pixels);
     }
     Unlock();
 }

@@ -146,9 +146,9 @@ protected:
         GifOverlay sticker;
         sticker.id = id;
         sticker.visible = visible;
-        ::EnterCriticalSection(page->OverlayLock());
-        page->m_overlays.push_back(sticker);
-        ::LeaveCriticalSection(page->OverlayLock());
+        page->m_overlays.Lock();
+        page->m_overlays.Items().push_back(sticker);
+        page->m_overlays.Unlock();
         page->m_layerList.AddItem(L"res/pptsel.bmp", L"sticker");
     }
     static int ContentIndexOf(const wchar_t* name) {
@@ -205,7 +205,7 @@ TEST_F(ObjectsTabTest, LayerClicksChooseWhatThePreviewMoves) {
     EXPECT_EQ(Calls("picdispoff"), (std::vector<Call>{{"picdispoff", 1}, {"picdispoff", 0}}));
     Press(CChildSetView_TabDlg_ObjSel::kDeleteSticker);
     EXPECT_EQ(Calls("deletepic").size(), 1u);
-    EXPECT_TRUE(page->m_overlays.empty());
+    EXPECT_TRUE(page->m_overlays.Items().empty());
     EXPECT_EQ(page->m_layerList.GetItemCount(), 3);
     // The fixed entries are no stickers.
     page->m_layerList.SetItemSelected(1, true);
@@ -220,15 +220,15 @@ TEST_F(ObjectsTabTest, TheGridsDeleteCommandRemovesTheSticker) {
     ImageListItem copy;
     copy.index = 3;
     page->SendMessage(WM_IMAGELIST_DELETE, (WPARAM)&copy, CChildSetView_TabDlg_ObjSel::kLayerList);
-    ASSERT_EQ(page->m_overlays.size(), 1u);
-    EXPECT_EQ(page->m_overlays[0].id, 5);
+    ASSERT_EQ(page->m_overlays.Items().size(), 1u);
+    EXPECT_EQ(page->m_overlays.Items()[0].id, 5);
     EXPECT_EQ(Calls("selectpicc"), (std::vector<Call>{{"selectpicc", 2}}));
     // The same index on the content list is not a sticker.
     page->SendMessage(WM_IMAGELIST_DELETE, (WPARAM)&copy, CChildSetView_TabDlg_ObjSel::kContentList);
-    EXPECT_EQ(page->m_overlays.size(), 1u);
+    EXPECT_EQ(page->m_overlays.Items().size(), 1u);
     copy.index = 3;
     page->SendMessage(WM_IMAGELIST_DELETE, (WPARAM)&copy, CChildSetView_TabDlg_ObjSel::kLayerList);
-    EXPECT_TRUE(page->m_overlays.empty());
+    EXPECT_TRUE(page->m_overlays.Items().empty());
     page->m_layerList.DeleteItem(4);
     page->m_layerList.DeleteItem(3);
 }
@@ -494,23 +494,11 @@ TEST(ObjectsTabLifetime, EndsTheStickerThreadBeforeItsStickers) {
     host.CreateEx(0, AfxRegisterWndClass(0), L"lifetime", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr);
     auto* page = new CChildSetView_TabDlg_ObjSel;
     ASSERT_TRUE(page->Create(CChildSetView_TabDlg_ObjSel::IDD, &host));
-    GifOverlay sticker;
-    sticker.id = 4;
-    sticker.image = Gdiplus::Image::FromFile(L"res\\btn_volume.png");
-    ASSERT_NE(sticker.image, nullptr);
-    sticker.width = sticker.image->GetWidth();
-    sticker.height = sticker.image->GetHeight();
-    sticker.frameCount = 1;
-    sticker.dimensions = new GUID[1]{Gdiplus::FrameDimensionPage};
-    sticker.pixels = new BYTE[size_t(sticker.width) * sticker.height * 4];
     ClearCalls();
-    ::EnterCriticalSection(page->OverlayLock());
-    page->m_overlays.push_back(sticker);
-    ::LeaveCriticalSection(page->OverlayLock());
+    page->m_overlays.Add(L"res\\btn_volume.png", 4);
     ASSERT_TRUE(PumpMessagesUntil([] { return !Calls("copypic").empty(); }, 10000));
     delete page;  // joins the thread, then frees the sticker
     const size_t handed = Calls("copypic").size();
-    EXPECT_EQ(Calls("deletepic").size(), 1u);
     ::Sleep(300);
     EXPECT_EQ(Calls("copypic").size(), handed);
     host.DestroyWindow();

@@ -11,8 +11,8 @@
 #include "controls/ImageListCtrl.h"
 #include "controls/MySliderCtrl.h"
 #include "panel_links.h"
-#include "settings/gif_overlay.h"
 #include "settings/settings_resource.h"
+#include "settings/sticker_overlays.h"
 #include "skin/ZDUI_Button.h"
 #include "skin/ZDUI_CheckBox.h"
 #include "skin/ZDUI_Dialog.h"
@@ -74,11 +74,8 @@ public:
     void SetContentItemSelected(int index, bool selected) override;
     void ClickContentItem(int index) override;
 
-    CRITICAL_SECTION* OverlayLock() { return &m_overlayLock; }
     // The thread keyboard hook of the UI thread, null when it could not be set.
     static HHOOK s_hKeyboardHook;
-    // Set by the destructor: the animation thread ends.
-    HANDLE GifStopEvent() const { return m_hGifStop; }
 
     ImageListCtrl m_contentList;
     ImageListCtrl m_layerList;
@@ -93,7 +90,9 @@ public:
     ZDUI_Button* m_pBtnDelGif;
     bool m_bClipPlaying;
     bool m_bSoundOn;
-    std::vector<GifOverlay> m_overlays;
+    // The stickers with their lock and animation thread, which this page starts
+    // and ends; the stickers page adds to them.
+    StickerOverlays m_overlays;
     int m_nSlideCount;
     int m_nCurrentSlide;
     CString m_strSlideFolder;
@@ -123,9 +122,6 @@ private:
     void ApplyImport(const ContentImport& result);
     bool HotKey(WPARAM key);
 
-    CRITICAL_SECTION m_overlayLock;
-    HANDLE m_hGifStop;
-    HANDLE m_hGifThread;
     bool m_bReady;  // set at the end of OnInitDialog
 };
 

@@ -1,6 +1,6 @@
-// The keying engine's functions the objects tab and its sticker thread call,
-// as a table: the program uses the engine DLL's exports, a test puts a
-// recorder in their place before the tab exists.
+// The keying engine's functions the objects and stickers pages and the sticker
+// thread call, as a table: the program uses the engine DLL's exports, a test
+// puts a recorder in their place before the pages exist.
 #pragma once
 
 struct ObjectsEngineCalls {
