@@ -4,8 +4,6 @@
 // delete removes, the path kept at exit and the import thread.
 #include <gtest/gtest.h>
 
-#include <atlimage.h>
-
 #include <fstream>
 #include <string>
 #include <vector>
@@ -17,6 +15,7 @@
 #include "settings/background_materials.h"
 #include "dialog_answerer.h"
 #include "store/material_targets.h"
+#include "test_pictures.h"
 #include "test_windows.h"
 
 namespace {
@@ -38,17 +37,7 @@ struct RecordingTargets : StoreMaterialTargets {
 std::vector<BYTE> g_canvasLuma;
 void OnCanvas(unsigned char* frame) { g_canvasLuma.assign(frame, frame + 1080 * 1920); }
 
-bool WritePicture(const wchar_t* path, int width, int height, COLORREF colour) {
-    CImage picture;
-    if (!picture.Create(width, height, 24)) return false;
-    HDC dc = picture.GetDC();
-    HBRUSH brush = ::CreateSolidBrush(colour);
-    RECT all = {0, 0, width, height};
-    ::FillRect(dc, &all, brush);
-    ::DeleteObject(brush);
-    picture.ReleaseDC();
-    return SUCCEEDED(picture.Save(path));
-}
+using studio_test::WritePicture;
 
 bool Exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 

@@ -2,14 +2,13 @@
 // read at start, slider releases, the auto-beauty switch and effect clicks.
 #include <gtest/gtest.h>
 
-#include <atlimage.h>
-
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "settings/CFaceMaskDlg.h"
 #include "settings/beauty_adapter_calls.h"
+#include "test_pictures.h"
 #include "test_windows.h"
 
 namespace {
@@ -176,11 +175,8 @@ TEST_F(BeautifyTabTest, AutoBeautyTwiceLeavesBeautyOff) {
 }
 
 TEST_F(BeautifyTabTest, EffectThumbnailsSwitchTheirEffectOnAndTheEmptyAreaOff) {
-    for (const wchar_t* name : {L"cat.png", L"dog.png"}) {
-        CImage thumbnail;
-        ASSERT_TRUE(thumbnail.Create(8, 8, 24));
-        ASSERT_TRUE(SUCCEEDED(thumbnail.Save((std::wstring(L"../media/packs/QelShaderEff/") + name).c_str())));
-    }
+    for (const wchar_t* name : {L"cat.png", L"dog.png"})
+        ASSERT_TRUE(studio_test::WritePicture((std::wstring(L"../media/packs/QelShaderEff/") + name).c_str(), 8, 8, 0));
     std::ofstream("..\\media\\packs\\QelShaderEff\\cat.enqel") << "x";
     Open();
     EXPECT_EQ(2, page.m_effectList.GetItemCount());

@@ -11,6 +11,7 @@
 #include "dialog_answerer.h"
 #include "program_pictures.h"
 #include "settings/ChlidSetViewDlg.h"
+#include "test_pictures.h"
 #include "test_windows.h"
 
 void PrintTo(const CRect& r, std::ostream* os) {
@@ -109,6 +110,23 @@ TEST_F(SettingsPanelTest, SwitchingToNoPageWarnsAndKeepsThePage) {
     ASSERT_EQ(answer.Count(), 1);
     EXPECT_NE(answer.Seen()[0].find(L"切换Tab出错！"), std::wstring::npos);
     EXPECT_EQ(panel->CurrentPage(), &panel->m_cefTabDlg);
+}
+
+TEST_F(SettingsPanelTest, AStickerClickLandsOnTheObjectsPage) {
+    ::CreateDirectoryW(L"Gifs", nullptr);
+    ASSERT_TRUE(studio_test::WritePicture(L"Gifs/dot.png", 8, 8, RGB(255, 255, 255)));
+    ImageListItem item;
+    item.path = L"Gifs/dot.png";
+    item.name = L"dot.png";
+    panel->m_gifDlg.SendMessage(WM_IMAGELIST_CLICK, (WPARAM)&item, ChildSetView_TabDlg_Gif::kStickerListId);
+    CChildSetView_TabDlg_ObjSel& objects = panel->m_objSelDlg;
+    ASSERT_EQ(objects.m_overlays.Count(), 1);
+    ASSERT_EQ(objects.m_layerList.GetItemCount(), 4);
+    EXPECT_EQ(objects.m_layerList.GetItemPath(3), CString(L"Gifs/dot.png"));
+    objects.m_layerList.SetItemSelected(3, true);
+    objects.SendMessage(10454, CChildSetView_TabDlg_ObjSel::kDeleteSticker, 0);
+    EXPECT_EQ(objects.m_overlays.Count(), 0);
+    EXPECT_EQ(objects.m_layerList.GetItemCount(), 3);
 }
 
 TEST_F(SettingsPanelTest, EscapeAndEnterDoNotEndThePanel) {

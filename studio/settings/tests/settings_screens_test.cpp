@@ -10,6 +10,7 @@
 #include "panel_fixture.h"
 #include "screenshots.h"
 #include "settings/ChlidSetViewDlg.h"
+#include "test_pictures.h"
 #include "test_windows.h"
 
 namespace {
@@ -18,17 +19,7 @@ constexpr int kWidth = 736, kHeight = 902;
 constexpr int kLeft = 30, kTop = 30;  // the panel's place on the screen
 constexpr uint32_t kAccent = 0x4CA2E1;  // the checked tab's bar and picture
 
-bool WritePicture(const wchar_t* path, int width, int height, COLORREF colour) {
-    CImage picture;
-    if (!picture.Create(width, height, 24)) return false;
-    HDC dc = picture.GetDC();
-    HBRUSH brush = ::CreateSolidBrush(colour);
-    RECT all = {0, 0, width, height};
-    ::FillRect(dc, &all, brush);
-    ::DeleteObject(brush);
-    picture.ReleaseDC();
-    return SUCCEEDED(picture.Save(path));
-}
+using studio_test::WritePicture;
 
 // The screen's colour at a point of the panel, as 0xRRGGBB.
 uint32_t ScreenAt(int x, int y) {

@@ -4,8 +4,6 @@
 // what the canvas shows.
 #include <gtest/gtest.h>
 
-#include <atlimage.h>
-
 #include <fstream>
 #include <string>
 #include <vector>
@@ -13,7 +11,10 @@
 #include "Vistamat1080.h"
 #include "dialog_answerer.h"
 #include "media_fixture.h"
+#include "program_pictures.h"
+#include "settings/CChildSetView_TabDlg_ObjSel.h"
 #include "settings/ChildSetView_TabDlg_Gif.h"
+#include "test_pictures.h"
 #include "test_windows.h"
 
 namespace {
@@ -21,17 +22,7 @@ namespace {
 std::vector<BYTE> g_canvasLuma;
 void OnCanvas(unsigned char* frame) { g_canvasLuma.assign(frame, frame + 1080 * 1920); }
 
-bool WritePicture(const wchar_t* path, int width, int height, COLORREF colour) {
-    CImage picture;
-    if (!picture.Create(width, height, 24)) return false;
-    HDC dc = picture.GetDC();
-    HBRUSH brush = ::CreateSolidBrush(colour);
-    RECT all = {0, 0, width, height};
-    ::FillRect(dc, &all, brush);
-    ::DeleteObject(brush);
-    picture.ReleaseDC();
-    return SUCCEEDED(picture.Save(path));
-}
+using studio_test::WritePicture;
 
 class StickerTabTest : public ::testing::Test {
 protected:
@@ -209,6 +200,41 @@ TEST_F(StickerTabTest, AStickerShowsInTheCanvasUntilDeleted) {
     overlays->Delete(0);
     EXPECT_EQ(before, CanvasLumaAt(x, y));
     EXPECT_EQ(0, overlays->Count());
+}
+
+// As the panel wires them: the click lands in the objects page's overlays and
+// layer list, whose buttons hide, show and delete the sticker on the canvas.
+TEST_F(StickerTabTest, OnTheObjectsPageAStickerIsHiddenShownAndDeleted) {
+    CopyProgramPictures();
+    CChildSetView_TabDlg_ObjSel objects;
+    ASSERT_TRUE(objects.Create(CChildSetView_TabDlg_ObjSel::IDD, host));
+    objects.m_overlays.StopAnimation();  // passes are made by hand below
+    page->AttachObjectsTab(&objects.m_overlays, &objects.m_layerList);
+    ClickSticker(L"white.png");
+    page->AttachObjectsTab(overlays, layers);
+    ASSERT_EQ(1, objects.m_overlays.Count());
+    ASSERT_EQ(4, objects.m_layerList.GetItemCount());
+    EXPECT_EQ(CString(L"Gifs/white.png"), objects.m_layerList.GetItemPath(3));
+    objects.m_overlays.Lock();
+    const GifOverlay s = objects.m_overlays.Items()[0];
+    objects.m_overlays.Unlock();
+    const int x = s.x + 30, y = s.y + 20;
+    const int before = CanvasLumaAt(x, y);
+    objects.m_overlays.AnimationPass();
+    EXPECT_GE(CanvasLumaAt(x, y), 230) << "white sticker over " << before;
+
+    objects.m_layerList.SetItemSelected(3, true);
+    const auto press = [&objects](UINT id) { objects.SendMessage(10454, id, 0); };
+    press(CChildSetView_TabDlg_ObjSel::kShowSticker);
+    EXPECT_EQ(before, CanvasLumaAt(x, y)) << "hidden";
+    EXPECT_FALSE(objects.m_overlays.Items()[0].visible);
+    press(CChildSetView_TabDlg_ObjSel::kShowSticker);
+    EXPECT_GE(CanvasLumaAt(x, y), 230) << "shown again";
+    press(CChildSetView_TabDlg_ObjSel::kDeleteSticker);
+    EXPECT_EQ(before, CanvasLumaAt(x, y)) << "deleted";
+    EXPECT_EQ(0, objects.m_overlays.Count());
+    EXPECT_EQ(3, objects.m_layerList.GetItemCount());
+    objects.DestroyWindow();
 }
 
 TEST_F(StickerTabTest, AnUnreadableFileBecomesAStickerThatIsNeverHandedOn) {
