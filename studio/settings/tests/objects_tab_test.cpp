@@ -429,25 +429,6 @@ TEST_F(ObjectsTabTest, AnExportWithoutPowerPointLeavesNoFolder) {
     EXPECT_TRUE(Calls("copycap2buf").empty());
 }
 
-// The import thread's file dialog, answered from this thread.
-HWND FindFileDialog() {
-    HWND found = nullptr;
-    ::EnumWindows(
-        [](HWND window, LPARAM out) -> BOOL {
-            DWORD process = 0;
-            ::GetWindowThreadProcessId(window, &process);
-            wchar_t name[16] = L"";
-            ::GetClassNameW(window, name, 16);
-            if (process == ::GetCurrentProcessId() && wcscmp(name, L"#32770") == 0 && ::IsWindowVisible(window)) {
-                *reinterpret_cast<HWND*>(out) = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-}
-
 TEST_F(ObjectsTabTest, AnImportedPictureIsCopiedAndListed) {
     ::CreateDirectoryW(L"outside", nullptr);
     WritePicture(L"outside\\blue.png", 16, 16, 0, 0, 0xFF);
@@ -456,7 +437,7 @@ TEST_F(ObjectsTabTest, AnImportedPictureIsCopiedAndListed) {
     const int before = page->m_contentList.GetItemCount();
     Press(CChildSetView_TabDlg_ObjSel::kAddContent);
     HWND dialog = nullptr;
-    ASSERT_TRUE(PumpMessagesUntil([&] { return (dialog = FindFileDialog()) != nullptr; }, 30000));
+    ASSERT_TRUE(PumpMessagesUntil([&] { return (dialog = FindVisibleProcessDialog()) != nullptr; }, 30000));
     AnswerFileDialog(dialog, full);
     ASSERT_TRUE(PumpMessagesUntil([&] { return page->m_contentList.GetItemCount() == before + 1; }, 30000));
     EXPECT_TRUE(Exists(L"Obj\\content\\blue.png"));
