@@ -87,20 +87,24 @@ void DialogAnswerer::Look() {
     }
 }
 
+namespace {
+
+BOOL CALLBACK TakeVisibleProcessDialog(HWND window, LPARAM out) {
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(window, &process);
+    wchar_t name[16] = L"";
+    ::GetClassNameW(window, name, 16);
+    if (process == ::GetCurrentProcessId() && wcscmp(name, L"#32770") == 0 && ::IsWindowVisible(window)) {
+        *reinterpret_cast<HWND*>(out) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
 HWND FindVisibleProcessDialog() {
     HWND found = nullptr;
-    ::EnumWindows(
-        [](HWND window, LPARAM out) -> BOOL {
-            DWORD process = 0;
-            ::GetWindowThreadProcessId(window, &process);
-            wchar_t name[16] = L"";
-            ::GetClassNameW(window, name, 16);
-            if (process == ::GetCurrentProcessId() && wcscmp(name, L"#32770") == 0 && ::IsWindowVisible(window)) {
-                *reinterpret_cast<HWND*>(out) = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
+    ::EnumWindows(&TakeVisibleProcessDialog, reinterpret_cast<LPARAM>(&found));
     return found;
 }
