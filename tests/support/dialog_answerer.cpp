@@ -4,6 +4,7 @@
 #include <dlgs.h>
 
 #include <algorithm>
+#include <cwchar>
 
 namespace {
 
@@ -84,4 +85,26 @@ void DialogAnswerer::Look() {
         m_seen.push_back(WindowTexts(dialog));
         m_action(dialog);
     }
+}
+
+namespace {
+
+BOOL CALLBACK TakeVisibleProcessDialog(HWND window, LPARAM out) {
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(window, &process);
+    wchar_t name[16] = L"";
+    ::GetClassNameW(window, name, 16);
+    if (process == ::GetCurrentProcessId() && wcscmp(name, L"#32770") == 0 && ::IsWindowVisible(window)) {
+        *reinterpret_cast<HWND*>(out) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+HWND FindVisibleProcessDialog() {
+    HWND found = nullptr;
+    ::EnumWindows(&TakeVisibleProcessDialog, reinterpret_cast<LPARAM>(&found));
+    return found;
 }

@@ -41,3 +41,6 @@ private:
 std::wstring WindowTexts(HWND window);
 // Types the path into the file-name field of an open or save dialog and presses OK.
 void AnswerFileDialog(HWND dialog, const std::wstring& path);
+// A visible dialog box of this process shown by any thread (an import thread's
+// file dialog, say), or null.
+HWND FindVisibleProcessDialog();

@@ -3,6 +3,7 @@
 the programs load them:
 
   skin/res/<name>.png          the control pictures the programs load from "res"
+  skin/res/<name>.bmp          the objects tab's layer thumbnails
   skin/src/res/<name>.bmp      bitmaps compiled into ZDControls.dll
 
 Button pictures hold four equal cells stacked top to bottom (normal, hover,
@@ -20,6 +21,7 @@ import camera_art
 import controls
 import mfc_bitmaps
 import icons
+import layer_art
 import layout_tiles
 import library_controls
 import studio_art
@@ -263,6 +265,9 @@ def main():
         write(os.path.join(args.out, "skin", "res", name + ".png"), draw().png())
     for name, draw in LIBRARY_BITMAPS:
         write(os.path.join(args.out, "skin", "src", "res", name + ".bmp"), draw().bmp24(rgb(0xFF00FF)))
+    # --- the objects tab's layer thumbnails (drawn in layer_art.py) ------------------
+    for name, draw in layer_art.BITMAPS:
+        write(os.path.join(args.out, "skin", "res", name + ".bmp"), draw().bmp24(rgb(0x1D1D1D)))
     # --- the main program's meter pictures and icon (drawn in studio_art.py) --------
     for path, data in studio_art.files():
         write(os.path.join(args.out, *path.split("/")), data)

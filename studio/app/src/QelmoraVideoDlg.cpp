@@ -77,6 +77,7 @@ CQelmoraVideoDlg::~CQelmoraVideoDlg() {
     // The status thread is gone before any window it invalidates.
     m_status.Stop();
     ::Sleep(kClosingGraceMs);
+    if (m_setViewDlg.m_hWnd != nullptr) m_setViewDlg.DestroyWindow();
     if (m_videoDlg.m_hWnd != nullptr) m_videoDlg.DestroyWindow();
     if (m_hWnd != nullptr) DestroyWindow();
     delete m_pManager;
@@ -109,7 +110,9 @@ BOOL CQelmoraVideoDlg::OnInitDialog() {
 
     m_videoDlg.Create(IDD_VIDEO_PANEL, this);
     m_videoDlg.ShowWindow(SW_SHOW);
-    // The settings panel comes here. The camera and keying window hands the
+    m_setViewDlg.Create(CChlidSetViewDlg::IDD, this);
+    m_setViewDlg.ShowWindow(SW_SHOW);
+    // The camera and keying window hands the
     // stored keying to the engine and its device watcher opens camera 1.
     CRect workArea;
     ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0);

@@ -40,14 +40,17 @@ void CQelmoraVideoDlg::LayOutTitleControls() {
 }
 
 void CQelmoraVideoDlg::LayOut() {
-    // The settings panel joins this layout when it exists; until then the video panel stands alone.
-    if (m_videoDlg.m_hWnd == nullptr) return;
+    if (m_videoDlg.m_hWnd == nullptr || m_setViewDlg.m_hWnd == nullptr) return;
     CRect client;
     GetClientRect(&client);
     m_videoDlg.MoveWindow(4, 45, 548, client.Height() - 48);
+    m_setViewDlg.MoveWindow(558, 45, client.Width() - 564, client.Height() - 48);
     LayOutTitleControls();
     m_status.SetArea(StatusArea());
     m_videoDlg.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_NOERASE | RDW_ALLCHILDREN);
+    m_setViewDlg.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_NOERASE);
+    if (CWnd* page = m_setViewDlg.CurrentPage(); page != nullptr && page->m_hWnd != nullptr)
+        page->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_NOERASE);
     RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_NOERASE);
 }
 
@@ -124,7 +127,10 @@ void CQelmoraVideoDlg::OnLButtonDown(UINT nFlags, CPoint point) {
     m_pManager->OnLButtonDown(point);
     const CRect login = LoginArea();
     if (login.PtInRect(point)) {
-        // The settings panel shows the store's tab first once it exists.
+        if (m_setViewDlg.m_pRadioBoxCef != nullptr) {
+            m_setViewDlg.m_pRadioBoxCef->SetCheck(true);
+            m_setViewDlg.SwitchPage(&m_setViewDlg.m_cefTabDlg);
+        }
         if (g_pCefTabDlg != nullptr) {
             if (LoginState == 0)
                 g_pCefTabDlg->RunLoginScript();

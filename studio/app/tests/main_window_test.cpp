@@ -135,11 +135,14 @@ TEST_F(MainWindow, IsPlacedInTheWorkAreaWithItsTitleControls) {
         ASSERT_NE(nullptr, control) << c.id;
         EXPECT_EQ(c.pos, control->GetPos()) << c.id;
     }
-    // The video panel alone, until the settings panel joins it.
+    // The video panel on the left, the settings panel filling the rest.
     CRect panel;
     dlg->m_videoDlg.GetWindowRect(&panel);
     dlg->ScreenToClient(&panel);
     EXPECT_EQ(CRect(4, 45, 552, 947), panel);
+    dlg->m_setViewDlg.GetWindowRect(&panel);
+    dlg->ScreenToClient(&panel);
+    EXPECT_EQ(CRect(558, 45, 1300 - 6, 947), panel);
 }
 
 TEST_F(MainWindow, HitTestResizesAtTheEdgesAndCorners) {
@@ -287,6 +290,21 @@ TEST_F(MainWindow, LoginAreaShowsTheLoginLinkWhileNobodyIsLoggedIn) {
     const Painted loggedIn(*dlg);
     LoginState = 0;
     EXPECT_EQ(0, loggedIn.Count(login, Grey));
+}
+
+TEST_F(MainWindow, LoginAreaClickBringsBackTheStorePage) {
+    CChlidSetViewDlg& settings = dlg->m_setViewDlg;
+    settings.SendMessage(WM_ZDUI_NOTIFY, CChlidSetViewDlg::kTabMusic, 0);
+    settings.m_pRadioBoxMp3->SetCheck(true);
+    ASSERT_EQ(&settings.m_mp3Dlg, settings.CurrentPage());
+    const CRect shop = dlg->GetDuiManager()->GetControlFromID(CQelmoraVideoDlg::kShop)->GetPos();
+    const LPARAM at = MAKELPARAM(shop.left - 40, 20);
+    dlg->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    dlg->SendMessage(WM_LBUTTONUP, 0, at);
+    EXPECT_EQ(&settings.m_cefTabDlg, settings.CurrentPage());
+    EXPECT_TRUE(settings.m_pRadioBoxCef->GetCheck());
+    EXPECT_FALSE(settings.m_pRadioBoxMp3->GetCheck());
+    EXPECT_FALSE(settings.m_mp3Dlg.IsWindowVisible());
 }
 
 }  // namespace

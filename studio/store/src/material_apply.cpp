@@ -22,6 +22,7 @@ const int kMaxPictureSide = 8192;
 
 void StoreMaterialTargets::PauseFrontOverlay() { g_frontOverlayPlayer.Pause(); }
 void StoreMaterialTargets::PauseBackground() { g_backgroundPlayer.Pause(); }
+void StoreMaterialTargets::StopBackground() { g_backgroundPlayer.Stop(); }
 void StoreMaterialTargets::OpenBackground(const CString& path) {
     g_backgroundPlayer.Open(path, false, false, VIDEO_FMT_YUYV422);
 }

@@ -13,6 +13,7 @@
 #include "skin/ZDUI_CheckBox.h"
 #include "skin/ZDUI_Manager.h"
 #include "camera/CamRenDlg.h"
+#include "settings/ChlidSetViewDlg.h"
 #include "video/ChlidVideoDlg.h"
 
 namespace Gdiplus {
@@ -57,7 +58,7 @@ public:
     ZDUI_Button* m_btnSet;
     ZDUI_Button* m_btnRes;
     CChlidVideoDlg m_videoDlg;
-    // The settings panel joins here.
+    CChlidSetViewDlg m_setViewDlg;
     // The camera and keying window: created hidden, shown by title button 6.
     CCamRenDlg* m_pCamRenDlg = nullptr;
 

@@ -11,6 +11,8 @@ public:
     virtual ~StoreMaterialTargets() = default;
     virtual void PauseFrontOverlay();
     virtual void PauseBackground();
+    // Stops the background clip player (before its file is deleted).
+    virtual void StopBackground();
     // Clip players opened without audio, pixel-format code 1 (YUV 4:2:2); the
     // background probes the clip's size, the front overlay keeps its own.
     virtual void OpenBackground(const CString& path);

@@ -1,0 +1,141 @@
+// Bringing a clip into the program's folder: copied as it is when the media
+// player takes it that way, else transcoded by ffmpeg.exe.
+#include "FFMediaInfoReader.h"
+#include "ansi_text.h"
+#include "media_import.h"
+
+namespace {
+
+const DWORD kTranscoderLimitMs = 200000;
+
+struct ClipFacts {
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+};
+
+bool ProbeClip(const CString& source, ClipFacts* facts) {
+    FFMediaInfoReader reader;
+    if (reader.Open(ToThreadAnsi(source)) != 1) return false;
+    facts->width = reader.GetWidth();
+    facts->height = reader.GetHeight();
+    facts->channels = reader.GetChannels();
+    reader.Close();
+    return true;
+}
+
+// The side computed by integer division, made even for the H.264 encoder.
+int EvenSide(int side) { return side % 2 == 1 ? side + 1 : side; }
+
+bool FileExists(const CString& path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
+
+// destinationFolder + local time + ".mpg"; a name already taken (two imports
+// in one second) gets "_2", "_3", ...
+CString NewDestination(const CString& folder) {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    CString name;
+    name.Format(L"%04d%02d%02d%02d%02d%02d", now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute,
+                now.wSecond);
+    CString destination = folder + name + L".mpg";
+    for (int n = 2; FileExists(destination); ++n) destination.Format(L"%s%s_%d.mpg", folder.GetString(), name.GetString(), n);
+    return destination;
+}
+
+// FFmpeg reads an argument starting with "-" as an option: a path like that is
+// named through its file protocol.
+CString AsFfmpegPath(const CString& path) { return path.Left(1) == L"-" ? L"file:" + path : path; }
+
+CString WorkingDirectoryProgram(const wchar_t* name) {
+    wchar_t folder[MAX_PATH] = {};
+    const DWORD length = GetCurrentDirectoryW(MAX_PATH, folder);
+    CString program(folder, int(length));
+    if (!program.IsEmpty() && program.Right(1) != L"\\") program += L"\\";
+    return program + name;
+}
+
+bool HasContent(const CString& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(path, GetFileExInfoStandard, &data)) return false;
+    return data.nFileSizeHigh != 0 || data.nFileSizeLow != 0;
+}
+
+}  // namespace
+
+CString ClipScaleArgument(int width, int height) {
+    CString argument;
+    if (height < width && width > 1920)
+        argument.Format(L" -vf scale=1920:%d", EvenSide(height * 1920 / width));
+    else if (height >= width && height > 1080)
+        argument.Format(L" -vf scale=%d:1080", EvenSide(width * 1080 / height));
+    return argument;
+}
+
+CString QuoteArgument(const CString& argument) {
+    if (!argument.IsEmpty() && argument.FindOneOf(L" \t\n\v\"") < 0) return argument;
+    CString quoted = L"\"";
+    int backslashes = 0;
+    for (int i = 0; i < argument.GetLength(); ++i) {
+        const wchar_t c = argument[i];
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        // Backslashes before a quote are doubled, and the quote escaped.
+        quoted += CString(L'\\', c == L'"' ? backslashes * 2 + 1 : backslashes);
+        backslashes = 0;
+        quoted += c;
+    }
+    // Before the closing quote backslashes are doubled too.
+    quoted += CString(L'\\', backslashes * 2);
+    quoted += L'"';
+    return quoted;
+}
+
+BOOL RunTranscoder(const CString& commandLine, DWORD timeoutMs) {
+    CString line = commandLine;
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessW(nullptr, line.GetBuffer(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                        &startup, &process))
+        return FALSE;
+    line.ReleaseBuffer();
+    const bool ended = WaitForSingleObject(process.hProcess, timeoutMs) == WAIT_OBJECT_0;
+    DWORD code = 1;
+    if (ended) {
+        GetExitCodeProcess(process.hProcess, &code);
+    } else {
+        TerminateProcess(process.hProcess, 1);
+        WaitForSingleObject(process.hProcess, 10000);
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return ended && code == 0;
+}
+
+CString ImportClip(CString source, CString destinationFolder) {
+    ClipFacts facts;
+    if (!ProbeClip(source, &facts)) return CString();
+
+    CString extension;
+    const int dot = source.ReverseFind(L'.');
+    if (dot > source.ReverseFind(L'\\') && dot > source.ReverseFind(L'/')) extension = source.Mid(dot);
+    extension.MakeLower();
+    const CString destination = NewDestination(destinationFolder);
+
+    if (extension == L".mpg" && facts.width <= 1920 && facts.height <= 1080 && facts.channels == 2)
+        return CopyFileW(source, destination, FALSE) ? destination : CString();
+
+    // The source is read where it lies: arguments are quoted, so no shell and
+    // no copy with a safe name are needed.
+    CString commandLine;
+    commandLine.Format(L"%s -i %s -vcodec h264%s -r 15 -acodec libmp3lame -ac 2 -ar 22050 -f mp4 -y %s",
+                       QuoteArgument(WorkingDirectoryProgram(L"ffmpeg.exe")).GetString(),
+                       QuoteArgument(AsFfmpegPath(source)).GetString(),
+                       ClipScaleArgument(facts.width, facts.height).GetString(),
+                       QuoteArgument(AsFfmpegPath(destination)).GetString());
+    if (RunTranscoder(commandLine, kTranscoderLimitMs) && HasContent(destination)) return destination;
+    DeleteFileW(destination);
+    return CString();
+}

@@ -1,0 +1,72 @@
+// The backgrounds page's import: a thread of its own asks for a file and does
+// the slow copying or transcoding; the page's UI thread adds the grid item.
+#include <afxdlgs.h>
+#include <objbase.h>
+
+#include <algorithm>
+
+#include "media_import.h"
+#include "settings/CChlidSetView_TabDlg_VerticalBK.h"
+#include "settings/background_materials.h"
+
+namespace {
+
+const wchar_t kFolder[] = L"Obj\\bk\\";
+
+// One background import at a time.
+HANDLE ImportEvent() {
+    static HANDLE event = ::CreateEventW(nullptr, TRUE, TRUE, nullptr);
+    return event;
+}
+
+CString FileNameOf(const CString& path) {
+    const int slash = std::max(path.ReverseFind(L'\\'), path.ReverseFind(L'/'));
+    return path.Mid(slash + 1);
+}
+
+}  // namespace
+
+bool CChlidSetView_TabDlg_VerticalBK::ImportBackgroundFile(const CString& source, BackgroundImport* result) {
+    const CString name = FileNameOf(source);
+    if (IsPictureExtension(MaterialExtension(name))) {
+        const CString copy = kFolder + name;
+        if (!::CopyFileW(source, copy, FALSE)) return false;
+        *result = {copy, name};
+        return true;
+    }
+    const CString imported = ImportClip(source, kFolder);
+    // Nothing brought over: no thumbnail and no item for a file that is not there.
+    if (imported.IsEmpty()) return false;
+    const CString thumbnail = imported.Left(imported.GetLength() - 4) + L".bmp";
+    MakeClipThumbnail(imported, thumbnail);
+    *result = {thumbnail, FileNameOf(imported)};
+    return true;
+}
+
+UINT CChlidSetView_TabDlg_VerticalBK::ImportBackgroundThread(LPVOID pParam) {
+    const HWND page = static_cast<CChlidSetView_TabDlg_VerticalBK*>(pParam)->GetSafeHwnd();
+    ::WaitForSingleObject(ImportEvent(), INFINITE);
+    ::ResetEvent(ImportEvent());
+    // The file dialog and the shell behind it need COM on this thread.
+    const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    {
+        CFileDialog dialog(TRUE, L".", nullptr, 0x80000E, L"media|*.mp4;*.mpg;*.mov;*.png;*.jpg||", nullptr, 0, TRUE);
+        BackgroundImport* result = new BackgroundImport;
+        if (dialog.DoModal() == IDOK && ImportBackgroundFile(dialog.GetPathName(), result) &&
+            ::PostMessageW(page, WM_BACKGROUND_IMPORTED, 0, (LPARAM)result)) {
+            result = nullptr;  // the page owns it now
+        }
+        delete result;
+    }
+    if (SUCCEEDED(com)) ::CoUninitialize();
+    ::SetEvent(ImportEvent());
+    return 0;
+}
+
+LRESULT CChlidSetView_TabDlg_VerticalBK::OnBackgroundImported(WPARAM, LPARAM lParam) {
+    BackgroundImport* result = reinterpret_cast<BackgroundImport*>(lParam);
+    m_bkList.AddItem(result->thumbnail, result->name);
+    m_bkList.Refresh(true);
+    delete result;
+    return 0;
+}

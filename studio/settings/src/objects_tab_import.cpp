@@ -1,0 +1,169 @@
+// The objects page's imports: a worker thread per import (one at a time)
+// brings pictures, clips and presentations in; the page's own thread adds
+// what came in and shows it.
+#include <afxdisp.h>
+#include <afxdlgs.h>
+#include <afxmt.h>
+
+#include <memory>
+
+#include "clip_players.h"
+#include "libqcap.h"
+#include "media_import.h"
+#include "settings/CChildSetView_TabDlg_ObjSel.h"
+
+struct ContentImport {
+    int kind = 0;
+    CString itemPath, itemName;  // the new content item, none when empty
+    CString slideFolder;         // presentations
+    int slideCount = 0;
+};
+
+namespace {
+
+constexpr int kSecondVideoSlot = 8;
+constexpr DWORD kPauseWaitMs = 100;
+const wchar_t kContentFolder[] = L"Obj\\content\\";
+
+// One import at a time: manual reset, open at start.
+CEvent& ContentImportGate() {
+    static CEvent gate(TRUE, TRUE);
+    return gate;
+}
+
+int CountSlidePictures(const CString& folder) {
+    int count = 0;
+    WIN32_FIND_DATAW found;
+    HANDLE find = ::FindFirstFileW(folder + L"\\*.JPG", &found);
+    if (find == INVALID_HANDLE_VALUE) return 0;
+    do {
+        const CString name = found.cFileName;
+        if (name.GetLength() >= 4 && name.Right(4) == L".JPG") ++count;
+    } while (::FindNextFileW(find, &found));
+    ::FindClose(find);
+    return count;
+}
+
+void RemoveFolder(const CString& folder) {
+    WIN32_FIND_DATAW found;
+    HANDLE find = ::FindFirstFileW(folder + L"\\*", &found);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ::DeleteFileW(folder + L"\\" + found.cFileName);
+        } while (::FindNextFileW(find, &found));
+        ::FindClose(find);
+    }
+    ::RemoveDirectoryW(folder);
+}
+
+// PowerPoint's Presentations.Open and Presentation.Export, then Quit. Every
+// object is released and the application quit whichever call fails.
+void ExportThroughPowerPoint(const CString& path, const CString& folder) {
+    COleDispatchDriver application, presentations, presentation;
+    if (!application.CreateDispatch(L"PowerPoint.Application")) return;
+    try {
+        LPDISPATCH dispatch = nullptr;
+        application.InvokeHelper(2001, DISPATCH_PROPERTYGET, VT_DISPATCH, &dispatch, nullptr);
+        presentations.AttachDispatch(dispatch);
+        static const BYTE openParams[] = VTS_BSTR VTS_I4 VTS_I4 VTS_I4;
+        dispatch = nullptr;
+        presentations.InvokeHelper(2005, DISPATCH_METHOD, VT_DISPATCH, &dispatch, openParams, (LPCWSTR)path, 1L, 1L,
+                                   0L);
+        presentation.AttachDispatch(dispatch);
+        static const BYTE exportParams[] = VTS_BSTR VTS_BSTR VTS_I4 VTS_I4;
+        presentation.InvokeHelper(2038, DISPATCH_METHOD, VT_EMPTY, nullptr, exportParams, (LPCWSTR)folder, L"jpg",
+                                  1280L, 720L);
+    } catch (CException* e) {
+        e->Delete();
+    }
+    presentation.ReleaseDispatch();
+    presentations.ReleaseDispatch();
+    try {
+        application.InvokeHelper(2021, DISPATCH_METHOD, VT_EMPTY, nullptr, nullptr);
+    } catch (CException* e) {
+        e->Delete();
+    }
+    application.ReleaseDispatch();
+}
+
+}  // namespace
+
+int CChildSetView_TabDlg_ObjSel::ExportSlides(CString path, CString name, CString* folder) {
+    wchar_t current[MAX_PATH] = L"";
+    ::GetCurrentDirectoryW(MAX_PATH, current);
+    *folder = CString(current) + L"\\PPTImage\\" + name;
+    if (::GetFileAttributesW(*folder) == INVALID_FILE_ATTRIBUTES) {
+        ::CreateDirectoryW(*folder, nullptr);
+        ExportThroughPowerPoint(path, *folder);
+    }
+    const int count = CountSlidePictures(*folder);
+    // An empty folder would stop every later import of this presentation.
+    if (count == 0) RemoveFolder(*folder);
+    return count;
+}
+
+void CChildSetView_TabDlg_ObjSel::TakeSlides(const CString& folder, int count) {
+    m_strSlideFolder = folder;
+    m_nSlideCount = count;
+    m_nCurrentSlide = 0;
+    if (count <= 0) return;
+    m_nCurrentSlide = 1;
+    m_strCurrentPicture.Format(L"%s\\幻灯片%d.JPG", (LPCWSTR)folder, m_nCurrentSlide);
+    ShowSlidePicture(m_strCurrentPicture);
+}
+
+UINT CChildSetView_TabDlg_ObjSel::ImportContentThread(LPVOID param) {
+    auto* page = static_cast<CChildSetView_TabDlg_ObjSel*>(param);
+    const HWND window = page->GetSafeHwnd();
+    // The file dialog and the automation client need COM on this thread.
+    const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    ::WaitForSingleObject(ContentImportGate().m_hObject, INFINITE);
+    ContentImportGate().ResetEvent();
+    CFileDialog dialog(TRUE, L".", nullptr, 0x80000E, L"media|*.mp4;*.mpg;*.png;*.jpg|ppt|*.ppt;*.pptx||", nullptr, 0,
+                       TRUE);
+    if (dialog.DoModal() == IDOK) {
+        if (page->GetSecondSourceKind() == kCamera2) LIBQCAP_STOP(kSecondVideoSlot);
+        g_secondVideoPlayer.Pause();
+        ::Sleep(kPauseWaitMs);
+        const CString path = dialog.GetPathName();
+        const CString name = dialog.GetFileName();
+        const int dot = name.ReverseFind(L'.');
+        CString extension = dot < 0 ? CString() : name.Mid(dot);
+        extension.MakeLower();
+        auto* result = new ContentImport;
+        if (extension == L".ppt" || extension == L".pptx") {
+            result->kind = kSlides;
+            result->slideCount = ExportSlides(path, dot < 0 ? name : name.Left(dot), &result->slideFolder);
+        } else if (extension == L".png" || extension == L".jpg") {
+            result->kind = kContentPicture;
+            const CString target = CString(kContentFolder) + name;
+            if (::CopyFileW(path, target, FALSE)) {
+                result->itemPath = target;
+                result->itemName = name;
+            }
+        } else {
+            result->kind = kContentClip;
+            const CString clip = ImportClip(path, kContentFolder);
+            if (!clip.IsEmpty()) {
+                MakeClipThumbnail(clip, clip.Left(clip.GetLength() - 4) + L".bmp");
+                result->itemPath = clip.Left(clip.GetLength() - 4) + L".bmp";
+                result->itemName = clip.Mid(clip.ReverseFind(L'\\') + 1);
+            }
+        }
+        if (!::PostMessageW(window, WM_OBJECTS_IMPORT_DONE, 0, reinterpret_cast<LPARAM>(result))) delete result;
+    }
+    ContentImportGate().SetEvent();
+    if (SUCCEEDED(com)) ::CoUninitialize();
+    return 0;
+}
+
+LRESULT CChildSetView_TabDlg_ObjSel::OnImportDone(WPARAM, LPARAM lParam) {
+    std::unique_ptr<ContentImport> result(reinterpret_cast<ContentImport*>(lParam));
+    m_nSecondSourceKind = result->kind;
+    if (!result->itemPath.IsEmpty()) {
+        m_contentList.AddItem(result->itemPath, result->itemName);
+        m_contentList.Refresh(true);
+    }
+    if (result->kind == kSlides) TakeSlides(result->slideFolder, result->slideCount);
+    return 0;
+}
