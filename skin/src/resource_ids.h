@@ -11,3 +11,7 @@
 
 // The default skin of the drawn dialog frame (ZDMFC_Window).
 #define IDB_ZDMFC_FRAME_SKIN 2000
+
+// The message box: its dialog template (sized at run time) and window icon.
+#define IDD_ZDMFC_MSGBOX 2008
+#define IDI_ZDMFC_MSGBOX 2009

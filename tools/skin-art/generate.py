@@ -4,6 +4,7 @@ the programs load them:
 
   skin/res/<name>.png          the control pictures the programs load from "res"
   skin/src/res/<name>.bmp      bitmaps compiled into ZDControls.dll
+  skin/src/res/msgbox.ico      the message box's icon, compiled into ZDControls.dll
 
 Button pictures hold four equal cells stacked top to bottom (normal, hover,
 pressed, disabled); check and radio boxes eight cells side by side (unselected
@@ -263,6 +264,7 @@ def main():
         write(os.path.join(args.out, "skin", "res", name + ".png"), draw().png())
     for name, draw in LIBRARY_BITMAPS:
         write(os.path.join(args.out, "skin", "src", "res", name + ".bmp"), draw().bmp24(rgb(0xFF00FF)))
+    write(os.path.join(args.out, "skin", "src", "res", "msgbox.ico"), mfc_bitmaps.msgbox_icon())
     # --- the main program's meter pictures and icon (drawn in studio_art.py) --------
     for path, data in studio_art.files():
         write(os.path.join(args.out, *path.split("/")), data)
