@@ -13,3 +13,7 @@
 #define IDB_ZDMFC_FRAME_SKIN 2000
 #define IDB_ZDMFC_SLIDER 2005
 #define IDB_ZDMFC_TAB 2007
+
+// The message box: its dialog template (sized at run time) and window icon.
+#define IDD_ZDMFC_MSGBOX 2008
+#define IDI_ZDMFC_MSGBOX 2009

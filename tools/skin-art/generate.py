@@ -5,6 +5,7 @@ the programs load them:
   skin/res/<name>.png          the control pictures the programs load from "res"
   skin/res/<name>.bmp          the objects tab's layer thumbnails
   skin/src/res/<name>.bmp      bitmaps compiled into ZDControls.dll
+  skin/src/res/msgbox.ico      the message box's icon, compiled into ZDControls.dll
 
 Button pictures hold four equal cells stacked top to bottom (normal, hover,
 pressed, disabled); check and radio boxes eight cells side by side (unselected
@@ -268,6 +269,7 @@ def main():
     # --- the objects tab's layer thumbnails (drawn in layer_art.py) ------------------
     for name, draw in layer_art.BITMAPS:
         write(os.path.join(args.out, "skin", "res", name + ".bmp"), draw().bmp24(rgb(0x1D1D1D)))
+    write(os.path.join(args.out, "skin", "src", "res", "msgbox.ico"), mfc_bitmaps.msgbox_icon())
     # --- the main program's meter pictures and icon (drawn in studio_art.py) --------
     for path, data in studio_art.files():
         write(os.path.join(args.out, *path.split("/")), data)

@@ -3,6 +3,7 @@ ZDControls.dll, in their light look: accent blue on white and pale blue,
 magenta (the key colour of generate.py) where transparent."""
 
 from icons import Box
+from ico_writer import ico
 from raster import Canvas, circle, frame, polygon, polyline, rect, ring, rgb, rounded_rect
 
 ACCENT = rgb(0x4CA2E1)
@@ -206,3 +207,22 @@ BITMAPS = [
     ("slider", slider),
     ("tab", tab),
 ]
+
+
+def msgbox_picture(size):
+    """The message box's window icon: a white speech bubble with an accent
+    information mark on a rounded accent tile."""
+    c = Canvas(size, size)
+    s = size / 48.0
+    c.paint(rounded_rect(1 * s, 1 * s, 47 * s, 47 * s, 9 * s), ACCENT)
+    c.paint(frame(1 * s, 1 * s, 47 * s, 47 * s, max(1.0, 1.5 * s), 9 * s), ACCENT_DEEP)
+    c.paint(rounded_rect(8 * s, 9 * s, 40 * s, 33 * s, 6 * s), WHITE)
+    c.paint(polygon([(14 * s, 31 * s), (24 * s, 31 * s), (13 * s, 41 * s)]), WHITE)
+    c.paint(circle(24 * s, 14.5 * s, 2.4 * s), ACCENT_DEEP)
+    c.paint(rounded_rect(21.8 * s, 18.5 * s, 26.2 * s, 29 * s, 1.2 * s), ACCENT_DEEP)
+    return c
+
+
+def msgbox_icon():
+    """Icon group 2009: 16, 24, 32 and 48 pixels, each at 8 and 32 bits."""
+    return ico([(msgbox_picture(size), bits) for size in (16, 24, 32, 48) for bits in (8, 32)])

@@ -8,6 +8,8 @@ program icon. generate.py writes them with the skin pictures.
 
 import struct
 
+from ico_writer import ico
+
 from palette import ACCENT, ACCENT_DEEP, BACK_DARK, FRAME, GLYPH_BRIGHT
 from raster import Canvas, circle, polygon, rgb, rounded_rect
 
@@ -60,39 +62,10 @@ def icon_picture(size):
     return c
 
 
-def ico(sizes):
-    """An icon file of 32-bit DIB images with their AND masks (no PNG entries)."""
-    images = []
-    for size in sizes:
-        c = icon_picture(size)
-        xor = bytearray()
-        for row in reversed(c.pixels):
-            for r, g, b, a in row:
-                xor.extend((b, g, r, a))
-        mask_stride = ((size + 31) // 32) * 4
-        mask = bytearray()
-        for row in reversed(c.pixels):
-            bits = bytearray(mask_stride)
-            for x, (_, _, _, a) in enumerate(row):
-                if a == 0:
-                    bits[x // 8] |= 0x80 >> (x % 8)
-            mask.extend(bits)
-        info = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, len(xor) + len(mask), 0, 0, 0, 0)
-        images.append((size, info + bytes(xor) + bytes(mask)))
-    out = bytearray(struct.pack("<HHH", 0, 1, len(images)))
-    offset = 6 + 16 * len(images)
-    for size, data in images:
-        out.extend(struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32, len(data), offset))
-        offset += len(data)
-    for _, data in images:
-        out.extend(data)
-    return bytes(out)
-
-
 # (path under the repository root, bytes)
 def files():
     return [
         ("skin/res/40-280-1.tga", tga32(meter(False))),
         ("skin/res/40-280-2.tga", tga32(meter(True))),
-        ("studio/app/res/Qelmora-Video.ico", ico((16, 32, 48))),
+        ("studio/app/res/Qelmora-Video.ico", ico([(icon_picture(size), 32) for size in (16, 32, 48)])),
     ]
