@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "panel_fixture.h"
+#include "program_pictures.h"
 #include "screenshots.h"
 #include "settings/ChlidSetViewDlg.h"
 #include "test_pictures.h"
@@ -49,6 +50,8 @@ class SettingsScreensTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         videotest::InstallProgramPictures();
+        // The objects page loads its layer pictures (".bmp") from "res" too.
+        CopyProgramPictures();
         RemoveFolderTree(L"Gifs");
         RemoveFolderTree(L"Obj");
         ::CreateDirectoryW(L"Gifs", nullptr);
