@@ -234,14 +234,14 @@ TEST_F(GifImageTest, LoadsFromFilesAndResources) {
 
 // The frame count and delays of an FFmpeg-encoded animation, as GDI+ reads them.
 TEST_F(GifImageTest, AgreesWithGdiPlusOnAnFfmpegAnimation) {
-    testmedia::ClipSpec spec;
-    spec.video_codec = "gif";
-    spec.width = 16;
-    spec.height = 16;
-    spec.fps = 10;
-    spec.frames = 4;
+    testmedia::ClipRecipe recipe;
+    recipe.video_codec = "gif";
+    recipe.width = 16;
+    recipe.height = 16;
+    recipe.fps = 10;
+    recipe.frames = 4;
     std::string error;
-    ASSERT_TRUE(testmedia::WriteClip("ffmpeg.gif", spec, &error)) << error;
+    ASSERT_TRUE(testmedia::WriteClip("ffmpeg.gif", recipe, &error)) << error;
 
     ZDST_GIFImage image;
     ASSERT_TRUE(image.LoadFromFile(L"ffmpeg.gif"));

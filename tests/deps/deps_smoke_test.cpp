@@ -83,7 +83,7 @@ std::vector<int> DecodeLumas(const std::string& path, int* width, int* height) {
 
 TEST(FFmpeg, EncodesH264WithAudioAndDecodesEveryFrameBack) {
     const std::string path = TempPath("clip.mp4");
-    testmedia::ClipSpec form;
+    testmedia::ClipRecipe form;
     form.video_codec = "libx264";
     form.audio_codec = "aac";
     form.frames = 20;
@@ -107,7 +107,7 @@ TEST(FFmpeg, EncodesTheRecordingFormats) {
     };
     for (const Case& c : cases) {
         const std::string path = TempPath(c.file);
-        testmedia::ClipSpec form;
+        testmedia::ClipRecipe form;
         form.video_codec = c.video;
         form.audio_codec = c.audio;
         form.frames = 10;
@@ -266,7 +266,7 @@ TEST(Minizip, WritesAndReadsAZipEntry) {
 
 TEST(LibMad, DecodesMp3FramesToATone) {
     const std::string path = TempPath("tone.mp3");
-    testmedia::ClipSpec form;
+    testmedia::ClipRecipe form;
     form.video_codec.clear();
     form.audio_codec = "libmp3lame";
     form.audio_seconds = 1.0;

@@ -80,7 +80,7 @@ AVCodecContext* OpenEncoder(Output& out, const std::string& name, AVStream** str
 
 }  // namespace
 
-bool WriteClip(const std::string& path, const ClipSpec& form, std::string* error) {
+bool WriteClip(const std::string& path, const ClipRecipe& form, std::string* error) {
     std::string ignored;
     if (!error) error = &ignored;
     Output out;

@@ -8,7 +8,7 @@
 
 namespace testmedia {
 
-struct ClipSpec {
+struct ClipRecipe {
     std::string video_codec = "mpeg4";  // FFmpeg encoder name; empty: no video
     int width = 320;
     int height = 240;
@@ -28,6 +28,6 @@ struct ClipSpec {
 int FrameLuma(int index);
 
 // Writes the clip; the container follows from the file extension.
-bool WriteClip(const std::string& path, const ClipSpec& form, std::string* error);
+bool WriteClip(const std::string& path, const ClipRecipe& form, std::string* error);
 
 }  // namespace testmedia

@@ -321,7 +321,7 @@ std::vector<int> DecodeThroughHardwarePath(const char* path, std::string* log) {
 }
 
 TEST(HwDecoding, DecodesEveryFrameOnANewDefaultDeviceOrInSoftware) {
-    testmedia::ClipSpec clip;
+    testmedia::ClipRecipe clip;
     clip.video_codec = "libx264";
     std::string error;
     ASSERT_TRUE(testmedia::WriteClip("hw.mp4", clip, &error)) << error;

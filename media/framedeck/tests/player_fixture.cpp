@@ -109,27 +109,27 @@ bool EncryptFile(const std::string& from, const std::string& to, const std::stri
 }
 
 bool Media::Write(std::string* error) {
-    testmedia::ClipSpec clip;
+    testmedia::ClipRecipe clip;
     clip.frames = 25;
     if (!testmedia::WriteClip(kClip, clip, error)) return false;
     clip.frames = 100;
     if (!testmedia::WriteClip(kLongClip, clip, error)) return false;
-    testmedia::ClipSpec av = clip;
+    testmedia::ClipRecipe av = clip;
     av.frames = 50;
     av.audio_codec = "aac";
     if (!testmedia::WriteClip(kAvClip, av, error)) return false;
     av.b_frames = 2;
     if (!testmedia::WriteClip(kAvBFrames, av, error)) return false;
-    testmedia::ClipSpec tone;
+    testmedia::ClipRecipe tone;
     tone.video_codec.clear();
     tone.audio_codec = "pcm_s16le";
     tone.sample_rate = 48000;
     if (!testmedia::WriteClip(kTone, tone, error)) return false;
-    testmedia::ClipSpec still;
+    testmedia::ClipRecipe still;
     still.video_codec = "png";
     still.frames = 1;
     if (!testmedia::WriteClip(kStill, still, error)) return false;
-    testmedia::ClipSpec h264;
+    testmedia::ClipRecipe h264;
     h264.video_codec = "libx264";
     if (!testmedia::WriteClip(kH264, h264, error)) return false;
     if (!WriteBigBlockPcm(kBigBlocks, 14.0)) {

@@ -204,7 +204,7 @@ TEST_F(CaptureApi, GeneratedSceneIsAGreenScreenPacedAt25FramesASecond) {
 }
 
 TEST_F(CaptureApi, ClipPlaysInOrderAndLoops) {
-    testmedia::ClipSpec clip;
+    testmedia::ClipRecipe clip;
     clip.frames = 6;
     std::string error;
     ASSERT_TRUE(testmedia::WriteClip("six.avi", clip, &error)) << error;
@@ -361,7 +361,7 @@ TEST_F(CaptureApi, DestroyAndUninitCloseTheSlots) {
 }
 
 TEST_F(CaptureApi, VanishedClipStopsDeliveringAndTheNextCreateFails) {
-    testmedia::ClipSpec clip;
+    testmedia::ClipRecipe clip;
     clip.video_codec = "rawvideo";  // big frames: the file is read while it plays
     clip.frames = 10;
     std::string error;
@@ -419,7 +419,7 @@ TEST_F(CaptureApi, MicrophoneDeliversToneBuffersOf40Milliseconds) {
 }
 
 TEST_F(CaptureApi, MicrophonePlaysAWavFileInALoop) {
-    testmedia::ClipSpec clip;
+    testmedia::ClipRecipe clip;
     clip.video_codec.clear();
     clip.audio_codec = "pcm_s16le";
     clip.channels = 1;

@@ -61,7 +61,7 @@ TEST(TestDeviceSettings, IniBesideTheLibraryAndEnvironmentAbove) {
 }
 
 TEST(MediaFileReader, PlaysTheClipOverAndOver) {
-    testmedia::ClipSpec clip;
+    testmedia::ClipRecipe clip;
     clip.fps = 10;
     clip.frames = 5;
     std::string error;
@@ -82,7 +82,7 @@ TEST(MediaFileReader, MissingOrEmptyFilesDoNotOpen) {
     EXPECT_FALSE(missing.Open(L"no such clip.avi", AVMEDIA_TYPE_VIDEO));
     std::ofstream("empty.avi").close();
     EXPECT_FALSE(empty.Open(L"empty.avi", AVMEDIA_TYPE_VIDEO));
-    testmedia::ClipSpec clip;  // video only: no audio stream to play
+    testmedia::ClipRecipe clip;  // video only: no audio stream to play
     std::string error;
     ASSERT_TRUE(testmedia::WriteClip("video only.avi", clip, &error)) << error;
     EXPECT_FALSE(silent_video.Open(L"video only.avi", AVMEDIA_TYPE_AUDIO));

@@ -179,10 +179,10 @@ TEST_F(EngineTest, PictureIsTheFirstVideoAndTheCameraStops) {
 
 // A ".MOV" clip plays on the first video's player; a ".gif" only stops what played.
 TEST_F(EngineTest, ClipPlaysAndGifOnlyStops) {
-    testmedia::ClipSpec spec;
-    spec.frames = 250;
+    testmedia::ClipRecipe recipe;
+    recipe.frames = 250;
     std::string error;
-    ASSERT_TRUE(testmedia::WriteClip("clip.MOV", spec, &error)) << error;
+    ASSERT_TRUE(testmedia::WriteClip("clip.MOV", recipe, &error)) << error;
     ASSERT_TRUE(WriteFile(L"moving.gif", "GIF89a"));
 
     Open();

@@ -76,10 +76,10 @@ protected:
 };
 
 std::string WriteSourcesFile() {
-    testmedia::ClipSpec spec;
-    spec.frames = 50;
+    testmedia::ClipRecipe recipe;
+    recipe.frames = 50;
     std::string error;
-    EXPECT_TRUE(testmedia::WriteClip("net.mp4", spec, &error)) << error;
+    EXPECT_TRUE(testmedia::WriteClip("net.mp4", recipe, &error)) << error;
     return "# studio sources\nStudio A=net.mp4\nB$x=net.mp4\n";
 }
 

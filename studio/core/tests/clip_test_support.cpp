@@ -19,15 +19,15 @@ const char* const Clips::kOddWidth = "odd.avi";
 const char* const Clips::kNotMedia = "notes.avi";
 
 bool Clips::Write(std::string* error) {
-    testmedia::ClipSpec clip;
+    testmedia::ClipRecipe clip;
     if (!testmedia::WriteClip(kShort, clip, error)) return false;
     clip.frames = 100;
     if (!testmedia::WriteClip(kLong, clip, error)) return false;
-    testmedia::ClipSpec sound;
+    testmedia::ClipRecipe sound;
     sound.frames = 50;
     sound.audio_codec = "aac";
     if (!testmedia::WriteClip(kWithSound, sound, error)) return false;
-    testmedia::ClipSpec odd;
+    testmedia::ClipRecipe odd;
     odd.width = 318;
     odd.height = 180;
     if (!testmedia::WriteClip(kOddWidth, odd, error)) return false;

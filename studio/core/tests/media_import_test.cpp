@@ -26,20 +26,20 @@ std::string Utf8(const CString& text) {
     return bytes;
 }
 
-void WriteClip(const CString& path, const testmedia::ClipSpec& spec) {
+void WriteClip(const CString& path, const testmedia::ClipRecipe& recipe) {
     std::string error;
-    ASSERT_TRUE(testmedia::WriteClip(Utf8(path), spec, &error)) << error;
+    ASSERT_TRUE(testmedia::WriteClip(Utf8(path), recipe, &error)) << error;
 }
 
-testmedia::ClipSpec Clip(const char* video, int width, int height, const char* audio, int channels) {
-    testmedia::ClipSpec spec;
-    spec.video_codec = video;
-    spec.width = width;
-    spec.height = height;
-    spec.frames = 5;
-    spec.audio_codec = audio;
-    spec.channels = channels;
-    return spec;
+testmedia::ClipRecipe Clip(const char* video, int width, int height, const char* audio, int channels) {
+    testmedia::ClipRecipe recipe;
+    recipe.video_codec = video;
+    recipe.width = width;
+    recipe.height = height;
+    recipe.frames = 5;
+    recipe.audio_codec = audio;
+    recipe.channels = channels;
+    return recipe;
 }
 
 // An empty folder of the working directory (left over by an earlier run otherwise).
@@ -134,7 +134,7 @@ TEST(ImportClip, TranscodesWhatTheStudioCannotTake) {
     const CString folder = FreshFolder(L"imported clips");
     const struct {
         const wchar_t* source;
-        testmedia::ClipSpec spec;
+        testmedia::ClipRecipe recipe;
         int width, height;
     } cases[] = {
         {L"wide.mp4", Clip("mpeg4", 2000, 1006, "aac", 2), 1920, 966},
@@ -145,7 +145,7 @@ TEST(ImportClip, TranscodesWhatTheStudioCannotTake) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Utf8(c.source));
-        WriteClip(c.source, c.spec);
+        WriteClip(c.source, c.recipe);
         const CString imported = ImportClip(c.source, folder);
         ASSERT_FALSE(imported.IsEmpty());
         const Probed p = Probe(imported);
@@ -153,7 +153,7 @@ TEST(ImportClip, TranscodesWhatTheStudioCannotTake) {
         EXPECT_EQ(c.height, p.height);
         EXPECT_EQ(15, p.frameRate);
         EXPECT_EQ("mov,mp4,m4a,3gp,3g2,mj2", p.format);
-        if (c.spec.channels > 0) {
+        if (c.recipe.channels > 0) {
             EXPECT_EQ(2, p.channels);
             EXPECT_EQ(22050, p.sampleRate);
         }
@@ -190,9 +190,9 @@ TEST(MakeDirectories, CreatesEveryLevel) {
 }
 
 TEST(MakeClipThumbnail, WritesFrameTenAsTopDownBmp) {
-    testmedia::ClipSpec spec;
-    spec.frames = 25;
-    WriteClip(L"thumb source.mp4", spec);
+    testmedia::ClipRecipe recipe;
+    recipe.frames = 25;
+    WriteClip(L"thumb source.mp4", recipe);
     MakeClipThumbnail(L"thumb source.mp4", L"thumb.bmp");
     std::ifstream in("thumb.bmp", std::ios::binary);
     std::vector<unsigned char> bmp((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -13,19 +13,19 @@
 
 namespace {
 
-std::string Write(const std::string& path, const testmedia::ClipSpec& spec) {
+std::string Write(const std::string& path, const testmedia::ClipRecipe& recipe) {
     std::string error;
-    EXPECT_TRUE(testmedia::WriteClip(path, spec, &error)) << error;
+    EXPECT_TRUE(testmedia::WriteClip(path, recipe, &error)) << error;
     return path;
 }
 
-testmedia::ClipSpec Spec(const std::string& video, int fps, const std::string& audio, int channels) {
-    testmedia::ClipSpec spec;
-    spec.video_codec = video;
-    spec.fps = fps;
-    spec.audio_codec = audio;
-    spec.channels = channels;
-    return spec;
+testmedia::ClipRecipe Spec(const std::string& video, int fps, const std::string& audio, int channels) {
+    testmedia::ClipRecipe recipe;
+    recipe.video_codec = video;
+    recipe.fps = fps;
+    recipe.audio_codec = audio;
+    recipe.channels = channels;
+    return recipe;
 }
 
 // The ANSI form of a UTF-8 file name, as the callers hand paths over.
@@ -40,7 +40,7 @@ CStringA Ansi(const char* utf8) {
 TEST(MediaProbe, ReadsTheFactsOfEachKindOfFile) {
     struct Case {
         const char* name;
-        testmedia::ClipSpec spec;
+        testmedia::ClipRecipe recipe;
         int width, height, frameRate, frames, channels, sampleRate;
         bool hasVideoCodec, hasAudioCodec;
     };
@@ -54,7 +54,7 @@ TEST(MediaProbe, ReadsTheFactsOfEachKindOfFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Write(c.name, c.spec);
+        Write(c.name, c.recipe);
         FFMediaInfoReader reader;
         ASSERT_EQ(1, reader.Open(c.name));
         EXPECT_EQ(c.width, reader.GetWidth());
@@ -107,10 +107,10 @@ TEST(MediaProbe, ChineseFileNames) {
 }
 
 TEST(DecodeAudioToPcm, ResamplesMono48kToStereo44k) {
-    testmedia::ClipSpec spec = Spec("", 25, "pcm_s16le", 1);
-    spec.sample_rate = 48000;
-    spec.audio_seconds = 1.0;
-    Write("pcm_in.wav", spec);
+    testmedia::ClipRecipe recipe = Spec("", 25, "pcm_s16le", 1);
+    recipe.sample_rate = 48000;
+    recipe.audio_seconds = 1.0;
+    Write("pcm_in.wav", recipe);
     ASSERT_EQ(0, DecodeAudioToPcm("pcm_in.wav", "pcm_out.raw"));
     std::ifstream in("pcm_out.raw", std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -68,7 +68,7 @@ protected:
         ::CreateDirectoryW(L"Obj", nullptr);
         ::CreateDirectoryW(L"Obj\\bk", nullptr);
         ::CreateDirectoryW(L"in", nullptr);
-        testmedia::ClipSpec clip;
+        testmedia::ClipRecipe clip;
         clip.video_codec = "mpeg2video";
         clip.width = 64;
         clip.height = 48;

@@ -29,7 +29,7 @@ protected:
     static void SetUpTestSuite() {
         RemoveFolderTree(L"Gifs");
         ::CreateDirectoryW(L"Gifs", nullptr);
-        testmedia::ClipSpec gif;
+        testmedia::ClipRecipe gif;
         gif.video_codec = "gif";
         gif.width = 40;
         gif.height = 30;

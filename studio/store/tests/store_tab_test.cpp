@@ -263,7 +263,7 @@ TEST_F(StoreTabTest, DownloadUnpacksListsAndRefuses) {
 TEST_F(StoreTabTest, ApplyingMaterials) {
     ASSERT_TRUE(Exists(Mould(L"bk\\pic.png")));
     std::string error;
-    testmedia::ClipSpec clip;
+    testmedia::ClipRecipe clip;
     ASSERT_TRUE(testmedia::WriteClip("Mould\\bk\\clip.mp4", clip, &error)) << error;
     RecordingTargets targets;
     SetMaterialTargetsForTesting(&targets);
