@@ -758,7 +758,7 @@ TEST(ResizePasses, WideConvexRowsGiveTheValuesOfSetZero) {
     // a pixel where it can), widths around the four-pixel step.
     if (!CpuHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
     std::mt19937 rng(12);
-    std::vector<std::uint8_t> src(4 * 64);
+    std::vector<std::uint8_t> src(4 * 96);
     for (auto& b : src) b = static_cast<std::uint8_t>(rng());
     struct Case {
         int channels, pixelStep;
@@ -768,7 +768,8 @@ TEST(ResizePasses, WideConvexRowsGiveTheValuesOfSetZero) {
             std::vector<std::int32_t> o(width);
             std::vector<std::int16_t> w(2 * width);
             for (std::uint32_t k = 0; k < width; ++k) {
-                o[k] = static_cast<std::int32_t>(c.pixelStep * (k < 3 ? k % 2 : rng() % 62));
+                // Odd widths halve (pixels two apart), even ones take offsets at random.
+                o[k] = static_cast<std::int32_t>(c.pixelStep * (width % 2 ? 2 * k : k < 3 ? k % 2 : rng() % 62));
                 const int r = static_cast<int>(rng() % 20);
                 const int wk = r == 0 ? 0 : r == 1 ? 16384 : static_cast<int>(rng() % 16385);
                 w[2 * k] = static_cast<std::int16_t>(16384 - wk), w[2 * k + 1] = static_cast<std::int16_t>(wk);

@@ -58,7 +58,11 @@ void ConvexRow4(const std::uint8_t* s, int n, const std::int32_t* co, const std:
     const __m256i leftBytes = WidenFour(0), rightBytes = WidenFour(4);
     int k = 0;
     for (; k + 4 <= n; k += 4) {
-        const __m256i x = LoadEightEach(s + co[k], s + co[k + 1], s + co[k + 2], s + co[k + 3]);
+        const std::int32_t a = co[k];
+        // Pixels two source pixels apart (halving) read one run of 32 bytes.
+        const __m256i x = co[k + 1] == a + 8 && co[k + 2] == a + 16 && co[k + 3] == a + 24
+                              ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + a))
+                              : LoadEightEach(s + a, s + co[k + 1], s + co[k + 2], s + co[k + 3]);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * k), ConvexRowValues(x, leftBytes, rightBytes, cw + 2 * k));
     }
     ScalarRowN<std::uint8_t, std::int16_t, 4>(s, k, n, 4, co, cw, out);
