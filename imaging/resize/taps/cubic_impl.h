@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <cstring>
 #include <emmintrin.h>
-#if defined(__SSE4_1__)
+#if defined(__AVX__)
+#include <immintrin.h>
+#elif defined(__SSE4_1__)
 #include <smmintrin.h>
 #endif
 #include <type_traits>
@@ -119,12 +121,20 @@ inline __m128 CubicLane4(__m128 p0, __m128 p1, __m128 p2, __m128 p3, const Cubic
 inline __m128 CubicLoad4(const std::uint8_t* p) {
     std::int32_t v;
     std::memcpy(&v, p, 4);
+#if defined(__SSE4_1__)
+    return _mm_cvtepi32_ps(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(v)));
+#else
     const __m128i z = _mm_setzero_si128();
     return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(v), z), z));
+#endif
 }
 inline __m128 CubicLoad4(const std::uint16_t* p) {
-    return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
-                                              _mm_setzero_si128()));
+    const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+#if defined(__SSE4_1__)
+    return _mm_cvtepi32_ps(_mm_cvtepu16_epi32(v));
+#else
+    return _mm_cvtepi32_ps(_mm_unpacklo_epi16(v, _mm_setzero_si128()));
+#endif
 }
 inline __m128 CubicLoad4(const float* p) { return _mm_loadu_ps(p); }
 // Three elements p[0..2] in lanes 0-2, read from p - 1 so that nothing past
@@ -266,6 +276,25 @@ inline __m128 CubicColumnLanes(std::size_t e, const CubicLaneWeights4& w, const 
                       _mm_loadu_ps(r[3] + e), w);
 }
 
+#if defined(__AVX__)
+// Eight lanes a register where the set has 32-byte registers; each lane
+// rounds as in the four-lane form.
+inline __m256 CubicColumnLanes8(std::size_t e, float t, const float* const (&r)[4]) {
+    const __m256 tt = _mm256_set1_ps(t);
+    const __m256 a = _mm256_add_ps(tt, _mm256_set1_ps(1.0f));
+    const __m256 b = _mm256_mul_ps(_mm256_mul_ps(tt, _mm256_set1_ps(0.5f)), a);
+    const __m256 c =
+        _mm256_mul_ps(_mm256_mul_ps(_mm256_sub_ps(tt, _mm256_set1_ps(1.0f)), _mm256_set1_ps(kCubicThird)), b);
+    const __m256 p0 = _mm256_loadu_ps(r[0] + e), p1 = _mm256_loadu_ps(r[1] + e);
+    const __m256 p2 = _mm256_loadu_ps(r[2] + e), p3 = _mm256_loadu_ps(r[3] + e);
+    const __m256 d1 = _mm256_sub_ps(p1, p0);
+    const __m256 d2 = _mm256_sub_ps(_mm256_sub_ps(p2, p1), d1);
+    const __m256 d3 = _mm256_add_ps(_mm256_sub_ps(_mm256_sub_ps(p3, p2), p2), _mm256_sub_ps(p1, d2));
+    return _mm256_add_ps(_mm256_add_ps(p0, _mm256_mul_ps(a, d1)),
+                         _mm256_add_ps(_mm256_mul_ps(b, d2), _mm256_mul_ps(c, d3)));
+}
+#endif
+
 // Sixteen 8-bit elements take one store; the rest go four at a time, and a
 // count off the groups one by one.
 template <class P, class T>
@@ -273,6 +302,16 @@ void CubicColumnBody(T* dst, int count, float t, const float* const (&r)[4]) {
     const CubicLaneWeights4 w4 = CubicLaneWeightsOf(_mm_set1_ps(t));
     int e = 0;
     if constexpr (std::is_same<T, std::uint8_t>::value) {
+#if defined(__AVX__)
+        const __m256 half = _mm256_set1_ps(kCubicLaneHalf);
+        for (; e + 16 <= count; e += 16) {
+            const __m256i lo = _mm256_cvttps_epi32(_mm256_add_ps(CubicColumnLanes8(e, t, r), half));
+            const __m256i hi = _mm256_cvttps_epi32(_mm256_add_ps(CubicColumnLanes8(e + 8, t, r), half));
+            const __m128i a = _mm_packs_epi32(_mm256_castsi256_si128(lo), _mm256_extractf128_si256(lo, 1));
+            const __m128i b = _mm_packs_epi32(_mm256_castsi256_si128(hi), _mm256_extractf128_si256(hi, 1));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + e), _mm_packus_epi16(a, b));
+        }
+#endif
         for (; e + 16 <= count; e += 16) {
             const __m128i a = CubicLaneInts<P>(CubicColumnLanes<P, T>(e, w4, r));
             const __m128i b = CubicLaneInts<P>(CubicColumnLanes<P, T>(e + 4, w4, r));
