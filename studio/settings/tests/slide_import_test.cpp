@@ -82,7 +82,7 @@ protected:
         registered = RunServer(L"/RegServer") == 0;
         RemoveFolderTree(L"PPTImage");
         RemoveFolderTree(L"Obj");
-        videotest::InstallProgramPictures();
+        picturesInstalled = InstallProgramPictures();
         videoPanel = new videotest::PanelHost;
         panelOpen = videoPanel->Open();
         savedata(&OnCanvas);
@@ -98,6 +98,7 @@ protected:
         EXPECT_EQ(0u, RunServer(L"/UnregServer"));
     }
     void SetUp() override {
+        ASSERT_TRUE(picturesInstalled);
         ASSERT_TRUE(registered);
         ASSERT_TRUE(panelOpen);
         ASSERT_TRUE(pageOpen);
@@ -121,11 +122,12 @@ protected:
             300000);
     }
 
-    static bool registered, panelOpen, pageOpen;
+    static bool picturesInstalled, registered, panelOpen, pageOpen;
     static videotest::PanelHost* videoPanel;
     static CChildSetView_TabDlg_ObjSel* page;
 };
 
+bool SlideImportTest::picturesInstalled = false;
 bool SlideImportTest::registered = false;
 bool SlideImportTest::panelOpen = false;
 bool SlideImportTest::pageOpen = false;
