@@ -752,6 +752,65 @@ TEST(ResizePasses, WideFourChannelRowGivesTheValuesOfSetZero) {
     }
 }
 
+TEST(ResizePasses, WideConvexRowsGiveTheValuesOfSetZero) {
+    // Weight pairs (16384 - w, w) with the ends 0 and 16384 among them; offsets
+    // from the row's first byte on (the 3-byte form reads from two bytes before
+    // a pixel where it can), widths around the four-pixel step.
+    if (!CpuHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+    std::mt19937 rng(12);
+    std::vector<std::uint8_t> src(4 * 96);
+    for (auto& b : src) b = static_cast<std::uint8_t>(rng());
+    struct Case {
+        int channels, pixelStep;
+    };
+    for (const Case c : {Case{4, 4}, Case{3, 3}, Case{3, 4}}) {
+        for (std::uint32_t width = 1; width <= 40; ++width) {
+            std::vector<std::int32_t> o(width);
+            std::vector<std::int16_t> w(2 * width);
+            for (std::uint32_t k = 0; k < width; ++k) {
+                // Odd widths halve (pixels two apart), even ones take offsets at random.
+                o[k] = static_cast<std::int32_t>(c.pixelStep * (width % 2 ? 2 * k : k < 3 ? k % 2 : rng() % 62));
+                const int r = static_cast<int>(rng() % 20);
+                const int wk = r == 0 ? 0 : r == 1 ? 16384 : static_cast<int>(rng() % 16385);
+                w[2 * k] = static_cast<std::int16_t>(16384 - wk), w[2 * k + 1] = static_cast<std::int16_t>(wk);
+            }
+            const std::size_t bytes = 2 * c.channels * width;
+            CanaryBuffer wide(bytes), own(bytes);
+            auto* wideOut = reinterpret_cast<std::int16_t*>(wide.data());
+            auto* ownOut = reinterpret_cast<std::int16_t*>(own.data());
+            if (c.channels == 4) {
+                ResizeLinearRow4ChU8ConvexAvx2(src.data(), width, o.data(), w.data(), wideOut);
+                ResizeLinearRow4ChU8_V0(src.data(), width, o.data(), w.data(), ownOut);
+            } else {
+                ResizeLinearRow3ChU8ConvexAvx2(src.data(), width, c.pixelStep, o.data(), w.data(), wideOut);
+                ResizeLinearRow3ChU8_V0(src.data(), width, c.pixelStep, o.data(), w.data(), ownOut);
+            }
+            ASSERT_TRUE(wide.Intact()) << c.channels << " channels, width " << width;
+            ASSERT_TRUE(wide.Contents() == own.Contents()) << c.channels << " channels, width " << width;
+        }
+    }
+}
+
+TEST(ResizePasses, WideBoundedColumnGivesTheValuesOfSetZero) {
+    // Rows within 0..16320 (what the 8-bit row pass makes of convex weights),
+    // row weights 0 to 16384, counts around the 32-element step.
+    if (!CpuHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+    std::mt19937 rng(13);
+    std::vector<std::int16_t> top(80), bottom(80);
+    for (std::uint32_t count = 1; count <= 80; ++count) {
+        for (std::uint32_t e = 0; e < count; ++e)
+            top[e] = static_cast<std::int16_t>(rng() % 16321), bottom[e] = static_cast<std::int16_t>(rng() % 16321);
+        for (const int weight : {0, 1, 8191, 8192, 16383, 16384, static_cast<int>(rng() % 16385)}) {
+            const auto w = static_cast<std::uint16_t>(weight);
+            CanaryBuffer wide(count), own(count);
+            ResizeLinearColumnU8BoundedAvx2(wide.data(), count, w, top.data(), bottom.data());
+            ResizeLinearColumnU8_V0(own.data(), count, w, top.data(), bottom.data());
+            ASSERT_TRUE(wide.Intact()) << "count " << count;
+            ASSERT_TRUE(wide.Contents() == own.Contents()) << "count " << count << ", weight " << w;
+        }
+    }
+}
+
 TEST(ResizeCentre, EntriesClipThroughTheGeometryAndKeepTheCallersRectangle) {
     std::mt19937 rng(3);
     const int w = 24, h = 16;

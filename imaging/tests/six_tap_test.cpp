@@ -195,6 +195,28 @@ TEST(SixTapColumns, RoundHalfToEvenClampAndKeepTheFourthElement) {
     }
 }
 
+// The 8-bit column over whole blocks of sixteen and a remainder: every value
+// rounds half to even and clamps wherever it falls.
+TEST(SixTapColumns, EightBitRoundingIsTheSameInBlocksAndRemainder) {
+    const float sums[8] = {2.5f, 3.5f, -0.5f, 255.5f, -3.7f, 70000.0f, -32768.6f, 254.5f};
+    const int want[8] = {2, 4, 0, 255, 0, 255, 0, 254};
+    const unsigned count = 37;
+    std::vector<float> rows[6];
+    for (auto& r : rows) r.assign(count, 0.25f);
+    rows[2].assign(count, 0.5f);
+    for (unsigned i = 0; i < count; ++i) rows[3][i] = sums[i % 8] - 0.5f;  // 0.5 + (s - 0.5): s, or near it
+    const float weights[6] = {0, 0, 1, 1, 0, 0};
+    using U8 = void (*)(std::uint8_t*, unsigned, const float*, const float*, const float*, const float*, const float*,
+                        const float*, const float*);
+    for (U8 column : {ResizeTap6ColumnU8_V0, ResizeTap6ColumnU8_V1, ResizeTap6ColumnU8_V2, ResizeTap6ColumnU8_V3}) {
+        std::vector<std::uint8_t> out(count + 1, 77);
+        column(out.data(), count, weights, rows[0].data(), rows[1].data(), rows[2].data(), rows[3].data(),
+               rows[4].data(), rows[5].data());
+        for (unsigned i = 0; i < count; ++i) EXPECT_EQ(out[i], want[i % 8]) << i;
+        EXPECT_EQ(out[count], 77);
+    }
+}
+
 // Float members: variants 0 to 2 sum alike; variant 3 groups the single- and
 // four-channel rows and the contiguous column as its 256-bit blocks add them.
 TEST(SixTapFloat, VariantThreeGroupingsPinnedByTheLastBit) {

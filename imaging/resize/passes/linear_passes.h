@@ -71,11 +71,29 @@ void ResizeLinearColumnF32_VX(float* dst, std::uint32_t count, float w, const fl
 // AVX2: the values of every set's ResizeLinearRow4ChU8, two pixels a register.
 void ResizeLinearRow4ChU8_Avx2(const std::uint8_t* src, std::uint32_t dstWidth, const std::int32_t* colOffsets,
                                const std::int16_t* colWeights, std::int16_t* out);
+// The 8-bit four- and three-channel row passes for weight pairs (16384 - w, w)
+// with 0 <= w <= 16384 only, with AVX2: the values of every set's passes.
+void ResizeLinearRow4ChU8ConvexAvx2(const std::uint8_t* src, std::uint32_t dstWidth, const std::int32_t* colOffsets,
+                                    const std::int16_t* colWeights, std::int16_t* out);
+void ResizeLinearRow3ChU8ConvexAvx2(const std::uint8_t* src, std::uint32_t dstWidth, int pixelStep,
+                                    const std::int32_t* colOffsets, const std::int16_t* colWeights, std::int16_t* out);
+// VectorColumnU8OfBoundedRows with AVX2 (rows within 0..16320, a row weight of
+// at most 16384).
+void ResizeLinearColumnU8BoundedAvx2(std::uint8_t* dst, std::uint32_t count, std::uint16_t w, const std::int16_t* top,
+                                     const std::int16_t* bottom);
 using LinearRow4U8Fn = void (*)(const std::uint8_t*, std::uint32_t, const std::int32_t*, const std::int16_t*,
                                 std::int16_t*);
-// The row pass a plane runs for its set's own: the AVX2 one where the processor
-// has it (decided on the first call), else the set's own.
-LinearRow4U8Fn WideRow4U8(LinearRow4U8Fn own);
+using LinearRow3U8Fn = void (*)(const std::uint8_t*, std::uint32_t, int, const std::int32_t*, const std::int16_t*,
+                                std::int16_t*);
+// The row pass a plane runs for its set's own: an AVX2 one where the processor
+// has it (decided on the first call), else the set's own. `convex` says that
+// every weight pair is (16384 - w, w) with 0 <= w <= 16384.
+LinearRow4U8Fn WideRow4U8(LinearRow4U8Fn own, bool convex);
+LinearRow3U8Fn WideRow3U8(LinearRow3U8Fn own, bool convex);
+using LinearColumnU8Fn = void (*)(std::uint8_t*, std::uint32_t, std::uint16_t, const std::int16_t*,
+                                  const std::int16_t*);
+// The column pass of bounded rows: the AVX2 one where the processor has it, else null.
+LinearColumnU8Fn WideBoundedColumnU8();
 
 #undef QEL_DECLARE_LINEAR_SET
 #undef QEL_DECLARE_LINEAR_INT_PASSES

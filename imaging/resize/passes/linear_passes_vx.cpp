@@ -51,9 +51,21 @@ QEL_DEFINE_LINEAR_F32_ROW4(VX)
 
 namespace qelcutdisp {
 
-LinearRow4U8Fn WideRow4U8(LinearRow4U8Fn own) {
+namespace {
+bool WideRows() {
     static const bool wide = CpuHasAvx2() != 0;
-    return wide ? ResizeLinearRow4ChU8_Avx2 : own;
+    return wide;
+}
+}  // namespace
+
+LinearRow4U8Fn WideRow4U8(LinearRow4U8Fn own, bool convex) {
+    return !WideRows() ? own : convex ? ResizeLinearRow4ChU8ConvexAvx2 : ResizeLinearRow4ChU8_Avx2;
+}
+
+LinearColumnU8Fn WideBoundedColumnU8() { return WideRows() ? ResizeLinearColumnU8BoundedAvx2 : nullptr; }
+
+LinearRow3U8Fn WideRow3U8(LinearRow3U8Fn own, bool convex) {
+    return WideRows() && convex ? ResizeLinearRow3ChU8ConvexAvx2 : own;
 }
 
 }  // namespace qelcutdisp

@@ -1,6 +1,7 @@
-// The 8-bit four-channel row pass with 32-byte registers (compiled for AVX2):
-// each lane holds one destination pixel's left and right source pixels and
-// makes the four values of the 16-byte kernels, so every value is theirs.
+// The 8-bit row passes with 32-byte registers (compiled for AVX2): the values
+// of every set's ResizeLinearRow4ChU8 and ResizeLinearRow3ChU8.
+#include <algorithm>
+
 #include "resize/passes/linear_passes.h"
 #include "resize/passes/linear_passes_impl.h"
 
@@ -17,7 +18,108 @@ inline __m256i Row4U8PixelPair(const std::uint8_t* left, const std::uint8_t* rig
     return _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(pairs, w), _mm256_set1_epi32(128)), 8);
 }
 
+// Eight bytes at each of a, b (lower lane) and c, e (upper lane).
+inline __m256i LoadEightEach(const std::uint8_t* a, const std::uint8_t* b, const std::uint8_t* c,
+                             const std::uint8_t* e) {
+    const __m128i lo = _mm_castpd_si128(_mm_loadh_pd(
+        _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a))), reinterpret_cast<const double*>(b)));
+    const __m128i hi = _mm_castpd_si128(_mm_loadh_pd(
+        _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(c))), reinterpret_cast<const double*>(e)));
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+}
+
+// With weights (16384 - w, w), 0 <= w <= 16384, the row value is
+//   (l * (16384 - w) + r * w + 128) >> 8 = 64 l + (((r - l) * w + 128) >> 8),
+// and ((r - l) * w + 128) >> 8 is the rounded high product of 128 (r - l) and w
+// (_mm256_mulhrs_epi16): the same values with 16-bit lanes throughout.
+// Each 8-byte group holds the left pixel at byte `left` and the right at `right`
+// (four pixels a register, two a lane); the weights w of the four pixels, each
+// in the four 16-bit lanes of its pixel.
+inline __m256i ConvexRowValues(__m256i x, __m256i leftBytes, __m256i rightBytes, const std::int16_t* cw) {
+    const __m256i l = _mm256_shuffle_epi8(x, leftBytes), r = _mm256_shuffle_epi8(x, rightBytes);
+    const __m256i w = _mm256_shuffle_epi8(
+        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cw))),
+        _mm256_setr_epi8(2, 3, 2, 3, 2, 3, 2, 3, 6, 7, 6, 7, 6, 7, 6, 7, 10, 11, 10, 11, 10, 11, 10, 11, 14, 15, 14, 15,
+                         14, 15, 14, 15));
+    const __m256i d = _mm256_slli_epi16(_mm256_sub_epi16(r, l), 7);
+    return _mm256_add_epi16(_mm256_slli_epi16(l, 6), _mm256_mulhrs_epi16(d, w));
+}
+
+// Byte selectors widening bytes b..b+3 and b+8..b+11 of each lane to 16 bits.
+inline __m256i WidenFour(int b) {
+    const char z = -128;
+    const auto c = [](int v) { return static_cast<char>(v); };
+    return _mm256_setr_epi8(c(b), z, c(b + 1), z, c(b + 2), z, c(b + 3), z, c(b + 8), z, c(b + 9), z, c(b + 10), z,
+                            c(b + 11), z, c(b), z, c(b + 1), z, c(b + 2), z, c(b + 3), z, c(b + 8), z, c(b + 9), z,
+                            c(b + 10), z, c(b + 11), z);
+}
+
+void ConvexRow4(const std::uint8_t* s, int n, const std::int32_t* co, const std::int16_t* cw, std::int16_t* out) {
+    const __m256i leftBytes = WidenFour(0), rightBytes = WidenFour(4);
+    int k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const std::int32_t a = co[k];
+        // Pixels two source pixels apart (halving) read one run of 32 bytes.
+        const __m256i x = co[k + 1] == a + 8 && co[k + 2] == a + 16 && co[k + 3] == a + 24
+                              ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + a))
+                              : LoadEightEach(s + a, s + co[k + 1], s + co[k + 2], s + co[k + 3]);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * k), ConvexRowValues(x, leftBytes, rightBytes, cw + 2 * k));
+    }
+    ScalarRowN<std::uint8_t, std::int16_t, 4>(s, k, n, 4, co, cw, out);
+}
+
+// Three channels 3 or 4 bytes apart. With 3, each pixel's eight bytes are read
+// from two before it (the right pixel ends the group), so a group runs only
+// where every pixel lies two bytes or more into the row.
+template <int Step>
+void ConvexRow3(const std::uint8_t* s, int n, const std::int32_t* co, const std::int16_t* cw, std::int16_t* out) {
+    const int back = Step == 3 ? 2 : 0;
+    const __m256i leftBytes = WidenFour(back), rightBytes = WidenFour(back + Step);
+    // Four values a pixel, the fourth dropped: 12 bytes a lane, then 4 spare
+    // that the next store overwrites, so a group runs while a pixel follows it.
+    const __m256i drop = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13, -1, -1, -1, -1, 0, 1, 2, 3, 4, 5, 8, 9,
+                                          10, 11, 12, 13, -1, -1, -1, -1);
+    int k = 0;
+    while (k + 4 < n) {
+        const std::int32_t a = co[k], b = co[k + 1], c = co[k + 2], e = co[k + 3];
+        if (Step == 3 && std::min(std::min(a, b), std::min(c, e)) < back) {
+            ScalarRowN<std::uint8_t, std::int16_t, 3>(s, k, k + 1, Step, co, cw, out);
+            ++k;
+            continue;
+        }
+        const __m256i x = LoadEightEach(s + a - back, s + b - back, s + c - back, s + e - back);
+        const __m256i v = _mm256_shuffle_epi8(ConvexRowValues(x, leftBytes, rightBytes, cw + 2 * k), drop);
+        std::int16_t* o = out + 3 * k;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm256_castsi256_si128(v));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 6), _mm256_extracti128_si256(v, 1));
+        k += 4;
+    }
+    ScalarRowN<std::uint8_t, std::int16_t, 3>(s, k, n, Step, co, cw, out);
+}
+
 }  // namespace
+
+void ResizeLinearColumnU8BoundedAvx2(std::uint8_t* d, std::uint32_t count, std::uint16_t weight,
+                                     const std::int16_t* top, const std::int16_t* bottom) {
+    // VectorColumnU8OfBoundedRows, 32 elements a step.
+    int w = weight;
+    if (w == 16384) top = bottom, w = 0;
+    const __m256i w2 = _mm256_set1_epi16(static_cast<short>(2 * w)), bias = _mm256_set1_epi16(32);
+    auto sixteen = [&](int e) {
+        const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + e));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + e));
+        const __m256i diff = _mm256_sub_epi16(b, t);
+        return _mm256_srai_epi16(
+            _mm256_add_epi16(_mm256_add_epi16(t, bias), _mm256_mulhi_epi16(_mm256_add_epi16(diff, diff), w2)), 6);
+    };
+    const int n = static_cast<int>(count);
+    int e = 0;
+    for (; e + 32 <= n; e += 32) {
+        const __m256i v = _mm256_permute4x64_epi64(_mm256_packus_epi16(sixteen(e), sixteen(e + 16)), _MM_SHUFFLE(3, 1, 2, 0));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + e), v);
+    }
+    VectorColumnU8OfBoundedRows(d + e, n - e, w, top + e, bottom + e);
+}
 
 void ResizeLinearRow4ChU8_Avx2(const std::uint8_t* s, std::uint32_t count, const std::int32_t* co,
                                const std::int16_t* cw, std::int16_t* out) {
@@ -33,6 +135,19 @@ void ResizeLinearRow4ChU8_Avx2(const std::uint8_t* s, std::uint32_t count, const
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * k), v);
     }
     ScalarRowN<std::uint8_t, std::int16_t, 4>(s, k, n, 4, co, cw, out);
+}
+
+void ResizeLinearRow4ChU8ConvexAvx2(const std::uint8_t* s, std::uint32_t n, const std::int32_t* co,
+                                    const std::int16_t* cw, std::int16_t* out) {
+    ConvexRow4(s, static_cast<int>(n), co, cw, out);
+}
+
+void ResizeLinearRow3ChU8ConvexAvx2(const std::uint8_t* s, std::uint32_t n, int pixelStep, const std::int32_t* co,
+                                    const std::int16_t* cw, std::int16_t* out) {
+    if (pixelStep == 4)
+        ConvexRow3<4>(s, static_cast<int>(n), co, cw, out);
+    else
+        ConvexRow3<3>(s, static_cast<int>(n), co, cw, out);
 }
 
 }  // namespace qelcutdisp

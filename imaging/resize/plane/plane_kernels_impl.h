@@ -29,7 +29,11 @@ inline bool ConvexColumnWeights(const W*, int) {
 inline bool ColumnOfBoundedRows(std::uint8_t* d, std::uint32_t count, std::uint16_t w, const std::int16_t* top,
                                 const std::int16_t* bottom) {
     if (w > 16384) return false;
-    VectorColumnU8OfBoundedRows(d, static_cast<int>(count), w, top, bottom);
+    static const LinearColumnU8Fn wide = WideBoundedColumnU8();
+    if (wide)
+        wide(d, count, w, top, bottom);
+    else
+        VectorColumnU8OfBoundedRows(d, static_cast<int>(count), w, top, bottom);
     return true;
 }
 template <class T, class W, class B>
@@ -178,8 +182,8 @@ inline void LinearRing(const T* s, T* d, int srcStep, int dstStep, int m, const 
 // and FW how it takes the row weight (* for a value, empty for the address).
 #define QEL_DEFINE_LINEAR_PLANES(V, R3U16, R3F32, R4F32, CF32, FW)                                                   \
     QEL_DEFINE_LINEAR_PLANE_PAIR(V, U8, std::uint8_t, std::int16_t, std::uint16_t, std::int16_t,                     \
-                                 ResizeLinearRow1ChU8_##V, ResizeLinearRow3ChU8_##V,                                 \
-                                 WideRow4U8(ResizeLinearRow4ChU8_##V),                                                \
+                                 ResizeLinearRow1ChU8_##V, WideRow3U8(ResizeLinearRow3ChU8_##V, convex),            \
+                                 WideRow4U8(ResizeLinearRow4ChU8_##V, convex),                                        \
                                  ResizeLinearColumnU8_##V, ResizeLinearColumn3Of4U8_##V, *)                          \
     QEL_DEFINE_LINEAR_PLANE_PAIR(V, U16, std::uint16_t, std::uint16_t, std::uint16_t, std::int16_t,                  \
                                  ResizeLinearRow1ChU16_##V, ResizeLinearRow3ChU16_##R3U16, ResizeLinearRow4ChU16_##V, \

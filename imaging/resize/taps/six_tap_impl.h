@@ -3,8 +3,11 @@
 // variant's translation unit.
 #pragma once
 
+#include <emmintrin.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "resize/taps/six_tap.h"
@@ -35,7 +38,7 @@ inline W Tap6Sum(const W (&p)[6], Tap6Order order) {
         case Tap6Order::SpreadPairs: return ((p[0] + p[4]) + (p[1] + p[5])) + (p[2] + p[3]);
         case Tap6Order::LastFirst: return ((((p[1] + p[2]) + p[3]) + p[4]) + p[5]) + p[0];
         case Tap6Order::FromZero: {
-            W s = 0;
+            W s{};
             for (int k = 0; k < 6; ++k) s += p[k];
             return s;
         }
@@ -71,11 +74,76 @@ void Tap6Row1Ch(const T* src, const std::int32_t* index, const float* weights, f
     if (j < count) out[j] = Tap6Single(src, index[j], weights + static_cast<std::size_t>(6) * j, true);
 }
 
+// Four elements from p as float lanes.
+template <class T>
+inline __m128 Load4AsFloat(const T* p) {
+    const __m128i zero = _mm_setzero_si128();
+    if constexpr (std::is_same<T, float>::value) {
+        return _mm_loadu_ps(p);
+    } else if constexpr (std::is_same<T, std::uint8_t>::value) {
+        std::int32_t bytes;
+        std::memcpy(&bytes, p, 4);
+        const __m128i x = _mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), zero);
+        return _mm_cvtepi32_ps(_mm_unpacklo_epi16(x, zero));
+    } else {
+        const __m128i x = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+        if constexpr (std::is_signed<T>::value) return _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(x, x), 16));
+        return _mm_cvtepi32_ps(_mm_unpacklo_epi16(x, zero));
+    }
+}
+
+// Elements p[0..2] in lanes 0-2 (lane 3 zero), read as the four elements that
+// end there, so nothing after p[2] is touched.
+template <class T>
+inline __m128 Load3EndingAsFloat(const T* p) {
+    if constexpr (std::is_same<T, float>::value) {
+        return _mm_castsi128_ps(_mm_srli_si128(_mm_castps_si128(_mm_loadu_ps(p - 1)), 4));
+    } else if constexpr (std::is_same<T, std::uint8_t>::value) {
+        std::uint32_t bytes;
+        std::memcpy(&bytes, p - 1, 4);
+        bytes >>= 8;
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i x = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(bytes)), zero);
+        return _mm_cvtepi32_ps(_mm_unpacklo_epi16(x, zero));
+    } else {
+        const __m128i x = _mm_srli_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p - 1)), 16);
+        if constexpr (std::is_signed<T>::value) return _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(x, x), 16));
+        return _mm_cvtepi32_ps(_mm_unpacklo_epi16(x, _mm_setzero_si128()));
+    }
+}
+
+// The channels of a pixel in the lanes of one register: the same products and
+// the same order of additions per lane as one channel at a time. Only elements
+// of the six tap pixels are read (a 3-channel last tap ends at its last channel).
+template <class T>
+void Tap6RowPixels(const T* src, int stride, int channels, const std::int32_t* index, const float* weights,
+                   float* out, unsigned count, Tap6Order order) {
+    for (unsigned j = 0; j < count; ++j) {
+        const float* w = weights + static_cast<std::size_t>(6) * j;
+        const T* centre = src + index[j];
+        __m128 p[6];
+        for (int k = 0; k < 5; ++k) p[k] = Load4AsFloat(centre + (k - 2) * stride) * _mm_set1_ps(w[k]);
+        const T* last = centre + 3 * stride;
+        p[5] = (channels == 3 ? Load3EndingAsFloat(last) : Load4AsFloat(last)) * _mm_set1_ps(w[5]);
+        const __m128 s = Tap6Sum(p, order);
+        float* o = out + static_cast<std::size_t>(j) * channels;
+        if (channels == 4 || j + 1 < count) {
+            _mm_storeu_ps(o, s);  // a 3-channel pixel's fourth lane is overwritten by the next one
+        } else {
+            _mm_storel_pi(reinterpret_cast<__m64*>(o), s);
+            _mm_store_ss(o + 2, _mm_movehl_ps(s, s));
+        }
+    }
+}
+
 // Interleaved: per channel in `order` (variant 0: pairs); outputs packed
 // `channels` apart whatever the pixel stride, only channel elements read.
 template <class T, class W>
 void Tap6RowInterleaved(const T* src, int stride, int channels, const std::int32_t* index, const W* weights,
                         W* out, unsigned count, Tap6Order order = Tap6Order::Pairs) {
+    if constexpr (std::is_same<W, float>::value && !std::is_same<T, double>::value) {
+        if (channels >= 3) return Tap6RowPixels(src, stride, channels, index, weights, out, count, order);
+    }
     for (unsigned j = 0; j < count; ++j) {
         const W* w = weights + static_cast<std::size_t>(6) * j;
         for (int ch = 0; ch < channels; ++ch)
@@ -108,7 +176,24 @@ inline W Tap6Column(std::size_t i, const W* w, const W* const (&r)[6], Tap6Order
 template <TapRounding R = TapRounding::NearestEven, class T, class W>
 void Tap6ColumnContiguous(T* dst, unsigned count, const W* w, const W* const (&r)[6],
                           Tap6Order order = Tap6Order::FromZero) {
-    for (unsigned i = 0; i < count; ++i) dst[i] = TapConvert<T, R>(Tap6Column(i, w, r, order));
+    unsigned i = 0;
+    if constexpr (std::is_same<T, std::uint8_t>::value && std::is_same<W, float>::value && R != TapRounding::Spare) {
+        // Sixteen values a step, each lane summed as the one-value form; the
+        // processor's rounding, then saturation, clamps as TapConvert does.
+        __m128 wk[6];
+        for (int k = 0; k < 6; ++k) wk[k] = _mm_set1_ps(w[k]);
+        for (; i + 16 <= count; i += 16) {
+            __m128i q[4];
+            for (int b = 0; b < 4; ++b) {
+                __m128 p[6];
+                for (int k = 0; k < 6; ++k) p[k] = _mm_loadu_ps(r[k] + i + 4 * b) * wk[k];
+                q[b] = _mm_cvtps_epi32(Tap6Sum(p, order));
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                             _mm_packus_epi16(_mm_packs_epi32(q[0], q[1]), _mm_packs_epi32(q[2], q[3])));
+        }
+    }
+    for (; i < count; ++i) dst[i] = TapConvert<T, R>(Tap6Column(i, w, r, order));
 }
 
 // Elements 0 to 2 of 4-element pixels; element 3 is never touched.
