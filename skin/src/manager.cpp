@@ -55,6 +55,15 @@ void ZDUI_Manager::SetWndSize(int cx, int cy) { m_szWnd = CSize(cx, cy); }
 const CSize& ZDUI_Manager::GetWndSize() const { return m_szWnd; }
 HWND ZDUI_Manager::GetTooltipHwnd() const { return m_hTooltip; }
 
+bool ZDUI_Manager::TrackHoverAndLeave(HWND window, DWORD hoverWithoutTooltipMs) const {
+    TRACKMOUSEEVENT track = {sizeof track};
+    track.dwFlags = TME_HOVER | TME_LEAVE;
+    track.hwndTrack = window;
+    track.dwHoverTime = m_hTooltip != nullptr ? DWORD(::SendMessageW(m_hTooltip, TTM_GETDELAYTIME, TTDT_INITIAL, 0))
+                                              : hoverWithoutTooltipMs;
+    return ::TrackMouseEvent(&track) != FALSE;
+}
+
 void ZDUI_Manager::SetFont(CFont* pFont) {
     for (INT_PTR i = 0; i < m_controls.GetSize(); ++i) m_controls[i]->SetFont(pFont);
 }

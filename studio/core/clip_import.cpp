@@ -3,6 +3,7 @@
 #include "FFMediaInfoReader.h"
 #include "ansi_text.h"
 #include "media_import.h"
+#include "process/command_line.h"
 
 namespace {
 
@@ -72,24 +73,7 @@ CString ClipScaleArgument(int width, int height) {
 }
 
 CString QuoteArgument(const CString& argument) {
-    if (!argument.IsEmpty() && argument.FindOneOf(L" \t\n\v\"") < 0) return argument;
-    CString quoted = L"\"";
-    int backslashes = 0;
-    for (int i = 0; i < argument.GetLength(); ++i) {
-        const wchar_t c = argument[i];
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        // Backslashes before a quote are doubled, and the quote escaped.
-        quoted += CString(L'\\', c == L'"' ? backslashes * 2 + 1 : backslashes);
-        backslashes = 0;
-        quoted += c;
-    }
-    // Before the closing quote backslashes are doubled too.
-    quoted += CString(L'\\', backslashes * 2);
-    quoted += L'"';
-    return quoted;
+    return qelprocess::QuoteArgument(argument.GetString()).c_str();
 }
 
 BOOL RunTranscoder(const CString& commandLine, DWORD timeoutMs) {

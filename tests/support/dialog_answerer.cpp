@@ -89,22 +89,35 @@ void DialogAnswerer::Look() {
 
 namespace {
 
-BOOL CALLBACK TakeVisibleProcessDialog(HWND window, LPARAM out) {
+struct DialogSearch {
+    bool fileDialogOnly;
+    HWND found;
+};
+
+BOOL CALLBACK TakeVisibleProcessDialog(HWND window, LPARAM param) {
+    auto* search = reinterpret_cast<DialogSearch*>(param);
     DWORD process = 0;
     ::GetWindowThreadProcessId(window, &process);
     wchar_t name[16] = L"";
     ::GetClassNameW(window, name, 16);
-    if (process == ::GetCurrentProcessId() && wcscmp(name, L"#32770") == 0 && ::IsWindowVisible(window)) {
-        *reinterpret_cast<HWND*>(out) = window;
-        return FALSE;
-    }
-    return TRUE;
+    if (process != ::GetCurrentProcessId() || wcscmp(name, L"#32770") != 0 || !::IsWindowVisible(window)) return TRUE;
+    // A file dialog has its file-name field (cmb13 in Explorer style, else edt1).
+    if (search->fileDialogOnly && ::GetDlgItem(window, cmb13) == nullptr && ::GetDlgItem(window, edt1) == nullptr)
+        return TRUE;
+    search->found = window;
+    return FALSE;
 }
 
 }  // namespace
 
 HWND FindVisibleProcessDialog() {
-    HWND found = nullptr;
-    ::EnumWindows(&TakeVisibleProcessDialog, reinterpret_cast<LPARAM>(&found));
-    return found;
+    DialogSearch search = {false, nullptr};
+    ::EnumWindows(&TakeVisibleProcessDialog, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND FindVisibleFileDialog() {
+    DialogSearch search = {true, nullptr};
+    ::EnumWindows(&TakeVisibleProcessDialog, reinterpret_cast<LPARAM>(&search));
+    return search.found;
 }

@@ -44,3 +44,5 @@ void AnswerFileDialog(HWND dialog, const std::wstring& path);
 // A visible dialog box of this process shown by any thread (an import thread's
 // file dialog, say), or null.
 HWND FindVisibleProcessDialog();
+// The same for a file dialog only: pages and panels of the process are dialogs too.
+HWND FindVisibleFileDialog();

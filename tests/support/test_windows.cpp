@@ -28,3 +28,22 @@ void RemoveFolderTree(const wchar_t* path) {
     op.fFlags = FOF_NOCONFIRMATION | FOF_NOERRORUI | FOF_SILENT;
     SHFileOperationW(&op);
 }
+
+bool InstallProgramPictures() {
+    wchar_t exe[MAX_PATH * 2] = {};
+    const DWORD n = GetModuleFileNameW(nullptr, exe, MAX_PATH * 2);
+    std::wstring from(exe, n);
+    from = from.substr(0, from.find_last_of(L"\\/")) + L"\\res\\";
+    CreateDirectoryW(L"res", nullptr);
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((from + L"*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    bool copied = true;
+    do {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        copied &= CopyFileW((from + found.cFileName).c_str(), (L"res\\" + std::wstring(found.cFileName)).c_str(),
+                            FALSE) != FALSE;
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return copied;
+}

@@ -1,5 +1,5 @@
 // Small helpers of the Windows tests: waiting for a condition while messages
-// flow, and removing a folder with its content.
+// flow, removing a folder with its content, and the program's pictures.
 #pragma once
 
 #include <windows.h>
@@ -11,3 +11,8 @@ bool PumpMessagesUntil(const std::function<bool()>& done, DWORD timeoutMs);
 
 // Removes the folder and everything in it; nothing happens when it is absent.
 void RemoveFolderTree(const wchar_t* path);
+
+// Copies the pictures beside the test program ("res" of its folder: skin, layer
+// and lyric pictures) into "res" of the working folder, where the program's
+// windows load them from; a missing one would stop a window on a message box.
+bool InstallProgramPictures();

@@ -167,28 +167,6 @@ std::wstring HostPathOf(const std::wstring& path) {
     return result;
 }
 
-std::wstring QuoteArgument(const std::wstring& arg) {
-    if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) return arg;
-    std::wstring out = L"\"";
-    size_t slashes = 0;
-    for (wchar_t c : arg) {
-        if (c == L'\\') {
-            ++slashes;
-            continue;
-        }
-        if (c == L'"') {
-            out.append(slashes * 2 + 1, L'\\');
-        } else {
-            out.append(slashes, L'\\');
-        }
-        slashes = 0;
-        out += c;
-    }
-    out.append(slashes * 2, L'\\');
-    out += L'"';
-    return out;
-}
-
 std::wstring FindBrowserProgram() {
     static const wchar_t* names[] = {L"chrome.exe", L"msedge.exe", L"chromium.exe"};
     static const HKEY roots[] = {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE};
@@ -237,27 +215,14 @@ bool LaunchBrowser(const LaunchSettings& settings, const std::vector<std::wstrin
     cmd += L" about:blank";
 
     // The browser must not hold the program's console or pipes.
-    SECURITY_ATTRIBUTES sa = {sizeof(sa), nullptr, TRUE};
-    HANDLE nul = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
-                             OPEN_EXISTING, 0, nullptr);
-    STARTUPINFOW si = {};
-    si.cb = sizeof(si);
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdInput = si.hStdOutput = si.hStdError = nul;
-    PROCESS_INFORMATION pi = {};
-    std::vector<wchar_t> line(cmd.begin(), cmd.end());
-    line.push_back(0);
-    BOOL ok = CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                             nullptr, &si, &pi);
-    if (nul != INVALID_HANDLE_VALUE) CloseHandle(nul);
-    if (!ok) {
+    HANDLE process = nullptr;
+    if (!qelprocess::StartQuietProcess(program, cmd, &process)) {
         *error = "cannot start " + CefString::ToUtf8(program);
         return false;
     }
-    if (pi.hThread) CloseHandle(pi.hThread);
     launched->hostProgram = host;
-    launched->process = host ? nullptr : pi.hProcess;
-    if (host && pi.hProcess) CloseHandle(pi.hProcess);
+    launched->process = host ? nullptr : process;
+    if (host && process) CloseHandle(process);
 
     const DWORD start = GetTickCount();
     while (GetTickCount() - start < 60000) {

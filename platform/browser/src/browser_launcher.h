@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "process/command_line.h"
+
 namespace qelbrowser {
 
 // Section [Browser] of ".//SetInfo.ini" (working directory), as the engine reads it.
@@ -49,6 +51,6 @@ bool RunningUnderWine();
 // A Windows path as the host system names it (under Wine); empty when unknown.
 std::wstring HostPathOf(const std::wstring& path);
 // Quotes one command-line argument by the usual rules.
-std::wstring QuoteArgument(const std::wstring& arg);
+using qelprocess::QuoteArgument;
 
 }  // namespace qelbrowser

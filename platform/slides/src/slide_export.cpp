@@ -7,6 +7,8 @@
 #include <map>
 #include <vector>
 
+#include "process/command_line.h"
+
 namespace slides {
 namespace {
 
@@ -15,22 +17,6 @@ std::wstring ModuleFolder() {
     DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH * 2);
     std::wstring folder(path, n);
     return folder.substr(0, folder.find_last_of(L"\\/"));
-}
-
-std::wstring Quote(const std::wstring& arg) {
-    std::wstring out = L"\"";
-    size_t slashes = 0;
-    for (wchar_t c : arg) {
-        if (c == L'\\') {
-            ++slashes;
-            continue;
-        }
-        out.append(c == L'"' ? slashes * 2 + 1 : slashes, L'\\');
-        slashes = 0;
-        out += c;
-    }
-    out.append(slashes * 2, L'\\');
-    return out + L"\"";
 }
 
 void RemoveFolder(const std::wstring& folder) {
@@ -86,25 +72,10 @@ std::map<int, std::wstring> PagePictures(const std::wstring& folder) {
 // script reports through its marker file.
 bool StartHostScript(const std::wstring& commandLine, std::wstring* error) {
     const std::wstring shell = L"Z:\\bin\\sh";
-    std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
-    line.push_back(0);
-    SECURITY_ATTRIBUTES sa = {sizeof(sa), nullptr, TRUE};
-    HANDLE nul = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
-                             OPEN_EXISTING, 0, nullptr);
-    STARTUPINFOW si = {};
-    si.cb = sizeof(si);
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdInput = si.hStdOutput = si.hStdError = nul;
-    PROCESS_INFORMATION pi = {};
-    BOOL ok = CreateProcessW(shell.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
-                             &si, &pi);
-    if (nul != INVALID_HANDLE_VALUE) CloseHandle(nul);
-    if (!ok) {
+    if (!qelprocess::StartQuietProcess(shell, commandLine, nullptr)) {
         *error = L"cannot start the host's shell";
         return false;
     }
-    if (pi.hThread) CloseHandle(pi.hThread);
-    if (pi.hProcess) CloseHandle(pi.hProcess);
     return true;
 }
 
@@ -147,8 +118,8 @@ bool ExportSlidePictures(const ExportRequest& request, std::wstring* error) {
     }
     wchar_t size[64];
     swprintf(size, 64, L" %d %d", request.width, request.height);
-    const std::wstring commandLine = L"sh " + Quote(hostScript) + L" " + Quote(hostPresentation) + L" " +
-                                     Quote(hostWork) + size;
+    const std::wstring commandLine = L"sh " + qelprocess::QuoteArgument(hostScript) + L" " + qelprocess::QuoteArgument(hostPresentation) + L" " +
+                                     qelprocess::QuoteArgument(hostWork) + size;
     if (!StartHostScript(commandLine, error)) {
         RemoveFolder(work);
         return false;

@@ -4,52 +4,21 @@
 #include <windows.h>
 #include <objidl.h>
 #include <gdiplus.h>
-#include <tlhelp32.h>
 
 #include <string>
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "slide_server_control.h"
 #include "test_windows.h"
 
 namespace {
 
-std::wstring ExeFolder() {
-    wchar_t path[MAX_PATH * 2];
-    DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH * 2);
-    std::wstring folder(path, n);
-    return folder.substr(0, folder.find_last_of(L'\\'));
-}
-
-// The build tree's fixture folder (STUDIO_TEST_BINARY_DIR is a host path: drive Z:).
-std::wstring FixturePath(const wchar_t* name) {
-    const char* build = getenv("STUDIO_TEST_BINARY_DIR");
-    std::wstring path = L"Z:";
-    for (const char* p = build != nullptr ? build : ""; *p; ++p) path += *p == '/' ? L'\\' : (wchar_t)*p;
-    return path + L"\\fixtures\\slides\\" + name;
-}
-
-DWORD RunServer(const wchar_t* option) {
-    std::wstring line = L"\"" + ExeFolder() + L"\\SlideAutomation.exe\" " + option;
-    STARTUPINFOW si = {sizeof(si)};
-    PROCESS_INFORMATION pi = {};
-    if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return 999;
-    WaitForSingleObject(pi.hProcess, 60000);
-    DWORD code = 999;
-    GetExitCodeProcess(pi.hProcess, &code);
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
-    return code;
-}
-
-bool ServerRunning() {
-    HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    PROCESSENTRY32W entry = {sizeof(entry)};
-    bool found = false;
-    for (BOOL more = Process32FirstW(snap, &entry); more && !found; more = Process32NextW(snap, &entry))
-        found = _wcsicmp(entry.szExeFile, L"SlideAutomation.exe") == 0;
-    CloseHandle(snap);
-    return found;
+// The test's working folder (testrun/slide_server_test of the build tree).
+std::wstring WorkingFolder() {
+    wchar_t folder[MAX_PATH * 2] = L"";
+    GetCurrentDirectoryW(MAX_PATH * 2, folder);
+    return folder;
 }
 
 // Calls id on the object with the arguments in call order (reversed into DISPPARAMS).
@@ -85,9 +54,9 @@ VARIANT Int(LONG n) {
 
 class SlideServerTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_EQ(0u, RunServer(L"/RegServer")); }
+    static void SetUpTestSuite() { ASSERT_EQ(0u, RunSlideServer(L"/RegServer")); }
     static void TearDownTestSuite() {
-        EXPECT_EQ(0u, RunServer(L"/UnregServer"));
+        EXPECT_EQ(0u, RunSlideServer(L"/UnregServer"));
         CLSID clsid;
         EXPECT_FAILED_PROGID(clsid);
     }
@@ -117,7 +86,7 @@ protected:
             app_->Release();
         }
         // Quit and the last release end the server.
-        EXPECT_TRUE(PumpMessagesUntil([] { return !ServerRunning(); }, 30000));
+        EXPECT_TRUE(PumpMessagesUntil([] { return !SlideServerRunning(); }, 30000));
         Gdiplus::GdiplusShutdown(gdiplus_);
         CoUninitialize();
     }
@@ -136,16 +105,16 @@ protected:
 };
 
 TEST_F(SlideServerTest, ExportsEverySlideAsNumberedPictures) {
-    ASSERT_TRUE(ServerRunning());
+    ASSERT_TRUE(SlideServerRunning());
     struct Slide {
         int r, g, b;
     };
     const Slide colours[] = {{0xe0, 0x20, 0x20}, {0x20, 0xc0, 0x20}, {0x20, 0x40, 0xe0}};
     for (const wchar_t* name : {L"three_slides.pptx", L"three_slides.ppt"}) {
         SCOPED_TRACE(testing::Message() << (const char*)(name == std::wstring(L"three_slides.ppt") ? "ppt" : "pptx"));
-        const std::wstring folder = ExeFolder() + L"\\..\\testrun\\slide_server_test\\export " + name;
+        const std::wstring folder = WorkingFolder() + L"\\export " + name;
         RemoveFolderTree(folder.c_str());
-        IDispatch* presentation = Open(FixturePath(name));
+        IDispatch* presentation = Open(SlideFixturePath(name));
         ASSERT_NE(nullptr, presentation);
         VARIANT none;
         std::wstring why;
@@ -190,10 +159,10 @@ TEST_F(SlideServerTest, RefusesOtherCallsAndMissingFiles) {
     EXPECT_NE(std::wstring::npos, why.find(L"missing.pptx"));
     EXPECT_EQ(DISP_E_BADPARAMCOUNT, Call(presentations_, 2005, DISPATCH_METHOD, {Int(1)}, &v));
 
-    IDispatch* presentation = Open(FixturePath(L"three_slides.pptx"));
+    IDispatch* presentation = Open(SlideFixturePath(L"three_slides.pptx"));
     ASSERT_NE(nullptr, presentation);
     EXPECT_EQ(DISP_E_MEMBERNOTFOUND, Call(presentation, 2005, DISPATCH_METHOD, {}, &v));
-    const std::wstring folder = ExeFolder() + L"\\..\\testrun\\slide_server_test\\refused";
+    const std::wstring folder = WorkingFolder() + L"\\refused";
     EXPECT_EQ(DISP_E_EXCEPTION,
               Call(presentation, 2038, DISPATCH_METHOD, {Text(folder), Text(L"png"), Int(1280), Int(720)}, &v));
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(folder.c_str()));

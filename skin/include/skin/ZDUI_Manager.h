@@ -27,6 +27,9 @@ public:
     void SetWndSize(int cx, int cy);
     const CSize& GetWndSize() const;
     HWND GetTooltipHwnd() const;
+    // Asks for WM_MOUSEHOVER and WM_MOUSELEAVE on the host window; hover comes
+    // after the tooltip's initial delay, or hoverWithoutTooltipMs without one.
+    bool TrackHoverAndLeave(HWND window, DWORD hoverWithoutTooltipMs) const;
     void SetFont(CFont* pFont);
 
     // The manager owns the control from now on. It is painted and hit-tested

@@ -87,7 +87,7 @@ bool Grey(int r, int g, int b) { return r > 70 && std::abs(r - g) < 12 && std::a
 class MainWindow : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ASSERT_TRUE(apptest::InstallProgramPictures());
+        ASSERT_TRUE(InstallProgramPictures());
         ::SetEnvironmentVariableW(L"LIBQCAP_TEST_DEVICES", L"1");
         ::DeleteFileW(L"SetInfo.ini");
         WriteSetting(setting::kBlue, L"0");

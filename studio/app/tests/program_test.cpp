@@ -98,7 +98,7 @@ int TitleControlMismatches(const wchar_t* picture, int cells, bool stacked, cons
 class Program : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ASSERT_TRUE(apptest::InstallProgramPictures());
+        ASSERT_TRUE(InstallProgramPictures());
         ::DeleteFileW(L"SetInfo.ini");
         ::WritePrivateProfileStringW(L"SetInfo", L"Blue", L"0", L".//SetInfo.ini");
         ::DeleteFileW(L"registerax.marker");

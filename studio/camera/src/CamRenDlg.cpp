@@ -6,6 +6,7 @@
 #include "camera/engine_calls.h"
 #include "libqcap.h"
 #include "settings_file.h"
+#include "skin/ZDUI_ControlAdding.h"
 
 CCamRenDlg* g_pCamRenDlg = nullptr;
 
@@ -28,21 +29,6 @@ const Label kLabels[] = {
     {L"高", {160, 565, 200, 595}},       {L"中", {280, 565, 310, 595}},
     {L"低", {400, 565, 430, 595}},       {L"采集路径", {15, 625, 80, 655}},
 };
-
-template <class Control>
-Control* AddSkinControl(ZDUI_Manager* manager, UINT id, LPCWSTR name, LPCWSTR picture, BitmapFormat format) {
-    auto* control = new Control;
-    control->CreateControl(id, name, manager, CRect(), L"", true);
-    control->SetImage(picture, format, 0xFFFFFFFF);
-    manager->AddControl(control);
-    return control;
-}
-
-ZDUI_Button* AddButton(ZDUI_Manager* manager, UINT id, LPCWSTR name, LPCWSTR picture) {
-    auto* button = AddSkinControl<ZDUI_Button>(manager, id, name, picture, BMPFMT_PNG);
-    button->SetImageStatus(false);
-    return button;
-}
 
 }  // namespace
 
@@ -114,9 +100,9 @@ DWORD WINAPI DeviceWatchThread(LPVOID window) {
 }
 
 void CCamRenDlg::CreateSkinControls() {
-    m_pBtnColorReset = AddButton(m_pManager, 6026, L"m_pbtnColorReset", L"res//btn_reset.png");
-    m_pBtnClose = AddButton(m_pManager, 6059, L"m_btnClose", L"res//btn_close.png");
-    m_pBtnAutoKey = AddButton(m_pManager, 5038, L"m_pbtnMattingResetRGB", L"res//btn_autokey.png");
+    m_pBtnColorReset = AddSkinButton(m_pManager, 6026, L"m_pbtnColorReset", L"res//btn_reset.png");
+    m_pBtnClose = AddSkinButton(m_pManager, 6059, L"m_btnClose", L"res//btn_close.png");
+    m_pBtnAutoKey = AddSkinButton(m_pManager, 5038, L"m_pbtnMattingResetRGB", L"res//btn_autokey.png");
     m_pBtnKeyCam = AddSkinControl<ZDUI_CheckBox>(m_pManager, 5108, L"m_btn_keycam", L"res//btn_checkbox.png", BMPFMT_BMP);
     m_pBtnKeyColor =
         AddSkinControl<ZDUI_CheckBox>(m_pManager, 5105, L"m_btn_keycolor", L"res//btn_checkbox.png", BMPFMT_BMP);
@@ -130,7 +116,7 @@ void CCamRenDlg::CreateSourceControls() {
         box->UseWideImage();
         box->SetItemHeight(-1, 23);
     }
-    m_pBtnSelectCamera = AddButton(m_pManager, 5100, L"m_btn_select_camera", L"res//btn_tranwnd_open.png");
+    m_pBtnSelectCamera = AddSkinButton(m_pManager, 5100, L"m_btn_select_camera", L"res//btn_tranwnd_open.png");
     const wchar_t* formatNames[] = {L"m_pbtnFormatMpg", L"m_pbtnFormatMp4"};
     for (int i = 0; i < 2; ++i) {
         m_pBtnFormat[i] = AddSkinControl<ZDUI_RadioBox>(m_pManager, 5109 + i, formatNames[i], L"res//btn_checkbox.png",
@@ -145,7 +131,7 @@ void CCamRenDlg::CreateSourceControls() {
     }
     m_pBtnFormat[0]->SetCheck(true, false);
     m_pBtnCapBit[0]->SetCheck(true, false);
-    m_pBtnChangeCaptureDir = AddButton(m_pManager, 5106, L"m_pbtnChangeCaptureDir", L"res//预览.png");
+    m_pBtnChangeCaptureDir = AddSkinButton(m_pManager, 5106, L"m_pbtnChangeCaptureDir", L"res//预览.png");
     m_editCapturePath.Create(0x50810880, CRect(120, 620, 320, 645), this, 5107);
     m_editCapturePath.SetEnableColor(kLabelColour, kBackColour, RGB(0xFF, 0, 0));
 }

@@ -5,6 +5,7 @@
 
 #include "media_import.h"
 #include "settings/objects_engine.h"
+#include "skin/ZDUI_ControlAdding.h"
 
 CChildSetView_TabDlg_ObjSel* g_pObjSelDlg = nullptr;
 HHOOK CChildSetView_TabDlg_ObjSel::s_hKeyboardHook = nullptr;
@@ -16,21 +17,6 @@ const COLORREF kPageColour = RGB(0x1D, 0x1D, 0x1D);
 const COLORREF kBarColour = RGB(0xEF, 0xC0, 0x15);
 const COLORREF kTextColour = RGB(0xC4, 0xC4, 0xC4);
 const wchar_t kContentFolder[] = L"Obj\\content";
-
-template <class Control>
-Control* AddSkinControl(ZDUI_Manager* manager, UINT id, LPCWSTR name, LPCWSTR picture, BitmapFormat format) {
-    auto* control = new Control;
-    control->CreateControl(id, name, manager, CRect(), L"", true);
-    control->SetImage(picture, format, 0xFFFFFFFF);
-    manager->AddControl(control);
-    return control;
-}
-
-ZDUI_Button* AddButton(ZDUI_Manager* manager, UINT id, LPCWSTR name, LPCWSTR picture) {
-    auto* button = AddSkinControl<ZDUI_Button>(manager, id, name, picture, BMPFMT_PNG);
-    button->SetImageStatus(false);
-    return button;
-}
 
 ZDUI_CheckBox* AddCheckBox(ZDUI_Manager* manager, UINT id, LPCWSTR name, LPCWSTR picture) {
     return AddSkinControl<ZDUI_CheckBox>(manager, id, name, picture, BMPFMT_BMP);
@@ -112,8 +98,8 @@ BOOL CChildSetView_TabDlg_ObjSel::OnInitDialog() {
 
 void CChildSetView_TabDlg_ObjSel::CreateControls() {
     ZDUI_Manager* manager = GetDuiManager();
-    m_pBtnAddCam2 = AddButton(manager, kAddContent, L"m_pBtnAddCam2", L"res//btn_tranwnd_open.png");
-    m_pBtnDelCam2 = AddButton(manager, kDeleteContent, L"m_pBtnDelCam2", L"res//btn_tranwnd_del.png");
+    m_pBtnAddCam2 = AddSkinButton(manager, kAddContent, L"m_pBtnAddCam2", L"res//btn_tranwnd_open.png");
+    m_pBtnDelCam2 = AddSkinButton(manager, kDeleteContent, L"m_pBtnDelCam2", L"res//btn_tranwnd_del.png");
     // The two check boxes share their name; their ids tell them apart.
     m_pCheckBoxPlay = AddCheckBox(manager, kPlayClip, L"m_CheckBoxCam2Vol", L"res//btn_tranwnd_playpause.png");
     m_pCheckBoxVolume = AddCheckBox(manager, kSound, L"m_CheckBoxCam2Vol", L"res//btn_volume.png");
@@ -124,10 +110,10 @@ void CChildSetView_TabDlg_ObjSel::CreateControls() {
         CString name, picture;
         name.Format(L"m_pBtnCam2Pos%d", i + 1);
         picture.Format(L"res//btn_campos%d.png", i + 1);
-        m_pBtnCam2Pos[i] = AddButton(manager, kCam2Pos1 + i, name, picture);
+        m_pBtnCam2Pos[i] = AddSkinButton(manager, kCam2Pos1 + i, name, picture);
     }
     m_pCheckBoxShowGif = AddCheckBox(manager, kShowSticker, L"m_CheckBoxShowGif", L"res//btn_showppt1.png");
-    m_pBtnDelGif = AddButton(manager, kDeleteSticker, L"m_pBtnDelGif", L"res//btn_tranwnd_del.png");
+    m_pBtnDelGif = AddSkinButton(manager, kDeleteSticker, L"m_pBtnDelGif", L"res//btn_tranwnd_del.png");
     m_pCheckBoxPlay->SetCheck(true, true);
     m_pCheckBoxVolume->SetCheck(true, true);
 }

@@ -62,15 +62,7 @@ void CChlidSetViewDlg::OnLButtonUp(UINT nFlags, CPoint point) {
 }
 
 void CChlidSetViewDlg::OnMouseMove(UINT nFlags, CPoint point) {
-    if (!m_bTracking) {
-        TRACKMOUSEEVENT track = {sizeof track};
-        track.dwFlags = TME_HOVER | TME_LEAVE;
-        track.hwndTrack = m_hWnd;
-        const HWND tip = m_pManager->GetTooltipHwnd();
-        track.dwHoverTime = tip != nullptr ? DWORD(::SendMessageW(tip, TTM_GETDELAYTIME, TTDT_INITIAL, 0))
-                                           : kNoTooltipHoverMs;
-        m_bTracking = ::TrackMouseEvent(&track) != FALSE;
-    }
+    if (!m_bTracking) m_bTracking = m_pManager->TrackHoverAndLeave(m_hWnd, kNoTooltipHoverMs);
     m_pManager->OnMouseMove(point);
     CDialogEx::OnMouseMove(nFlags, point);
 }

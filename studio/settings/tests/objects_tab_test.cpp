@@ -13,7 +13,6 @@
 #include "dialog_answerer.h"
 #include "media_import.h"
 #include "panel_state.h"
-#include "program_pictures.h"
 #include "screenshots.h"
 #include "settings/CChildSetView_TabDlg_ObjSel.h"
 #include "settings/objects_engine.h"
@@ -101,7 +100,7 @@ protected:
         Gdiplus::GdiplusStartupInput input;
         Gdiplus::GdiplusStartup(&gdiplusToken, &input, nullptr);
         InstallRecorders();
-        CopyProgramPictures();
+        InstallProgramPictures();
         // The working folder outlives a run: start from no material.
         RemoveFolderTree(L"Obj");
         RemoveFolderTree(L"PPTImage");

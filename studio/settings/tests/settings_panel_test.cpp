@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "dialog_answerer.h"
-#include "program_pictures.h"
 #include "settings/ChlidSetViewDlg.h"
 #include "test_pictures.h"
 #include "test_windows.h"
@@ -26,7 +25,7 @@ class SettingsPanelTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         // The objects page lists its layer pictures from "res".
-        CopyProgramPictures();
+        InstallProgramPictures();
         host = new CWnd;
         host->CreateEx(0, AfxRegisterWndClass(0, nullptr, (HBRUSH)GetStockObject(BLACK_BRUSH)), L"settings test",
                        WS_POPUP | WS_VISIBLE, 20, 20, kWidth + 20, kHeight + 20, nullptr, nullptr);

@@ -8,7 +8,6 @@
 #include <cstdint>
 
 #include "panel_fixture.h"
-#include "program_pictures.h"
 #include "screenshots.h"
 #include "settings/ChlidSetViewDlg.h"
 #include "test_pictures.h"
@@ -49,9 +48,7 @@ int CountOnScreen(const CRect& area, uint32_t colour) {
 class SettingsScreensTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        videotest::InstallProgramPictures();
-        // The objects page loads its layer pictures (".bmp") from "res" too.
-        CopyProgramPictures();
+        InstallProgramPictures();
         RemoveFolderTree(L"Gifs");
         RemoveFolderTree(L"Obj");
         ::CreateDirectoryW(L"Gifs", nullptr);

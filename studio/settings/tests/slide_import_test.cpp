@@ -7,7 +7,6 @@
 #include <windows.h>
 #include <objidl.h>
 #include <gdiplus.h>
-#include <tlhelp32.h>
 
 #include <fstream>
 #include <string>
@@ -17,47 +16,10 @@
 #include "dialog_answerer.h"
 #include "panel_fixture.h"
 #include "settings/CChildSetView_TabDlg_ObjSel.h"
+#include "slide_server_control.h"
 #include "test_windows.h"
 
 namespace {
-
-std::wstring ExeFolder() {
-    wchar_t path[MAX_PATH * 2];
-    const DWORD n = ::GetModuleFileNameW(nullptr, path, MAX_PATH * 2);
-    const std::wstring file(path, n);
-    return file.substr(0, file.find_last_of(L'\\'));
-}
-
-// The build tree's slide fixtures (STUDIO_TEST_BINARY_DIR is a host path: drive Z:).
-std::wstring FixturePath(const wchar_t* name) {
-    const char* build = getenv("STUDIO_TEST_BINARY_DIR");
-    std::wstring path = L"Z:";
-    for (const char* p = build != nullptr ? build : ""; *p; ++p) path += *p == '/' ? L'\\' : (wchar_t)*p;
-    return path + L"\\fixtures\\slides\\" + name;
-}
-
-DWORD RunServer(const wchar_t* option) {
-    std::wstring line = L"\"" + ExeFolder() + L"\\SlideAutomation.exe\" " + option;
-    STARTUPINFOW si = {sizeof(si)};
-    PROCESS_INFORMATION pi = {};
-    if (!::CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return 999;
-    ::WaitForSingleObject(pi.hProcess, 60000);
-    DWORD code = 999;
-    ::GetExitCodeProcess(pi.hProcess, &code);
-    ::CloseHandle(pi.hProcess);
-    ::CloseHandle(pi.hThread);
-    return code;
-}
-
-bool ServerRunning() {
-    HANDLE snap = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    PROCESSENTRY32W entry = {sizeof(entry)};
-    bool found = false;
-    for (BOOL more = ::Process32FirstW(snap, &entry); more && !found; more = ::Process32NextW(snap, &entry))
-        found = _wcsicmp(entry.szExeFile, L"SlideAutomation.exe") == 0;
-    ::CloseHandle(snap);
-    return found;
-}
 
 bool Exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -79,10 +41,10 @@ int GreenSlidePixels() { return CanvasPixelsBetween(116, 134); }
 class SlideImportTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        registered = RunServer(L"/RegServer") == 0;
+        registered = RunSlideServer(L"/RegServer") == 0;
         RemoveFolderTree(L"PPTImage");
         RemoveFolderTree(L"Obj");
-        videotest::InstallProgramPictures();
+        picturesInstalled = InstallProgramPictures();
         videoPanel = new videotest::PanelHost;
         panelOpen = videoPanel->Open();
         savedata(&OnCanvas);
@@ -95,9 +57,10 @@ protected:
         savedata(nullptr);
         videoPanel->Close();
         delete videoPanel;
-        EXPECT_EQ(0u, RunServer(L"/UnregServer"));
+        EXPECT_EQ(0u, RunSlideServer(L"/UnregServer"));
     }
     void SetUp() override {
+        ASSERT_TRUE(picturesInstalled);
         ASSERT_TRUE(registered);
         ASSERT_TRUE(panelOpen);
         ASSERT_TRUE(pageOpen);
@@ -111,21 +74,22 @@ protected:
         page->TakeSlides(L"", 0);
         page->SendMessage(10454, CChildSetView_TabDlg_ObjSel::kAddContent, 0);
         HWND dialog = nullptr;
-        if (!PumpMessagesUntil([&] { return (dialog = FindVisibleProcessDialog()) != nullptr; }, 30000)) return false;
+        if (!PumpMessagesUntil([&] { return (dialog = FindVisibleFileDialog()) != nullptr; }, 30000)) return false;
         AnswerFileDialog(dialog, file);
         return PumpMessagesUntil(
             [&] {
-                *serverSeen = *serverSeen || ServerRunning();
+                *serverSeen = *serverSeen || SlideServerRunning();
                 return !page->GetSlideFolder().IsEmpty();
             },
             300000);
     }
 
-    static bool registered, panelOpen, pageOpen;
+    static bool picturesInstalled, registered, panelOpen, pageOpen;
     static videotest::PanelHost* videoPanel;
     static CChildSetView_TabDlg_ObjSel* page;
 };
 
+bool SlideImportTest::picturesInstalled = false;
 bool SlideImportTest::registered = false;
 bool SlideImportTest::panelOpen = false;
 bool SlideImportTest::pageOpen = false;
@@ -134,7 +98,7 @@ CChildSetView_TabDlg_ObjSel* SlideImportTest::page = nullptr;
 
 TEST_F(SlideImportTest, APresentationBecomesSlidesOnTheCanvasPagedByTheArrowKeys) {
     bool serverSeen = false;
-    ASSERT_TRUE(Import(FixturePath(L"three_slides.pptx"), &serverSeen));
+    ASSERT_TRUE(Import(SlideFixturePath(L"three_slides.pptx"), &serverSeen));
     ASSERT_EQ(page->GetSlideCount(), 3);
     EXPECT_TRUE(serverSeen);
     EXPECT_EQ(page->GetSecondSourceKind(), CChildSetView_TabDlg_ObjSel::kSlides);
@@ -157,7 +121,7 @@ TEST_F(SlideImportTest, APresentationBecomesSlidesOnTheCanvasPagedByTheArrowKeys
     }
     Gdiplus::GdiplusShutdown(gdiplus);
     // The server quits after the export.
-    EXPECT_TRUE(PumpMessagesUntil([] { return !ServerRunning(); }, 60000));
+    EXPECT_TRUE(PumpMessagesUntil([] { return !SlideServerRunning(); }, 60000));
 
     // Slide 1 (red) is the second video on the canvas.
     EXPECT_GT(RedSlidePixels(), 20000);
@@ -172,7 +136,7 @@ TEST_F(SlideImportTest, APresentationBecomesSlidesOnTheCanvasPagedByTheArrowKeys
     EXPECT_LT(RedSlidePixels(), 2000);
 
     // A second import of the same presentation finds its pictures: no server starts.
-    ASSERT_TRUE(Import(FixturePath(L"three_slides.pptx"), &serverSeen));
+    ASSERT_TRUE(Import(SlideFixturePath(L"three_slides.pptx"), &serverSeen));
     EXPECT_EQ(page->GetSlideCount(), 3);
     EXPECT_FALSE(serverSeen);
     EXPECT_EQ(page->GetCurrentSlide(), 1);
@@ -194,7 +158,7 @@ TEST_F(SlideImportTest, ARejectedFileLeavesNoSlidesAndNoFolder) {
     // The result came back with no slides; the server has ended.
     EXPECT_TRUE(serverSeen);
     EXPECT_GE(page->GetSlideFolder().Find(L"broken"), 0);
-    EXPECT_TRUE(PumpMessagesUntil([] { return !ServerRunning(); }, 60000));
+    EXPECT_TRUE(PumpMessagesUntil([] { return !SlideServerRunning(); }, 60000));
     EXPECT_EQ(page->GetSlideCount(), 0);
     EXPECT_EQ(page->GetCurrentSlide(), 0);
     EXPECT_FALSE(Exists(L"PPTImage\\broken"));

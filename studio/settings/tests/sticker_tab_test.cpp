@@ -11,7 +11,6 @@
 #include "Vistamat1080.h"
 #include "dialog_answerer.h"
 #include "media_fixture.h"
-#include "program_pictures.h"
 #include "settings/CChildSetView_TabDlg_ObjSel.h"
 #include "settings/ChildSetView_TabDlg_Gif.h"
 #include "test_pictures.h"
@@ -205,7 +204,7 @@ TEST_F(StickerTabTest, AStickerShowsInTheCanvasUntilDeleted) {
 // As the panel wires them: the click lands in the objects page's overlays and
 // layer list, whose buttons hide, show and delete the sticker on the canvas.
 TEST_F(StickerTabTest, OnTheObjectsPageAStickerIsHiddenShownAndDeleted) {
-    CopyProgramPictures();
+    InstallProgramPictures();
     CChildSetView_TabDlg_ObjSel objects;
     ASSERT_TRUE(objects.Create(CChildSetView_TabDlg_ObjSel::IDD, host));
     objects.m_overlays.StopAnimation();  // passes are made by hand below

@@ -11,22 +11,6 @@ std::wstring ProgramFolder() {
 
 std::wstring HelperProgram() { return ProgramFolder() + L"\\app_test_helper.exe"; }
 
-bool InstallProgramPictures() {
-    const std::wstring from = ProgramFolder() + L"\\res\\";
-    ::CreateDirectoryW(L"res", nullptr);
-    WIN32_FIND_DATAW found;
-    HANDLE search = ::FindFirstFileW((from + L"*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return false;
-    bool copied = true;
-    do {
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-        copied &= ::CopyFileW((from + found.cFileName).c_str(), (L"res\\" + std::wstring(found.cFileName)).c_str(),
-                              FALSE) != FALSE;
-    } while (::FindNextFileW(search, &found));
-    ::FindClose(search);
-    return copied;
-}
-
 bool WriteTextFile(const std::wstring& path, const std::string& text) {
     HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;

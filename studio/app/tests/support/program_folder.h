@@ -8,15 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "test_windows.h"
+
 namespace apptest {
 
 // The folder of the running test program (where the programs are built).
 std::wstring ProgramFolder();
 // The stand-in helper program beside the tests.
 std::wstring HelperProgram();
-
-// Copies every picture of the program's "res" into "res" of the working folder.
-bool InstallProgramPictures();
 
 bool WriteTextFile(const std::wstring& path, const std::string& text);
 bool FileExists(const std::wstring& path);

@@ -12,7 +12,7 @@ namespace camtest {
 
 void FreshWorkingFolder() {
     for (const wchar_t* file : {L"SetInfo.ini", L"adminset.ini", L"ndi-sources.txt"}) ::DeleteFileW(file);
-    static const bool installed = videotest::InstallProgramPictures();
+    static const bool installed = InstallProgramPictures();
     (void)installed;
 }
 

@@ -12,13 +12,6 @@ namespace {
 
 constexpr int kCameraSlot = 7;
 
-std::wstring ProgramFolder() {
-    wchar_t path[MAX_PATH] = {};
-    ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder = path;
-    return folder.substr(0, folder.find_last_of(L"\\/"));
-}
-
 int OnCameraFrame(int, int, const void* buffer, unsigned) {
     copypeompgbuf(1920, 1080, static_cast<const unsigned char*>(buffer));
     return 0;
@@ -30,21 +23,6 @@ LRESULT CALLBACK HostProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 }  // namespace
-
-bool InstallProgramPictures() {
-    const std::wstring from = ProgramFolder() + L"\\res\\";
-    ::CreateDirectoryW(L"res", nullptr);
-    WIN32_FIND_DATAW found;
-    HANDLE search = ::FindFirstFileW((from + L"*.png").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return false;
-    bool copied = true;
-    do {
-        copied &= ::CopyFileW((from + found.cFileName).c_str(), (std::wstring(L"res\\") + found.cFileName).c_str(),
-                              FALSE) != FALSE;
-    } while (::FindNextFileW(search, &found));
-    ::FindClose(search);
-    return copied;
-}
 
 bool OpenTestCamera() {
     LIBQCAP_VIDEO_FORMAT format = {1920, 1080, 25, LIBQCAP_FORMAT_YUY2};

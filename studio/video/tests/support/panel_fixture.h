@@ -12,10 +12,6 @@
 
 namespace videotest {
 
-// Copies the pictures beside the test program ("res" of its folder) into
-// "res" of the working folder, where the program's windows load them.
-bool InstallProgramPictures();
-
 // Opens the test camera in capture slot 7 and keys its green screen.
 bool OpenTestCamera();
 
