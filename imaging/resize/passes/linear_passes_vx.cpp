@@ -62,6 +62,8 @@ LinearRow4U8Fn WideRow4U8(LinearRow4U8Fn own, bool convex) {
     return !WideRows() ? own : convex ? ResizeLinearRow4ChU8ConvexAvx2 : ResizeLinearRow4ChU8_Avx2;
 }
 
+LinearRowPair4U8Fn WideRowPair4U8() { return WideRows() ? ResizeLinearRowPair4ChU8ConvexAvx2 : nullptr; }
+
 LinearColumnU8Fn WideBoundedColumnU8() { return WideRows() ? ResizeLinearColumnU8BoundedAvx2 : nullptr; }
 
 LinearRow3U8Fn WideRow3U8(LinearRow3U8Fn own, bool convex) {

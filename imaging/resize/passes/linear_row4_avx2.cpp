@@ -35,14 +35,29 @@ inline __m256i LoadEightEach(const std::uint8_t* a, const std::uint8_t* b, const
 // Each 8-byte group holds the left pixel at byte `left` and the right at `right`
 // (four pixels a register, two a lane); the weights w of the four pixels, each
 // in the four 16-bit lanes of its pixel.
-inline __m256i ConvexRowValues(__m256i x, __m256i leftBytes, __m256i rightBytes, const std::int16_t* cw) {
+inline __m256i ConvexRowValues(__m256i x, __m256i leftBytes, __m256i rightBytes, __m256i w) {
     const __m256i l = _mm256_shuffle_epi8(x, leftBytes), r = _mm256_shuffle_epi8(x, rightBytes);
-    const __m256i w = _mm256_shuffle_epi8(
+    const __m256i d = _mm256_slli_epi16(_mm256_sub_epi16(r, l), 7);
+    return _mm256_add_epi16(_mm256_slli_epi16(l, 6), _mm256_mulhrs_epi16(d, w));
+}
+
+// The right weights of four pixels, each in the four 16-bit lanes of its pixel.
+inline __m256i FourWeights(const std::int16_t* cw) {
+    return _mm256_shuffle_epi8(
         _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cw))),
         _mm256_setr_epi8(2, 3, 2, 3, 2, 3, 2, 3, 6, 7, 6, 7, 6, 7, 6, 7, 10, 11, 10, 11, 10, 11, 10, 11, 14, 15, 14, 15,
                          14, 15, 14, 15));
-    const __m256i d = _mm256_slli_epi16(_mm256_sub_epi16(r, l), 7);
-    return _mm256_add_epi16(_mm256_slli_epi16(l, 6), _mm256_mulhrs_epi16(d, w));
+}
+
+inline __m256i ConvexRowValues(__m256i x, __m256i leftBytes, __m256i rightBytes, const std::int16_t* cw) {
+    return ConvexRowValues(x, leftBytes, rightBytes, FourWeights(cw));
+}
+
+// True when the eight four-channel pixels from k lie two source pixels apart.
+inline bool HalvingRun(const std::int32_t* co, int k) {
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(co + k));
+    const __m256i run = _mm256_add_epi32(_mm256_set1_epi32(co[k]), _mm256_setr_epi32(0, 8, 16, 24, 32, 40, 48, 56));
+    return _mm256_movemask_epi8(_mm256_cmpeq_epi32(c, run)) == -1;
 }
 
 // Byte selectors widening bytes b..b+3 and b+8..b+11 of each lane to 16 bits.
@@ -54,18 +69,34 @@ inline __m256i WidenFour(int b) {
                             c(b + 10), z, c(b + 11), z);
 }
 
+// The row values of four-channel pixels k..k+3.
+inline __m256i ConvexRow4Group(const std::uint8_t* s, int k, const std::int32_t* co, const std::int16_t* cw) {
+    const std::int32_t a = co[k];
+    // Pixels two source pixels apart (halving) read one run of 32 bytes.
+    const __m256i x = co[k + 1] == a + 8 && co[k + 2] == a + 16 && co[k + 3] == a + 24
+                          ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + a))
+                          : LoadEightEach(s + a, s + co[k + 1], s + co[k + 2], s + co[k + 3]);
+    return ConvexRowValues(x, WidenFour(0), WidenFour(4), cw + 2 * k);
+}
+
 void ConvexRow4(const std::uint8_t* s, int n, const std::int32_t* co, const std::int16_t* cw, std::int16_t* out) {
-    const __m256i leftBytes = WidenFour(0), rightBytes = WidenFour(4);
     int k = 0;
-    for (; k + 4 <= n; k += 4) {
-        const std::int32_t a = co[k];
-        // Pixels two source pixels apart (halving) read one run of 32 bytes.
-        const __m256i x = co[k + 1] == a + 8 && co[k + 2] == a + 16 && co[k + 3] == a + 24
-                              ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + a))
-                              : LoadEightEach(s + a, s + co[k + 1], s + co[k + 2], s + co[k + 3]);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * k), ConvexRowValues(x, leftBytes, rightBytes, cw + 2 * k));
-    }
+    for (; k + 4 <= n; k += 4)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * k), ConvexRow4Group(s, k, co, cw));
     ScalarRowN<std::uint8_t, std::int16_t, 4>(s, k, n, 4, co, cw, out);
+}
+
+// VectorColumnU8OfBoundedRows of sixteen elements; w2 holds twice the row weight.
+inline __m256i BoundedColumn(__m256i t, __m256i b, __m256i w2) {
+    const __m256i diff = _mm256_sub_epi16(b, t);
+    return _mm256_srai_epi16(
+        _mm256_add_epi16(_mm256_add_epi16(t, _mm256_set1_epi16(32)), _mm256_mulhi_epi16(_mm256_add_epi16(diff, diff), w2)),
+        6);
+}
+
+// Two registers of sixteen 16-bit values as 32 bytes in order.
+inline __m256i PackInOrder(__m256i a, __m256i b) {
+    return _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), _MM_SHUFFLE(3, 1, 2, 0));
 }
 
 // Three channels 3 or 4 bytes apart. With 3, each pixel's eight bytes are read
@@ -104,20 +135,15 @@ void ResizeLinearColumnU8BoundedAvx2(std::uint8_t* d, std::uint32_t count, std::
     // VectorColumnU8OfBoundedRows, 32 elements a step.
     int w = weight;
     if (w == 16384) top = bottom, w = 0;
-    const __m256i w2 = _mm256_set1_epi16(static_cast<short>(2 * w)), bias = _mm256_set1_epi16(32);
+    const __m256i w2 = _mm256_set1_epi16(static_cast<short>(2 * w));
     auto sixteen = [&](int e) {
-        const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + e));
-        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + e));
-        const __m256i diff = _mm256_sub_epi16(b, t);
-        return _mm256_srai_epi16(
-            _mm256_add_epi16(_mm256_add_epi16(t, bias), _mm256_mulhi_epi16(_mm256_add_epi16(diff, diff), w2)), 6);
+        return BoundedColumn(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + e)),
+                             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + e)), w2);
     };
     const int n = static_cast<int>(count);
     int e = 0;
-    for (; e + 32 <= n; e += 32) {
-        const __m256i v = _mm256_permute4x64_epi64(_mm256_packus_epi16(sixteen(e), sixteen(e + 16)), _MM_SHUFFLE(3, 1, 2, 0));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + e), v);
-    }
+    for (; e + 32 <= n; e += 32)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + e), PackInOrder(sixteen(e), sixteen(e + 16)));
     VectorColumnU8OfBoundedRows(d + e, n - e, w, top + e, bottom + e);
 }
 
@@ -148,6 +174,43 @@ void ResizeLinearRow3ChU8ConvexAvx2(const std::uint8_t* s, std::uint32_t n, int 
         ConvexRow3<4>(s, static_cast<int>(n), co, cw, out);
     else
         ConvexRow3<3>(s, static_cast<int>(n), co, cw, out);
+}
+
+void ResizeLinearRowPair4ChU8ConvexAvx2(const std::uint8_t* srcTop, const std::uint8_t* srcBottom, std::uint32_t count,
+                                        const std::int32_t* co, const std::int16_t* cw, std::uint16_t weight,
+                                        std::uint8_t* d, std::int16_t* top, std::int16_t* bottom) {
+    // The rows' values go straight into the column pass, eight pixels a step.
+    int w = weight;
+    if (w == 16384) srcTop = srcBottom, w = 0;
+    const __m256i w2 = _mm256_set1_epi16(static_cast<short>(2 * w));
+    const __m256i leftBytes = WidenFour(0), rightBytes = WidenFour(4);
+    const int n = static_cast<int>(count);
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        const __m256i w0 = FourWeights(cw + 2 * k), w1 = FourWeights(cw + 2 * k + 8);
+        __m256i t0, t1, b0, b1;
+        if (HalvingRun(co, k)) {
+            const std::uint8_t *t = srcTop + co[k], *b = srcBottom + co[k];
+            t0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t));
+            t1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t + 32));
+            b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
+            b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 32));
+        } else {
+            const std::int32_t* c = co + k;
+            t0 = LoadEightEach(srcTop + c[0], srcTop + c[1], srcTop + c[2], srcTop + c[3]);
+            t1 = LoadEightEach(srcTop + c[4], srcTop + c[5], srcTop + c[6], srcTop + c[7]);
+            b0 = LoadEightEach(srcBottom + c[0], srcBottom + c[1], srcBottom + c[2], srcBottom + c[3]);
+            b1 = LoadEightEach(srcBottom + c[4], srcBottom + c[5], srcBottom + c[6], srcBottom + c[7]);
+        }
+        const __m256i v0 = BoundedColumn(ConvexRowValues(t0, leftBytes, rightBytes, w0),
+                                         ConvexRowValues(b0, leftBytes, rightBytes, w0), w2);
+        const __m256i v1 = BoundedColumn(ConvexRowValues(t1, leftBytes, rightBytes, w1),
+                                         ConvexRowValues(b1, leftBytes, rightBytes, w1), w2);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * k), PackInOrder(v0, v1));
+    }
+    ScalarRowN<std::uint8_t, std::int16_t, 4>(srcTop, k, n, 4, co, cw, top);
+    ScalarRowN<std::uint8_t, std::int16_t, 4>(srcBottom, k, n, 4, co, cw, bottom);
+    VectorColumnU8OfBoundedRows(d + 4 * k, 4 * (n - k), w, top + 4 * k, bottom + 4 * k);
 }
 
 }  // namespace qelcutdisp
