@@ -97,10 +97,14 @@ LinearRow3U8Fn WideRow3U8(LinearRow3U8Fn own, bool convex);
 void ResizeLinearRowPair4ChU8ConvexAvx2(const std::uint8_t* srcTop, const std::uint8_t* srcBottom, std::uint32_t dstWidth,
                                         const std::int32_t* colOffsets, const std::int16_t* colWeights,
                                         std::uint16_t w, std::uint8_t* dst, std::int16_t* top, std::int16_t* bottom);
-using LinearRowPair4U8Fn = void (*)(const std::uint8_t*, const std::uint8_t*, std::uint32_t, const std::int32_t*,
-                                    const std::int16_t*, std::uint16_t, std::uint8_t*, std::int16_t*, std::int16_t*);
-// The fused four-channel pass where the processor has AVX2, else null.
-LinearRowPair4U8Fn WideRowPair4U8();
+// The same for three channels of three bytes.
+void ResizeLinearRowPair3ChU8ConvexAvx2(const std::uint8_t* srcTop, const std::uint8_t* srcBottom, std::uint32_t dstWidth,
+                                        const std::int32_t* colOffsets, const std::int16_t* colWeights,
+                                        std::uint16_t w, std::uint8_t* dst, std::int16_t* top, std::int16_t* bottom);
+using LinearRowPairU8Fn = void (*)(const std::uint8_t*, const std::uint8_t*, std::uint32_t, const std::int32_t*,
+                                   const std::int16_t*, std::uint16_t, std::uint8_t*, std::int16_t*, std::int16_t*);
+// The fused pass of 3 or 4 channels where the processor has AVX2, else null.
+LinearRowPairU8Fn WideRowPairU8(int channels);
 using LinearColumnU8Fn = void (*)(std::uint8_t*, std::uint32_t, std::uint16_t, const std::int16_t*,
                                   const std::int16_t*);
 // The column pass of bounded rows: the AVX2 one where the processor has it, else null.

@@ -62,7 +62,9 @@ LinearRow4U8Fn WideRow4U8(LinearRow4U8Fn own, bool convex) {
     return !WideRows() ? own : convex ? ResizeLinearRow4ChU8ConvexAvx2 : ResizeLinearRow4ChU8_Avx2;
 }
 
-LinearRowPair4U8Fn WideRowPair4U8() { return WideRows() ? ResizeLinearRowPair4ChU8ConvexAvx2 : nullptr; }
+LinearRowPairU8Fn WideRowPairU8(int channels) {
+    return !WideRows() ? nullptr : channels == 4 ? ResizeLinearRowPair4ChU8ConvexAvx2 : ResizeLinearRowPair3ChU8ConvexAvx2;
+}
 
 LinearColumnU8Fn WideBoundedColumnU8() { return WideRows() ? ResizeLinearColumnU8BoundedAvx2 : nullptr; }
 

@@ -103,14 +103,15 @@ inline __m256i PackInOrder(__m256i a, __m256i b) {
 // from two before it (the right pixel ends the group), so a group runs only
 // where every pixel lies two bytes or more into the row.
 template <int Step>
-void ConvexRow3(const std::uint8_t* s, int n, const std::int32_t* co, const std::int16_t* cw, std::int16_t* out) {
+void ConvexRow3(const std::uint8_t* s, int from, int n, const std::int32_t* co, const std::int16_t* cw,
+                std::int16_t* out) {
     const int back = Step == 3 ? 2 : 0;
     const __m256i leftBytes = WidenFour(back), rightBytes = WidenFour(back + Step);
     // Four values a pixel, the fourth dropped: 12 bytes a lane, then 4 spare
     // that the next store overwrites, so a group runs while a pixel follows it.
     const __m256i drop = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13, -1, -1, -1, -1, 0, 1, 2, 3, 4, 5, 8, 9,
                                           10, 11, 12, 13, -1, -1, -1, -1);
-    int k = 0;
+    int k = from;
     while (k + 4 < n) {
         const std::int32_t a = co[k], b = co[k + 1], c = co[k + 2], e = co[k + 3];
         if (Step == 3 && std::min(std::min(a, b), std::min(c, e)) < back) {
@@ -171,9 +172,9 @@ void ResizeLinearRow4ChU8ConvexAvx2(const std::uint8_t* s, std::uint32_t n, cons
 void ResizeLinearRow3ChU8ConvexAvx2(const std::uint8_t* s, std::uint32_t n, int pixelStep, const std::int32_t* co,
                                     const std::int16_t* cw, std::int16_t* out) {
     if (pixelStep == 4)
-        ConvexRow3<4>(s, static_cast<int>(n), co, cw, out);
+        ConvexRow3<4>(s, 0, static_cast<int>(n), co, cw, out);
     else
-        ConvexRow3<3>(s, static_cast<int>(n), co, cw, out);
+        ConvexRow3<3>(s, 0, static_cast<int>(n), co, cw, out);
 }
 
 void ResizeLinearRowPair4ChU8ConvexAvx2(const std::uint8_t* srcTop, const std::uint8_t* srcBottom, std::uint32_t count,
@@ -211,6 +212,79 @@ void ResizeLinearRowPair4ChU8ConvexAvx2(const std::uint8_t* srcTop, const std::u
     ScalarRowN<std::uint8_t, std::int16_t, 4>(srcTop, k, n, 4, co, cw, top);
     ScalarRowN<std::uint8_t, std::int16_t, 4>(srcBottom, k, n, 4, co, cw, bottom);
     VectorColumnU8OfBoundedRows(d + 4 * k, 4 * (n - k), w, top + 4 * k, bottom + 4 * k);
+}
+
+namespace {
+
+// Byte selectors widening, in each lane, the bytes at b, b+1, b+2, b+6, b+7,
+// b+8 to six 16-bit values (two 3-byte pixels), the last two lanes zero.
+inline __m256i WidenSix(int b) {
+    const char z = -128;
+    const auto c = [](int v) { return static_cast<char>(v); };
+    return _mm256_setr_epi8(c(b), z, c(b + 1), z, c(b + 2), z, c(b + 6), z, c(b + 7), z, c(b + 8), z, z, z, z, z,
+                            c(b), z, c(b + 1), z, c(b + 2), z, c(b + 6), z, c(b + 7), z, c(b + 8), z, z, z, z, z);
+}
+
+// The right weights of pixels p and p + 1 of each lane's four, three lanes each.
+inline __m256i SixWeights(__m256i w, int p) {
+    const auto c = [](int v) { return static_cast<char>(v); };
+    const char a = c(4 * p + 2), b = c(4 * p + 3), e = c(4 * p + 6), f = c(4 * p + 7), z = -128;
+    return _mm256_shuffle_epi8(w, _mm256_setr_epi8(a, b, a, b, a, b, e, f, e, f, e, f, z, z, z, z, a, b, a, b, a, b, e,
+                                                   f, e, f, e, f, z, z, z, z));
+}
+
+inline __m256i LoadTwo16(const std::uint8_t* lo, const std::uint8_t* hi) {
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lo))),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(hi)), 1);
+}
+
+// True when the eight pixels from k lie `step` bytes apart.
+inline bool EvenRun(const std::int32_t* co, int k, int step) {
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(co + k));
+    const __m256i run = _mm256_add_epi32(_mm256_set1_epi32(co[k]),
+                                         _mm256_mullo_epi32(_mm256_set1_epi32(step), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+    return _mm256_movemask_epi8(_mm256_cmpeq_epi32(c, run)) == -1;
+}
+
+}  // namespace
+
+void ResizeLinearRowPair3ChU8ConvexAvx2(const std::uint8_t* srcTop, const std::uint8_t* srcBottom, std::uint32_t count,
+                                        const std::int32_t* co, const std::int16_t* cw, std::uint16_t weight,
+                                        std::uint8_t* d, std::int16_t* top, std::int16_t* bottom) {
+    int w = weight;
+    if (w == 16384) srcTop = srcBottom, w = 0;
+    const __m256i w2 = _mm256_set1_epi16(static_cast<short>(2 * w));
+    // Pixels 0, 1 | 4, 5 of eight (two apart, six bytes) read from 16 bytes at
+    // their first byte; pixels 2, 3 | 6, 7 from 16 bytes four before theirs, so
+    // nothing past the eighth right pixel is read.
+    const __m256i leftA = WidenSix(0), rightA = WidenSix(3), leftB = WidenSix(4), rightB = WidenSix(7);
+    // Twelve bytes a lane, then four that the next step overwrites.
+    const __m256i compact = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13, -1, -1, -1, -1, 0, 1, 2, 3, 4, 5, 8,
+                                             9, 10, 11, 12, 13, -1, -1, -1, -1);
+    const int n = static_cast<int>(count);
+    int k = 0;
+    for (; k + 10 <= n; k += 8) {
+        if (!EvenRun(co, k, 6)) {
+            ConvexRow3<3>(srcTop, k, k + 8, co, cw, top);
+            ConvexRow3<3>(srcBottom, k, k + 8, co, cw, bottom);
+            VectorColumnU8OfBoundedRows(d + 3 * k, 24, w, top + 3 * k, bottom + 3 * k);
+            continue;
+        }
+        const __m256i weights = LoadTwo16(reinterpret_cast<const std::uint8_t*>(cw + 2 * k),
+                                          reinterpret_cast<const std::uint8_t*>(cw + 2 * k + 8));
+        const __m256i wA = SixWeights(weights, 0), wB = SixWeights(weights, 2);
+        const std::uint8_t *t = srcTop + co[k], *b = srcBottom + co[k];
+        const __m256i vA = BoundedColumn(ConvexRowValues(LoadTwo16(t, t + 24), leftA, rightA, wA),
+                                         ConvexRowValues(LoadTwo16(b, b + 24), leftA, rightA, wA), w2);
+        const __m256i vB = BoundedColumn(ConvexRowValues(LoadTwo16(t + 8, t + 32), leftB, rightB, wB),
+                                         ConvexRowValues(LoadTwo16(b + 8, b + 32), leftB, rightB, wB), w2);
+        const __m256i v = _mm256_shuffle_epi8(_mm256_packus_epi16(vA, vB), compact);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 3 * k), _mm256_castsi256_si128(v));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 3 * k + 12), _mm256_extracti128_si256(v, 1));
+    }
+    ConvexRow3<3>(srcTop, k, n, co, cw, top);
+    ConvexRow3<3>(srcBottom, k, n, co, cw, bottom);
+    VectorColumnU8OfBoundedRows(d + 3 * k, 3 * (n - k), w, top + 3 * k, bottom + 3 * k);
 }
 
 }  // namespace qelcutdisp

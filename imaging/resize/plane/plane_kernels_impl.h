@@ -42,18 +42,19 @@ inline bool ColumnOfBoundedRows(T*, std::uint32_t, W, const B*, const B*) {
 }
 
 // Both new rows of a destination row filtered and blended in one pass where it
-// applies (8-bit four-channel rows, as ColumnOfBoundedRows); false where the
-// ring must run the passes apart. The buffers are left undefined.
-inline bool RowPairOfBoundedRows(const std::uint8_t* srcTop, const std::uint8_t* srcBottom, std::uint32_t n,
-                                 const std::int32_t* co, const std::int16_t* cw, std::uint16_t w, std::uint8_t* d,
-                                 std::int16_t* top, std::int16_t* bottom) {
-    static const LinearRowPair4U8Fn wide = WideRowPair4U8();
+// applies (8-bit rows of 3 or 4 channels, as ColumnOfBoundedRows); false where
+// the ring must run the passes apart. The buffers are left undefined.
+inline bool RowPairOfBoundedRows(int channels, const std::uint8_t* srcTop, const std::uint8_t* srcBottom,
+                                 std::uint32_t n, const std::int32_t* co, const std::int16_t* cw, std::uint16_t w,
+                                 std::uint8_t* d, std::int16_t* top, std::int16_t* bottom) {
+    static const LinearRowPairU8Fn wide4 = WideRowPairU8(4), wide3 = WideRowPairU8(3);
+    const LinearRowPairU8Fn wide = channels == 4 ? wide4 : wide3;
     if (w > 16384 || !wide) return false;
     wide(srcTop, srcBottom, n, co, cw, w, d, top, bottom);
     return true;
 }
 template <class T, class W, class CW, class B>
-inline bool RowPairOfBoundedRows(const T*, const T*, std::uint32_t, const std::int32_t*, const CW*, W, T*, B*, B*) {
+inline bool RowPairOfBoundedRows(int, const T*, const T*, std::uint32_t, const std::int32_t*, const CW*, W, T*, B*, B*) {
     return false;
 }
 
@@ -139,8 +140,9 @@ inline void LinearRing(const T* s, T* d, int srcStep, int dstStep, int m, const 
             }                                                                                                         \
         }                                                                                                             \
         bool CombineNew(T* d, const RowW* w, const T* srcTop, const T* srcBottom, B* top, B* bottom) const {           \
-            return convex && channels == 4 && pixelStride == 4 &&                                                     \
-                   RowPairOfBoundedRows(srcTop, srcBottom, static_cast<std::uint32_t>(n), co, cw, *w, d, top, bottom); \
+            return convex && pixelStride == channels &&                                                               \
+                   RowPairOfBoundedRows(channels, srcTop, srcBottom, static_cast<std::uint32_t>(n), co, cw, *w, d, top,  \
+                                        bottom);                                                                      \
         }                                                                                                             \
     };                                                                                                                \
     struct Family##1Ch##Tag##V {                                                                                        \
