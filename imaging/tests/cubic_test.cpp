@@ -175,6 +175,64 @@ TEST(CubicPasses, ThreeChannelRowsStayInsideThePackedRow) {
     }
 }
 
+// The layouts share one evaluation per element: a 3-of-4 column equals the
+// contiguous column of the same elements scattered (pixel element 3 kept),
+// and three-channel rows of either stride equal the first three channels of
+// the four-channel row, over widths that cover whole and partial groups.
+TEST(CubicPasses, LayoutsAgreeElementForElement) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> sample(-40.0f, 300.0f), fraction(-1.0f, 2.0f);
+    const int pixels = 13;
+    std::vector<float> rows[4];
+    for (auto& r : rows) {
+        r.resize(3 * pixels + 4);
+        for (float& x : r) x = sample(rng);
+    }
+    std::vector<std::uint8_t> src4(4 * (pixels + 3)), src3(3 * (pixels + 3));
+    for (std::size_t e = 0; e < src4.size(); ++e) src4[e] = static_cast<std::uint8_t>(rng());
+    for (int px = 0; px < pixels + 3; ++px)
+        for (int ch = 0; ch < 3; ++ch) src3[3 * px + ch] = src4[4 * px + ch];
+    std::int32_t at4[pixels], at3[pixels];
+    float ts[pixels];
+    for (int j = 0; j < pixels; ++j) {
+        const int px = 1 + static_cast<int>(rng() % pixels);
+        at4[j] = 4 * px;
+        at3[j] = 3 * px;
+        ts[j] = fraction(rng);
+    }
+    using Row = void (*)(const std::uint8_t*, int, const std::int32_t*, const float*, float*);
+    using Row3 = void (*)(const std::uint8_t*, int, int, const std::int32_t*, const float*, float*);
+    const Row kRow4U8[5] = {ResizeCubicRow4ChU8_V0, ResizeCubicRow4ChU8_V1, ResizeCubicRow4ChU8_V2,
+                            ResizeCubicRow4ChU8_V3, ResizeCubicRow4ChU8_VX};
+    const Row3 kRow3U8[5] = {ResizeCubicRow3ChU8_V0, ResizeCubicRow3ChU8_V1, ResizeCubicRow3ChU8_V2,
+                             ResizeCubicRow3ChU8_V3, ResizeCubicRow3ChU8_VX};
+    for (int set = 0; set < 5; ++set)
+        for (int n = 1; n <= pixels; n += 4) {
+            const float t = fraction(rng);
+            std::vector<std::uint8_t> flat8(3 * n), px8(4 * n, 7);
+            std::vector<std::uint16_t> flat16(3 * n), px16(4 * n, 7);
+            kColumnU8[set](flat8.data(), 3 * n, t, rows[0].data(), rows[1].data(), rows[2].data(), rows[3].data());
+            kColumn3Of4U8[set](px8.data(), n, t, rows[0].data(), rows[1].data(), rows[2].data(), rows[3].data());
+            kColumnU16[set](flat16.data(), 3 * n, t, rows[0].data(), rows[1].data(), rows[2].data(),
+                            rows[3].data());
+            kColumn3Of4U16[set](px16.data(), n, t, rows[0].data(), rows[1].data(), rows[2].data(),
+                                rows[3].data());
+            std::vector<float> out4(4 * n), out3(3 * n), out3of4(3 * n);
+            kRow4U8[set](src4.data(), n, at4, ts, out4.data());
+            kRow3U8[set](src3.data(), n, 3, at3, ts, out3.data());
+            kRow3U8[set](src4.data(), n, 4, at4, ts, out3of4.data());
+            for (int e = 0; e < 4 * n; ++e) {
+                const int px = e / 4, ch = e % 4;
+                const int flat = 3 * px + ch;
+                EXPECT_EQ(px8[e], ch == 3 ? 7 : flat8[flat]) << kSetNames[set] << " n=" << n << " e=" << e;
+                EXPECT_EQ(px16[e], ch == 3 ? 7 : flat16[flat]) << kSetNames[set] << " n=" << n << " e=" << e;
+                if (ch == 3) continue;
+                EXPECT_EQ(out3[flat], out4[e]) << kSetNames[set] << " n=" << n << " e=" << e;
+                EXPECT_EQ(out3of4[flat], out4[e]) << kSetNames[set] << " n=" << n << " e=" << e;
+            }
+        }
+}
+
 // An empty destination touches nothing: no table entry, no source row.
 TEST(CubicPlanes, EmptyDestinationFiltersNothing) {
     for (int set = 0; set < kKernelSetCount; ++set)

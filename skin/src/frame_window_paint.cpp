@@ -14,6 +14,8 @@ public:
         m_dc.CreateCompatibleDC(target);
         m_bitmap.CreateCompatibleBitmap(target, std::max(width, 1), std::max(height, 1));
         m_old = m_dc.SelectObject(&m_bitmap);
+        // A new bitmap is black: without any skin the frame would hide its caption text.
+        m_dc.FillSolidRect(0, 0, width, height, ::GetSysColor(COLOR_BTNFACE));
         m_width = width;
         m_height = height;
     }

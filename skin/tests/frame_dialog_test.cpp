@@ -2,50 +2,18 @@
 // buttons and hit test, and a screenshot (build/screenshots/skin_frame_dialog.png).
 #include <gtest/gtest.h>
 
+#include "framed_dialog.h"
 #include "screenshots.h"
-#include "skin/ZDMFC_Dialog.h"
 
 namespace {
 
-void Pump(int rounds = 20) {
-    MSG msg;
-    for (int i = 0; i < rounds; ++i) {
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
-        ::Sleep(10);
-    }
-}
-
-// A modeless framed dialog, shown at (100, 100) in 300 x 200 and made active.
-struct Framed : ZDMFC_Dialog {
-    explicit Framed(UINT id) : ZDMFC_Dialog(id, nullptr) {
-        Create(id, nullptr);
-        SetWindowPos(&CWnd::wndTop, 100, 100, 300, 200, SWP_SHOWWINDOW);
-        ::SetForegroundWindow(m_hWnd);
-        ::SetActiveWindow(m_hWnd);
-        RedrawWindow(nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-        Pump();
-    }
-    ~Framed() override { DestroyWindow(); }
-    UINT Hit(int x, int y) {
-        CRect w;
-        GetWindowRect(&w);
-        return (UINT)SendMessageW(WM_NCHITTEST, 0, MAKELPARAM(w.left + x, w.top + y));
-    }
-};
+using framed::Framed;
+using framed::SkinPixel;
 
 COLORREF ScreenPixel(int x, int y) {
     HDC screen = ::GetDC(nullptr);
     COLORREF c = ::GetPixel(screen, x, y);
     ::ReleaseDC(nullptr, screen);
-    return c;
-}
-
-COLORREF SkinPixel(int x, int y) {
-    HDC memory = ::CreateCompatibleDC(nullptr);
-    HGDIOBJ old = ::SelectObject(memory, ZDMFC_Window::m_ImageDefSkin.GetBitmap());
-    COLORREF c = ::GetPixel(memory, x, y);
-    ::SelectObject(memory, old);
-    ::DeleteDC(memory);
     return c;
 }
 

@@ -37,7 +37,10 @@ void CALLBACK Inspect(HWND, UINT, UINT_PTR id, DWORD) {
 // A shown owner window for the popups.
 struct Owner : CWnd {
     Owner() {
-        CreateEx(0, AfxRegisterWndClass(0), L"owner", WS_POPUP | WS_VISIBLE, 50, 50, 300, 200, nullptr, nullptr);
+        // White, so that the painted shadow has something bright to darken.
+        CreateEx(0, AfxRegisterWndClass(0, nullptr, (HBRUSH)::GetStockObject(WHITE_BRUSH)), L"owner",
+                 WS_POPUP | WS_VISIBLE, 50, 50, 300, 200, nullptr, nullptr);
+        UpdateWindow();
     }
     ~Owner() override { DestroyWindow(); }
 };
@@ -65,6 +68,17 @@ struct AlphaScope {
     BYTE old;
 };
 
+// Counts the times it is told that its popup closed.
+struct ClosingMenu : ZDMFC_Menu {
+    BOOL OnUnInitPopupMenu() override {
+        ++closed;
+        return ZDMFC_Menu::OnUnInitPopupMenu();
+    }
+    int closed = 0;
+};
+
+int Brightness(COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c); }
+
 void FillSkinnedPopup(ZDMFC_Menu& menu) {
     ASSERT_TRUE(menu.CreatePopupMenu());
     ASSERT_TRUE(menu.AppendODMenu(L"Open\tCtrl+O", MF_STRING, 100, -1));
@@ -76,11 +90,16 @@ TEST(MenuHookTest, PopupWindowIsSubclassedWhileOpenAndRestoredAfter) {
     ASSERT_NE(nullptr, CSkinMenuHook::HookHandle());
     AlphaScope alpha(200);
     Owner owner;
-    ZDMFC_Menu menu;
+    ClosingMenu menu;
     FillSkinnedPopup(menu);
     bool property = false, border = true, layered = false, printedFrame = false;
     BYTE shownAlpha = 0;
+    HWND shown = nullptr;
+    int closedWhileOpen = -1;
+    COLORREF screenPixel = 0, shadowPixel = 0;
     WhileOpen(menu, owner, [&](HWND window) {
+        shown = window;
+        closedWhileOpen = menu.closed;
         property = ::GetPropW(window, L"OldMenuProc") != nullptr;
         border = (::GetWindowLongPtrW(window, GWL_STYLE) & WS_BORDER) != 0;
         layered = (::GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_LAYERED) != 0;
@@ -93,6 +112,17 @@ TEST(MenuHookTest, PopupWindowIsSubclassedWhileOpenAndRestoredAfter) {
         HGDIOBJ old = ::SelectObject(memory, bitmap);
         ::SendMessageW(window, WM_PRINT, (WPARAM)memory, PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND);
         printedFrame = ::GetPixel(memory, 10, 0) == 0x5F5519;
+        // The shadow strip on the right, against the screen the hook captured there
+        // before the popup covered it.
+        const int x = rect.right - rect.left - 2, y = (rect.bottom - rect.top) / 2;
+        shadowPixel = ::GetPixel(memory, x, y);
+        if (CSkinMenuHook::CMenuHookData* data = CSkinMenuHook::FindHookData(window)) {
+            CDC captured;
+            captured.CreateCompatibleDC(nullptr);
+            CBitmap* before = captured.SelectObject(&data->m_Screen);
+            screenPixel = captured.GetPixel(x, y);
+            captured.SelectObject(before);
+        }
         ::SelectObject(memory, old);
         ::DeleteObject(bitmap);
         ::DeleteDC(memory);
@@ -103,8 +133,16 @@ TEST(MenuHookTest, PopupWindowIsSubclassedWhileOpenAndRestoredAfter) {
     EXPECT_TRUE(layered);
     EXPECT_EQ(200, shownAlpha);
     EXPECT_TRUE(printedFrame);
-    // Closed: nothing of the window is kept.
+    EXPECT_GT(Brightness(screenPixel), 3 * 200) << std::hex << screenPixel;
+    EXPECT_LT(Brightness(shadowPixel), Brightness(screenPixel) - 3 * 20) << std::hex << shadowPixel;
+    EXPECT_LE(GetRValue(shadowPixel), GetRValue(screenPixel));
+    EXPECT_LE(GetGValue(shadowPixel), GetGValue(screenPixel));
+    EXPECT_LE(GetBValue(shadowPixel), GetBValue(screenPixel));
+    // Closed: nothing of the window is kept and the menu was told once.
     EXPECT_EQ(0, CSkinMenuHook::Map().GetCount());
+    EXPECT_EQ(nullptr, ::IsWindow(shown) ? ::GetPropW(shown, L"OldMenuProc") : nullptr);
+    EXPECT_EQ(0, closedWhileOpen);
+    EXPECT_EQ(1, menu.closed);
 }
 
 TEST(MenuHookTest, OpaquePopupHasRoundedCornersAndRemembersEscape) {
@@ -151,6 +189,73 @@ TEST(MenuHookTest, PlainMenusAreLeftAlone) {
     EXPECT_FALSE(property);
     EXPECT_EQ(0, mapped);
     menu.DestroyMenu();
+}
+
+INT_PTR CALLBACK PlainDialogProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
+
+// A hidden dialog with a system menu, from a template in memory.
+HWND CreatePlainDialog() {
+    struct alignas(4) {
+        DLGTEMPLATE head;
+        WORD menu, windowClass, title;
+    } dialogTemplate = {{WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 0, 120, 60}, 0, 0, 0};
+    return ::CreateDialogIndirectParamW(::GetModuleHandleW(nullptr), &dialogTemplate.head, nullptr, PlainDialogProc, 0);
+}
+
+struct HookOptionsScope {
+    explicit HookOptionsScope(BYTE options) { ZDMFC_SetMenuHookOptions(options); }
+    ~HookOptionsScope() { ZDMFC_SetMenuHookOptions(0); }
+};
+
+// Bit 0 of the options word attaches the temporary handler to new dialogs, bit 1 lets
+// it adopt the system menu, which then measures and draws as a skinned menu.
+TEST(MenuHookTest, DialogSystemMenusThroughTheOptionsWord) {
+    struct Case {
+        BYTE options;
+        bool handler, adopted;
+    } cases[] = {{0, false, false}, {1, true, false}, {3, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        HookOptionsScope options(c.options);
+        HWND dialog = CreatePlainDialog();
+        ASSERT_NE(nullptr, dialog);
+        EXPECT_EQ(c.handler, ::GetPropW(dialog, L"CSkinMenuTempHandler") != nullptr);
+        HMENU system = ::GetSystemMenu(dialog, FALSE);
+        ASSERT_NE(nullptr, system);
+        CMenu* adopted = CMenu::FromHandlePermanent(system);
+        EXPECT_EQ(c.adopted, adopted != nullptr && adopted->IsKindOf(RUNTIME_CLASS(ZDMFC_Menu)));
+        if (c.adopted && adopted) {
+            // Opening the system menu makes its items owner-drawn; the dialog then
+            // measures and draws them in the skinned colours.
+            ::SendMessageW(dialog, WM_INITMENUPOPUP, (WPARAM)system, MAKELPARAM(0, TRUE));
+            MENUITEMINFOW info = {sizeof(info)};
+            info.fMask = MIIM_FTYPE | MIIM_DATA | MIIM_ID;
+            ASSERT_TRUE(::GetMenuItemInfoW(system, 0, TRUE, &info));
+            EXPECT_TRUE(info.fType & MFT_OWNERDRAW);
+            MEASUREITEMSTRUCT measure = {ODT_MENU, 0, info.wID, 0, 0, info.dwItemData};
+            EXPECT_TRUE(::SendMessageW(dialog, WM_MEASUREITEM, 0, (LPARAM)&measure));
+            EXPECT_GE(measure.itemHeight, (UINT)::GetSystemMetrics(SM_CYMENU));
+            EXPECT_GT(measure.itemWidth, 30u);
+
+            CDC dc;
+            dc.CreateCompatibleDC(nullptr);
+            CBitmap bitmap;
+            HDC screen = ::GetDC(nullptr);
+            bitmap.Attach(::CreateCompatibleBitmap(screen, measure.itemWidth, measure.itemHeight));
+            ::ReleaseDC(nullptr, screen);
+            CBitmap* old = dc.SelectObject(&bitmap);
+            dc.FillSolidRect(0, 0, measure.itemWidth, measure.itemHeight, RGB(0, 0, 0));
+            DRAWITEMSTRUCT draw = {ODT_MENU, 0, info.wID, ODA_DRAWENTIRE, 0, (HWND)system, dc.GetSafeHdc(),
+                                   {0, 0, (LONG)measure.itemWidth, (LONG)measure.itemHeight}, info.dwItemData};
+            EXPECT_TRUE(::SendMessageW(dialog, WM_DRAWITEM, 0, (LPARAM)&draw));
+            EXPECT_EQ(kIconColumn, dc.GetPixel(2, 2));
+            EXPECT_EQ(kTextArea, dc.GetPixel(measure.itemWidth - 3, 2));
+            dc.SelectObject(old);
+        }
+        ::DestroyWindow(dialog);
+        // The handler goes with the dialog and takes the adopted menu object along.
+        EXPECT_EQ(nullptr, CMenu::FromHandlePermanent(system));
+    }
 }
 
 // Pixels of a screen rectangle for which test holds.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "menu_test_res.h"
+#include "qelmfc/frame.h"
 #include "skin/ZDMFC_Menu.h"
 
 namespace {
@@ -15,6 +16,12 @@ struct MenuProbe : ZDMFC_Menu {
 
 MenuProbe* Child(MenuProbe& root, int position) {
     return (MenuProbe*)CMenu::FromHandlePermanent(::GetSubMenu(root.m_hMenu, position));
+}
+
+CString KeyName(UINT vk) {
+    wchar_t name[128] = {};
+    ::GetKeyNameTextW((LONG)(::MapVirtualKeyW(vk, 0) << 16), name, 128);
+    return CString(name);
 }
 
 // Every position is owner-drawn with the list's data at the same index.
@@ -74,15 +81,10 @@ TEST(MenuModelTest, SynchronisingKeepsSurvivorsAndMirrorsRawChanges) {
 TEST(MenuModelTest, ShortcutTextFromAnAcceleratorTable) {
     HACCEL table = ::LoadAcceleratorsW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MENUACCEL));
     ASSERT_NE(nullptr, table);
-    auto keyName = [](UINT vk) {
-        wchar_t name[128] = {};
-        ::GetKeyNameTextW((LONG)(::MapVirtualKeyW(vk, 0) << 16), name, 128);
-        return CString(name);
-    };
     ZDMFC_MenuItemData data;
     data.m_nID = ID_CMD_OPEN;
     data.SetString(L"Open");
-    EXPECT_EQ(L"Open\tCtrl+" + keyName('O') + L", Alt+" + keyName(VK_F2), data.GetString(table));
+    EXPECT_EQ(L"Open\tCtrl+" + KeyName('O') + L", Alt+" + KeyName(VK_F2), data.GetString(table));
     data.SetString(L"Open\tmine");
     EXPECT_EQ(L"Open\tmine", data.GetString(table));
     EXPECT_EQ(L"Open", data.GetString(nullptr));
@@ -93,6 +95,29 @@ TEST(MenuModelTest, ShortcutTextFromAnAcceleratorTable) {
     data.m_nFlags = 0;
     EXPECT_EQ(L"Open", data.GetString((HACCEL)-1));
     ::DestroyAcceleratorTable(table);
+}
+
+// A menu's default table is the main window's, when that window is a frame; a dialog
+// main window has none.
+TEST(MenuModelTest, DefaultShortcutsComeFromAMainFrameWindow) {
+    CWinApp app(L"MenuModelTest");
+    MenuProbe root;
+    ASSERT_TRUE(root.LoadMenuW(IDR_MENUMAIN));
+    ASSERT_EQ((HACCEL)-1, root.GetAccelerator());
+    CString text;
+    CFrameWnd frame;
+    ASSERT_TRUE(frame.LoadAccelTable(IDR_MENUACCEL));
+    app.m_pMainWnd = &frame;
+    ASSERT_TRUE(root.GetMenuText(ID_CMD_OPEN, text, MF_BYCOMMAND));
+    EXPECT_EQ(L"&Open\tCtrl+" + KeyName('O') + L", Alt+" + KeyName(VK_F2), text);
+    ASSERT_TRUE(root.GetMenuText(ID_CMD_PASTE, text, MF_BYCOMMAND));
+    EXPECT_EQ(L"&Paste\tCtrl+V", text);
+
+    CDialog dialog;
+    app.m_pMainWnd = &dialog;
+    ASSERT_TRUE(root.GetMenuText(ID_CMD_OPEN, text, MF_BYCOMMAND));
+    EXPECT_EQ(L"&Open", text);
+    app.m_pMainWnd = nullptr;
 }
 
 TEST(MenuModelTest, MnemonicsAndPositions) {

@@ -244,7 +244,9 @@ TEST(MusicPlayer, ASongWhoseSecondFileIsMissingEndsAtOnce) {
     events::Reset();
     // Dual track wants "d:\audio\r\am" + the name, which does not exist for this song.
     ASSERT_EQ(qel_player_play(CString(songs::kTone), 0, true, false, true, false), 3000);
-    EXPECT_TRUE(events::WaitFor([] { return qel_player_state() == QEL_PLAYER_STOPPED; }, 5000));
+    // The state callback comes after the state itself changes: wait for the report.
+    EXPECT_TRUE(events::WaitForState(QEL_PLAYER_STOPPED, 1, 30000));
+    EXPECT_EQ(qel_player_state(), QEL_PLAYER_STOPPED);
     EXPECT_EQ(events::States(), (std::vector<int>{1, 0}));
     EXPECT_EQ(QEL_MP3Stop(), 0);  // nothing left to stop
 }
