@@ -53,13 +53,6 @@ inline __m256i ConvexRowValues(__m256i x, __m256i leftBytes, __m256i rightBytes,
     return ConvexRowValues(x, leftBytes, rightBytes, FourWeights(cw));
 }
 
-// True when the eight four-channel pixels from k lie two source pixels apart.
-inline bool HalvingRun(const std::int32_t* co, int k) {
-    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(co + k));
-    const __m256i run = _mm256_add_epi32(_mm256_set1_epi32(co[k]), _mm256_setr_epi32(0, 8, 16, 24, 32, 40, 48, 56));
-    return _mm256_movemask_epi8(_mm256_cmpeq_epi32(c, run)) == -1;
-}
-
 // Byte selectors widening bytes b..b+3 and b+8..b+11 of each lane to 16 bits.
 inline __m256i WidenFour(int b) {
     const char z = -128;
@@ -177,43 +170,6 @@ void ResizeLinearRow3ChU8ConvexAvx2(const std::uint8_t* s, std::uint32_t n, int 
         ConvexRow3<3>(s, 0, static_cast<int>(n), co, cw, out);
 }
 
-void ResizeLinearRowPair4ChU8ConvexAvx2(const std::uint8_t* srcTop, const std::uint8_t* srcBottom, std::uint32_t count,
-                                        const std::int32_t* co, const std::int16_t* cw, std::uint16_t weight,
-                                        std::uint8_t* d, std::int16_t* top, std::int16_t* bottom) {
-    // The rows' values go straight into the column pass, eight pixels a step.
-    int w = weight;
-    if (w == 16384) srcTop = srcBottom, w = 0;
-    const __m256i w2 = _mm256_set1_epi16(static_cast<short>(2 * w));
-    const __m256i leftBytes = WidenFour(0), rightBytes = WidenFour(4);
-    const int n = static_cast<int>(count);
-    int k = 0;
-    for (; k + 8 <= n; k += 8) {
-        const __m256i w0 = FourWeights(cw + 2 * k), w1 = FourWeights(cw + 2 * k + 8);
-        __m256i t0, t1, b0, b1;
-        if (HalvingRun(co, k)) {
-            const std::uint8_t *t = srcTop + co[k], *b = srcBottom + co[k];
-            t0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t));
-            t1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t + 32));
-            b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
-            b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 32));
-        } else {
-            const std::int32_t* c = co + k;
-            t0 = LoadEightEach(srcTop + c[0], srcTop + c[1], srcTop + c[2], srcTop + c[3]);
-            t1 = LoadEightEach(srcTop + c[4], srcTop + c[5], srcTop + c[6], srcTop + c[7]);
-            b0 = LoadEightEach(srcBottom + c[0], srcBottom + c[1], srcBottom + c[2], srcBottom + c[3]);
-            b1 = LoadEightEach(srcBottom + c[4], srcBottom + c[5], srcBottom + c[6], srcBottom + c[7]);
-        }
-        const __m256i v0 = BoundedColumn(ConvexRowValues(t0, leftBytes, rightBytes, w0),
-                                         ConvexRowValues(b0, leftBytes, rightBytes, w0), w2);
-        const __m256i v1 = BoundedColumn(ConvexRowValues(t1, leftBytes, rightBytes, w1),
-                                         ConvexRowValues(b1, leftBytes, rightBytes, w1), w2);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * k), PackInOrder(v0, v1));
-    }
-    ScalarRowN<std::uint8_t, std::int16_t, 4>(srcTop, k, n, 4, co, cw, top);
-    ScalarRowN<std::uint8_t, std::int16_t, 4>(srcBottom, k, n, 4, co, cw, bottom);
-    VectorColumnU8OfBoundedRows(d + 4 * k, 4 * (n - k), w, top + 4 * k, bottom + 4 * k);
-}
-
 namespace {
 
 // Byte selectors widening, in each lane, the bytes at b, b+1, b+2, b+6, b+7,
@@ -246,45 +202,91 @@ inline bool EvenRun(const std::int32_t* co, int k, int step) {
     return _mm256_movemask_epi8(_mm256_cmpeq_epi32(c, run)) == -1;
 }
 
+// Both rows' passes and the column pass in one: `steps` blends runs of pixels
+// straight from the source rows and says where it stopped; the rest goes
+// through the buffers.
+template <int Channels, class Steps>
+void RowPairOf(const std::uint8_t* srcTop, const std::uint8_t* srcBottom, std::uint32_t count, const std::int32_t* co,
+               const std::int16_t* cw, std::uint16_t weight, std::uint8_t* d, std::int16_t* top, std::int16_t* bottom,
+               Steps steps) {
+    int w = weight;
+    if (w == 16384) srcTop = srcBottom, w = 0;
+    const int n = static_cast<int>(count);
+    const int k = steps(srcTop, srcBottom, n, w, _mm256_set1_epi16(static_cast<short>(2 * w)));
+    ScalarRowN<std::uint8_t, std::int16_t, Channels>(srcTop, k, n, Channels, co, cw, top);
+    ScalarRowN<std::uint8_t, std::int16_t, Channels>(srcBottom, k, n, Channels, co, cw, bottom);
+    VectorColumnU8OfBoundedRows(d + Channels * k, Channels * (n - k), w, top + Channels * k, bottom + Channels * k);
+}
+
 }  // namespace
+
+void ResizeLinearRowPair4ChU8ConvexAvx2(const std::uint8_t* srcTop, const std::uint8_t* srcBottom, std::uint32_t count,
+                                        const std::int32_t* co, const std::int16_t* cw, std::uint16_t weight,
+                                        std::uint8_t* d, std::int16_t* top, std::int16_t* bottom) {
+    const auto steps = [&](const std::uint8_t* rowTop, const std::uint8_t* rowBottom, int n, int, __m256i w2) {
+        const __m256i leftBytes = WidenFour(0), rightBytes = WidenFour(4);
+        int k = 0;
+        for (; k + 8 <= n; k += 8) {
+            const __m256i w0 = FourWeights(cw + 2 * k), w1 = FourWeights(cw + 2 * k + 8);
+            __m256i t0, t1, b0, b1;
+            if (EvenRun(co, k, 8)) {  // halving: eight pixel pairs in 64 bytes
+                const std::uint8_t *t = rowTop + co[k], *b = rowBottom + co[k];
+                t0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t));
+                t1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t + 32));
+                b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
+                b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 32));
+            } else {
+                const std::int32_t* c = co + k;
+                t0 = LoadEightEach(rowTop + c[0], rowTop + c[1], rowTop + c[2], rowTop + c[3]);
+                t1 = LoadEightEach(rowTop + c[4], rowTop + c[5], rowTop + c[6], rowTop + c[7]);
+                b0 = LoadEightEach(rowBottom + c[0], rowBottom + c[1], rowBottom + c[2], rowBottom + c[3]);
+                b1 = LoadEightEach(rowBottom + c[4], rowBottom + c[5], rowBottom + c[6], rowBottom + c[7]);
+            }
+            const __m256i v0 = BoundedColumn(ConvexRowValues(t0, leftBytes, rightBytes, w0),
+                                             ConvexRowValues(b0, leftBytes, rightBytes, w0), w2);
+            const __m256i v1 = BoundedColumn(ConvexRowValues(t1, leftBytes, rightBytes, w1),
+                                             ConvexRowValues(b1, leftBytes, rightBytes, w1), w2);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * k), PackInOrder(v0, v1));
+        }
+        return k;
+    };
+    RowPairOf<4>(srcTop, srcBottom, count, co, cw, weight, d, top, bottom, steps);
+}
 
 void ResizeLinearRowPair3ChU8ConvexAvx2(const std::uint8_t* srcTop, const std::uint8_t* srcBottom, std::uint32_t count,
                                         const std::int32_t* co, const std::int16_t* cw, std::uint16_t weight,
                                         std::uint8_t* d, std::int16_t* top, std::int16_t* bottom) {
-    int w = weight;
-    if (w == 16384) srcTop = srcBottom, w = 0;
-    const __m256i w2 = _mm256_set1_epi16(static_cast<short>(2 * w));
-    // Pixels 0, 1 | 4, 5 of eight (two apart, six bytes) read from 16 bytes at
-    // their first byte; pixels 2, 3 | 6, 7 from 16 bytes four before theirs, so
-    // nothing past the eighth right pixel is read.
-    const __m256i leftA = WidenSix(0), rightA = WidenSix(3), leftB = WidenSix(4), rightB = WidenSix(7);
-    // Twelve bytes a lane, then four that the next step overwrites.
-    const __m256i compact = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13, -1, -1, -1, -1, 0, 1, 2, 3, 4, 5, 8,
-                                             9, 10, 11, 12, 13, -1, -1, -1, -1);
-    const int n = static_cast<int>(count);
-    int k = 0;
-    for (; k + 10 <= n; k += 8) {
-        if (!EvenRun(co, k, 6)) {
-            ConvexRow3<3>(srcTop, k, k + 8, co, cw, top);
-            ConvexRow3<3>(srcBottom, k, k + 8, co, cw, bottom);
-            VectorColumnU8OfBoundedRows(d + 3 * k, 24, w, top + 3 * k, bottom + 3 * k);
-            continue;
+    const auto steps = [&](const std::uint8_t* rowTop, const std::uint8_t* rowBottom, int n, int w, __m256i w2) {
+        // Pixels 0, 1 | 4, 5 of eight (two apart, six bytes) read from 16 bytes at
+        // their first byte; pixels 2, 3 | 6, 7 from 16 bytes four before theirs, so
+        // nothing past the eighth right pixel is read.
+        const __m256i leftA = WidenSix(0), rightA = WidenSix(3), leftB = WidenSix(4), rightB = WidenSix(7);
+        // Twelve bytes a lane, then four that the next step overwrites.
+        const __m256i compact = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13, -1, -1, -1, -1, 0, 1, 2, 3, 4, 5, 8,
+                                                 9, 10, 11, 12, 13, -1, -1, -1, -1);
+        int k = 0;
+        for (; k + 10 <= n; k += 8) {
+            if (!EvenRun(co, k, 6)) {
+                ConvexRow3<3>(rowTop, k, k + 8, co, cw, top);
+                ConvexRow3<3>(rowBottom, k, k + 8, co, cw, bottom);
+                VectorColumnU8OfBoundedRows(d + 3 * k, 24, w, top + 3 * k, bottom + 3 * k);
+                continue;
+            }
+            const __m256i weights = LoadTwo16(reinterpret_cast<const std::uint8_t*>(cw + 2 * k),
+                                              reinterpret_cast<const std::uint8_t*>(cw + 2 * k + 8));
+            const __m256i wA = SixWeights(weights, 0), wB = SixWeights(weights, 2);
+            const std::uint8_t *t = rowTop + co[k], *b = rowBottom + co[k];
+            const __m256i vA = BoundedColumn(ConvexRowValues(LoadTwo16(t, t + 24), leftA, rightA, wA),
+                                             ConvexRowValues(LoadTwo16(b, b + 24), leftA, rightA, wA), w2);
+            const __m256i vB = BoundedColumn(ConvexRowValues(LoadTwo16(t + 8, t + 32), leftB, rightB, wB),
+                                             ConvexRowValues(LoadTwo16(b + 8, b + 32), leftB, rightB, wB), w2);
+            const __m256i v = _mm256_shuffle_epi8(_mm256_packus_epi16(vA, vB), compact);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 3 * k), _mm256_castsi256_si128(v));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 3 * k + 12), _mm256_extracti128_si256(v, 1));
         }
-        const __m256i weights = LoadTwo16(reinterpret_cast<const std::uint8_t*>(cw + 2 * k),
-                                          reinterpret_cast<const std::uint8_t*>(cw + 2 * k + 8));
-        const __m256i wA = SixWeights(weights, 0), wB = SixWeights(weights, 2);
-        const std::uint8_t *t = srcTop + co[k], *b = srcBottom + co[k];
-        const __m256i vA = BoundedColumn(ConvexRowValues(LoadTwo16(t, t + 24), leftA, rightA, wA),
-                                         ConvexRowValues(LoadTwo16(b, b + 24), leftA, rightA, wA), w2);
-        const __m256i vB = BoundedColumn(ConvexRowValues(LoadTwo16(t + 8, t + 32), leftB, rightB, wB),
-                                         ConvexRowValues(LoadTwo16(b + 8, b + 32), leftB, rightB, wB), w2);
-        const __m256i v = _mm256_shuffle_epi8(_mm256_packus_epi16(vA, vB), compact);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 3 * k), _mm256_castsi256_si128(v));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 3 * k + 12), _mm256_extracti128_si256(v, 1));
-    }
-    ConvexRow3<3>(srcTop, k, n, co, cw, top);
-    ConvexRow3<3>(srcBottom, k, n, co, cw, bottom);
-    VectorColumnU8OfBoundedRows(d + 3 * k, 3 * (n - k), w, top + 3 * k, bottom + 3 * k);
+        return k;
+    };
+    RowPairOf<3>(srcTop, srcBottom, count, co, cw, weight, d, top, bottom, steps);
 }
 
 }  // namespace qelcutdisp
