@@ -811,6 +811,53 @@ TEST(ResizePasses, WideBoundedColumnGivesTheValuesOfSetZero) {
     }
 }
 
+TEST(ResizePasses, WideRowPairsGiveTheValuesOfSetZero) {
+    // Both row passes and the column pass in one: set 0's row passes then its
+    // column pass, for halving and scattered offsets, widths around the
+    // eight-pixel step, column weights 0 and 16384 among them and row weights
+    // at the ends of their range.
+    if (!CpuHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+    std::mt19937 rng(14);
+    for (const int channels : {4, 3}) {
+        const std::size_t rowBytes = static_cast<std::size_t>(channels) * 96;
+        std::vector<std::uint8_t> src(2 * rowBytes);
+        for (auto& b : src) b = static_cast<std::uint8_t>(rng() % 3 ? rng() : rng() % 2 * 255);
+        const std::uint8_t *srcTop = src.data(), *srcBottom = src.data() + rowBytes;
+        for (std::uint32_t width = 1; width <= 40; ++width) {
+            std::vector<std::int32_t> o(width);
+            std::vector<std::int16_t> w(2 * width);
+            for (std::uint32_t k = 0; k < width; ++k) {
+                // Odd widths halve (one pixel three apart past the middle), even ones scatter.
+                o[k] = static_cast<std::int32_t>(channels * (width % 2 ? 2 * k + (k > width / 2) : rng() % 94));
+                const int r = static_cast<int>(rng() % 20);
+                const int wk = r == 0 ? 0 : r == 1 ? 16384 : static_cast<int>(rng() % 16385);
+                w[2 * k] = static_cast<std::int16_t>(16384 - wk), w[2 * k + 1] = static_cast<std::int16_t>(wk);
+            }
+            const std::uint32_t count = channels * width;
+            for (const int weight : {0, 1, 8192, 16383, 16384, static_cast<int>(rng() % 16385)}) {
+                const auto rw = static_cast<std::uint16_t>(weight);
+                std::vector<std::int16_t> top(count), bottom(count), spareTop(count), spareBottom(count);
+                CanaryBuffer wide(count), own(count);
+                if (channels == 4) {
+                    ResizeLinearRow4ChU8_V0(srcTop, width, o.data(), w.data(), top.data());
+                    ResizeLinearRow4ChU8_V0(srcBottom, width, o.data(), w.data(), bottom.data());
+                    ResizeLinearRowPair4ChU8ConvexAvx2(srcTop, srcBottom, width, o.data(), w.data(), rw, wide.data(),
+                                                       spareTop.data(), spareBottom.data());
+                } else {
+                    ResizeLinearRow3ChU8_V0(srcTop, width, 3, o.data(), w.data(), top.data());
+                    ResizeLinearRow3ChU8_V0(srcBottom, width, 3, o.data(), w.data(), bottom.data());
+                    ResizeLinearRowPair3ChU8ConvexAvx2(srcTop, srcBottom, width, o.data(), w.data(), rw, wide.data(),
+                                                       spareTop.data(), spareBottom.data());
+                }
+                ResizeLinearColumnU8_V0(own.data(), count, rw, top.data(), bottom.data());
+                ASSERT_TRUE(wide.Intact()) << channels << " channels, width " << width;
+                ASSERT_TRUE(wide.Contents() == own.Contents())
+                    << channels << " channels, width " << width << ", weight " << weight;
+            }
+        }
+    }
+}
+
 TEST(ResizeCentre, EntriesClipThroughTheGeometryAndKeepTheCallersRectangle) {
     std::mt19937 rng(3);
     const int w = 24, h = 16;

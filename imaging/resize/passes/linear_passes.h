@@ -90,6 +90,21 @@ using LinearRow3U8Fn = void (*)(const std::uint8_t*, std::uint32_t, int, const s
 // every weight pair is (16384 - w, w) with 0 <= w <= 16384.
 LinearRow4U8Fn WideRow4U8(LinearRow4U8Fn own, bool convex);
 LinearRow3U8Fn WideRow3U8(LinearRow3U8Fn own, bool convex);
+// Both rows' passes and the column pass of rows within 0..16320 in one, for
+// weight pairs (16384 - w, w) with 0 <= w <= 16384 and a row weight of at most
+// 16384, with AVX2: the same destination row; top and bottom (a row each) are
+// left undefined.
+void ResizeLinearRowPair4ChU8ConvexAvx2(const std::uint8_t* srcTop, const std::uint8_t* srcBottom, std::uint32_t dstWidth,
+                                        const std::int32_t* colOffsets, const std::int16_t* colWeights,
+                                        std::uint16_t w, std::uint8_t* dst, std::int16_t* top, std::int16_t* bottom);
+// The same for three channels of three bytes.
+void ResizeLinearRowPair3ChU8ConvexAvx2(const std::uint8_t* srcTop, const std::uint8_t* srcBottom, std::uint32_t dstWidth,
+                                        const std::int32_t* colOffsets, const std::int16_t* colWeights,
+                                        std::uint16_t w, std::uint8_t* dst, std::int16_t* top, std::int16_t* bottom);
+using LinearRowPairU8Fn = void (*)(const std::uint8_t*, const std::uint8_t*, std::uint32_t, const std::int32_t*,
+                                   const std::int16_t*, std::uint16_t, std::uint8_t*, std::int16_t*, std::int16_t*);
+// The fused pass of 3 or 4 channels where the processor has AVX2, else null.
+LinearRowPairU8Fn WideRowPairU8(int channels);
 using LinearColumnU8Fn = void (*)(std::uint8_t*, std::uint32_t, std::uint16_t, const std::int16_t*,
                                   const std::int16_t*);
 // The column pass of bounded rows: the AVX2 one where the processor has it, else null.

@@ -62,6 +62,10 @@ LinearRow4U8Fn WideRow4U8(LinearRow4U8Fn own, bool convex) {
     return !WideRows() ? own : convex ? ResizeLinearRow4ChU8ConvexAvx2 : ResizeLinearRow4ChU8_Avx2;
 }
 
+LinearRowPairU8Fn WideRowPairU8(int channels) {
+    return !WideRows() ? nullptr : channels == 4 ? ResizeLinearRowPair4ChU8ConvexAvx2 : ResizeLinearRowPair3ChU8ConvexAvx2;
+}
+
 LinearColumnU8Fn WideBoundedColumnU8() { return WideRows() ? ResizeLinearColumnU8BoundedAvx2 : nullptr; }
 
 LinearRow3U8Fn WideRow3U8(LinearRow3U8Fn own, bool convex) {

@@ -41,6 +41,23 @@ inline bool ColumnOfBoundedRows(T*, std::uint32_t, W, const B*, const B*) {
     return false;
 }
 
+// Both new rows of a destination row filtered and blended in one pass where it
+// applies (8-bit rows of 3 or 4 channels, as ColumnOfBoundedRows); false where
+// the ring must run the passes apart. The buffers are left undefined.
+inline bool RowPairOfBoundedRows(int channels, const std::uint8_t* srcTop, const std::uint8_t* srcBottom,
+                                 std::uint32_t n, const std::int32_t* co, const std::int16_t* cw, std::uint16_t w,
+                                 std::uint8_t* d, std::int16_t* top, std::int16_t* bottom) {
+    static const LinearRowPairU8Fn wide4 = WideRowPairU8(4), wide3 = WideRowPairU8(3);
+    const LinearRowPairU8Fn wide = channels == 4 ? wide4 : wide3;
+    if (w > 16384 || !wide) return false;
+    wide(srcTop, srcBottom, n, co, cw, w, d, top, bottom);
+    return true;
+}
+template <class T, class W, class CW, class B>
+inline bool RowPairOfBoundedRows(int, const T*, const T*, std::uint32_t, const std::int32_t*, const CW*, W, T*, B*, B*) {
+    return false;
+}
+
 // Copies, for destination row i and column k, the pixel at
 // src + rowTable[i] + colTable[k]: Channels elements, destination pixels
 // pixelStride (3 channels), 4 or 1 elements apart.
@@ -73,10 +90,19 @@ inline void LinearRing(const T* s, T* d, int srcStep, int dstStep, int m, const 
         const std::int32_t o = rowTable[i];
         const bool ahead = srcStep >= 1 ? o > held : o < held;
         if (ahead) {
-            ops.Filter(s + o + srcStep, top);
             const bool beyond = srcStep >= 1 ? static_cast<std::int64_t>(held) + srcStep < o
                                              : o < static_cast<std::int64_t>(held) + srcStep;
+            // Both rows new and neither needed by the next destination row
+            // (shrinking by two or more): no need to hold them.
+            const bool passing = beyond && (i + 1 == m || (srcStep >= 1 ? static_cast<std::int64_t>(o) + srcStep < rowTable[i + 1]
+                                                                         : rowTable[i + 1] < static_cast<std::int64_t>(o) + srcStep));
+            if (passing && ops.CombineNew(d, rowWeights + i, s + o, s + o + srcStep, top, bottom)) {
+                held = o;
+                continue;
+            }
+            // Both rows new: read them in memory order.
             if (beyond) ops.Filter(s + o, bottom);
+            ops.Filter(s + o + srcStep, top);
             B* t = top;
             top = bottom;
             bottom = t;
@@ -113,6 +139,11 @@ inline void LinearRing(const T* s, T* d, int srcStep, int dstStep, int m, const 
                 COL34(d, n, *w, top, bottom);                                                                         \
             }                                                                                                         \
         }                                                                                                             \
+        bool CombineNew(T* d, const RowW* w, const T* srcTop, const T* srcBottom, B* top, B* bottom) const {           \
+            return convex && pixelStride == channels &&                                                               \
+                   RowPairOfBoundedRows(channels, srcTop, srcBottom, static_cast<std::uint32_t>(n), co, cw, *w, d, top,  \
+                                        bottom);                                                                      \
+        }                                                                                                             \
     };                                                                                                                \
     struct Family##1Ch##Tag##V {                                                                                        \
         const std::int32_t* co;                                                                                       \
@@ -124,6 +155,7 @@ inline void LinearRing(const T* s, T* d, int srcStep, int dstStep, int m, const 
             const std::uint32_t count = static_cast<std::uint32_t>(n);                                                \
             if (!convex || !ColumnOfBoundedRows(d, count, *w, top, bottom)) COL(d, count, WARG w, top, bottom);       \
         }                                                                                                             \
+        bool CombineNew(T*, const RowW*, const T*, const T*, B*, B*) const { return false; }                          \
     };                                                                                                                \
     }                                                                                                                 \
     int Resize##Family##PlaneNCh##Tag##_##V(const void* src, void* dst, int srcStep, int dstStep, int n, int m,           \
