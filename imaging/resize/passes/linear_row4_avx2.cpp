@@ -202,6 +202,32 @@ inline bool EvenRun(const std::int32_t* co, int k, int step) {
     return _mm256_movemask_epi8(_mm256_cmpeq_epi32(c, run)) == -1;
 }
 
+// Byte selectors pairing, in each lane, the left byte of every channel with
+// its right one `apart` bytes on: the pixels at b and b + stride (four
+// channels: both pixels of an 8-byte group; three: stride 6, the rest zero).
+inline __m256i PairBytes(int b, int apart, int channels, int stride) {
+    alignas(32) char sel[32];
+    for (int lane = 0; lane < 2; ++lane)
+        for (int i = 0; i < 8; ++i) {
+            const int p = i / channels, c = i % channels;
+            const bool used = p < 2 && (channels == 4 || i < 6);
+            sel[16 * lane + 2 * i] = static_cast<char>(used ? b + p * stride + c : -128);
+            sel[16 * lane + 2 * i + 1] = static_cast<char>(used ? b + p * stride + c + apart : -128);
+        }
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(sel));
+}
+
+// ConvexRowValues of left-right byte pairs (as PairBytes lays them out) with
+// w2 = 2w saturated to 32767: 64 (r - l) and 64 l each come from one
+// multiply-add, and ((r - l) w + 128) >> 8 is the rounded high product of
+// 64 (r - l) and 2w, or of 64 (r - l) and 32767 for w = 16384 (both 64 (r - l),
+// as |64 (r - l)| <= 16320).
+inline __m256i PairedRowValues(__m256i pairs, __m256i w2) {
+    const __m256i d = _mm256_maddubs_epi16(pairs, _mm256_set1_epi16(0x40C0));  // bytes -64, 64
+    const __m256i l = _mm256_maddubs_epi16(pairs, _mm256_set1_epi16(0x0040));  // bytes 64, 0
+    return _mm256_add_epi16(l, _mm256_mulhrs_epi16(d, w2));
+}
+
 // Both rows' passes and the column pass in one: `steps` blends runs of pixels
 // straight from the source rows and says where it stopped; the rest goes
 // through the buffers.
@@ -224,10 +250,12 @@ void ResizeLinearRowPair4ChU8ConvexAvx2(const std::uint8_t* srcTop, const std::u
                                         const std::int32_t* co, const std::int16_t* cw, std::uint16_t weight,
                                         std::uint8_t* d, std::int16_t* top, std::int16_t* bottom) {
     const auto steps = [&](const std::uint8_t* rowTop, const std::uint8_t* rowBottom, int n, int, __m256i w2) {
-        const __m256i leftBytes = WidenFour(0), rightBytes = WidenFour(4);
+        const __m256i pairBytes = PairBytes(0, 4, 4, 8);
+        auto rowValues = [&](__m256i x, __m256i w) { return PairedRowValues(_mm256_shuffle_epi8(x, pairBytes), w); };
         int k = 0;
         for (; k + 8 <= n; k += 8) {
             const __m256i w0 = FourWeights(cw + 2 * k), w1 = FourWeights(cw + 2 * k + 8);
+            const __m256i w20 = _mm256_adds_epi16(w0, w0), w21 = _mm256_adds_epi16(w1, w1);
             __m256i t0, t1, b0, b1;
             if (EvenRun(co, k, 8)) {  // halving: eight pixel pairs in 64 bytes
                 const std::uint8_t *t = rowTop + co[k], *b = rowBottom + co[k];
@@ -242,10 +270,8 @@ void ResizeLinearRowPair4ChU8ConvexAvx2(const std::uint8_t* srcTop, const std::u
                 b0 = LoadEightEach(rowBottom + c[0], rowBottom + c[1], rowBottom + c[2], rowBottom + c[3]);
                 b1 = LoadEightEach(rowBottom + c[4], rowBottom + c[5], rowBottom + c[6], rowBottom + c[7]);
             }
-            const __m256i v0 = BoundedColumn(ConvexRowValues(t0, leftBytes, rightBytes, w0),
-                                             ConvexRowValues(b0, leftBytes, rightBytes, w0), w2);
-            const __m256i v1 = BoundedColumn(ConvexRowValues(t1, leftBytes, rightBytes, w1),
-                                             ConvexRowValues(b1, leftBytes, rightBytes, w1), w2);
+            const __m256i v0 = BoundedColumn(rowValues(t0, w20), rowValues(b0, w20), w2);
+            const __m256i v1 = BoundedColumn(rowValues(t1, w21), rowValues(b1, w21), w2);
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * k), PackInOrder(v0, v1));
         }
         return k;
