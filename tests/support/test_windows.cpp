@@ -18,6 +18,24 @@ bool PumpMessagesUntil(const std::function<bool()>& done, DWORD timeoutMs) {
     }
 }
 
+bool PressKey(HWND window, WORD key) {
+    ::SetForegroundWindow(window);
+    ::SetFocus(window);
+    // The focus must have arrived before the input is queued: the system
+    // routes the keys to the foreground thread's focus window.
+    if (!PumpMessagesUntil([&] { return ::GetForegroundWindow() == window && ::GetFocus() == window; }, 10000))
+        return false;
+    INPUT input[2] = {};
+    for (INPUT& in : input) {
+        in.type = INPUT_KEYBOARD;
+        in.ki.wVk = key;
+        in.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
+        if (key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN) in.ki.dwFlags = KEYEVENTF_EXTENDEDKEY;
+    }
+    input[1].ki.dwFlags |= KEYEVENTF_KEYUP;
+    return ::SendInput(2, input, sizeof(INPUT)) == 2;
+}
+
 void RemoveFolderTree(const wchar_t* path) {
     // SHFileOperation wants a double-terminated list.
     std::wstring from(path);

@@ -1,5 +1,5 @@
 // Small helpers of the Windows tests: waiting for a condition while messages
-// flow, removing a folder with its content, and the program's pictures.
+// flow, real key presses, removing a folder with its content, and the program's pictures.
 #pragma once
 
 #include <windows.h>
@@ -8,6 +8,11 @@
 
 // Pumps this thread's messages until done() holds or the time is up (generous limits only).
 bool PumpMessagesUntil(const std::function<bool()>& done, DWORD timeoutMs);
+
+// Makes the window the focused foreground window and presses and releases the
+// key through the system's input queue (SendInput), as a keyboard does: hooks
+// and handlers see it once this thread pumps its messages.
+bool PressKey(HWND window, WORD key);
 
 // Removes the folder and everything in it; nothing happens when it is absent.
 void RemoveFolderTree(const wchar_t* path);

@@ -7,6 +7,9 @@
 namespace {
 
 constexpr unsigned kPanelNextPage = 6008, kPanelPrevPage = 6009, kPanelShowCam1 = 5104;
+// Enter goes to the panel's handler under an id none of its controls has yet,
+// so the panel decides what it means; today it changes nothing.
+constexpr unsigned kPanelEnter = 6002;
 
 bool EditHasFocus() {
     HWND focus = ::GetFocus();
@@ -59,6 +62,7 @@ bool CChildSetView_TabDlg_ObjSel::HotKey(WPARAM key) {
         case '2':
         case '3':
         case '4': ObjectsPanel().loadPreset(static_cast<int>(key - '0')); return true;
+        case VK_RETURN: ObjectsPanel().control(kPanelEnter); return true;
         case '6':
             ObjectsPanel().control(kPanelShowCam1);
             ObjectsPanel().syncSecondSourceBox();

@@ -330,7 +330,8 @@ TEST_F(ObjectsTabTest, HotKeysActOnReleasesAndRepeatsOnly) {
         {HC_ACTION, '2', kFirstPress, nullptr, 0},     {HC_ACTION, '2', kRelease, "loadPreset", 2},
         {HC_ACTION, '4', kRepeat, "loadPreset", 4},     {HC_NOREMOVE, '3', kRelease, nullptr, 0},
         {HC_ACTION, '6', kRelease, "control", 5104},    {HC_ACTION, '5', kRelease, nullptr, 0},
-        {HC_ACTION, VK_F2, kRelease, nullptr, 0},
+        {HC_ACTION, VK_F2, kRelease, nullptr, 0},      {HC_ACTION, VK_RETURN, kRelease, "control", 6002},
+        {HC_ACTION, VK_RETURN, kFirstPress, nullptr, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.key << " " << std::hex << c.flags);

@@ -1,7 +1,7 @@
 // A presentation imported on the objects page as a user does it (add button,
 // file dialog), exported by the registered SlideAutomation.exe into numbered
 // slide pictures, shown as the second video on the keying engine's canvas and
-// paged with the arrow keys through the real video panel.
+// paged with real arrow key presses through the real video panel.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -127,13 +127,24 @@ TEST_F(SlideImportTest, APresentationBecomesSlidesOnTheCanvasPagedByTheArrowKeys
     EXPECT_GT(RedSlidePixels(), 20000);
     EXPECT_LT(GreenSlidePixels(), 2000);
 
-    // The right arrow (a release) turns to slide 2 (green) through the panel.
+    // While the second source is shown, a real press of the right arrow (its
+    // release) turns to slide 2 (green) through the panel, the left one back.
     videoPanel->Panel().MarkSecondSourceShown();
-    CChildSetView_TabDlg_ObjSel::KeyboardHookProc(HC_ACTION, VK_RIGHT, LPARAM(0xC0000001));
-    EXPECT_EQ(page->GetCurrentSlide(), 2);
+    ASSERT_TRUE(PressKey(videoPanel->Window(), VK_RIGHT));
+    EXPECT_TRUE(PumpMessagesUntil([] { return page->GetCurrentSlide() == 2; }, 30000));
     EXPECT_EQ(page->m_strCurrentPicture, page->GetSlideFolder() + L"\\幻灯片2.JPG");
     EXPECT_GT(GreenSlidePixels(), 20000);
     EXPECT_LT(RedSlidePixels(), 2000);
+    ASSERT_TRUE(PressKey(videoPanel->Window(), VK_LEFT));
+    EXPECT_TRUE(PumpMessagesUntil([] { return page->GetCurrentSlide() == 1; }, 30000));
+    EXPECT_GT(RedSlidePixels(), 20000);
+    // Enter reaches the panel too and changes nothing there: the next arrow,
+    // queued behind it, still pages from slide 1 to slide 2.
+    ASSERT_TRUE(PressKey(videoPanel->Window(), VK_RETURN));
+    ASSERT_TRUE(PressKey(videoPanel->Window(), VK_RIGHT));
+    EXPECT_TRUE(PumpMessagesUntil([] { return page->GetCurrentSlide() == 2; }, 30000));
+    EXPECT_EQ(page->GetSecondSourceKind(), CChildSetView_TabDlg_ObjSel::kSlides);
+    EXPECT_TRUE(videoPanel->Panel().m_bShowCam1);
 
     // A second import of the same presentation finds its pictures: no server starts.
     ASSERT_TRUE(Import(SlideFixturePath(L"three_slides.pptx"), &serverSeen));
