@@ -51,11 +51,18 @@ bool EncodeExpressionSong(const std::string& path, const std::string& expression
     char source[512];
     snprintf(source, sizeof source, "aevalsrc=%s:s=%d:d=%g:c=%s", expression.c_str(), sampleRate, seconds,
              layout.c_str());
-    std::string log;
     // No ID3v2 tag: the tests add the tags they want themselves.
-    return RunFfmpeg("-f lavfi -i \"" + std::string(source) + "\" " + codecOptions + " -id3v2_version 0 \"" + path +
-                         "\"",
-                     &log);
+    const std::string arguments =
+        "-f lavfi -i \"" + std::string(source) + "\" " + codecOptions + " -id3v2_version 0 \"" + path + "\"";
+    // On a loaded machine the encoder has failed once in a while without a
+    // cause that repeats: try a second time, and log what it said.
+    std::string log;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        log.clear();
+        if (RunFfmpeg(arguments, &log)) return true;
+        std::fprintf(stderr, "ffmpeg failed for %s:\n%s\n", path.c_str(), log.c_str());
+    }
+    return false;
 }
 
 bool EncodeToneSong(const std::string& path, double seconds, int sampleRate, const std::string& codecOptions,
