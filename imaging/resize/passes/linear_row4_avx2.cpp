@@ -30,52 +30,63 @@ inline __m256i LoadEightEach(const std::uint8_t* a, const std::uint8_t* b, const
 
 // With weights (16384 - w, w), 0 <= w <= 16384, the row value is
 //   (l * (16384 - w) + r * w + 128) >> 8 = 64 l + (((r - l) * w + 128) >> 8),
-// and ((r - l) * w + 128) >> 8 is the rounded high product of 128 (r - l) and w
-// (_mm256_mulhrs_epi16): the same values with 16-bit lanes throughout.
-// Each 8-byte group holds the left pixel at byte `left` and the right at `right`
-// (four pixels a register, two a lane); the weights w of the four pixels, each
-// in the four 16-bit lanes of its pixel.
-inline __m256i ConvexRowValues(__m256i x, __m256i leftBytes, __m256i rightBytes, __m256i w) {
-    const __m256i l = _mm256_shuffle_epi8(x, leftBytes), r = _mm256_shuffle_epi8(x, rightBytes);
-    const __m256i d = _mm256_slli_epi16(_mm256_sub_epi16(r, l), 7);
-    return _mm256_add_epi16(_mm256_slli_epi16(l, 6), _mm256_mulhrs_epi16(d, w));
+// the same values with 16-bit lanes throughout.
+
+// Byte selectors pairing, in each lane, the left byte of every channel with
+// its right one `apart` bytes on: the pixels at b and b + stride (four
+// channels: both pixels of an 8-byte group; three: stride 6, the rest zero).
+inline __m256i PairBytes(int b, int apart, int channels, int stride) {
+    alignas(32) char sel[32];
+    for (int lane = 0; lane < 2; ++lane)
+        for (int i = 0; i < 8; ++i) {
+            const int p = i / channels, c = i % channels;
+            const bool used = p < 2 && (channels == 4 || i < 6);
+            sel[16 * lane + 2 * i] = static_cast<char>(used ? b + p * stride + c : -128);
+            sel[16 * lane + 2 * i + 1] = static_cast<char>(used ? b + p * stride + c + apart : -128);
+        }
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(sel));
 }
 
-// The right weights of four pixels, each in the four 16-bit lanes of its pixel.
+// The row values of left-right byte pairs (as PairBytes lays them out), w2
+// holding 2w saturated to 32767: 64 (r - l) and 64 l each come from one
+// multiply-add, and ((r - l) w + 128) >> 8 is the rounded high product of
+// 64 (r - l) and 2w (_mm256_mulhrs_epi16), or of 64 (r - l) and 32767 for
+// w = 16384 (both 64 (r - l), as |64 (r - l)| <= 16320).
+inline __m256i PairedRowValues(__m256i pairs, __m256i w2) {
+    const __m256i d = _mm256_maddubs_epi16(pairs, _mm256_set1_epi16(0x40C0));  // bytes -64, 64
+    const __m256i l = _mm256_maddubs_epi16(pairs, _mm256_set1_epi16(0x0040));  // bytes 64, 0
+    return _mm256_add_epi16(l, _mm256_mulhrs_epi16(d, w2));
+}
+
+inline __m256i PairedRowValues(__m256i x, __m256i pairBytes, __m256i w2) {
+    return PairedRowValues(_mm256_shuffle_epi8(x, pairBytes), w2);
+}
+
+// The doubled right weights (saturated) of four pixels, each in the four 16-bit lanes of its pixel.
 inline __m256i FourWeights(const std::int16_t* cw) {
-    return _mm256_shuffle_epi8(
+    const __m256i w = _mm256_shuffle_epi8(
         _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cw))),
         _mm256_setr_epi8(2, 3, 2, 3, 2, 3, 2, 3, 6, 7, 6, 7, 6, 7, 6, 7, 10, 11, 10, 11, 10, 11, 10, 11, 14, 15, 14, 15,
                          14, 15, 14, 15));
-}
-
-inline __m256i ConvexRowValues(__m256i x, __m256i leftBytes, __m256i rightBytes, const std::int16_t* cw) {
-    return ConvexRowValues(x, leftBytes, rightBytes, FourWeights(cw));
-}
-
-// Byte selectors widening bytes b..b+3 and b+8..b+11 of each lane to 16 bits.
-inline __m256i WidenFour(int b) {
-    const char z = -128;
-    const auto c = [](int v) { return static_cast<char>(v); };
-    return _mm256_setr_epi8(c(b), z, c(b + 1), z, c(b + 2), z, c(b + 3), z, c(b + 8), z, c(b + 9), z, c(b + 10), z,
-                            c(b + 11), z, c(b), z, c(b + 1), z, c(b + 2), z, c(b + 3), z, c(b + 8), z, c(b + 9), z,
-                            c(b + 10), z, c(b + 11), z);
+    return _mm256_adds_epi16(w, w);
 }
 
 // The row values of four-channel pixels k..k+3.
-inline __m256i ConvexRow4Group(const std::uint8_t* s, int k, const std::int32_t* co, const std::int16_t* cw) {
+inline __m256i ConvexRow4Group(const std::uint8_t* s, int k, const std::int32_t* co, const std::int16_t* cw,
+                               __m256i pairBytes) {
     const std::int32_t a = co[k];
     // Pixels two source pixels apart (halving) read one run of 32 bytes.
     const __m256i x = co[k + 1] == a + 8 && co[k + 2] == a + 16 && co[k + 3] == a + 24
                           ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + a))
                           : LoadEightEach(s + a, s + co[k + 1], s + co[k + 2], s + co[k + 3]);
-    return ConvexRowValues(x, WidenFour(0), WidenFour(4), cw + 2 * k);
+    return PairedRowValues(x, pairBytes, FourWeights(cw + 2 * k));
 }
 
 void ConvexRow4(const std::uint8_t* s, int n, const std::int32_t* co, const std::int16_t* cw, std::int16_t* out) {
+    const __m256i pairBytes = PairBytes(0, 4, 4, 8);
     int k = 0;
     for (; k + 4 <= n; k += 4)
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * k), ConvexRow4Group(s, k, co, cw));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * k), ConvexRow4Group(s, k, co, cw, pairBytes));
     ScalarRowN<std::uint8_t, std::int16_t, 4>(s, k, n, 4, co, cw, out);
 }
 
@@ -99,7 +110,7 @@ template <int Step>
 void ConvexRow3(const std::uint8_t* s, int from, int n, const std::int32_t* co, const std::int16_t* cw,
                 std::int16_t* out) {
     const int back = Step == 3 ? 2 : 0;
-    const __m256i leftBytes = WidenFour(back), rightBytes = WidenFour(back + Step);
+    const __m256i pairBytes = PairBytes(back, Step, 4, 8);
     // Four values a pixel, the fourth dropped: 12 bytes a lane, then 4 spare
     // that the next store overwrites, so a group runs while a pixel follows it.
     const __m256i drop = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13, -1, -1, -1, -1, 0, 1, 2, 3, 4, 5, 8, 9,
@@ -113,7 +124,7 @@ void ConvexRow3(const std::uint8_t* s, int from, int n, const std::int32_t* co, 
             continue;
         }
         const __m256i x = LoadEightEach(s + a - back, s + b - back, s + c - back, s + e - back);
-        const __m256i v = _mm256_shuffle_epi8(ConvexRowValues(x, leftBytes, rightBytes, cw + 2 * k), drop);
+        const __m256i v = _mm256_shuffle_epi8(PairedRowValues(x, pairBytes, FourWeights(cw + 2 * k)), drop);
         std::int16_t* o = out + 3 * k;
         _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm256_castsi256_si128(v));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 6), _mm256_extracti128_si256(v, 1));
@@ -172,15 +183,6 @@ void ResizeLinearRow3ChU8ConvexAvx2(const std::uint8_t* s, std::uint32_t n, int 
 
 namespace {
 
-// Byte selectors widening, in each lane, the bytes at b, b+1, b+2, b+6, b+7,
-// b+8 to six 16-bit values (two 3-byte pixels), the last two lanes zero.
-inline __m256i WidenSix(int b) {
-    const char z = -128;
-    const auto c = [](int v) { return static_cast<char>(v); };
-    return _mm256_setr_epi8(c(b), z, c(b + 1), z, c(b + 2), z, c(b + 6), z, c(b + 7), z, c(b + 8), z, z, z, z, z,
-                            c(b), z, c(b + 1), z, c(b + 2), z, c(b + 6), z, c(b + 7), z, c(b + 8), z, z, z, z, z);
-}
-
 // The right weights of pixels p and p + 1 of each lane's four, three lanes each.
 inline __m256i SixWeights(__m256i w, int p) {
     const auto c = [](int v) { return static_cast<char>(v); };
@@ -224,7 +226,8 @@ void ResizeLinearRowPair4ChU8ConvexAvx2(const std::uint8_t* srcTop, const std::u
                                         const std::int32_t* co, const std::int16_t* cw, std::uint16_t weight,
                                         std::uint8_t* d, std::int16_t* top, std::int16_t* bottom) {
     const auto steps = [&](const std::uint8_t* rowTop, const std::uint8_t* rowBottom, int n, int, __m256i w2) {
-        const __m256i leftBytes = WidenFour(0), rightBytes = WidenFour(4);
+        const __m256i pairBytes = PairBytes(0, 4, 4, 8);
+        auto rowValues = [&](__m256i x, __m256i w) { return PairedRowValues(x, pairBytes, w); };
         int k = 0;
         for (; k + 8 <= n; k += 8) {
             const __m256i w0 = FourWeights(cw + 2 * k), w1 = FourWeights(cw + 2 * k + 8);
@@ -242,10 +245,8 @@ void ResizeLinearRowPair4ChU8ConvexAvx2(const std::uint8_t* srcTop, const std::u
                 b0 = LoadEightEach(rowBottom + c[0], rowBottom + c[1], rowBottom + c[2], rowBottom + c[3]);
                 b1 = LoadEightEach(rowBottom + c[4], rowBottom + c[5], rowBottom + c[6], rowBottom + c[7]);
             }
-            const __m256i v0 = BoundedColumn(ConvexRowValues(t0, leftBytes, rightBytes, w0),
-                                             ConvexRowValues(b0, leftBytes, rightBytes, w0), w2);
-            const __m256i v1 = BoundedColumn(ConvexRowValues(t1, leftBytes, rightBytes, w1),
-                                             ConvexRowValues(b1, leftBytes, rightBytes, w1), w2);
+            const __m256i v0 = BoundedColumn(rowValues(t0, w0), rowValues(b0, w0), w2);
+            const __m256i v1 = BoundedColumn(rowValues(t1, w1), rowValues(b1, w1), w2);
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * k), PackInOrder(v0, v1));
         }
         return k;
@@ -260,7 +261,7 @@ void ResizeLinearRowPair3ChU8ConvexAvx2(const std::uint8_t* srcTop, const std::u
         // Pixels 0, 1 | 4, 5 of eight (two apart, six bytes) read from 16 bytes at
         // their first byte; pixels 2, 3 | 6, 7 from 16 bytes four before theirs, so
         // nothing past the eighth right pixel is read.
-        const __m256i leftA = WidenSix(0), rightA = WidenSix(3), leftB = WidenSix(4), rightB = WidenSix(7);
+        const __m256i pairA = PairBytes(0, 3, 3, 6), pairB = PairBytes(4, 3, 3, 6);
         // Twelve bytes a lane, then four that the next step overwrites.
         const __m256i compact = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13, -1, -1, -1, -1, 0, 1, 2, 3, 4, 5, 8,
                                                  9, 10, 11, 12, 13, -1, -1, -1, -1);
@@ -272,14 +273,15 @@ void ResizeLinearRowPair3ChU8ConvexAvx2(const std::uint8_t* srcTop, const std::u
                 VectorColumnU8OfBoundedRows(d + 3 * k, 24, w, top + 3 * k, bottom + 3 * k);
                 continue;
             }
-            const __m256i weights = LoadTwo16(reinterpret_cast<const std::uint8_t*>(cw + 2 * k),
-                                              reinterpret_cast<const std::uint8_t*>(cw + 2 * k + 8));
+            __m256i weights = LoadTwo16(reinterpret_cast<const std::uint8_t*>(cw + 2 * k),
+                                        reinterpret_cast<const std::uint8_t*>(cw + 2 * k + 8));
+            weights = _mm256_adds_epi16(weights, weights);
             const __m256i wA = SixWeights(weights, 0), wB = SixWeights(weights, 2);
             const std::uint8_t *t = rowTop + co[k], *b = rowBottom + co[k];
-            const __m256i vA = BoundedColumn(ConvexRowValues(LoadTwo16(t, t + 24), leftA, rightA, wA),
-                                             ConvexRowValues(LoadTwo16(b, b + 24), leftA, rightA, wA), w2);
-            const __m256i vB = BoundedColumn(ConvexRowValues(LoadTwo16(t + 8, t + 32), leftB, rightB, wB),
-                                             ConvexRowValues(LoadTwo16(b + 8, b + 32), leftB, rightB, wB), w2);
+            const __m256i vA = BoundedColumn(PairedRowValues(LoadTwo16(t, t + 24), pairA, wA),
+                                             PairedRowValues(LoadTwo16(b, b + 24), pairA, wA), w2);
+            const __m256i vB = BoundedColumn(PairedRowValues(LoadTwo16(t + 8, t + 32), pairB, wB),
+                                             PairedRowValues(LoadTwo16(b + 8, b + 32), pairB, wB), w2);
             const __m256i v = _mm256_shuffle_epi8(_mm256_packus_epi16(vA, vB), compact);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 3 * k), _mm256_castsi256_si128(v));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 3 * k + 12), _mm256_extracti128_si256(v, 1));
