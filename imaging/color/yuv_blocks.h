@@ -53,7 +53,7 @@ inline void ChromaBlock(__m128i sb, __m128i sg, __m128i sr, __m128i& u, __m128i&
 
 // 16 pixels (four registers of 4-byte pixels) to 32 bytes of 4:2:2 (out0: pairs 0-3, out1: pairs 4-7).
 inline void Encode422x16(__m128i p0, __m128i p1, __m128i p2, __m128i p3, __m128i& out0, __m128i& out1) {
-    Encode422Lanes<Yuv422Lanes128>::Encode16(p0, p1, p2, p3, out0, out1);
+    Encode422Lanes<SimdLanes128>::Encode16(p0, p1, p2, p3, out0, out1);
 }
 
 inline void Encode422x16(__m128i p0, __m128i p1, __m128i p2, __m128i p3, std::uint8_t* dst) {

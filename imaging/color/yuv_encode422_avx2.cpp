@@ -5,30 +5,16 @@
 
 namespace qelcutdisp {
 
-namespace {
-
-// Four pixels at p (lower lane) and at p + 64 (upper lane).
-inline __m256i LoadLanes(const std::uint8_t* p) {
-    return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
-                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 64)), 1);
-}
-
-inline void StoreLanes(std::uint8_t* d, __m256i v) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm256_castsi256_si128(v));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 32), _mm256_extracti128_si256(v, 1));
-}
-
-}  // namespace
-
 void EncodeRgba422Blocks_Avx2(const std::uint8_t* src, std::uint8_t* dst, int pixels) {
+    using L = SimdLanes256;
     for (int x = 0; x < pixels; x += 32) {
         const std::uint8_t* p = src + 4 * x;
-        __m256i out0, out1;
-        Encode422Lanes<Yuv422Lanes256>::Encode16(LoadLanes(p), LoadLanes(p + 16), LoadLanes(p + 32), LoadLanes(p + 48),
-                                                 out0, out1);
+        L::V out0, out1;
+        Encode422Lanes<L>::Encode16(L::Halves(p, p + 64), L::Halves(p + 16, p + 80), L::Halves(p + 32, p + 96),
+                                    L::Halves(p + 48, p + 112), out0, out1);
         std::uint8_t* d = dst + 2 * x;
-        StoreLanes(d, out0);
-        StoreLanes(d + 16, out1);
+        L::StoreHalves(d, d + 32, out0);
+        L::StoreHalves(d + 16, d + 48, out1);
     }
 }
 

@@ -5,51 +5,10 @@
 // register width's) translation unit.
 #pragma once
 
-#include "core/simd_isa.h"
+#include "core/simd_lanes.h"
 
 namespace qelcutdisp {
 namespace {
-
-// The operations on one register width.
-struct Yuv422Lanes128 {
-    using V = __m128i;
-    static V Zero() { return _mm_setzero_si128(); }
-    static V Set16(int v) { return _mm_set1_epi16(static_cast<short>(v)); }
-    static V UnpackLo8(V a, V b) { return _mm_unpacklo_epi8(a, b); }
-    static V UnpackHi8(V a, V b) { return _mm_unpackhi_epi8(a, b); }
-    static V UnpackLo16(V a, V b) { return _mm_unpacklo_epi16(a, b); }
-    static V UnpackHi16(V a, V b) { return _mm_unpackhi_epi16(a, b); }
-    static V UnpackLo32(V a, V b) { return _mm_unpacklo_epi32(a, b); }
-    static V UnpackHi32(V a, V b) { return _mm_unpackhi_epi32(a, b); }
-    static V Add16(V a, V b) { return _mm_add_epi16(a, b); }
-    static V Sub16(V a, V b) { return _mm_sub_epi16(a, b); }
-    static V MulHiU16(V a, V b) { return _mm_mulhi_epu16(a, b); }
-    static V AvgU16(V a, V b) { return _mm_avg_epu16(a, b); }
-    static V PackUS16(V a, V b) { return _mm_packus_epi16(a, b); }
-    template <int N> static V Srl16(V a) { return _mm_srli_epi16(a, N); }
-    template <int N> static V Sra16(V a) { return _mm_srai_epi16(a, N); }
-};
-
-#if defined(__AVX2__)
-struct Yuv422Lanes256 {
-    using V = __m256i;
-    static V Zero() { return _mm256_setzero_si256(); }
-    static V Set16(int v) { return _mm256_set1_epi16(static_cast<short>(v)); }
-    static V UnpackLo8(V a, V b) { return _mm256_unpacklo_epi8(a, b); }
-    static V UnpackHi8(V a, V b) { return _mm256_unpackhi_epi8(a, b); }
-    static V UnpackLo16(V a, V b) { return _mm256_unpacklo_epi16(a, b); }
-    static V UnpackHi16(V a, V b) { return _mm256_unpackhi_epi16(a, b); }
-    static V UnpackLo32(V a, V b) { return _mm256_unpacklo_epi32(a, b); }
-    static V UnpackHi32(V a, V b) { return _mm256_unpackhi_epi32(a, b); }
-    static V Add16(V a, V b) { return _mm256_add_epi16(a, b); }
-    static V Sub16(V a, V b) { return _mm256_sub_epi16(a, b); }
-    static V MulHiU16(V a, V b) { return _mm256_mulhi_epu16(a, b); }
-    static V AvgU16(V a, V b) { return _mm256_avg_epu16(a, b); }
-    static V PackUS16(V a, V b) { return _mm256_packus_epi16(a, b); }
-    template <int N> static V Srl16(V a) { return _mm256_srli_epi16(a, N); }
-    template <int N> static V Sra16(V a) { return _mm256_srai_epi16(a, N); }
-};
-#endif
 
 template <class L>
 struct Encode422Lanes {
