@@ -3,6 +3,7 @@
 // variant's translation unit.
 #pragma once
 
+#include "color/yuv_encode422_lanes.h"
 #include "color/yuv_formulas.h"
 #include "core/simd_isa.h"
 
@@ -50,55 +51,9 @@ inline void ChromaBlock(__m128i sb, __m128i sg, __m128i sr, __m128i& u, __m128i&
     v = _mm_srai_epi16(_mm_add_epi16(v, Const16(Bias)), Shift);
 }
 
-// B, G and R of the even and of the odd pixels of 16 pixels (four registers of
-// 4-byte pixels), each value shifted left by 8 in a 16-bit lane, pixels in order.
-struct EvenOddPixels {
-    __m128i be, ge, re, bo, go, ro;
-};
-
-inline EvenOddPixels TransposePixels(__m128i p0, __m128i p1, __m128i p2, __m128i p3) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i t0 = _mm_unpacklo_epi8(p0, p1), t1 = _mm_unpackhi_epi8(p0, p1);
-    const __m128i t2 = _mm_unpacklo_epi8(p2, p3), t3 = _mm_unpackhi_epi8(p2, p3);
-    // Even pixels 0, 2, 4, 6 as B x4, G x4, R x4, x x4; odd pixels likewise.
-    const __m128i e0 = _mm_unpacklo_epi8(t0, t1), o0 = _mm_unpackhi_epi8(t0, t1);
-    const __m128i e1 = _mm_unpacklo_epi8(t2, t3), o1 = _mm_unpackhi_epi8(t2, t3);
-    const __m128i ebg = _mm_unpacklo_epi32(e0, e1), erx = _mm_unpackhi_epi32(e0, e1);
-    const __m128i obg = _mm_unpacklo_epi32(o0, o1), orx = _mm_unpackhi_epi32(o0, o1);
-    return {_mm_unpacklo_epi8(zero, ebg), _mm_unpackhi_epi8(zero, ebg), _mm_unpacklo_epi8(zero, erx),
-            _mm_unpacklo_epi8(zero, obg), _mm_unpackhi_epi8(zero, obg), _mm_unpacklo_epi8(zero, orx)};
-}
-
-// The block luma of eight pixels given as B, G, R shifted left by 8.
-inline __m128i LumaBlock8Shifted(__m128i b8, __m128i g8, __m128i r8) {
-    __m128i y = _mm_add_epi16(_mm_mulhi_epu16(r8, Const16(8422)), _mm_mulhi_epu16(g8, Const16(16515)));
-    y = _mm_add_epi16(_mm_add_epi16(y, _mm_mulhi_epu16(b8, Const16(3212))), Const16(2112));
-    return _mm_srli_epi16(y, 7);
-}
-
-// Pair sums times 32 (the operands of the chroma products) of values shifted left by 8:
-// the rounding average of two multiples of 256 is their exact half.
-inline __m128i PairSums32x(__m128i even8, __m128i odd8) { return _mm_srli_epi16(_mm_avg_epu16(even8, odd8), 2); }
-
-// 4:2:2 chroma (>> 6 after the bias 8200) of pair sums given times 32.
-inline void Chroma422(__m128i sb5, __m128i sg5, __m128i sr5, __m128i& u, __m128i& v) {
-    auto mul = [](__m128i x, int c) { return _mm_mulhi_epu16(x, Const16(c)); };
-    u = _mm_sub_epi16(_mm_sub_epi16(mul(sb5, 28770), mul(sr5, 9699)), mul(sg5, 19071));
-    v = _mm_sub_epi16(_mm_sub_epi16(mul(sr5, 28770), mul(sg5, 24117)), mul(sb5, 4653));
-    u = _mm_srai_epi16(_mm_add_epi16(u, Const16(8200)), 6);
-    v = _mm_srai_epi16(_mm_add_epi16(v, Const16(8200)), 6);
-}
-
 // 16 pixels (four registers of 4-byte pixels) to 32 bytes of 4:2:2 (out0: pairs 0-3, out1: pairs 4-7).
 inline void Encode422x16(__m128i p0, __m128i p1, __m128i p2, __m128i p3, __m128i& out0, __m128i& out1) {
-    const EvenOddPixels px = TransposePixels(p0, p1, p2, p3);
-    const __m128i y = _mm_packus_epi16(LumaBlock8Shifted(px.be, px.ge, px.re), LumaBlock8Shifted(px.bo, px.go, px.ro));
-    __m128i u, v;
-    Chroma422(PairSums32x(px.be, px.bo), PairSums32x(px.ge, px.go), PairSums32x(px.re, px.ro), u, v);
-    const __m128i uv = _mm_packus_epi16(u, v);
-    const __m128i yu = _mm_unpacklo_epi8(y, uv), yv = _mm_unpackhi_epi8(y, uv);  // even Y with U, odd Y with V
-    out0 = _mm_unpacklo_epi16(yu, yv);
-    out1 = _mm_unpackhi_epi16(yu, yv);
+    Encode422Lanes<SimdLanes128>::Encode16(p0, p1, p2, p3, out0, out1);
 }
 
 inline void Encode422x16(__m128i p0, __m128i p1, __m128i p2, __m128i p3, std::uint8_t* dst) {

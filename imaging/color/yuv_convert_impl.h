@@ -5,6 +5,7 @@
 #pragma once
 
 #include "color/yuv_blocks.h"
+#include "color/yuv_encode422_wide.h"
 #include "core/numeric.h"
 #include "core/prim_types.h"
 
@@ -20,16 +21,22 @@ struct PixelSource {
     }
 };
 
+// The leading blocks of a row: 16 pixels a step over a multiple of 32.
 template <class Isa, int Bytes>
-void EncodeRow422(const std::uint8_t* s, std::uint8_t* d, int width) {
+void Encode422Blocks(const std::uint8_t* s, std::uint8_t* d, int pixels) {
     using Src = PixelSource<Isa, Bytes>;
-    const int blocks16 = width & ~31;
-    int x = 0;
-    for (; x < blocks16; x += 16) {
+    for (int x = 0; x < pixels; x += 16) {
         const std::uint8_t* p = s + x * Bytes;
         Encode422x16(Src::Load4(p), Src::Load4(p + 4 * Bytes), Src::Load4(p + 8 * Bytes), Src::Load4(p + 12 * Bytes),
                      d + 2 * x);
     }
+}
+
+template <class Isa, int Bytes>
+void EncodeRow422(const std::uint8_t* s, std::uint8_t* d, int width, Encode422BlocksFn blocks) {
+    using Src = PixelSource<Isa, Bytes>;
+    int x = width & ~31;
+    blocks(s, d, x);
     if (width % 16 >= 8) {
         const std::uint8_t* p = s + x * Bytes;
         Encode422x8(Src::Load4(p), Src::Load4(p + 4 * Bytes), d + 2 * x);
@@ -53,10 +60,12 @@ void EncodeRow422(const std::uint8_t* s, std::uint8_t* d, int width) {
 }
 
 template <class Isa, int Bytes>
-PrimStatus EncodeTo422(const std::uint8_t* src, int srcStep, std::uint8_t* dst, int dstStep, RoiSize roi) {
+PrimStatus EncodeTo422(const std::uint8_t* src, int srcStep, std::uint8_t* dst, int dstStep, RoiSize roi,
+                       Encode422BlocksFn blocks = Encode422Blocks<Isa, Bytes>) {
     if (!src || !dst) return kStsNullPtrErr;
     if (roi.width < 2 || roi.height < 1) return kStsSizeErr;
-    for (int y = 0; y < roi.height; ++y, src += srcStep, dst += dstStep) EncodeRow422<Isa, Bytes>(src, dst, roi.width);
+    for (int y = 0; y < roi.height; ++y, src += srcStep, dst += dstStep)
+        EncodeRow422<Isa, Bytes>(src, dst, roi.width, blocks);
     return kStsOk;
 }
 
@@ -207,8 +216,9 @@ PrimStatus DecodeFrom420(const std::uint8_t* const planes[3], const int steps[3]
 }  // namespace qelcutdisp
 
 // The five named entries of one variant; HasAligned selects the aligned 4:2:0
-// decoder kernel (variants 1 to 3).
-#define QEL_DEFINE_COLOR_ENTRIES(V, Isa, HasAligned)                                                               \
+// decoder kernel (variants 1 to 3), RgbaBlocks the leading blocks of the 4-byte
+// 4:2:2 encoder.
+#define QEL_DEFINE_COLOR_ENTRIES(V, Isa, HasAligned, RgbaBlocks)                                                               \
     namespace qelcutdisp {                                                                                          \
     PrimStatus ConvertRgbToYuv422_##V(const std::uint8_t* src, int srcStep, std::uint8_t* dst, int dstStep,         \
                                       RoiSize roi) {                                                                \
@@ -216,7 +226,7 @@ PrimStatus DecodeFrom420(const std::uint8_t* const planes[3], const int steps[3]
     }                                                                                                               \
     PrimStatus ConvertRgbaToYuv422_##V(const std::uint8_t* src, int srcStep, std::uint8_t* dst, int dstStep,        \
                                        RoiSize roi) {                                                               \
-        return EncodeTo422<Isa, 4>(src, srcStep, dst, dstStep, roi);                                                \
+        return EncodeTo422<Isa, 4>(src, srcStep, dst, dstStep, roi, RgbaBlocks);                                             \
     }                                                                                                               \
     PrimStatus ConvertYuv422ToRgb_##V(const std::uint8_t* src, int srcStep, std::uint8_t* dst, int dstStep,         \
                                       RoiSize roi) {                                                                \

@@ -2,4 +2,4 @@
 #include "color/yuv_convert_impl.h"
 #include "primitives/primitives.h"
 
-QEL_DEFINE_COLOR_ENTRIES(V1, IsaSsse3, true)
+QEL_DEFINE_COLOR_ENTRIES(V1, IsaSsse3, true, (Encode422Blocks<IsaSsse3, 4>))

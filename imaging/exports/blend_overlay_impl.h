@@ -15,39 +15,18 @@
 #include <cstring>
 
 #include "core/simd_isa.h"
+#include "core/simd_lanes.h"
 #include "exports/blend_overlay.h"
 
 namespace qelcutdisp {
 namespace {
 
 // Sixteen pixels of each lane: the operations on one register width.
-struct Lanes128 {
-    using V = __m128i;
+struct Lanes128 : SimdLanes128 {
     static constexpr int kPixels = 16;
     static V Overlay(const std::uint8_t* o, int k) { return _mm_loadu_si128(reinterpret_cast<const V*>(o + 16 * k)); }
     static V Picture(const std::uint8_t* d, int k) { return _mm_loadu_si128(reinterpret_cast<const V*>(d + 16 * k)); }
     static void Store(std::uint8_t* d, int k, V v) { _mm_storeu_si128(reinterpret_cast<V*>(d + 16 * k), v); }
-    static V Splat(__m128i x) { return x; }
-    static V Zero() { return _mm_setzero_si128(); }
-    static bool All(V m) { return _mm_movemask_epi8(m) == 0xFFFF; }
-    static V Or(V a, V b) { return _mm_or_si128(a, b); }
-    static V And(V a, V b) { return _mm_and_si128(a, b); }
-    static V AndNot(V a, V b) { return _mm_andnot_si128(a, b); }
-    static V Add16(V a, V b) { return _mm_add_epi16(a, b); }
-    static V Sub16(V a, V b) { return _mm_sub_epi16(a, b); }
-    static V MulLo16(V a, V b) { return _mm_mullo_epi16(a, b); }
-    static V MulHiU16(V a, V b) { return _mm_mulhi_epu16(a, b); }
-    template <int N> static V Srl16(V a) { return _mm_srli_epi16(a, N); }
-    template <int N> static V Srl32(V a) { return _mm_srli_epi32(a, N); }
-    template <int N> static V ShrBytes(V a) { return _mm_srli_si128(a, N); }
-    template <int N> static V ShlBytes(V a) { return _mm_slli_si128(a, N); }
-    static V PackS32(V a, V b) { return _mm_packs_epi32(a, b); }
-    static V PackUS16(V a, V b) { return _mm_packus_epi16(a, b); }
-    static V CmpEq8(V a, V b) { return _mm_cmpeq_epi8(a, b); }
-    static V MinU8(V a, V b) { return _mm_min_epu8(a, b); }
-    static V MaxU8(V a, V b) { return _mm_max_epu8(a, b); }
-    static V UnpackLo8(V a, V b) { return _mm_unpacklo_epi8(a, b); }
-    static V UnpackHi8(V a, V b) { return _mm_unpackhi_epi8(a, b); }
 
     // Four 4-byte pixels as their 12 colour bytes in the low 12 bytes (the rest zero).
     static V Pack4To3(V x) {
@@ -77,40 +56,11 @@ struct Lanes128 {
 
 #if defined(__AVX2__)
 // Thirty-two pixels: pixels 0-15 in the lower lanes, 16-31 in the upper.
-struct Lanes256 {
-    using V = __m256i;
+struct Lanes256 : SimdLanes256 {
     static constexpr int kPixels = 32;
-    static V Halves(const std::uint8_t* lo, const std::uint8_t* hi) {
-        return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lo))),
-                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(hi)), 1);
-    }
     static V Overlay(const std::uint8_t* o, int k) { return Halves(o + 16 * k, o + 64 + 16 * k); }
     static V Picture(const std::uint8_t* d, int k) { return Halves(d + 16 * k, d + 48 + 16 * k); }
-    static void Store(std::uint8_t* d, int k, V v) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 16 * k), _mm256_castsi256_si128(v));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 48 + 16 * k), _mm256_extracti128_si256(v, 1));
-    }
-    static V Splat(__m128i x) { return _mm256_broadcastsi128_si256(x); }
-    static V Zero() { return _mm256_setzero_si256(); }
-    static bool All(V m) { return _mm256_movemask_epi8(m) == -1; }
-    static V Or(V a, V b) { return _mm256_or_si256(a, b); }
-    static V And(V a, V b) { return _mm256_and_si256(a, b); }
-    static V AndNot(V a, V b) { return _mm256_andnot_si256(a, b); }
-    static V Add16(V a, V b) { return _mm256_add_epi16(a, b); }
-    static V Sub16(V a, V b) { return _mm256_sub_epi16(a, b); }
-    static V MulLo16(V a, V b) { return _mm256_mullo_epi16(a, b); }
-    static V MulHiU16(V a, V b) { return _mm256_mulhi_epu16(a, b); }
-    template <int N> static V Srl16(V a) { return _mm256_srli_epi16(a, N); }
-    template <int N> static V Srl32(V a) { return _mm256_srli_epi32(a, N); }
-    template <int N> static V ShrBytes(V a) { return _mm256_srli_si256(a, N); }
-    template <int N> static V ShlBytes(V a) { return _mm256_slli_si256(a, N); }
-    static V PackS32(V a, V b) { return _mm256_packs_epi32(a, b); }
-    static V PackUS16(V a, V b) { return _mm256_packus_epi16(a, b); }
-    static V CmpEq8(V a, V b) { return _mm256_cmpeq_epi8(a, b); }
-    static V MinU8(V a, V b) { return _mm256_min_epu8(a, b); }
-    static V MaxU8(V a, V b) { return _mm256_max_epu8(a, b); }
-    static V UnpackLo8(V a, V b) { return _mm256_unpacklo_epi8(a, b); }
-    static V UnpackHi8(V a, V b) { return _mm256_unpackhi_epi8(a, b); }
+    static void Store(std::uint8_t* d, int k, V v) { StoreHalves(d + 16 * k, d + 48 + 16 * k, v); }
 
     static V Pack4To3(V x) {
         return _mm256_shuffle_epi8(x, Splat(_mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -128, -128, -128, -128)));

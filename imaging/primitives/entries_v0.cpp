@@ -1,6 +1,8 @@
 // Primitive entries of variant 0.
+#include "core/cpu_info.h"
 #include "core/simd_isa.h"
 #include "kernels/copy/copy_pixels3.h"
+#include "kernels/copy/reduce4to3_run.h"
 #include "kernels/threshold/threshold_bound.h"
 #include "primitives/entries_impl.h"
 
@@ -39,28 +41,38 @@ PrimStatus Expand3To4_V0(const std::uint8_t* src, int srcStep, std::uint8_t* dst
 
 // Bytes 0 to 2 of every pixel, four pixels at a time with SSE2 while a pixel
 // follows (whose bytes the group's two trailing zero bytes land on); sixteen at
-// a time in the body of the row, whose many small stores bound the speed.
+// a time in the body of the run, whose many small stores bound the speed.
+void Reduce4To3Run_Sse2(const std::uint8_t* src, std::uint8_t* dst, std::ptrdiff_t pixels) {
+    std::ptrdiff_t i = 0;
+    for (; pixels - i > 16; i += 16) {
+        const __m128i* px = reinterpret_cast<const __m128i*>(src + 4 * i);
+        const __m128i p0 = _mm_loadu_si128(px), p1 = _mm_loadu_si128(px + 1);
+        const __m128i p2 = _mm_loadu_si128(px + 2), p3 = _mm_loadu_si128(px + 3);
+        IsaSse2::Store4To3Loose(dst + 3 * i, p0);
+        IsaSse2::Store4To3Loose(dst + 3 * i + 12, p1);
+        IsaSse2::Store4To3Loose(dst + 3 * i + 24, p2);
+        IsaSse2::Store4To3Loose(dst + 3 * i + 36, p3);
+    }
+    for (; pixels - i > 4; i += 4)
+        IsaSse2::Store4To3Loose(dst + 3 * i, _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i)));
+    for (; i < pixels; ++i) {
+        dst[3 * i] = src[4 * i];
+        dst[3 * i + 1] = src[4 * i + 1];
+        dst[3 * i + 2] = src[4 * i + 2];
+    }
+}
+
+// Runs with 32-byte registers where the processor has AVX2; a contiguous
+// rectangle as one run, so that rows leave no short tails.
 PrimStatus Reduce4To3_V0(const std::uint8_t* src, int srcStep, std::uint8_t* dst, int dstStep, RoiSize roi) {
     if (const PrimStatus s = CheckCopyArgs(src, dst, roi)) return s;
-    for (int y = 0; y < roi.height; ++y, src += srcStep, dst += dstStep) {
-        int i = 0;
-        for (; roi.width - i > 16; i += 16) {
-            const __m128i* px = reinterpret_cast<const __m128i*>(src + 4 * i);
-            const __m128i p0 = _mm_loadu_si128(px), p1 = _mm_loadu_si128(px + 1);
-            const __m128i p2 = _mm_loadu_si128(px + 2), p3 = _mm_loadu_si128(px + 3);
-            IsaSse2::Store4To3Loose(dst + 3 * i, p0);
-            IsaSse2::Store4To3Loose(dst + 3 * i + 12, p1);
-            IsaSse2::Store4To3Loose(dst + 3 * i + 24, p2);
-            IsaSse2::Store4To3Loose(dst + 3 * i + 36, p3);
-        }
-        for (; roi.width - i > 4; i += 4)
-            IsaSse2::Store4To3Loose(dst + 3 * i, _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i)));
-        for (; i < roi.width; ++i) {
-            dst[3 * i] = src[4 * i];
-            dst[3 * i + 1] = src[4 * i + 1];
-            dst[3 * i + 2] = src[4 * i + 2];
-        }
+    static const Reduce4To3RunFn run = CpuHasAvx2() ? Reduce4To3Run_Avx2 : Reduce4To3Run_Sse2;
+    const std::ptrdiff_t width = roi.width;
+    if (srcStep == 4 * width && dstStep == 3 * width) {
+        run(src, dst, width * roi.height);
+        return kStsOk;
     }
+    for (int y = 0; y < roi.height; ++y, src += srcStep, dst += dstStep) run(src, dst, width);
     return kStsOk;
 }
 

@@ -2,11 +2,14 @@
 // four-to-three channel kernels: every variant against the plain formulas.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
+#include "core/cpu_info.h"
 #include "kernels/copy/channel_convert.h"
 #include "kernels/copy/copy_pixels3.h"
+#include "kernels/copy/reduce4to3_run.h"
 #include "kernels/threshold/threshold_bound.h"
 #include "primitives/primitives.h"
 #include "test_buffers.h"
@@ -223,6 +226,31 @@ TEST(ChannelConvert, ReduceThenExpandRestoresTheImage) {
         kExpandEntries[v](three.data(), 3 * 37, four.data(), 4 * 37, RoiSize{37, 5});
         EXPECT_EQ(four, image);
     }
+}
+
+// Every 32-pixel step, 8-pixel step and single-pixel tail; in place as well,
+// where each group must be read before its destination is written.
+TEST(ChannelConvert, WideReductionRunWritesTheBytesOfTheNarrowRun) {
+    if (!CpuHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+    std::mt19937 rng(8);
+    for (int pixels = 0; pixels <= 130; ++pixels)
+        for (int offset : {0, 3, 13}) {
+            const std::size_t n = static_cast<std::size_t>(pixels);
+            GuardedBuffer src(4 * n);
+            src.Randomize(rng);
+            CanaryBuffer narrow(3 * n, static_cast<std::size_t>(offset)), wide(3 * n, static_cast<std::size_t>(offset));
+            Reduce4To3Run_Sse2(src.data(), narrow.data(), pixels);
+            Reduce4To3Run_Avx2(src.data(), wide.data(), pixels);
+            ASSERT_EQ(wide.Contents(), narrow.Contents()) << pixels;
+            ASSERT_TRUE(narrow.Intact() && wide.Intact()) << pixels;
+            for (const Reduce4To3RunFn run : {Reduce4To3Run_Sse2, Reduce4To3Run_Avx2}) {
+                CanaryBuffer inPlace(4 * n, static_cast<std::size_t>(offset));
+                std::copy(src.data(), src.data() + 4 * n, inPlace.data());
+                run(inPlace.data(), inPlace.data(), pixels);
+                ASSERT_TRUE(std::equal(narrow.data(), narrow.data() + 3 * n, inPlace.data())) << pixels;
+                ASSERT_TRUE(inPlace.Intact()) << pixels;
+            }
+        }
 }
 
 TEST(ChannelConvert, SixteenBitKernelsMoveWholeValues) {

@@ -6,6 +6,8 @@
 #include <random>
 #include <vector>
 
+#include "color/yuv_encode422_wide.h"
+#include "core/cpu_info.h"
 #include "primitives/primitives.h"
 #include "test_buffers.h"
 #include "yuv_reference.h"
@@ -85,6 +87,24 @@ TEST(YuvExhaustive, AllColoursThrough422EncodersByBlockAndPairFormulas) {
     const auto rgba = AllColours(4);
     Expect422Matches(rgba, 4, 4096, kRgbaTo422);
     Expect422Matches(rgba, 4, 16, kRgbaTo422);
+}
+
+// The leading blocks of a 4-byte 4:2:2 row, as variant 0 takes them from
+// 32-byte registers: the bytes of its 16-byte blocks at every alignment.
+TEST(YuvWide, RgbaBlocksGiveTheBytesOfTheNarrowBlocks) {
+    if (!CpuHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+    std::mt19937 rng(31);
+    for (const int pixels : {0, 32, 64, 96, 1056, 1920})
+        for (int offset : {0, 1, 16, 30}) {
+            const std::size_t n = static_cast<std::size_t>(pixels);
+            GuardedBuffer src(4 * n);
+            src.Randomize(rng);
+            CanaryBuffer narrow(2 * n, static_cast<std::size_t>(offset)), wide(2 * n, static_cast<std::size_t>(offset));
+            EncodeRgba422Blocks_Sse2(src.data(), narrow.data(), pixels);
+            EncodeRgba422Blocks_Avx2(src.data(), wide.data(), pixels);
+            ASSERT_EQ(wide.Contents(), narrow.Contents()) << pixels << " " << offset;
+            ASSERT_TRUE(narrow.Intact() && wide.Intact()) << pixels << " " << offset;
+        }
 }
 
 TEST(YuvExhaustive, AllColoursThrough420EncoderByBlockAndPairFormulas) {
