@@ -246,7 +246,8 @@ TEST_F(ClipPlayerTest, ControlsReachTheMediaPlayerAndStopEndsDeliveryBeforeItRet
     ASSERT_TRUE(WaitFor([&] { return Recorded().Count() >= 1; }));
     ASSERT_TRUE(DeliveryRests());
     EXPECT_EQ(std::vector<int>{20}, Indexes());
-    EXPECT_EQ(21, player.GetPosition());
+    // The position moves on just after the frame is handed over.
+    EXPECT_TRUE(WaitFor([&] { return player.GetPosition() == 21; })) << player.GetPosition();
     EXPECT_TRUE(player.Resume());
     ASSERT_TRUE(WaitFor([&] { return Recorded().Count() >= 3; }));
     EXPECT_EQ(21, Indexes()[1]);
