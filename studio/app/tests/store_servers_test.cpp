@@ -2,7 +2,8 @@
 // runner starts the servers and a headless Chromium): the store's page, a login
 // from the main window's login area, a material downloaded, unpacked and applied
 // to the canvas, and after a restart the page knowing what is present; and,
-// with the store out of reach, the studio's own page with a retry that loads it.
+// with the store out of reach, the studio's own page with a retry that loads it;
+// with no browser to be had, the tab's own notice.
 #include <gtest/gtest.h>
 
 #include <winsock2.h>
@@ -220,3 +221,25 @@ TEST_F(StoreWithServers, AnUnreachableStoreShowsTheStudiosPageWithARetry) {
 }
 
 }  // namespace
+
+TEST_F(StoreWithServers, WithoutABrowserTheTabSaysSo) {
+    apptest::SetSetting(L"Browser", L"Endpoint", L"");
+    apptest::SetSetting(L"Browser", L"Program", L"C:\\no\\such\\browser.exe");
+    ASSERT_TRUE(studio.Start());
+    ::SetWindowPos(studio.Main(), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    HWND tab = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (tab = studio.StoreTab()) != nullptr && ::IsWindowVisible(tab); }, 60));
+    RECT client;
+    ::GetClientRect(tab, &client);
+    const apptest::DrawnText title{L"无法打开素材商城", L"微软雅黑", 160, RGB(0xFF, 0xFF, 0xFF), RGB(0x1D, 0x1D, 0x1D),
+                                   DT_CENTER | DT_SINGLELINE | DT_NOPREFIX};
+    const apptest::DrawnText hint{L"浏览器组件未能启动。请安装 Chrome、Edge 或 Chromium，然后重新启动工作室。", L"微软雅黑", 110,
+                                  RGB(0xA5, 0xA5, 0xA5), RGB(0x1D, 0x1D, 0x1D), DT_CENTER | DT_WORDBREAK | DT_NOPREFIX};
+    const RECT titleAt = {20, 120, client.right - 20, 150}, hintAt = {40, 165, client.right - 40, 225};
+    EXPECT_TRUE(WaitFor([&] { return apptest::TextMatch(tab, titleAt, title) > 0.9; }, 30))
+        << apptest::TextMatch(tab, titleAt, title);
+    EXPECT_GT(apptest::TextMatch(tab, hintAt, hint), 0.9);
+    EXPECT_EQ(nullptr, studio.Browser());
+    videotest::SaveScreenshot("store_no_browser.png");
+    EXPECT_TRUE(studio.Close());
+}
