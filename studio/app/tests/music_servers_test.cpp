@@ -152,7 +152,7 @@ TEST_F(MusicWithServers, ListsPagesSearchesDownloadsAndPlaysASongWithItsLyric) {
         << NoticeMatch(list, L"没有找到与“qqqq”相符的歌曲");
     videotest::SaveScreenshot("music_tab_nothing_found.png");
     EXPECT_TRUE(SearchShows(edit, list, L"xi'an", 1));
-    EXPECT_LT(NoticeMatch(list, L"没有找到与“xi'an”相符的歌曲"), 0.2);
+    EXPECT_TRUE(WaitFor([&] { return NoticeMatch(list, L"没有找到与“qqqq”相符的歌曲") < 0.2; }, 10)) << "the notice stays";
     ASSERT_TRUE(SearchShows(edit, list, L"wxxc", 1));
 
     // The song is not here yet: the pick offers to download it.

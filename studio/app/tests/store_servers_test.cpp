@@ -236,9 +236,9 @@ TEST_F(StoreWithServers, WithoutABrowserTheTabSaysSo) {
     const apptest::DrawnText hint{L"浏览器组件未能启动。请确认已安装 Chrome、Edge 或 Chromium，然后重新启动工作室。", L"微软雅黑", 110,
                                   RGB(0xA5, 0xA5, 0xA5), RGB(0x1D, 0x1D, 0x1D), DT_CENTER | DT_WORDBREAK | DT_NOPREFIX};
     const RECT titleAt = {20, 120, client.right - 20, 150}, hintAt = {40, 165, client.right - 40, 225};
-    EXPECT_TRUE(WaitFor([&] { return apptest::TextMatch(tab, titleAt, title) > 0.9; }, 30))
-        << apptest::TextMatch(tab, titleAt, title);
-    EXPECT_GT(apptest::TextMatch(tab, hintAt, hint), 0.9);
+    EXPECT_TRUE(WaitFor([&] {
+        return apptest::TextMatch(tab, titleAt, title) > 0.9 && apptest::TextMatch(tab, hintAt, hint) > 0.9;
+    }, 30)) << apptest::TextMatch(tab, titleAt, title) << " " << apptest::TextMatch(tab, hintAt, hint);
     EXPECT_EQ(nullptr, studio.Browser());
     videotest::SaveScreenshot("store_no_browser.png");
     EXPECT_TRUE(studio.Close());
