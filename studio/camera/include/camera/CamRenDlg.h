@@ -121,11 +121,14 @@ private:
     void RunAutomaticKey();
     void PlaceControls();
     void ShowPictureAsFirstVideo(const CString& path);
+    // Writes the seven slider positions to the settings file, once.
+    void SaveKeyParameters();
 
     ColourCurves m_curves;
     DeviceWatcher m_watcher;
     CBrush m_brEdit;
     bool m_bInitialised = false;
+    bool m_bKeyValuesSaved = false;
     CSize m_regionSize;
 };
 
