@@ -25,10 +25,13 @@ constexpr int kCanvasHeight = 1920;
 constexpr DWORD kOpenMediaFlags = 0x80000E;
 constexpr ULONGLONG kLowSpaceMB = 300;
 
-// The entry of the list box's selection; false when nothing valid is selected.
-bool SelectedEntry(CComboBox& list, int* index, CString* entry) {
-    *index = list.GetCurSel();
-    return *index >= 0 && CaptureDeviceList().Entry(*index, entry);
+// The entry the selected item stands for (its tag); false when nothing valid
+// is selected.
+bool SelectedEntry(CComboBox& list, DWORD_PTR* tag, CString* entry) {
+    const int index = list.GetCurSel();
+    if (index < 0) return false;
+    *tag = list.GetItemData(index);
+    return *tag != DWORD_PTR(CB_ERR) && CaptureDeviceList().TaggedEntry(*tag, entry);
 }
 
 void ClearSelection(CComboBox& list) {
@@ -39,9 +42,9 @@ void ClearSelection(CComboBox& list) {
 }  // namespace
 
 void CCamRenDlg::OnCamera1Changed() {
-    int index;
+    DWORD_PTR tag;
     CString entry;
-    if (!SelectedEntry(m_cboCamera1, &index, &entry)) return;
+    if (!SelectedEntry(m_cboCamera1, &tag, &entry)) return;
     if (!IsNetworkEntry(entry)) {
         g_firstVideoPlayer.Editor().pause_editor();
         ::Sleep(100);
@@ -57,15 +60,15 @@ void CCamRenDlg::OnCamera1Changed() {
         m_strFirstNdiSource.Empty();
     } else {
         LIBQCAP_DESTROY(kFirstVideoSlot);
-        PostMessage(WM_OPEN_NDI_SOURCE, 1, index);
+        PostMessage(WM_OPEN_NDI_SOURCE, 1, LPARAM(tag));
     }
     m_watcher.RequestPause();
 }
 
 void CCamRenDlg::OnCamera2Changed() {
-    int index;
+    DWORD_PTR tag;
     CString entry;
-    if (!SelectedEntry(m_cboCamera2, &index, &entry)) return;
+    if (!SelectedEntry(m_cboCamera2, &tag, &entry)) return;
     g_secondVideoPlayer.Editor().pause_editor();
     ::Sleep(100);
     if (g_pObjectsTabLink != nullptr) g_pObjectsTabLink->SetSecondSourceKind(1);
@@ -80,7 +83,7 @@ void CCamRenDlg::OnCamera2Changed() {
         WriteSetting(setting::kCamIndex1, path);
     } else {
         LIBQCAP_DESTROY(kSecondVideoSlot);
-        PostMessage(WM_OPEN_NDI_SOURCE, 2, index);
+        PostMessage(WM_OPEN_NDI_SOURCE, 2, LPARAM(tag));
     }
 }
 
@@ -88,7 +91,7 @@ void CCamRenDlg::OnCamera1DropDown() { m_watcher.Resume(); }
 
 LRESULT CCamRenDlg::OnOpenNdiSource(WPARAM wParam, LPARAM lParam) {
     CString entry;
-    if ((wParam != 1 && wParam != 2) || !CaptureDeviceList().Entry(static_cast<int>(lParam), &entry) ||
+    if ((wParam != 1 && wParam != 2) || !CaptureDeviceList().TaggedEntry(DWORD_PTR(lParam), &entry) ||
         !IsNetworkEntry(entry))
         return 0;
     const CString source = NetworkSourcePath(entry);
