@@ -1,7 +1,6 @@
 // Bringing a clip into the program's folder: copied as it is when the media
 // player takes it that way, else transcoded by ffmpeg.exe.
 #include "FFMediaInfoReader.h"
-#include "ansi_text.h"
 #include "media_import.h"
 #include "process/command_line.h"
 
@@ -17,7 +16,8 @@ struct ClipFacts {
 
 bool ProbeClip(const CString& source, ClipFacts* facts) {
     FFMediaInfoReader reader;
-    if (reader.Open(ToThreadAnsi(source)) != 1) return false;
+    // The wide path: a name outside the ANSI code page is found as well.
+    if (reader.Open(source.GetString()) != 1) return false;
     facts->width = reader.GetWidth();
     facts->height = reader.GetHeight();
     facts->channels = reader.GetChannels();

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "ansi_text.h"
 #include "camera/device_list.h"
 #include "camera/engine_calls.h"
 #include "capture_slots.h"
@@ -110,16 +111,24 @@ void CCamRenDlg::OpenMediaAsFirstVideo() {
                        TRUE);
     g_nSelectMode = kSelectSecondVideo;
     if (dialog.DoModal() != IDOK) return;
-    LIBQCAP_STOP(kFirstVideoSlot);
-    g_firstVideoPlayer.Stop();
-    m_strFirstNdiSource.Empty();
     const CString path = dialog.GetPathName();
     const int dot = path.ReverseFind(L'.');
     CString extension = dot >= 0 ? path.Mid(dot) : CString();
     extension.MakeLower();
+    const bool clip = extension == L".mpg" || extension == L".mp4" || extension == L".mov";
+    // The media player opens paths in the ANSI code page only: a clip named
+    // outside it would stop the camera for nothing.
+    if (clip && !FitsCodePage(path)) {
+        ::MessageBoxW(m_hWnd, L"文件名含有系统编码不支持的字符，无法播放，请改名后再试：\n" + path, L"提示",
+                      MB_OK | MB_ICONWARNING);
+        return;
+    }
+    LIBQCAP_STOP(kFirstVideoSlot);
+    g_firstVideoPlayer.Stop();
+    m_strFirstNdiSource.Empty();
     if (extension == L".png" || extension == L".bmp" || extension == L".jpg") {
         ShowPictureAsFirstVideo(path);
-    } else if (extension == L".mpg" || extension == L".mp4" || extension == L".mov") {
+    } else if (clip) {
         g_firstVideoPlayer.Open(path, true, true, VIDEO_FMT_YUYV422);
     }
 }
