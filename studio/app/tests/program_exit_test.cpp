@@ -1,5 +1,6 @@
 // Qelmora-Video.exe started, changed, ended through its own close question and
-// started again, as a person does: what it keeps across the exit.
+// started again, as a person does: what it keeps across the exit, and what it
+// leaves behind.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "media_fixture.h"
 #include "program_folder.h"
 #include "test_windows.h"
 
@@ -181,6 +183,43 @@ TEST_F(ProgramExit, KeyingValuesSurviveAnExitAndAStart) {
     }, 30)) << "the strength edit shows " << testing::PrintToString(std::wstring(shown));
     EXPECT_EQ(300, int(::SendMessageW(::GetDlgItem(camera, 5022), TBM_GETPOS, 0, 0)));
     Exit();
+}
+
+// A clip import whose transcoder still runs at the exit: the transcoder ends
+// with the program and no unfinished clip is left for the next start to list.
+TEST_F(ProgramExit, AnImportEndsWithTheProgramAndLeavesNoUnfinishedClip) {
+    ASSERT_TRUE(::CopyFileW(apptest::HelperProgram().c_str(), L"ffmpeg.exe", FALSE));
+    testmedia::ClipRecipe recipe;
+    recipe.video_codec = "mpeg4";
+    recipe.width = 320;
+    recipe.height = 240;
+    recipe.frames = 5;
+    std::string error;
+    ASSERT_TRUE(testmedia::WriteClip("import source.mp4", recipe, &error)) << error;
+    wchar_t source[MAX_PATH] = L"";
+    ::GetFullPathNameW(L"import source.mp4", MAX_PATH, source, nullptr);
+
+    Start();
+    HWND layers = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (layers = FindControl(main_, 4024)) != nullptr; }, 60));
+    ::PostMessageW(::GetParent(layers), kSkinNotify, 4007, 0);  // the objects page's add button
+    HWND dialog = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        for (HWND window : apptest::WindowsOf(::GetProcessId(process_)))
+            if (::GetDlgItem(window, cmb13) != nullptr || ::GetDlgItem(window, edt1) != nullptr) dialog = window;
+        return dialog != nullptr;
+    }, 60));
+    HWND field = ::GetDlgItem(dialog, cmb13) != nullptr ? ::GetDlgItem(dialog, cmb13) : ::GetDlgItem(dialog, edt1);
+    ::SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(source));
+    ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    HANDLE transcoder = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (transcoder = TranscoderProcess()) != nullptr; }, 60)) << "no transcoder started";
+
+    Exit();
+    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(transcoder, 30000)) << "the transcoder outlived the program";
+    ::CloseHandle(transcoder);
+    EXPECT_EQ(0, FilesMatching(L"Obj\\content\\*.mpg"));
+    EXPECT_EQ(0, FilesMatching(L"Obj\\content\\*.bmp"));
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ BEGIN_MESSAGE_MAP(CChildSetView_TabDlg_ObjSel, ZDUI_Dialog)
     ON_MESSAGE(WM_SKIN_NOTIFY, OnDuiMessage)
     ON_WM_HSCROLL()
     ON_MESSAGE(WM_OBJECTS_IMPORT_DONE, OnImportDone)
+    ON_MESSAGE(WM_OBJECTS_IMPORT_BEGIN, OnImportBegin)
 END_MESSAGE_MAP()
 
 CChildSetView_TabDlg_ObjSel::CChildSetView_TabDlg_ObjSel(CWnd* pParent)
