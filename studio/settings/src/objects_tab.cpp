@@ -80,6 +80,8 @@ BOOL CChildSetView_TabDlg_ObjSel::OnInitDialog() {
     m_layerList.AddItem(L"res/wholesel.bmp", L"wholesel.bmp");
     m_layerList.AddItem(L"res/peosel.bmp", L"peosel.bmp");
     m_layerList.AddItem(L"res/pptsel.bmp", L"pptsel.bmp");
+    // Entry 3 + k stands for sticker k: the three fixed entries cannot go.
+    m_layerList.SetFixedItems(kFirstStickerLayer);
 
     CreateControls();
 
