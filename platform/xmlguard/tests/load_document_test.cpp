@@ -5,22 +5,10 @@
 #include <cstdio>
 #include <string>
 
+#include "test_documents.h"
 #include "xmlguard/XmlGuard.h"
 
 namespace {
-
-std::string Repeat(const std::string& piece, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i) out += piece;
-    return out;
-}
-
-bool Write(const char* path, const std::string& text) {
-    FILE* file = std::fopen(path, "wb");
-    if (file == nullptr) return false;
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    return std::fclose(file) == 0 && written;
-}
 
 TEST(LoadDocumentTest, LoadsOrdinaryFilesAndRefusesDeepOnes) {
     struct Case {
@@ -36,7 +24,7 @@ TEST(LoadDocumentTest, LoadsOrdinaryFilesAndRefusesDeepOnes) {
         {"empty", "", false},
     };
     for (const Case& c : cases) {
-        ASSERT_TRUE(Write("guarded.xml", c.text));
+        ASSERT_TRUE(WriteText("guarded.xml", c.text));
         TiXmlDocument byPath, byFile;
         EXPECT_EQ(c.loads, xmlguard::LoadDocument("guarded.xml", byPath)) << c.name;
         FILE* file = std::fopen("guarded.xml", "rb");

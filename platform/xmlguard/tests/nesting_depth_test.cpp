@@ -8,17 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "test_documents.h"
 #include "xmlguard/XmlGuard.h"
 
 namespace {
 
 int Depth(const std::string& text) { return xmlguard::NestingDepth(text.data(), text.size(), 1 << 20); }
-
-std::string Repeat(const std::string& piece, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i) out += piece;
-    return out;
-}
 
 TEST(NestingDepthTest, HardCases) {
     struct Case {
@@ -76,10 +71,7 @@ TEST(NestingDepthTest, NeverBelowWhatTheParserBuilds) {
             const int measured = Depth(text);
             if (measured < 0) continue;  // refused: the parser never sees it
             const std::string path = "nesting_" + std::to_string(seed) + ".xml";
-            FILE* file = std::fopen(path.c_str(), "wb");
-            ASSERT_NE(nullptr, file);
-            std::fwrite(text.data(), 1, text.size(), file);
-            std::fclose(file);
+            ASSERT_TRUE(WriteText(path.c_str(), text));
             TiXmlDocument document;
             document.LoadFile(path.c_str(), TIXML_ENCODING_UTF8);
             // An element whose start tag the parser began but did not finish, or an
