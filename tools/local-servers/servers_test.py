@@ -177,19 +177,25 @@ class Catalogue(unittest.TestCase):
 
 
 class SettingsFile(unittest.TestCase):
-    def test_keys_are_set_and_everything_else_kept(self):
+    def test_keys_are_set_and_everything_else_kept_in_the_files_encoding(self):
+        before = "[SetInfo]\r\nName=晚霞\r\nBlue=0\r\n[network]\r\nsongdburl=old\r\nStallSeconds=5\r\n"
+        after = ("[SetInfo]\r\nName=晚霞\r\nBlue=0\r\n[network]\r\nSongDbUrl=http://a/ceshi.php\r\n"
+                 "StallSeconds=5\r\nDownloadHost=127.0.0.1\r\n[Browser]\r\nStoreUrl=http://b/\r\n")
+        keys = {"Network": {"SongDbUrl": "http://a/ceshi.php", "DownloadHost": "127.0.0.1"},
+                "Browser": {"StoreUrl": "http://b/"}}
+        for encoding in ("utf-16", "utf-8-sig", "gbk"):
+            with self.subTest(encoding=encoding), tempfile.TemporaryDirectory() as folder:
+                path = os.path.join(folder, "SetInfo.ini")
+                with open(path, "wb") as f:
+                    f.write(before.encode(encoding))
+                settings_file.set_keys(path, keys)
+                with open(path, "rb") as f:
+                    self.assertEqual(after.encode(encoding), f.read())
         with tempfile.TemporaryDirectory() as folder:
             path = os.path.join(folder, "SetInfo.ini")
-            gbk = "[SetInfo]\r\nName=晚霞\r\nBlue=0\r\n[network]\r\nsongdburl=old\r\nStallSeconds=5\r\n".encode("gbk")
-            with open(path, "wb") as f:
-                f.write(gbk)
-            settings_file.set_keys(path, {"Network": {"SongDbUrl": "http://a/ceshi.php", "DownloadHost": "127.0.0.1"},
-                                          "Browser": {"StoreUrl": "http://b/"}})
+            settings_file.set_keys(path, {"Browser": {"StoreUrl": "http://b/"}})
             with open(path, "rb") as f:
-                text = f.read()
-            self.assertEqual("[SetInfo]\r\nName=晚霞\r\nBlue=0\r\n[network]\r\nSongDbUrl=http://a/ceshi.php\r\n"
-                             "StallSeconds=5\r\nDownloadHost=127.0.0.1\r\n[Browser]\r\nStoreUrl=http://b/\r\n".encode("gbk"),
-                             text)
+                self.assertEqual("[Browser]\r\nStoreUrl=http://b/\r\n".encode("utf-16"), f.read())
 
 
 if __name__ == "__main__":

@@ -1,16 +1,28 @@
-"""Sets keys of an INI file the way the studio keeps its settings (CRLF lines,
-bytes in the program's code page): every other line stays as it was."""
+"""Sets keys of an INI file the way the studio keeps its settings (CRLF lines):
+every other line stays as it was, and so does the file's encoding (UTF-16 with
+a byte-order mark as the studio makes them, UTF-8 with a mark, or bytes of the
+program's code page); a new file is UTF-16."""
 
 import os
+
+
+def _encoding(raw):
+    if not raw or raw[:2] in (b"\xff\xfe", b"\xfe\xff"):
+        return "utf-16"
+    if raw[:3] == b"\xef\xbb\xbf":
+        return "utf-8-sig"
+    return "latin-1"  # the code page's bytes pass through unchanged
 
 
 def set_keys(path, sections):
     """sections: {section: {key: value}} (ASCII values); missing sections are appended."""
     try:
         with open(path, "rb") as f:
-            lines = f.read().decode("latin-1").splitlines()
+            raw = f.read()
     except FileNotFoundError:
-        lines = []
+        raw = b""
+    encoding = _encoding(raw)
+    lines = raw.decode(encoding).splitlines()
     for section, keys in sections.items():
         head = next((i for i, l in enumerate(lines) if l.strip().lower() == "[%s]" % section.lower()), None)
         if head is None:
@@ -27,5 +39,5 @@ def set_keys(path, sections):
                 lines[at] = "%s=%s" % (key, value)
     tmp = path + ".tmp"
     with open(tmp, "wb") as f:
-        f.write(("\r\n".join(lines) + "\r\n").encode("latin-1"))
+        f.write(("\r\n".join(lines) + "\r\n").encode(encoding))
     os.replace(tmp, path)
