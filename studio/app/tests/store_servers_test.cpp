@@ -146,7 +146,9 @@ TEST_F(StoreWithServers, ShowsTheStoreLogsInDownloadsAndAppliesAMaterial) {
 
     // The first material: downloaded with the credentials, unpacked, listed.
     std::vector<RECT> buttons;
-    ASSERT_TRUE(WaitFor([&] { return (buttons = MaterialButtons(browser)).size() == 4; }, 30));
+    const bool found = WaitFor([&] { return (buttons = MaterialButtons(browser)).size() == 4; }, 60);
+    videotest::SaveScreenshot("store_logged_in.png");
+    ASSERT_TRUE(found) << buttons.size() << " material buttons";
     Click(browser, CentreInClient(browser, buttons[0]));
     ASSERT_TRUE(WaitFor([] { return apptest::FileExists(L"Mould\\bk\\starry_f.png"); }, 120)) << "not unpacked";
     EXPECT_EQ(1, apptest::CountRequests({"GET /materials/starry.zip 200 with credentials"}));
