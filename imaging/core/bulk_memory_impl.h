@@ -56,8 +56,7 @@ inline void ZeroSmall(std::uint8_t* d, std::size_t n) {
 }
 
 // The kernels' streaming rule: bypass the cache when the range is at least the
-// cache size that the size query finds (0 when none was found).
-using CacheSizeQuery = std::int64_t (*)();
+// cache size that the size query (CacheSizeQuery) finds (0 when none was found).
 
 inline std::int64_t LargestCacheOrZero() {
     int size = 0;
