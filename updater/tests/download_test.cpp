@@ -254,7 +254,9 @@ TEST_F(Attempt, ABodyLongerThanItsFileSizeIsNotTakenInFull) {
     EXPECT_FALSE(Run());
     EXPECT_EQ(L"Failed to check file!", host->Status());
     EXPECT_EQ(L"failed!", host->Cell(1, 2));
-    EXPECT_EQ(huge.body.substr(0, 1001), ReadBytes(L"UpdateTemp\\b.txt"));
+    const std::string kept = ReadBytes(L"UpdateTemp\\b.txt");
+    ASSERT_EQ(1001u, kept.size());
+    EXPECT_TRUE(kept == huge.body.substr(0, 1001));
     ExpectUntouched();
 }
 

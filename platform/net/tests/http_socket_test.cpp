@@ -177,7 +177,7 @@ TEST(HttpSocket, FieldsAfterANulByteAreFound) {
     // A NUL byte in a field ends no text: the fields after it and a not-found
     // status behind one are read as in any header.
     const std::string withNul("HTTP/1.1 200 OK\r\nX-Odd: a\0b\r\nContent-Length: 321\r\n\r\n", 52);
-    const std::string notFound("HTTP/1.1 \0 404 Not Found\r\nContent-Length: 9\r\n\r\n", 47);
+    const std::string notFound("HTTP/1.1\0" "404 Not Found\r\nContent-Length: 9\r\n\r\n", 45);
     for (const std::string& head : {withNul, notFound}) {
         LoopbackHttpServer server([&](const TestHttpRequest&) { return RawReply(head); });
         CHttpSocket s;
