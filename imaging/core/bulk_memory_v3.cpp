@@ -3,16 +3,9 @@
 // they exceed the largest cache.
 #include "core/bulk_memory_impl.h"
 
-namespace qelcutdisp {
+QEL_DEFINE_BULK_MEMORY_ENTRIES(V3, Vec32, 2 << 20, 1 << 20, LargestCacheOrZero)
 
-PrimStatus ZeroBytes_V3(void* dst, int n) { return ZeroBytesWith_V3(dst, n, LargestCacheOrZero); }
-PrimStatus ZeroBytesWith_V3(void* dst, int n, CacheSizeQuery cacheSize) {
-    return ZeroBytesEntry<Vec32>(dst, n, 2 << 20, cacheSize);
-}
-PrimStatus CopyBuffer32_V3(const void* src, void* dst, int n) { return CopyBuffer32With_V3(src, dst, n, LargestCacheOrZero); }
-PrimStatus CopyBuffer32With_V3(const void* src, void* dst, int n, CacheSizeQuery cacheSize) {
-    return CopyBuffer32Entry<Vec32>(src, dst, n, 1 << 20, cacheSize);
-}
+namespace qelcutdisp {
 
 namespace {
 template <class T>
