@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "exports/blend_overlay.h"
 #include "primitives/primitives.h"
 #include "primitives/variant_choice.h"
 #include "qelcutdisp.h"
+#include "resize/passes/linear_passes.h"
 #include "runnable_variants.h"
 #include "test_buffers.h"
 
@@ -29,6 +31,29 @@ TEST(VariantChoice, FastestRunnableSlotUnlessTheSettingNamesOne) {
     for (const Case& c : cases)
         EXPECT_EQ(ChooseCpuVariantIndex(c.setting, c.ssse3, c.sse41, c.avx), c.slot)
             << (c.setting ? c.setting : "(unset)") << " " << c.ssse3 << c.sse41 << c.avx;
+}
+
+// The kernels with 32-byte registers run where the processor has AVX2 unless the
+// setting is "0"; every choice of them follows CpuWideKernels at each call.
+TEST(VariantChoice, WideKernelsFollowTheSettingAtEachCall) {
+    EXPECT_EQ(ChooseWideKernels(nullptr, 1), 1);
+    EXPECT_EQ(ChooseWideKernels(nullptr, 0), 0);
+    EXPECT_EQ(ChooseWideKernels("0", 1), 0);
+    EXPECT_EQ(ChooseWideKernels("1", 0), 0);
+    EXPECT_EQ(ChooseWideKernels("1", 1), 1);
+    EXPECT_EQ(ChooseWideKernels("00", 1), 1);
+    const int saved = CpuWideKernels;
+    CpuWideKernels = 0;
+    EXPECT_EQ(BlendOverlayRowKernel(), &BlendOverlayRow_Sse2);
+    EXPECT_EQ(WideBoundedColumnU8(), nullptr);
+    EXPECT_EQ(WideRowPairU8(4), nullptr);
+    if (imaging_test::RunsAvx2()) {
+        CpuWideKernels = 1;
+        EXPECT_EQ(BlendOverlayRowKernel(), &BlendOverlayRow_Avx2);
+        EXPECT_EQ(WideBoundedColumnU8(), &ResizeLinearColumnU8BoundedAvx2);
+        EXPECT_EQ(WideRowPairU8(4), &ResizeLinearRowPair4ChU8ConvexAvx2);
+    }
+    CpuWideKernels = saved;
 }
 
 // Every export on random pictures (sizes that span several strips, odd and
