@@ -132,6 +132,7 @@ void RegisterOurs(const Work& w, int channels, const Method& m) {
     }
 }
 
+// Without the peers (the test build) there is nothing to register.
 void RegisterPeers([[maybe_unused]] const Work& w, [[maybe_unused]] int channels, [[maybe_unused]] const Method& m) {
 #if defined(IMAGING_BENCH_LIBYUV)
     // libyuv has no cubic or Lanczos filter; box is its area average.
