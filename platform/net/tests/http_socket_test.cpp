@@ -81,6 +81,9 @@ TEST(HttpSocket, OverLongRequestIsRefused) {
     ASSERT_TRUE(s.Socket());
     ASSERT_TRUE(s.Connect(const_cast<char*>("127.0.0.1"), server.Port()));
     EXPECT_FALSE(s.SendRequest(nullptr, 0));  // nothing to send
+    // Closed before the server goes: its reader, waiting for a request, sees the end
+    // (under Wine a shutdown of the server's side alone may leave it waiting).
+    EXPECT_TRUE(s.CloseSocket());
 }
 
 TEST(HttpSocket, DownloadsABody) {
