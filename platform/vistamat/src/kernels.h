@@ -27,11 +27,12 @@ struct ClassifyParams {
     float darkest = 0.3f;     // brightness along the ray, relative to the lit screen, of the deepest shadow
     float brightest = 1.6f;   // and of the brightest light
     float opaque = 0.0f;      // n (key signal relative to the screen's level) up to which the clip is opaque
-    float lumaStep = 6.0f;    // luma below the brightest of its four neighbours that a screen pixel may lie
+    float signalStep = 8.0f;  // key signal below the strongest of its four neighbours' that a screen pixel may lie
+    float lumaStep = 6.0f;    // and luma below the brightest of theirs
 };
 
 // What the first pass adds up per block of kKeyGroup x kKeyGroup pixels (one
-// group of each of its rows): the screen's pixels (those not darkened by a hair
+// group of each of its rows): the screen's pixels (those not weakened by a hair
 // beside them); the other pixels in bins by their place against the screen:
 // "solid" (no screen hue: n at most kSolidN) and "core" (some screen hue, but
 // off the screen's ray), each split by brightness along the screen's ray (below
@@ -42,7 +43,10 @@ enum BinField { kBinB, kBinG, kBinR, kBinCountField, kBinSquares, kBinFields };
 enum BlockSum {
     kScreenB, kScreenG, kScreenR, kScreenCount,
     kScreenHuedCount,  // pixels of the screen's colour, clean or darkened by hair beside them
-    kLumaNoise,        // over the clean screen: (2 luma - the luma left and right of it)², six times its variance
+    // Over the clean screen: (2 x - the x left and right of it)², six times the
+    // variance of x, for its luma and its key signal; and its key signal and
+    // the signal's square.
+    kLumaNoise, kSignalNoise, kScreenSignal, kScreenSignal2,
     kBinSums,
     kOpaqueCount = kBinSums + kBinCount * kBinFields,
     kBlockSums

@@ -123,28 +123,42 @@ inline int32_t LumaOfBgra(uint32_t p) {
 // over a chunk of the row, so that it vectorises; then the pixels are added up
 // per group.
 template <bool kBlue>
+inline int32_t SignalOfBgra(uint32_t p) {
+    const int32_t b = p & 0xFF, g = (p >> 8) & 0xFF, r = (p >> 16) & 0xFF;
+    return kBlue ? b - (g > r ? g : r) : g - (b > r ? b : r);
+}
+
+template <bool kBlue>
 void ClassifyRow(const uint32_t* src, const uint32_t* above, const uint32_t* below, int n, const ScreenRef* refs,
                  const ClassifyParams& p, int32_t* __restrict sums) {
     const ClassifyParams params = p;
+    const int32_t signalStep = static_cast<int32_t>(p.signalStep + 0.5f);
     const int32_t lumaStep = static_cast<int32_t>(p.lumaStep + 0.5f);
     constexpr int kChunk = 256;  // a multiple of kKeyGroup: groups never straddle chunks
-    int32_t b[kChunk], g[kChunk], r[kChunk], luma[kChunk + 2], up[kChunk], down[kChunk], clean[kChunk],
-        hued[kChunk], bin[kChunk], opaque[kChunk], notDark[kChunk], light[kChunk], solid[kChunk], lumaNoise[kChunk];
+    int32_t b[kChunk], g[kChunk], r[kChunk], luma[kChunk + 2], signal[kChunk + 2], up[kChunk], down[kChunk],
+        lumaUp[kChunk], lumaDown[kChunk], clean[kChunk], hued[kChunk], bin[kChunk], opaque[kChunk], notDark[kChunk],
+        light[kChunk], solid[kChunk], lumaNoise[kChunk], signalNoise[kChunk];
     float rb[kChunk], rg[kChunk], rr[kChunk], inv2[kChunk], invLevel[kChunk], along[kChunk], off2[kChunk],
         level[kChunk];
     for (int x0 = 0; x0 < n; x0 += kChunk) {
         const int count = std::min(kChunk, n - x0);
-        // The row's pixels, and the luma of the row (its end pixels repeated
-        // once beyond either end) and of the rows above and below.
+        // The row's pixels, their luma and key signal (the end pixels repeated
+        // once beyond either end), and the key signal of the rows above and below.
         for (int i = 0; i < count; ++i) {
             const uint32_t px = src[x0 + i];
             b[i] = px & 0xFF, g[i] = (px >> 8) & 0xFF, r[i] = (px >> 16) & 0xFF;
             luma[i + 1] = (77 * r[i] + 150 * g[i] + 29 * b[i]) >> 8;
-            up[i] = LumaOfBgra(above[x0 + i]);
-            down[i] = LumaOfBgra(below[x0 + i]);
+            signal[i + 1] = kBlue ? b[i] - (g[i] > r[i] ? g[i] : r[i]) : g[i] - (b[i] > r[i] ? b[i] : r[i]);
+            up[i] = SignalOfBgra<kBlue>(above[x0 + i]);
+            down[i] = SignalOfBgra<kBlue>(below[x0 + i]);
+            lumaUp[i] = LumaOfBgra(above[x0 + i]);
+            lumaDown[i] = LumaOfBgra(below[x0 + i]);
         }
-        luma[0] = LumaOfBgra(src[x0 > 0 ? x0 - 1 : 0]);
-        luma[count + 1] = LumaOfBgra(src[x0 + count < n ? x0 + count : n - 1]);
+        const uint32_t first = src[x0 > 0 ? x0 - 1 : 0], last = src[x0 + count < n ? x0 + count : n - 1];
+        luma[0] = LumaOfBgra(first);
+        luma[count + 1] = LumaOfBgra(last);
+        signal[0] = SignalOfBgra<kBlue>(first);
+        signal[count + 1] = SignalOfBgra<kBlue>(last);
         for (int i = 0; i < count; ++i) {
             const ScreenRef& ref = refs[(x0 + i) / kKeyGroup];
             rb[i] = ref.b, rg[i] = ref.g, rr[i] = ref.r, inv2[i] = ref.invNorm2, invLevel[i] = ref.invLevel;
@@ -167,14 +181,24 @@ void ClassifyRow(const uint32_t* src, const uint32_t* above, const uint32_t* bel
             opaque[i] = level[i] <= params.opaque ? 1 : 0;
         }
         for (int i = 0; i < count; ++i) {
-            // Screen that is not darker than a pixel beside it: a hair strand
-            // darkens the pixels it crosses, a shadow darkens them all alike.
-            const int32_t left = luma[i], right = luma[i + 2], over = up[i], under = down[i];
-            const int32_t side = left > right ? left : right, row = over > under ? over : under;
+            // Screen whose key signal and luma are not below those of a pixel
+            // beside it: a hair strand weakens and darkens the pixels it crosses
+            // (luma keeps the camera's full resolution, the key signal sees a
+            // dark hair on a dark blue), a shadow does so to all alike.
+            const int32_t left = signal[i], right = signal[i + 2], over = up[i], under = down[i];
+            const int32_t farLeft = signal[i > 0 ? i - 1 : 0], farRight = signal[i + 3 < count + 2 ? i + 3 : count + 1];
+            const int32_t near = left > right ? left : right, far = farLeft > farRight ? farLeft : farRight;
+            const int32_t side = near > far ? near : far, row = over > under ? over : under;
             const int32_t around = side > row ? side : row;
-            clean[i] = hued[i] & (luma[i + 1] >= around - lumaStep ? 1 : 0);
-            const int32_t curve = 2 * luma[i + 1] - left - right;
-            lumaNoise[i] = clean[i] * curve * curve;
+            const int32_t lumaSide = luma[i] > luma[i + 2] ? luma[i] : luma[i + 2];
+            const int32_t lumaRow = lumaUp[i] > lumaDown[i] ? lumaUp[i] : lumaDown[i];
+            const int32_t lumaAround = lumaSide > lumaRow ? lumaSide : lumaRow;
+            clean[i] = hued[i] & (signal[i + 1] >= around - signalStep ? 1 : 0) &
+                       (luma[i + 1] >= lumaAround - lumaStep ? 1 : 0);
+            const int32_t curve = 2 * signal[i + 1] - left - right;
+            signalNoise[i] = clean[i] * curve * curve;
+            const int32_t lumaCurve = 2 * luma[i + 1] - luma[i] - luma[i + 2];
+            lumaNoise[i] = clean[i] * lumaCurve * lumaCurve;
             // The bin, in arithmetic (no branches, so that the loop vectorises):
             // solid dark 0, solid light 1, core dark 2, core mid 3, core light 4.
             const int32_t subject = solid[i] * notDark[i] + (1 - solid[i]) * (kCoreDark + notDark[i] * (1 + light[i]));
@@ -183,8 +207,11 @@ void ClassifyRow(const uint32_t* src, const uint32_t* above, const uint32_t* bel
         for (int i0 = 0; i0 < count; i0 += kKeyGroup) {
             int32_t* s = sums + kBlockSums * ((x0 + i0) / kKeyGroup);
             const int end = std::min(count, i0 + kKeyGroup);
-            int32_t totals[7] = {};
+            int32_t totals[10] = {};
             for (int i = i0; i < end; ++i) {
+                totals[7] += clean[i] * signal[i + 1];
+                totals[8] += clean[i] * signal[i + 1] * signal[i + 1];
+                totals[9] += signalNoise[i];
                 totals[0] += clean[i] * b[i];
                 totals[1] += clean[i] * g[i];
                 totals[2] += clean[i] * r[i];
@@ -197,6 +224,9 @@ void ClassifyRow(const uint32_t* src, const uint32_t* above, const uint32_t* bel
             s[kScreenHuedCount] += totals[4];
             s[kOpaqueCount] += totals[5];
             s[kLumaNoise] += totals[6];
+            s[kScreenSignal] += totals[7];
+            s[kScreenSignal2] += totals[8];
+            s[kSignalNoise] += totals[9];
             if (totals[4] == end - i0) continue;  // screen throughout: nothing for the bins
             // Each pixel into its bin (screen pixels into a spare one).
             int32_t bins[(kBinCount + 1) * kBinFields] = {};

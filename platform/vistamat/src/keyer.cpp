@@ -14,9 +14,9 @@ constexpr float kBrightestLight = 1.6f;
 // The fit's floor: this many deviations of the screen noise projected on a
 // subject's line; fainter hair is lost in the noise.
 constexpr float kFloorDeviations = 2.5f;
-// A screen pixel's luma may lie this many noise deviations below the brightest
-// of its neighbours (luma differences carry about twice the noise).
-constexpr float kLumaSteps = 3.5f;
+// A screen pixel's key signal and luma may lie this many of their noise
+// deviations below the strongest of its neighbours'.
+constexpr float kSignalSteps = 3.5f;
 // A screen pixel's key signal lies within this many of its noise deviations of
 // the screen's level.
 constexpr float kKeyNoiseReach = 3.0f;
@@ -66,13 +66,14 @@ void Keyer::Begin(const Image& picture, const Rect& area, const Rect& kept, cons
     classify_.darkest = kDarkestShadow;
     classify_.brightest = kBrightestLight;
     classify_.opaque = opaque;
-    classify_.lumaStep = kLumaSteps * screen_.Noise();
+    // The key signal is the difference of two channels: its noise is about 1.4 deviations.
+    classify_.signalStep = kSignalSteps * 1.4f * screen_.Noise();
+    classify_.lumaStep = kSignalSteps * screen_.Noise();
     key_.transparent = transparent;
     key_.slope = 1.0f / (transparent - opaque);
     key_.spillMix = settings.bridgeValue * 1024 / 300;
 
     key_.screen = classify_;
-    // The key signal is the difference of two channels: its noise is about 1.4 deviations.
     key_.keyNoise = kKeyNoiseReach * 1.4f * screen_.Noise();
     key_.explained2 = kPatchReach * kPatchReach * screen_.Noise() * screen_.Noise();
 
@@ -96,16 +97,18 @@ void Keyer::ClassifyRows(int y0, int y1, KeyScratch& scratch, const KernelSet& k
 void Keyer::Finish() {
     // The camera's luma noise on the clean screen, shared by the three channels;
     // their own noise is what the screen's colour varies by across its hue.
-    int64_t curve = 0, clean = 0;
+    int64_t curve = 0, signalCurve = 0, clean = 0;
     for (int by = 0; by < sums_.Rows(); ++by)
         for (int bx = 0; bx < sums_.Columns(); ++bx) {
             curve += sums_.At(bx, by)[kLumaNoise];
+            signalCurve += sums_.At(bx, by)[kSignalNoise];
             clean += sums_.At(bx, by)[kScreenCount];
         }
     const float luma2 = clean > 0 ? static_cast<float>(curve) / (6.0f * clean) : 0.0f;
+    const float signal2 = clean > 0 ? static_cast<float>(signalCurve) / (6.0f * clean) : 0.0f;
     key_.sharedNoise2 = kFloorDeviations * kFloorDeviations * luma2;
     key_.ownNoise2 = kFloorDeviations * kFloorDeviations * screen_.Noise() * screen_.Noise();
-    plate_.Build(sums_, screen_);
+    plate_.Build(sums_, screen_, std::sqrt(signal2));
     subject_.Finish(sums_, plate_, screen_, settings_.blue);
 }
 

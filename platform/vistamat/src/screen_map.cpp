@@ -21,6 +21,12 @@ constexpr double kScreenShare = 0.1;
 // typical cell's (or kHueTolerance) are not screen: a badge, a stripe.
 constexpr double kOutlierFactor = 3.0;
 constexpr double kHueTolerance = 0.006;
+// The local correction of the field: the median over the cells this far
+// around, where most of them have a hue (screen fills most of them; a subject
+// of nearly the screen's hue, a stripe, fills few).
+constexpr int kCorrectionReach = 2;
+constexpr size_t kCorrectionCells = 13;
+constexpr double kPureShare = 0.75;
 
 // Solves the n x n system a x = b (row-major, overwritten) by Gaussian
 // elimination with pivoting; false when it is singular.
@@ -85,6 +91,18 @@ void ScreenMap::HueAt(double x, double y, float* b, float* g, float* r) const {
         cv += hue_[0][k] * t[k];
         cw += hue_[1][k] * t[k];
     }
+    // The local correction, between the cells' centres.
+    const double fx = std::clamp(x / kCellSize - 0.5, 0.0, gw_ - 1.0);
+    const double fy = std::clamp(y / kCellSize - 0.5, 0.0, gh_ - 1.0);
+    const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
+    const int x1 = std::min(gw_ - 1, x0 + 1), y1 = std::min(gh_ - 1, y0 + 1);
+    const double tx = fx - x0, ty = fy - y0;
+    for (int c = 0; c < 2; ++c) {
+        auto at = [&](int cx, int cy) { return hueCorrection_[2 * (static_cast<size_t>(cy) * gw_ + cx) + c]; };
+        const double top = at(x0, y0) + (at(x1, y0) - at(x0, y0)) * tx;
+        const double bottom = at(x0, y1) + (at(x1, y1) - at(x0, y1)) * tx;
+        (c == 0 ? cv : cw) += top + (bottom - top) * ty;
+    }
     double c[3];
     for (int i = 0; i < 3; ++i) c[i] = unit_[0][i] + cv * unit_[1][i] + cw * unit_[2][i];
     *b = static_cast<float>(c[0]);
@@ -137,6 +155,45 @@ void ScreenMap::FitHue(const std::vector<double>& cv, const std::vector<double>&
         const double limit = std::max(kHueTolerance, kOutlierFactor * Median(typical));
         for (size_t i = 0; i < weight.size(); ++i) inlier[i] = weight[i] > 0 && off[i] <= limit;
     }
+}
+
+void ScreenMap::CorrectHue(const std::vector<double>& cv, const std::vector<double>& cw,
+                           const std::vector<double>& weight) {
+    // What the smooth field misses of the screen's hue, cell by cell: the median
+    // of the cells' departures from it around each cell. A light of another
+    // colour on part of the screen moves many cells alike; a badge of nearly
+    // the screen's colour moves a cell or two, which the median leaves out.
+    hueCorrection_.assign(static_cast<size_t>(gw_) * gh_ * 2, 0.0);
+    std::vector<double> departure(weight.size() * 2, 0.0);
+    for (size_t i = 0; i < weight.size(); ++i) {
+        if (weight[i] <= 0) continue;
+        double t[6];
+        Terms(((i % gw_) + 0.5) * kCellSize / width_ - 0.5, ((i / gw_) + 0.5) * kCellSize / height_ - 0.5, t);
+        double fv = 0, fw = 0;
+        for (int k = 0; k < 6; ++k) {
+            fv += hue_[0][k] * t[k];
+            fw += hue_[1][k] * t[k];
+        }
+        departure[2 * i] = cv[i] - fv;
+        departure[2 * i + 1] = cw[i] - fw;
+    }
+    std::vector<double> around[2];
+    for (int cy = 0; cy < gh_; ++cy)
+        for (int cx = 0; cx < gw_; ++cx) {
+            around[0].clear();
+            around[1].clear();
+            for (int ny = std::max(0, cy - kCorrectionReach); ny <= std::min(gh_ - 1, cy + kCorrectionReach); ++ny)
+                for (int nx = std::max(0, cx - kCorrectionReach); nx <= std::min(gw_ - 1, cx + kCorrectionReach); ++nx) {
+                    const size_t j = static_cast<size_t>(ny) * gw_ + nx;
+                    if (weight[j] <= 0) continue;
+                    around[0].push_back(departure[2 * j]);
+                    around[1].push_back(departure[2 * j + 1]);
+                }
+            if (around[0].size() < kCorrectionCells) continue;
+            const size_t i = static_cast<size_t>(cy) * gw_ + cx;
+            hueCorrection_[2 * i] = Median(around[0]);
+            hueCorrection_[2 * i + 1] = Median(around[1]);
+        }
 }
 
 void ScreenMap::Measure(const Image& picture, const Rect& requested, bool blue) {
@@ -240,6 +297,11 @@ void ScreenMap::Measure(const Image& picture, const Rect& requested, bool blue) 
         cellCw[i] = cwSum[i] / weight[i];
     }
     FitHue(cellCv, cellCw, weight);
+    // The local correction heeds only the cells that are screen nearly throughout.
+    std::vector<double> pure(weight);
+    for (size_t i = 0; i < cells; ++i)
+        if (hued[i] < kPureShare * total[i]) pure[i] = 0;
+    CorrectHue(cellCv, cellCw, pure);
 
     // The noise: distances of the hued samples from the fitted hue's ray, in
     // cells that agree with the field (a distance in two directions).

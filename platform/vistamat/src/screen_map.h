@@ -62,6 +62,7 @@ private:
     // global screen colour.
     void HueAt(double x, double y, float* b, float* g, float* r) const;
     void FitHue(const std::vector<double>& cv, const std::vector<double>& cw, const std::vector<double>& weight);
+    void CorrectHue(const std::vector<double>& cv, const std::vector<double>& cw, const std::vector<double>& weight);
     void Fill(const std::vector<char>& measured);
 
     int width_ = 0, height_ = 0, gw_ = 0, gh_ = 0;
@@ -70,6 +71,7 @@ private:
     float noise_ = 2;
     double unit_[3][3] = {};  // the global screen direction and two directions across it (b, g, r each)
     double hue_[2][6] = {};   // the hue's offsets across the global direction: quadratics in x, y
+    std::vector<double> hueCorrection_;  // per cell, what the quadratics miss locally (two offsets)
     std::vector<Sample> samples_;  // reused between measurements
     std::vector<float> filled_;    // b, g, r per cell, holes filled from neighbours
     std::vector<int> groupColumn_; // per key group: grid column left of its centre

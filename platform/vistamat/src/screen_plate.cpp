@@ -5,7 +5,8 @@
 
 namespace vistamat {
 
-void ScreenPlate::Build(const BlockSums& sums, const ScreenMap& coarse) {
+void ScreenPlate::Build(const BlockSums& sums, const ScreenMap& coarse, float signalNoise) {
+    const float texture = kTextureDeviations * signalNoise + kLightSpread;
     area_ = sums.Area();
     blue_ = coarse.Blue();
     valid_ = false;
@@ -36,7 +37,10 @@ void ScreenPlate::Build(const BlockSums& sums, const ScreenMap& coarse) {
             if (share <= kLeastShare || screen == 0) continue;
             const size_t i = static_cast<size_t>(by) * columns + bx;
             for (int c = 0; c < 3; ++c) base.colour[3 * i + c] = static_cast<float>(s[kScreenB + c]) / screen;
-            base.weight[i] = std::min(1.0f, (share - kLeastShare) / (kFullShare - kLeastShare));
+            const float mean = static_cast<float>(s[kScreenSignal]) / screen;
+            const float spread = std::sqrt(std::max(0.0f, static_cast<float>(s[kScreenSignal2]) / screen - mean * mean));
+            const float even = spread <= texture ? 1.0f : (texture * texture) / (spread * spread);
+            base.weight[i] = even * std::min(1.0f, (share - kLeastShare) / (kFullShare - kLeastShare));
             any = true;
         }
     if (!any) {

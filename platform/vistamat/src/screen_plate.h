@@ -21,6 +21,13 @@ public:
     // colour its neighbours lead to expect.
     static constexpr float kLeastShare = 0.1f;
     static constexpr float kFullShare = 0.5f;
+    // The key signal of a block's screen pixels varies by the noise and by the
+    // light running across it (kLightSpread levels: a shadow's edge); where it
+    // varies by more than kTextureDeviations noise deviations and that, the
+    // block is hair over the screen (whose darker strands pass for shadow), and
+    // it counts the less.
+    static constexpr float kTextureDeviations = 3;
+    static constexpr float kLightSpread = 4;
     // A block shows screen when this share of its pixels is screen (a subject
     // near the screen's hue passes for it in a pixel here and there).
     static constexpr float kSeenShare = 0.25f;
@@ -29,8 +36,8 @@ public:
     static constexpr int kSeenReach = 2;
 
     // Builds the plate from the first pass's sums; where no block is screen, from
-    // the coarse map.
-    void Build(const BlockSums& sums, const ScreenMap& coarse);
+    // the coarse map. `signalNoise` is the key signal's noise (a deviation).
+    void Build(const BlockSums& sums, const ScreenMap& coarse, float signalNoise);
     bool Valid() const { return valid_; }
     // Whether screen is seen in a block or near it.
     bool SeesScreen(int bx, int by) const { return seen_[static_cast<size_t>(by) * levels_[0].w + bx] > 0; }
