@@ -108,11 +108,15 @@ constexpr float kMaxResidual2 = 4800;
 // Lines this much farther from a pixel than the nearest one count as near as it.
 constexpr float kTieResidual2 = 600;
 
+// A row's luma and key signal (kRowPad values beyond either end repeat the end
+// pixel's): [blue screen].
+constexpr int kRowPad = 2;
+using MeasureRowFn = void (*)(const uint32_t* src, int n, int16_t* luma, int16_t* signal);
 // First pass: classifies one row's pixels against the coarse screen (one
 // reference per group) and adds them to the per-group block sums (kBlockSums
-// ints per group); `above` and `below` are the same columns of the rows beside
-// it: [blue screen].
-using ClassifyRowFn = void (*)(const uint32_t* src, const uint32_t* above, const uint32_t* below, int n,
+// ints per group); the luma and key signal rows (as MeasureRow gives them) are
+// of the row above, the row and the row below: [blue screen].
+using ClassifyRowFn = void (*)(const uint32_t* src, const int16_t* const* luma, const int16_t* const* signal, int n,
                                const ScreenRef* refs, const ClassifyParams& params, int32_t* sums);
 // The screen behind each pixel of a row for the second pass, in kPlatePlanes
 // planes of the row's length: b, g, r, 1 / key level (0 where no screen is
@@ -141,6 +145,7 @@ struct KernelSet {
     void (*coverageFromBlack)(uint32_t* pixels, int n);
     // Tone curves: lut holds 256 entries for B, then G, then R.
     void (*applyCurves)(const uint32_t* src, uint32_t* dst, int n, const uint8_t* lut);
+    MeasureRowFn measureRow[2];
     ClassifyRowFn classifyRow[2];
     KeyRowFn keyRow[2][2];
     // dst = src + dst * (255 - src alpha) / 255, src premultiplied, dst opaque.

@@ -118,10 +118,6 @@ inline int32_t LumaOfBgra(uint32_t p) {
             29 * static_cast<int32_t>(p & 0xFF)) >> 8;
 }
 
-// Sorts a row's pixels into the block sums: screen (by colour geometry against
-// the coarse screen), subject bins and the opaque count. Each step runs
-// over a chunk of the row, so that it vectorises; then the pixels are added up
-// per group.
 template <bool kBlue>
 inline int32_t SignalOfBgra(uint32_t p) {
     const int32_t b = p & 0xFF, g = (p >> 8) & 0xFF, r = (p >> 16) & 0xFF;
@@ -129,39 +125,52 @@ inline int32_t SignalOfBgra(uint32_t p) {
 }
 
 template <bool kBlue>
-void ClassifyRow(const uint32_t* src, const uint32_t* above, const uint32_t* below, int n, const ScreenRef* refs,
-                 const ClassifyParams& p, int32_t* __restrict sums) {
+void MeasureRow(const uint32_t* src, int n, int16_t* __restrict luma, int16_t* __restrict signal) {
+    for (int i = 0; i < n; ++i) {
+        luma[i + kRowPad] = static_cast<int16_t>(LumaOfBgra(src[i]));
+        signal[i + kRowPad] = static_cast<int16_t>(SignalOfBgra<kBlue>(src[i]));
+    }
+    for (int k = 0; k < kRowPad; ++k) {
+        luma[k] = luma[kRowPad], signal[k] = signal[kRowPad];
+        luma[n + kRowPad + k] = luma[n + kRowPad - 1], signal[n + kRowPad + k] = signal[n + kRowPad - 1];
+    }
+}
+
+// Sorts a row's pixels into the block sums: screen (by colour geometry against
+// the coarse screen), subject bins and the opaque count. Each step runs over a
+// chunk of the row, so that it vectorises; then the pixels are added up per
+// group.
+template <bool kBlue>
+void ClassifyRow(const uint32_t* src, const int16_t* const* lumaRows, const int16_t* const* signalRows, int n,
+                 const ScreenRef* refs, const ClassifyParams& p, int32_t* __restrict sums) {
     const ClassifyParams params = p;
     const int32_t signalStep = static_cast<int32_t>(p.signalStep + 0.5f);
     const int32_t lumaStep = static_cast<int32_t>(p.lumaStep + 0.5f);
     constexpr int kChunk = 256;  // a multiple of kKeyGroup: groups never straddle chunks
-    int32_t b[kChunk], g[kChunk], r[kChunk], luma[kChunk + 2], signal[kChunk + 2], up[kChunk], down[kChunk],
+    int32_t b[kChunk], g[kChunk], r[kChunk], luma[kChunk + 2], signal[kChunk + 4], up[kChunk], down[kChunk],
         lumaUp[kChunk], lumaDown[kChunk], clean[kChunk], hued[kChunk], bin[kChunk], opaque[kChunk], notDark[kChunk],
         light[kChunk], solid[kChunk], lumaNoise[kChunk], signalNoise[kChunk];
     float rb[kChunk], rg[kChunk], rr[kChunk], inv2[kChunk], invLevel[kChunk], along[kChunk], off2[kChunk],
         level[kChunk];
     for (int x0 = 0; x0 < n; x0 += kChunk) {
         const int count = std::min(kChunk, n - x0);
-        // The row's pixels, their luma and key signal (the end pixels repeated
-        // once beyond either end), and the key signal of the rows above and below.
+        // The row's pixels, their luma (one pixel beyond either end) and key
+        // signal (two beyond), and the luma and key signal of the rows above and
+        // below.
         for (int i = 0; i < count; ++i) {
             const uint32_t px = src[x0 + i];
             b[i] = px & 0xFF, g[i] = (px >> 8) & 0xFF, r[i] = (px >> 16) & 0xFF;
-            luma[i + 1] = (77 * r[i] + 150 * g[i] + 29 * b[i]) >> 8;
-            signal[i + 1] = kBlue ? b[i] - (g[i] > r[i] ? g[i] : r[i]) : g[i] - (b[i] > r[i] ? b[i] : r[i]);
-            up[i] = SignalOfBgra<kBlue>(above[x0 + i]);
-            down[i] = SignalOfBgra<kBlue>(below[x0 + i]);
-            lumaUp[i] = LumaOfBgra(above[x0 + i]);
-            lumaDown[i] = LumaOfBgra(below[x0 + i]);
         }
-        const uint32_t first = src[x0 > 0 ? x0 - 1 : 0], last = src[x0 + count < n ? x0 + count : n - 1];
-        luma[0] = LumaOfBgra(first);
-        luma[count + 1] = LumaOfBgra(last);
-        signal[0] = SignalOfBgra<kBlue>(first);
-        signal[count + 1] = SignalOfBgra<kBlue>(last);
+        for (int i = 0; i < count + 2; ++i) luma[i] = lumaRows[1][x0 + kRowPad - 1 + i];
+        for (int i = 0; i < count + 4; ++i) signal[i] = signalRows[1][x0 + kRowPad - 2 + i];
         for (int i = 0; i < count; ++i) {
-            const ScreenRef& ref = refs[(x0 + i) / kKeyGroup];
-            rb[i] = ref.b, rg[i] = ref.g, rr[i] = ref.r, inv2[i] = ref.invNorm2, invLevel[i] = ref.invLevel;
+            up[i] = signalRows[0][x0 + kRowPad + i], down[i] = signalRows[2][x0 + kRowPad + i];
+            lumaUp[i] = lumaRows[0][x0 + kRowPad + i], lumaDown[i] = lumaRows[2][x0 + kRowPad + i];
+        }
+        for (int i0 = 0; i0 < count; i0 += kKeyGroup) {
+            const ScreenRef ref = refs[(x0 + i0) / kKeyGroup];
+            for (int i = i0; i < i0 + kKeyGroup; ++i)
+                rb[i] = ref.b, rg[i] = ref.g, rr[i] = ref.r, inv2[i] = ref.invNorm2, invLevel[i] = ref.invLevel;
         }
         // The colour geometry (floating point), then the decisions it leads to (integer).
         for (int i = 0; i < count; ++i) {
@@ -185,17 +194,19 @@ void ClassifyRow(const uint32_t* src, const uint32_t* above, const uint32_t* bel
             // beside it: a hair strand weakens and darkens the pixels it crosses
             // (luma keeps the camera's full resolution, the key signal sees a
             // dark hair on a dark blue), a shadow does so to all alike.
-            const int32_t left = signal[i], right = signal[i + 2], over = up[i], under = down[i];
-            const int32_t farLeft = signal[i > 0 ? i - 1 : 0], farRight = signal[i + 3 < count + 2 ? i + 3 : count + 1];
-            const int32_t near = left > right ? left : right, far = farLeft > farRight ? farLeft : farRight;
-            const int32_t side = near > far ? near : far, row = over > under ? over : under;
+            // (Two pixels to either side as well: YUV 4:2:2 spreads a strand's
+            // colour over the pixel beside it.)
+            const int32_t left = signal[i + 1], right = signal[i + 3], over = up[i], under = down[i];
+            const int32_t farLeft = signal[i], farRight = signal[i + 4];
+            const int32_t beside = left > right ? left : right, far = farLeft > farRight ? farLeft : farRight;
+            const int32_t side = beside > far ? beside : far, row = over > under ? over : under;
             const int32_t around = side > row ? side : row;
             const int32_t lumaSide = luma[i] > luma[i + 2] ? luma[i] : luma[i + 2];
             const int32_t lumaRow = lumaUp[i] > lumaDown[i] ? lumaUp[i] : lumaDown[i];
             const int32_t lumaAround = lumaSide > lumaRow ? lumaSide : lumaRow;
-            clean[i] = hued[i] & (signal[i + 1] >= around - signalStep ? 1 : 0) &
+            clean[i] = hued[i] & (signal[i + 2] >= around - signalStep ? 1 : 0) &
                        (luma[i + 1] >= lumaAround - lumaStep ? 1 : 0);
-            const int32_t curve = 2 * signal[i + 1] - left - right;
+            const int32_t curve = 2 * signal[i + 2] - left - right;
             signalNoise[i] = clean[i] * curve * curve;
             const int32_t lumaCurve = 2 * luma[i + 1] - luma[i] - luma[i + 2];
             lumaNoise[i] = clean[i] * lumaCurve * lumaCurve;
@@ -204,13 +215,16 @@ void ClassifyRow(const uint32_t* src, const uint32_t* above, const uint32_t* bel
             const int32_t subject = solid[i] * notDark[i] + (1 - solid[i]) * (kCoreDark + notDark[i] * (1 + light[i]));
             bin[i] = hued[i] * kBinCount + (1 - hued[i]) * subject;
         }
+        // A partial last group adds nothing beyond the row's end.
+        for (int i = count; i < (count + kKeyGroup - 1) / kKeyGroup * kKeyGroup; ++i)
+            b[i] = g[i] = r[i] = signal[i + 2] = clean[i] = hued[i] = opaque[i] = lumaNoise[i] = signalNoise[i] = 0;
         for (int i0 = 0; i0 < count; i0 += kKeyGroup) {
             int32_t* s = sums + kBlockSums * ((x0 + i0) / kKeyGroup);
             const int end = std::min(count, i0 + kKeyGroup);
             int32_t totals[10] = {};
-            for (int i = i0; i < end; ++i) {
-                totals[7] += clean[i] * signal[i + 1];
-                totals[8] += clean[i] * signal[i + 1] * signal[i + 1];
+            for (int i = i0; i < i0 + kKeyGroup; ++i) {
+                totals[7] += clean[i] * signal[i + 2];
+                totals[8] += clean[i] * signal[i + 2] * signal[i + 2];
                 totals[9] += signalNoise[i];
                 totals[0] += clean[i] * b[i];
                 totals[1] += clean[i] * g[i];
@@ -588,6 +602,7 @@ const KernelSet kSet = {
     Premultiply,
     CoverageFromBlack,
     ApplyCurves,
+    {MeasureRow<false>, MeasureRow<true>},
     {ClassifyRow<false>, ClassifyRow<true>},
     {{KeyRow<false, false>, KeyRow<false, true>}, {KeyRow<true, false>, KeyRow<true, true>}},
     OverRow,

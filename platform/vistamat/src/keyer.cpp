@@ -83,14 +83,37 @@ void Keyer::Begin(const Image& picture, const Rect& area, const Rect& kept, cons
 }
 
 void Keyer::ClassifyRows(int y0, int y1, KeyScratch& scratch, const KernelSet& kernels) {
-    const ClassifyRowFn classify = kernels.classifyRow[settings_.blue ? 1 : 0];
+    const int blue = settings_.blue ? 1 : 0;
+    const ClassifyRowFn classify = kernels.classifyRow[blue];
+    const int width = keyed_.Width();
     scratch.refs.resize(screen_.Groups() + 1);
+    for (int k = 0; k < 3; ++k) {
+        scratch.luma[k].resize(static_cast<size_t>(std::max(0, width)) + 2 * kRowPad);
+        scratch.signal[k].resize(scratch.luma[k].size());
+        scratch.measured[k] = -1;
+    }
+    // Each row's luma and key signal once, in a ring of three slots.
+    auto measured = [&](int y) {
+        const int slot = (y % 3 + 3) % 3;
+        if (scratch.measured[slot] != y) {
+            kernels.measureRow[blue](picture_->Row(y) + keyed_.x0, width, scratch.luma[slot].data(),
+                                     scratch.signal[slot].data());
+            scratch.measured[slot] = y;
+        }
+        return slot;
+    };
     for (int y = std::max(first_ + y0, keyed_.y0); y < std::min(first_ + y1, keyed_.y1); ++y) {
         screen_.SampleRow(y, scratch.refs.data(), scratch.columns);
-        const uint32_t* above = picture_->Row(std::max(keyed_.y0, y - 1)) + keyed_.x0;
-        const uint32_t* below = picture_->Row(std::min(keyed_.y1 - 1, y + 1)) + keyed_.x0;
-        classify(picture_->Row(y) + keyed_.x0, above, below, keyed_.Width(), scratch.refs.data(), classify_,
-                 sums_.Row(y));
+        // The rows beside the keyed area's first and last repeat them.
+        const int rows[3] = {std::max(keyed_.y0, y - 1), y, std::min(keyed_.y1 - 1, y + 1)};
+        const int16_t* luma[3];
+        const int16_t* signal[3];
+        for (int k = 0; k < 3; ++k) {
+            const int slot = measured(rows[k]);
+            luma[k] = scratch.luma[slot].data();
+            signal[k] = scratch.signal[slot].data();
+        }
+        classify(picture_->Row(y) + keyed_.x0, luma, signal, width, scratch.refs.data(), classify_, sums_.Row(y));
     }
 }
 

@@ -44,6 +44,9 @@ struct KeySettings {
 struct KeyScratch {
     std::vector<ScreenRef> refs, columns;
     std::vector<float> screen, plateColumns;
+    // The luma and key signal of three rows in turn, and which row each holds.
+    std::vector<int16_t> luma[3], signal[3];
+    int measured[3] = {-1, -1, -1};
 };
 
 class Keyer {

@@ -152,13 +152,20 @@ void ScreenPlate::SampleRow(int y, float* out, std::vector<float>& columns) cons
         // Up to the first centre and from the last one on the row keeps the
         // block's value; pixel 8k + 4 + j lies (j + 0.5) / 8 of the way from
         // centre k to centre k + 1.
+        static constexpr float kWay[kBlock] = {0.5f / kBlock, 1.5f / kBlock, 2.5f / kBlock, 3.5f / kBlock,
+                                               4.5f / kBlock, 5.5f / kBlock, 6.5f / kBlock, 7.5f / kBlock};
         const int head = std::min(n, kBlock / 2);
         for (int i = 0; i < head; ++i) row[i] = column[0];
-        for (int k = 0; k + 1 < w; ++k) {
+        int k = 0;
+        for (; k + 1 < w && k * kBlock + kBlock / 2 + kBlock <= n; ++k) {
+            float* out = row + k * kBlock + kBlock / 2;
+            const float from = column[k], span = column[k + 1] - column[k];
+            for (int j = 0; j < kBlock; ++j) out[j] = from + span * kWay[j];
+        }
+        for (; k + 1 < w; ++k) {
             const int begin = k * kBlock + kBlock / 2;
-            const int end = std::min(n, begin + kBlock);
-            const float from = column[k], step = (column[k + 1] - column[k]) / kBlock;
-            for (int i = begin; i < end; ++i) row[i] = from + step * (i - begin + 0.5f);
+            const float from = column[k], span = column[k + 1] - column[k];
+            for (int i = begin; i < std::min(n, begin + kBlock); ++i) row[i] = from + span * kWay[i - begin];
         }
         for (int i = std::max(head, (w - 1) * kBlock + kBlock / 2); i < n; ++i) row[i] = column[w - 1];
     }

@@ -39,8 +39,6 @@ public:
     // the coarse map. `signalNoise` is the key signal's noise (a deviation).
     void Build(const BlockSums& sums, const ScreenMap& coarse, float signalNoise);
     bool Valid() const { return valid_; }
-    // Whether screen is seen in a block or near it.
-    bool SeesScreen(int bx, int by) const { return seen_[static_cast<size_t>(by) * levels_[0].w + bx] > 0; }
     // The screen colour at a block's centre (false when unknown).
     bool BlockColour(int bx, int by, float* b, float* g, float* r) const;
     // The screen at each pixel of row y over the keyed columns: b, g, r, 1 /

@@ -20,6 +20,12 @@ float OffHue2(const float* colour, const float* hue) {
     return colour[0] * colour[0] + colour[1] * colour[1] + colour[2] * colour[2] - dot * dot / norm2;
 }
 
+// Whether a colour holds some of the screen's hue of its own.
+bool ScreenHued(const float* c, bool blue) {
+    const float screen = blue ? c[0] : c[1], other = blue ? c[1] : c[0];
+    return screen > (c[2] + other) / 2 + 0.5f;
+}
+
 // The candidate of a colour: its luma and the screen hue it holds of its own.
 SubjectCell MakeCell(const float* colour, bool blue) {
     SubjectCell c;
@@ -34,12 +40,18 @@ SubjectCell MakeCell(const float* colour, bool blue) {
 
 }  // namespace
 
+bool SubjectMap::AwayFromScreen(const BlockSums& sums, int bx, int by) const {
+    for (int ny = std::max(0, by - 1); ny <= std::min(rows_ - 1, by + 1); ++ny)
+        for (int nx = std::max(0, bx - 1); nx <= std::min(columns_ - 1, bx + 1); ++nx)
+            if (sums.At(nx, ny)[kScreenHuedCount] > kMaxStrayShare * sums.Pixels(nx, ny)) return false;
+    return true;
+}
+
 void SubjectMap::FindColours(const BlockSums& sums) {
     const size_t count = static_cast<size_t>(columns_) * rows_;
     colours_.assign(count, BlockColours{});
     for (size_t i = 0; i < count; ++i) {
         const int bx = static_cast<int>(i % columns_), by = static_cast<int>(i / columns_);
-        const int pixels = sums.Pixels(bx, by);
         const int32_t* s = sums.At(bx, by);
         BlockColours& block = colours_[i];
         for (int k = 0; k < kBinCount; ++k) {
@@ -52,10 +64,11 @@ void SubjectMap::FindColours(const BlockSums& sums) {
                 // The pixels without the screen's hue.
                 if (n < kMinSolid) continue;
             } else {
-                // An evenly coloured part nearer the screen's hue, in a block
-                // without screen: fine hair over the screen leaves screen between
-                // its strands, and its mixes spread too far.
-                if (n < kMinCore || s[kScreenHuedCount] > kMaxStrayShare * pixels) continue;
+                // An evenly coloured part nearer the screen's hue, in a block with
+                // no screen in it or beside it: fine hair over the screen leaves
+                // screen between its strands, and the mixes along an edge lie
+                // beside the screen.
+                if (n < kMinCore || !AwayFromScreen(sums, bx, by)) continue;
                 const float spread2 = static_cast<float>(bin[kBinSquares]) / n -
                                       (mean[0] * mean[0] + mean[1] * mean[1] + mean[2] * mean[2]);
                 if (spread2 > kMaxCoreSpread * kMaxCoreSpread) continue;
@@ -101,7 +114,7 @@ void SubjectMap::DropMixes() {
                 std::copy(colours_[i].colour[k], colours_[i].colour[k] + 3, s.colour[s.count]);
                 ++s.count;
             }
-    Carry(solid);
+    Carry(solid, kReach);
     for (int by = 0; by < rows_; ++by)
         for (int bx = 0; bx < columns_; ++bx) {
             BlockColours& block = colours_[static_cast<size_t>(by) * columns_ + bx];
@@ -136,11 +149,11 @@ void SubjectMap::DropMixes() {
         }
 }
 
-void SubjectMap::Carry(std::vector<BlockColours>& colours) {
+void SubjectMap::Carry(std::vector<BlockColours>& colours, int reach) {
     // Carry the known colours to the blocks nearest to them (chessboard distance,
-    // two sweeps), at most kReach blocks away.
+    // two sweeps), at most `reach` blocks away.
     std::vector<int>& distance = distance_;
-    distance.assign(colours.size(), kReach + 1);
+    distance.assign(colours.size(), reach + 1);
     for (size_t i = 0; i < colours.size(); ++i)
         if (colours[i].count > 0) distance[i] = 0;
     auto relax = [&](int bx, int by, int nx, int ny) {
@@ -166,7 +179,7 @@ void SubjectMap::Carry(std::vector<BlockColours>& colours) {
             relax(bx, by, bx - 1, by + 1);
         }
     for (size_t i = 0; i < colours.size(); ++i)
-        if (distance[i] > kReach) colours[i].count = 0;
+        if (distance[i] > reach) colours[i].count = 0;
 }
 
 void SubjectMap::Finish(const BlockSums& sums, const ScreenPlate& plate, const ScreenMap& coarse, bool blue) {
@@ -184,7 +197,17 @@ void SubjectMap::Finish(const BlockSums& sums, const ScreenPlate& plate, const S
     const float patchOff2 = coarse.MaxResidual2();
     FindColours(sums);
     DropMixes();
-    Carry(colours_);
+    // The colours of the screen's hue near each block, apart: a block of a
+    // pattern's edge holds its solid colours but not the pattern's others.
+    core_.assign(colours_.size(), BlockColours{});
+    for (size_t i = 0; i < colours_.size(); ++i)
+        for (int k = 0; k < colours_[i].count; ++k)
+            if (colours_[i].core[k]) {
+                BlockColours& c = core_[i];
+                std::copy(colours_[i].colour[k], colours_[i].colour[k] + 3, c.colour[c.count]);
+                c.core[c.count++] = true;
+            }
+    Carry(colours_, kReach);
     // Each block's candidates: its own colours first, then its neighbours'.
     static constexpr int kAround[9][2] = {{0, 0}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
     lists_.clear();
@@ -196,25 +219,25 @@ void SubjectMap::Finish(const BlockSums& sums, const ScreenPlate& plate, const S
     auto nearSubject = [&](int bx, int by) {
         for (int ny = std::max(0, by - 1); ny <= std::min(rows_ - 1, by + 1); ++ny)
             for (int nx = std::max(0, bx - 1); nx <= std::min(columns_ - 1, bx + 1); ++nx)
-                if (sums.Pixels(nx, ny) - sums.At(nx, ny)[kScreenCount] > 2) return true;
+                if (sums.Pixels(nx, ny) - sums.At(nx, ny)[kScreenCount] > kStrayPixels) return true;
         return false;
     };
     for (int by = 0; by < rows_; ++by) {
         for (int bx = 0; bx < columns_; ++bx) {
             const size_t i = static_cast<size_t>(by) * columns_ + bx;
             if (!nearSubject(bx, by)) continue;
-            // A block the clip shows opaque throughout stays as the clip keys it
-            // inside the subject, and elsewhere when it is near no colour of the
-            // screen's hue.
-            if (sums.At(bx, by)[kOpaqueCount] == sums.Pixels(bx, by) && !plate.SeesScreen(bx, by)) continue;
+            // A block the clip shows opaque throughout, near no colour with some
+            // of the screen's hue of its own (which the colour removal keeps
+            // for the pixels keyed against it), stays as the clip keys it.
             if (sums.At(bx, by)[kOpaqueCount] == sums.Pixels(bx, by)) {
                 bool hued = false;
                 for (const auto& [dx, dy] : kAround) {
                     const int nx = bx + dx, ny = by + dy;
                     if (nx < 0 || ny < 0 || nx >= columns_ || ny >= rows_) continue;
                     const BlockColours& around = colours_[static_cast<size_t>(ny) * columns_ + nx];
-                    for (int k = 0; k < around.count; ++k) hued = hued || around.core[k];
+                    for (int k = 0; k < around.count; ++k) hued = hued || ScreenHued(around.colour[k], blue);
                 }
+
                 if (!hued) continue;
             }
             SubjectCandidates list;
@@ -222,10 +245,7 @@ void SubjectMap::Finish(const BlockSums& sums, const ScreenPlate& plate, const S
             float hue[3] = {0, 0, 0};
             coarse.ColourAt(area_.x0 + (bx + 0.5) * BlockSums::kBlock, area_.y0 + (by + 0.5) * BlockSums::kBlock, &hue[0],
                             &hue[1], &hue[2]);
-            for (const auto& [dx, dy] : kAround) {
-                const int nx = bx + dx, ny = by + dy;
-                if (nx < 0 || ny < 0 || nx >= columns_ || ny >= rows_) continue;
-                const BlockColours& around = colours_[static_cast<size_t>(ny) * columns_ + nx];
+            auto offer = [&](const BlockColours& around) {
                 for (int k = 0; k < around.count && list.count < kMaxSubjects; ++k) {
                     // A colour this near the screen is none to key against, unless it is a patch.
                     const bool patch = around.core[k] && OffHue2(around.colour[k], hue) > patchOff2;
@@ -240,7 +260,17 @@ void SubjectMap::Finish(const BlockSums& sums, const ScreenPlate& plate, const S
                     list.cell[list.count].patch = patch;
                     ++list.count;
                 }
+            };
+            for (const auto& [dx, dy] : kAround) {
+                const int nx = bx + dx, ny = by + dy;
+                if (nx >= 0 && ny >= 0 && nx < columns_ && ny < rows_) offer(colours_[static_cast<size_t>(ny) * columns_ + nx]);
             }
+            // Near the screen, the colours of the screen's hue a little farther
+            // too: every colour of a pattern reaches its edge.
+            if (!AwayFromScreen(sums, bx, by))
+                for (int ny = std::max(0, by - kCoreReach); ny <= std::min(rows_ - 1, by + kCoreReach); ++ny)
+                    for (int nx = std::max(0, bx - kCoreReach); nx <= std::min(columns_ - 1, bx + kCoreReach); ++nx)
+                        offer(core_[static_cast<size_t>(ny) * columns_ + nx]);
             DropMixedCandidates(list, screen);
             if (list.count == 0) continue;
             lists_.push_back(list);

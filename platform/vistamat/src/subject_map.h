@@ -21,10 +21,12 @@ namespace vistamat {
 class SubjectMap {
 public:
     static constexpr int kReach = 16;          // blocks a colour is carried outward
+    static constexpr int kCoreReach = 3;       // blocks a colour of the screen's hue reaches a pattern's edge from
     static constexpr int kMinSolid = 12;       // pixels a colour without the screen's hue needs (of 64)
     static constexpr int kMinCore = 16;        // pixels an evenly coloured part of the screen's hue needs
     static constexpr float kMaxCoreSpread = 24;  // largest deviation of its colour (levels)
     static constexpr float kMaxStrayShare = 0.25f;  // screen (noise) a block of one material may hold
+    static constexpr int kStrayPixels = 2;     // pixels of a block off the screen by noise alone
     static constexpr float kSameColour2 = 48;  // colours this near count as one candidate
     static constexpr float kMixResidual2 = 150;  // a colour this near the line from the screen to another is a mix
 
@@ -41,17 +43,20 @@ private:
         float colour[kBinCount][3] = {};
     };
 
+    // Whether a block and the blocks beside it show no screen (but for noise).
+    bool AwayFromScreen(const BlockSums& sums, int bx, int by) const;
     void FindColours(const BlockSums& sums);
     // Drops the colours of the screen's hue that are mixes of the screen with a
     // colour without it near them: dense hair over the screen, not a material.
     void DropMixes();
     static void DropMixedCandidates(SubjectCandidates& list, const float* screen);
     // Carries the colours of the blocks that have some to the blocks around.
-    void Carry(std::vector<BlockColours>& colours);
+    void Carry(std::vector<BlockColours>& colours, int reach);
 
     Rect area_;
     int columns_ = 0, rows_ = 0;
     std::vector<BlockColours> colours_;  // per block, own or carried
+    std::vector<BlockColours> core_;     // per block, its own colours of the screen's hue
     std::vector<float> screen_;          // per block, the screen colour at its centre (b, g, r)
     // Working memory kept between frames (a fresh block each frame costs more
     // than the work done in it, under Wine most).

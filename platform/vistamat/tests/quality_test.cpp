@@ -218,7 +218,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SceneCase{"green_checked_scarf", false, Presenter::kCheckedScarf, 5, true},
                       SceneCase{"blue_checked_scarf", true, Presenter::kCheckedScarf, 5, true},
                       SceneCase{"green_striped_tie_again", false, Presenter::kStripedTie, 6, true},
-                      SceneCase{"blue_red_shirt_again", true, Presenter::kRedShirt, 8, true}),
+                      SceneCase{"blue_red_shirt_again", true, Presenter::kRedShirt, 8, true},
+                      SceneCase{"green_olive_jacket_again", false, Presenter::kScreenHuedClothes, 9, true},
+                      SceneCase{"blue_checked_scarf_again", true, Presenter::kCheckedScarf, 10, true}),
     CaseName);
 
 TEST(KeyingMotion, AMovingPresenterIsKeyedAsIfStillWithoutTrails) {
