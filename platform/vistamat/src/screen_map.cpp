@@ -83,14 +83,19 @@ float ScreenMap::MaxResidual2() const {
     return reach * reach;
 }
 
-void ScreenMap::HueAt(double x, double y, float* b, float* g, float* r) const {
+void ScreenMap::FieldAt(double x, double y, double* cv, double* cw) const {
     double t[6];
     Terms(x / width_ - 0.5, y / height_ - 0.5, t);
-    double cv = 0, cw = 0;
+    *cv = *cw = 0;
     for (int k = 0; k < 6; ++k) {
-        cv += hue_[0][k] * t[k];
-        cw += hue_[1][k] * t[k];
+        *cv += hue_[0][k] * t[k];
+        *cw += hue_[1][k] * t[k];
     }
+}
+
+void ScreenMap::HueAt(double x, double y, float* b, float* g, float* r) const {
+    double cv, cw;
+    FieldAt(x, y, &cv, &cw);
     // The local correction, between the cells' centres.
     const double fx = std::clamp(x / kCellSize - 0.5, 0.0, gw_ - 1.0);
     const double fy = std::clamp(y / kCellSize - 0.5, 0.0, gh_ - 1.0);
@@ -142,13 +147,8 @@ void ScreenMap::FitHue(const std::vector<double>& cv, const std::vector<double>&
         std::vector<double> off(weight.size(), 0.0), typical;
         for (size_t i = 0; i < weight.size(); ++i) {
             if (weight[i] <= 0) continue;
-            double t[6];
-            Terms(((i % gw_) + 0.5) * kCellSize / width_ - 0.5, ((i / gw_) + 0.5) * kCellSize / height_ - 0.5, t);
-            double fv = 0, fw = 0;
-            for (int k = 0; k < 6; ++k) {
-                fv += hue_[0][k] * t[k];
-                fw += hue_[1][k] * t[k];
-            }
+            double fv, fw;
+            FieldAt(((i % gw_) + 0.5) * kCellSize, ((i / gw_) + 0.5) * kCellSize, &fv, &fw);
             off[i] = std::hypot(cv[i] - fv, cw[i] - fw);
             if (inlier[i]) typical.push_back(off[i]);
         }
@@ -167,13 +167,8 @@ void ScreenMap::CorrectHue(const std::vector<double>& cv, const std::vector<doub
     std::vector<double> departure(weight.size() * 2, 0.0);
     for (size_t i = 0; i < weight.size(); ++i) {
         if (weight[i] <= 0) continue;
-        double t[6];
-        Terms(((i % gw_) + 0.5) * kCellSize / width_ - 0.5, ((i / gw_) + 0.5) * kCellSize / height_ - 0.5, t);
-        double fv = 0, fw = 0;
-        for (int k = 0; k < 6; ++k) {
-            fv += hue_[0][k] * t[k];
-            fw += hue_[1][k] * t[k];
-        }
+        double fv, fw;
+        FieldAt(((i % gw_) + 0.5) * kCellSize, ((i / gw_) + 0.5) * kCellSize, &fv, &fw);
         departure[2 * i] = cv[i] - fv;
         departure[2 * i + 1] = cw[i] - fw;
     }

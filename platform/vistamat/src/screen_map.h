@@ -58,6 +58,8 @@ private:
         int16_t x, y;
         uint8_t b, g, r;
     };
+    // The smooth hue field's offsets at a point (without the local correction).
+    void FieldAt(double x, double y, double* cv, double* cw) const;
     // The screen's hue at a point: a colour of unit brightness along the
     // global screen colour.
     void HueAt(double x, double y, float* b, float* g, float* r) const;
