@@ -40,8 +40,8 @@ protected:
         recorder = new CanvasRecorder;
         g_pCaptureMpeg = recorder;
         host = new PanelHost;
-        ASSERT_TRUE(host->Open());
         openedAt = ::GetTickCount();
+        ASSERT_TRUE(host->Open());
     }
     static void TearDownTestSuite() {
         delete host;
@@ -116,7 +116,7 @@ TEST_F(VideoPanel, StartShowsTheKeyedPresenterTheMeterAndTheOutputWindow) {
         return Skin(ScreenArea::Capture(picture)) > 1000 && Skin(ScreenArea::Capture(output)) > 5000;
     })) << "skin in the preview: " << Skin(ScreenArea::Capture(picture))
         << ", in the output: " << Skin(ScreenArea::Capture(output));
-    std::printf("keyed presenter on both screens %lu ms after the panel was created\n", ::GetTickCount() - openedAt);
+    std::printf("keyed presenter on both screens %lu ms after the panel's creation began\n", ::GetTickCount() - openedAt);
     EXPECT_EQ(ScreenGreen(ScreenArea::Capture(picture)), 0);
     EXPECT_EQ(ScreenGreen(ScreenArea::Capture(output)), 0);
 
