@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 
-
 namespace facekit {
 
 namespace {
