@@ -7,6 +7,7 @@
 #include "app/QelmoraVideoDlg.h"
 #include "controls/MenuHook.h"
 #include "qelbrowser/cef_app.h"
+#include "startup_trace.h"
 #include "store/cef_browser_app.h"
 
 // The program's process-wide objects are built in this order and destroyed in
@@ -23,6 +24,10 @@ CQelmoraVideoApp theApp;
 CQelmoraVideoApp::CQelmoraVideoApp() : CWinApp(nullptr), m_hMutex(nullptr) {}
 
 BOOL CQelmoraVideoApp::InitInstance() {
+    FILETIME created, unused[3];
+    if (::GetProcessTimes(::GetCurrentProcess(), &created, &unused[0], &unused[1], &unused[2]))
+        TraceStartupStepAt(UnixMilliseconds(created), "process created");
+    TraceStartupStep("application starting");
     CefMainArgs mainArgs(m_hInstance);
     CefSettings settings;
     settings.size = sizeof settings;
@@ -33,6 +38,7 @@ BOOL CQelmoraVideoApp::InitInstance() {
     const int helperExit = cef_execute_process(mainArgs, browserApp.get(), nullptr);
     if (helperExit >= 0) return helperExit;
     cef_initialize(mainArgs, settings, browserApp.get(), nullptr);
+    TraceStartupStep("browser engine started");
 
     INITCOMMONCONTROLSEX controls = {sizeof controls, 0xFF};
     ::InitCommonControlsEx(&controls);
@@ -56,6 +62,7 @@ BOOL CQelmoraVideoApp::InitInstance() {
     ULONG_PTR gdiplusToken = 0;
     Gdiplus::GdiplusStartup(&gdiplusToken, &gdiplus, nullptr);
 
+    TraceStartupStep("application started");
     CQelmoraVideoDlg* dlg = new CQelmoraVideoDlg;
     m_pMainWnd = dlg;
     dlg->DoModal();

@@ -9,6 +9,7 @@
 #include "framedeck/DEruzir.h"
 #include "libqcap.h"
 #include "settings_file.h"
+#include "startup_trace.h"
 
 namespace {
 
@@ -121,6 +122,7 @@ void DeviceWatcher::Pass(bool first) {
     if (!Stopping()) FillLists(entries, firstPath, SecondCameraPath());
     if (first) {
         if (!entries.empty()) OpenCaptureSlot(kFirstVideoSlot, firstPath);
+        TraceStartupStep("first camera opened");
         RequestPause();
     }
     std::lock_guard<std::mutex> guard(lock_);

@@ -5,6 +5,7 @@
 #include "panel_state.h"
 #include "settings_file.h"
 #include "skin/DrawHelpers.h"
+#include "startup_trace.h"
 #include "video/beautify_adapter.h"
 #include "video/picture_controls.h"
 #include "video/save_frame.h"
@@ -95,10 +96,13 @@ BOOL CChlidVideoDlg::OnInitDialog() {
     SetdispFull(m_fullScreen.m_hWnd);
     m_fullScreen.ShowWindow(SW_SHOWNOACTIVATE);
 
+    TraceStartupStep("output window shown");
     m_bAudioStarted = AudioStart(1);
+    TraceStartupStep("microphone started");
     savedata(&SaveFrameCallback);
     ReadLayout();
     SetUpBeautifyAdapter();
+    TraceStartupStep("beautify adapter set up");
     SetTimer(kFrameClock, kFrameClockMs);
     RunVolCallBack(&GetVolumeInLeft, &GetVolumeInRight);
 
