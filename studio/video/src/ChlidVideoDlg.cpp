@@ -210,9 +210,10 @@ void CChlidVideoDlg::OnLButtonDown(UINT nFlags, CPoint point) {
         tile.left += kSaveButton;
         tile.top += kSaveButton;
         if (!tile.PtInRect(point)) continue;
-        m_nSelectedPos = i;
-        LoadCameraPreset(i + 1);
-        InvalidateRect(CRect(458, 3, 545, 650));
+        if (LoadCameraPreset(i + 1)) {
+            m_nSelectedPos = i;
+            InvalidateRect(CRect(458, 3, 545, 650));
+        }
         break;
     }
     ZDUI_Dialog::OnLButtonDown(nFlags, point);

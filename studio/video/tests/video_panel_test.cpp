@@ -304,14 +304,20 @@ TEST_F(VideoPanel, SavedLayoutsComeBackFromTheirTiles) {
     EXPECT_EQ(Panel().m_nSelectedPos, 1);
 }
 
-TEST_F(VideoPanel, ATileNeverSavedLoadsZeros) {
+// Loading zeros would scale the camera picture and the presenter down to nothing.
+TEST_F(VideoPanel, ATileNeverSavedLeavesTheLayoutAsItIs) {
+    camresize(1.25f, 1.5f);
+    setrolexy(50, 60);
+    const EngineLayout before = EngineLayout::Read();
+    const int selected = Panel().m_nSelectedPos;
     ClickTile(*host, 3);
-    EXPECT_EQ(Panel().m_nSelectedPos, 3);
+    EXPECT_EQ(Panel().m_nSelectedPos, selected);
     const EngineLayout l = EngineLayout::Read();
-    EXPECT_EQ(l.cameraScaleX, 0.0);
-    EXPECT_EQ(l.cameraScaleY, 0.0);
-    EXPECT_EQ(l.personScale, 0.0);
-    EXPECT_EQ(l.personX, 0.0);
+    EXPECT_EQ(l.cameraScaleX, before.cameraScaleX);
+    EXPECT_EQ(l.cameraScaleY, before.cameraScaleY);
+    EXPECT_EQ(l.personScale, before.personScale);
+    EXPECT_EQ(l.personX, before.personX);
+    EXPECT_EQ(l.personY, before.personY);
 }
 
 TEST_F(VideoPanel, ATinyScaleSurvivesTheSettingsFile) {
