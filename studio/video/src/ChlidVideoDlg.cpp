@@ -126,6 +126,9 @@ void CChlidVideoDlg::CreateControls() {
     for (int i = 0; i < 4; ++i)
         m_pBtnSavePos[i] = AddPictureButton(m_pManager, saveIds[i], L"btn_savepos", L"res//btn_savepos.png");
     m_pBtnShowCam = AddPictureCheckBox(m_pManager, kShowCam, L"m_btn_showcam", L"res//btn_showcam.png");
+    // Checked while the camera is on screen, as the slides button is while the
+    // slides are: the camera is shown from the start (a click hides it).
+    m_pBtnShowCam->SetCheck(true, false);
     m_pBtnShowCam1 = AddPictureCheckBox(m_pManager, kShowCam1, L"m_btn_showcam1", L"res//btn_showppt.png");
     m_pBtnPrePage = AddPictureButton(m_pManager, kPrevPage, L"m_btn_prepage_ppt", L"res//btn_prepage1.png");
     m_pBtnNextPage = AddPictureButton(m_pManager, kNextPage, L"m_btn_nextpage_ppt", L"res//btn_nextpage1.png");

@@ -150,14 +150,19 @@ TEST_F(VideoPanel, ResetRestoresTheLayout) {
     EXPECT_NEAR(EngineLayout::Read().personScale, 1.01, 1e-6);
 }
 
+// The button is checked (highlighted) while the presenter is on screen.
 TEST_F(VideoPanel, ShowCamHidesAndShowsThePresenter) {
+    ZDUI_CheckBox* button = host->CheckBox(CChlidVideoDlg::kShowCam);
     EXPECT_GT(CountNear(recorder->NextCanvas(), kWholeCanvas, kSkin[0], kSkin[1], kSkin[2]), 2000);
+    EXPECT_TRUE(button->GetCheck());
     host->Click(CChlidVideoDlg::kShowCam);
     EXPECT_TRUE(Panel().m_bShowCam);
     EXPECT_EQ(CountNear(recorder->NextCanvas(), kWholeCanvas, kSkin[0], kSkin[1], kSkin[2]), 0);
+    EXPECT_FALSE(button->GetCheck());
     host->Click(CChlidVideoDlg::kShowCam);
     EXPECT_FALSE(Panel().m_bShowCam);
     EXPECT_GT(CountNear(recorder->NextCanvas(), kWholeCanvas, kSkin[0], kSkin[1], kSkin[2]), 2000);
+    EXPECT_TRUE(button->GetCheck());
 }
 
 TEST_F(VideoPanel, ShowCam1WithoutObjectsTabTogglesOnlyTheSecondVideo) {
