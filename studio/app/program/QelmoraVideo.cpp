@@ -5,6 +5,7 @@
 #include <objbase.h>
 
 #include "app/QelmoraVideoDlg.h"
+#include "app/browser_engine_start.h"
 #include "controls/MenuHook.h"
 #include "qelbrowser/cef_app.h"
 #include "startup_trace.h"
@@ -37,8 +38,8 @@ BOOL CQelmoraVideoApp::InitInstance() {
     CefRefPtr<CCefBrowserApp> browserApp(new CCefBrowserApp);
     const int helperExit = cef_execute_process(mainArgs, browserApp.get(), nullptr);
     if (helperExit >= 0) return helperExit;
-    cef_initialize(mainArgs, settings, browserApp.get(), nullptr);
-    TraceStartupStep("browser engine started");
+    // Its result is not checked; the store page waits for it (see there).
+    StartBrowserEngine(mainArgs, settings, browserApp.get());
 
     INITCOMMONCONTROLSEX controls = {sizeof controls, 0xFF};
     ::InitCommonControlsEx(&controls);
@@ -47,6 +48,7 @@ BOOL CQelmoraVideoApp::InitInstance() {
     if (::GetLastError() == ERROR_ALREADY_EXISTS) {
         AfxMessageBox(L"应用程序已启动!", MB_OK);
         // The engine may have started a browser program: it ends with this process.
+        WaitForBrowserEngine();
         cef_shutdown();
         browserApp = nullptr;
         return FALSE;
@@ -70,6 +72,7 @@ BOOL CQelmoraVideoApp::InitInstance() {
     m_pMainWnd = nullptr;
     // The close button shut the engine down already; any other way out (a close
     // sent by another program) must not leave the browser program running.
+    WaitForBrowserEngine();
     cef_shutdown();
     browserApp = nullptr;
     return FALSE;

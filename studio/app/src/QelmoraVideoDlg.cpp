@@ -5,6 +5,7 @@
 #include "GlyphStage.h"
 #include "Vistamat1080.h"
 #include "app/app_resource.h"
+#include "app/browser_engine_start.h"
 #include "app/helper_process.h"
 #include "app/web_pages.h"
 #include "clip_players.h"
@@ -114,6 +115,8 @@ BOOL CQelmoraVideoDlg::OnInitDialog() {
     m_videoDlg.Create(IDD_VIDEO_PANEL, this);
     m_videoDlg.ShowWindow(SW_SHOW);
     TraceStartupStep("video panel ready");
+    // Its store page is the browser engine's first user.
+    WaitForBrowserEngine();
     m_setViewDlg.Create(CChlidSetViewDlg::IDD, this);
     m_setViewDlg.ShowWindow(SW_SHOW);
     TraceStartupStep("settings panel ready");
