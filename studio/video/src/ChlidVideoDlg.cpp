@@ -102,7 +102,6 @@ BOOL CChlidVideoDlg::OnInitDialog() {
     savedata(&SaveFrameCallback);
     ReadLayout();
     SetUpBeautifyAdapter();
-    TraceStartupStep("beautify adapter set up");
     SetTimer(kFrameClock, kFrameClockMs);
     RunVolCallBack(&GetVolumeInLeft, &GetVolumeInRight);
 
@@ -232,6 +231,8 @@ void CChlidVideoDlg::TearDown() {
     m_bTornDown = true;
     // The frame clock first: nothing paints into the windows going away.
     if (m_hWnd != nullptr) KillTimer(kFrameClock);
+    // A set-up still under way ends before the engine does.
+    EndBeautifyAdapterCalls();
     m_songWatcher.Stop();
     if (g_bPlaying) StopPlayback();
     AudioEnd();
