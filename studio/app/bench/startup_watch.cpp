@@ -23,15 +23,19 @@ using videotest::ScreenArea;
 
 const wchar_t kTitle[] = L"Qelmora Video";
 
-long long NowMs() {
-    FILETIME now;
-    ::GetSystemTimePreciseAsFileTime(&now);
-    const unsigned long long ticks = (static_cast<unsigned long long>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+long long UnixMs(const FILETIME& time) {
+    const unsigned long long ticks = (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
     return static_cast<long long>(ticks / 10000ULL) - 11644473600000LL;
 }
 
-void Event(const char* what) {
-    std::printf("%lld %s\n", NowMs(), what);
+long long NowMs() {
+    FILETIME now;
+    ::GetSystemTimePreciseAsFileTime(&now);
+    return UnixMs(now);
+}
+
+void Event(const char* what, long long at = NowMs()) {
+    std::printf("%lld %s\n", at, what);
     std::fflush(stdout);
 }
 
@@ -159,6 +163,11 @@ int main(int argc, char** argv) {
     Event("main window shown");
     DWORD pid = 0;
     ::GetWindowThreadProcessId(main, &pid);
+    if (HANDLE studio = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid)) {
+        FILETIME created, unused[3];
+        if (::GetProcessTimes(studio, &created, &unused[0], &unused[1], &unused[2])) Event("program started", UnixMs(created));
+        ::CloseHandle(studio);
+    }
 
     Part parts[] = {
         {"title and panels drawn", TitleAndPanels, false},
