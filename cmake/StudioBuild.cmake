@@ -28,6 +28,9 @@ else()
                             -fno-omit-frame-pointer)
         add_link_options(-fsanitize=address,undefined)
     endif()
+    # The benchmark lane (tools/studio bench) compares the benchmarks with peer
+    # libraries; every other build looks for no optional package.
+    option(STUDIO_BENCH_PEERS "Build the host benchmarks against their peers (each must be installed)" OFF)
 endif()
 
 # studio_target(<target>): warnings as errors for the project's own code.

@@ -132,7 +132,8 @@ void RegisterOurs(const Work& w, int channels, const Method& m) {
     }
 }
 
-void RegisterPeers(const Work& w, int channels, const Method& m) {
+// Without the peers (the test build) there is nothing to register.
+void RegisterPeers([[maybe_unused]] const Work& w, [[maybe_unused]] int channels, [[maybe_unused]] const Method& m) {
 #if defined(IMAGING_BENCH_LIBYUV)
     // libyuv has no cubic or Lanczos filter; box is its area average.
     const std::map<int, libyuv::FilterMode> yuvFilters = {{kInterNearest, libyuv::kFilterNone},

@@ -28,6 +28,11 @@ void ArmTracking(CWnd* pWnd, ZDUI_Manager* pManager, bool& bTracking);
 // True when a control under the cursor chose the cursor itself.
 bool ControlChoseCursor(CWnd* pWnd, ZDUI_Manager* pManager);
 
+// Whether the host is still the window object of hWnd after its manager handled a
+// mouse message: a control's notification may have destroyed it (and deleted it),
+// so the host's own memory is not read to find out.
+inline bool HostSurvived(const CWnd* pHost, HWND hWnd) { return CWnd::FromHandlePermanent(hWnd) == pHost; }
+
 }  // namespace skin
 
 // The twelve entries both hosts map, in this order.
@@ -61,18 +66,21 @@ bool ControlChoseCursor(CWnd* pWnd, ZDUI_Manager* pManager);
         if (cx != 0 && cy != 0 && m_pManager != nullptr) m_pManager->SetWndSize(cx, cy); \
     }                                                                                    \
     void Host::OnMouseMove(UINT nFlags, CPoint point) {                                  \
+        const HWND hWnd = m_hWnd;                                                        \
         skin::ArmTracking(this, m_pManager, m_bTracking);                                \
         if (m_pManager != nullptr) m_pManager->OnMouseMove(point);                       \
-        Base::OnMouseMove(nFlags, point);                                                \
+        if (skin::HostSurvived(this, hWnd)) Base::OnMouseMove(nFlags, point);            \
     }                                                                                    \
     void Host::OnLButtonDown(UINT nFlags, CPoint point) {                                \
+        const HWND hWnd = m_hWnd;                                                        \
         SetFocus();                                                                      \
         if (m_pManager != nullptr) m_pManager->OnLButtonDown(point);                     \
-        Base::OnLButtonDown(nFlags, point);                                              \
+        if (skin::HostSurvived(this, hWnd)) Base::OnLButtonDown(nFlags, point);          \
     }                                                                                    \
     void Host::OnLButtonUp(UINT nFlags, CPoint point) {                                  \
+        const HWND hWnd = m_hWnd;                                                        \
         if (m_pManager != nullptr) m_pManager->OnLButtonUp(point);                       \
-        Base::OnLButtonUp(nFlags, point);                                                \
+        if (skin::HostSurvived(this, hWnd)) Base::OnLButtonUp(nFlags, point);            \
     }                                                                                    \
     void Host::OnRButtonDown(UINT nFlags, CPoint point) {                                \
         SetFocus(); /* reaches no control */                                             \

@@ -211,6 +211,8 @@ bool ZDUI_Edit::OpenNativeEdit() {
             m_pEditWnd = nullptr;
             return false;
         }
+    } else {
+        m_pEditWnd->KeepOpen();
     }
     const int length = m_pEditWnd->GetWindowTextLength();
     m_pEditWnd->SendMessage(EM_SETSEL, 0, length == 0 ? 1 : length);
@@ -222,12 +224,14 @@ bool ZDUI_Edit::OpenNativeEdit() {
 
 BEGIN_MESSAGE_MAP(ZDUI_EditWnd, CEdit)
     ON_WM_KILLFOCUS()
+    ON_WM_CLOSE()
     ON_WM_KEYDOWN()
     ON_CONTROL_REFLECT(EN_CHANGE, OnEditChange)
     ON_WM_CTLCOLOR_REFLECT()
 END_MESSAGE_MAP()
 
-ZDUI_EditWnd::ZDUI_EditWnd() : m_hBrush(nullptr), m_pOwner(nullptr), m_bActive(false) {}
+ZDUI_EditWnd::ZDUI_EditWnd()
+    : m_hBrush(nullptr), m_pOwner(nullptr), m_bActive(false), m_bClosePosted(false), m_bCloseCancelled(false) {}
 
 ZDUI_EditWnd::~ZDUI_EditWnd() {
     if (m_hBrush != nullptr) ::DeleteObject(m_hBrush);
@@ -262,7 +266,21 @@ void ZDUI_EditWnd::Detach() {
 
 void ZDUI_EditWnd::OnKillFocus(CWnd*) {
     Default();
+    m_bClosePosted = true;
     PostMessage(WM_CLOSE);
+}
+
+// A press on the control's border reaches the host first, which takes the focus
+// (this window posts its close) before the control opens this window again.
+void ZDUI_EditWnd::KeepOpen() {
+    if (m_bClosePosted) m_bCloseCancelled = true;
+    SetFocus();
+}
+
+void ZDUI_EditWnd::OnClose() {
+    const bool cancelled = m_bCloseCancelled;
+    m_bClosePosted = m_bCloseCancelled = false;
+    if (!cancelled) Default();
 }
 
 void ZDUI_EditWnd::OnKeyDown(UINT, UINT, UINT) { Default(); }

@@ -113,8 +113,12 @@ void ZDST_GifAnimation::Play() {
     if (m_hWnd == nullptr || m_image.IsNull()) return;
     if (m_hThread != nullptr) {
         if (::WaitForSingleObject(m_hThread, 0) == WAIT_TIMEOUT) return;
-        ::CloseHandle(m_hThread);  // ended on its own (no frames left)
+        // Ended on its own (no frames left), or after a Stop that gave up waiting
+        // for it: that stop request is spent and must not end the new thread.
+        ::CloseHandle(m_hThread);
         m_hThread = nullptr;
+        ::ResetEvent(m_hStopEvent);
+        m_bStopRequested = FALSE;
     }
     if (m_image.GetFrameCount() == 1) {
         HDC hDC = ::GetDC(m_hWnd);

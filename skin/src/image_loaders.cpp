@@ -4,6 +4,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "skin/ZDST_BitmapPng.h"
@@ -16,6 +18,95 @@ const wchar_t kPngResourceType[] = L"PNG";
 
 bool StartsWithPngSignature(const BYTE* p, DWORD length) {
     return p != nullptr && length >= 4 && memcmp(p, kPngStart, 4) == 0;
+}
+
+// What the start of a file says when it is read as a BMP file.
+struct BmpFileHeaders {
+    bool signature = false;  // begins with "BM"
+    DWORD infoSize = 0;      // the info header's own size field
+    LONGLONG width = 0, height = 0;
+    WORD bitCount = 0;
+    DWORD compression = BI_RGB;
+    DWORD sizeImage = 0;
+    DWORD pixelOffset = 0;
+    ULONGLONG fileSize = 0;
+};
+
+// Reads the file header and as much of the info header as there is (the core
+// header's short fields too). False when the file cannot be read.
+bool ReadBmpFileHeaders(LPCWSTR path, BmpFileHeaders& h) {
+    HANDLE hFile = ::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (hFile == INVALID_HANDLE_VALUE) return false;
+    BYTE bytes[sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)] = {};
+    DWORD got = 0;
+    LARGE_INTEGER size = {};
+    const bool read = ::ReadFile(hFile, bytes, sizeof(bytes), &got, nullptr) && ::GetFileSizeEx(hFile, &size);
+    ::CloseHandle(hFile);
+    if (!read || got < sizeof(BITMAPFILEHEADER) + sizeof(DWORD)) return false;
+    BITMAPFILEHEADER file;
+    memcpy(&file, bytes, sizeof(file));
+    const BYTE* info = bytes + sizeof(file);
+    h.signature = file.bfType == 0x4D42;
+    h.pixelOffset = file.bfOffBits;
+    h.fileSize = (ULONGLONG)size.QuadPart;
+    memcpy(&h.infoSize, info, sizeof(DWORD));
+    if (h.infoSize == sizeof(BITMAPCOREHEADER) && got >= sizeof(file) + sizeof(BITMAPCOREHEADER)) {
+        BITMAPCOREHEADER core;
+        memcpy(&core, info, sizeof(core));
+        h.width = core.bcWidth;
+        h.height = core.bcHeight;
+        h.bitCount = core.bcBitCount;
+    } else if (got == sizeof(bytes)) {
+        BITMAPINFOHEADER full;
+        memcpy(&full, info, sizeof(full));
+        h.width = full.biWidth;
+        h.height = full.biHeight;
+        h.bitCount = full.biBitCount;
+        h.compression = full.biCompression;
+        h.sizeImage = full.biSizeImage;
+    }
+    return true;
+}
+
+// A BMP file the system loaders must not see: a header size no BMP has, or pixel
+// data that would reach past the end of the file (both crash them).
+bool IsMalformedBmp(const BmpFileHeaders& h) {
+    if (!h.signature) return false;  // not a BMP file: the loaders tell the rest
+    switch (h.infoSize) {
+        case 12: case 40: case 52: case 56: case 108: case 124:
+            break;
+        default:
+            return true;
+    }
+    ULONGLONG pixelBytes = 0;
+    switch (h.compression) {
+        case BI_RGB:
+        case BI_BITFIELDS:
+        case 6: {  // BI_ALPHABITFIELDS
+            static const WORD kDepths[] = {1, 4, 8, 16, 24, 32};
+            if (h.width <= 0 || h.height == 0 || std::find(std::begin(kDepths), std::end(kDepths), h.bitCount) ==
+                                                     std::end(kDepths))
+                return true;
+            const ULONGLONG stride = ((ULONGLONG)h.width * h.bitCount + 31) / 32 * 4;
+            pixelBytes = stride * (ULONGLONG)(h.height < 0 ? -h.height : h.height);
+            break;
+        }
+        case BI_RLE8:
+        case BI_RLE4:
+        case BI_JPEG:
+        case BI_PNG:
+            if (h.sizeImage == 0) return true;  // the decoders need the compressed size
+            pixelBytes = h.sizeImage;
+            break;
+        default:
+            return true;
+    }
+    return (ULONGLONG)h.pixelOffset + pixelBytes > h.fileSize;
+}
+
+bool IsMalformedBmpFile(LPCWSTR path) {
+    BmpFileHeaders h;
+    return ReadBmpFileHeaders(path, h) && IsMalformedBmp(h);
 }
 
 HBITMAP TakeDecoded(ZDST_BitmapPng& png, int* pHasAlpha) {
@@ -31,6 +122,7 @@ HBITMAP LoadPngFile(LPCWSTR path, int* pHasAlpha) {
 }
 
 HBITMAP LoadBmpFile(LPCWSTR path, int* pHasAlpha) {
+    if (IsMalformedBmpFile(path)) return nullptr;
     const BOOL alpha = ZDST_Image::IsAlphaBitmapFile(path);
     UINT flags = LR_LOADFROMFILE | LR_DEFAULTSIZE;
     if (alpha) flags |= LR_CREATEDIBSECTION;
@@ -41,6 +133,7 @@ HBITMAP LoadBmpFile(LPCWSTR path, int* pHasAlpha) {
 
 // Any picture the OLE picture loader reads, rendered opaque over the button face colour.
 HBITMAP LoadOleFile(LPCWSTR path) {
+    if (IsMalformedBmpFile(path)) return nullptr;
     IPicture* pPicture = nullptr;
     // The loader takes a relative path for a URL: hand it the full path.
     wchar_t full[MAX_PATH] = {};
@@ -191,16 +284,8 @@ BOOL ZDST_Image::IsPngBitmapMemory(BYTE* pData, DWORD length) {
 }
 
 BOOL ZDST_Image::IsAlphaBitmapFile(LPCWSTR path) {
-    HANDLE hFile = ::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (hFile == INVALID_HANDLE_VALUE) return FALSE;
-    BYTE headers[sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)] = {};
-    DWORD got = 0;
-    const BOOL read = ::ReadFile(hFile, headers, sizeof(headers), &got, nullptr) && got == sizeof(headers);
-    ::CloseHandle(hFile);
-    if (!read) return FALSE;
-    BITMAPINFOHEADER info;
-    memcpy(&info, headers + sizeof(BITMAPFILEHEADER), sizeof(info));
-    return info.biBitCount == 32;
+    BmpFileHeaders h;
+    return ReadBmpFileHeaders(path, h) && h.bitCount == 32;
 }
 
 BOOL ZDST_Image::IsAlphaBitmapResource(HINSTANCE hModule, LPCWSTR name) {

@@ -22,7 +22,8 @@ ZDUI_Manager::ZDUI_Manager()
       m_strResPath(LibraryFolder()),
       m_hTooltip(nullptr),
       m_toolInfo(),
-      m_nDispatchDepth(0) {
+      m_nDispatchDepth(0),
+      m_bDeleteWhenIdle(false) {
     m_names.InitHashTable(101);
 }
 
@@ -36,6 +37,18 @@ ZDUI_Manager::~ZDUI_Manager() {
     m_pHover = m_pPressed = nullptr;
     if (m_hTooltip != nullptr) ::DestroyWindow(m_hTooltip);
     m_hTooltip = nullptr;
+}
+
+void ZDUI_Manager::Delete(ZDUI_Manager* pManager) {
+    if (pManager == nullptr) return;
+    if (pManager->m_nDispatchDepth == 0) {
+        delete pManager;
+        return;
+    }
+    // The owner is going away: nothing may paint into it or notify it any more.
+    pManager->HideTooltip();
+    pManager->m_pOwner = nullptr;
+    pManager->m_bDeleteWhenIdle = true;
 }
 
 // --- paths, owner, size ---------------------------------------------------------------

@@ -3,13 +3,16 @@
 
 #include <vector>
 
-// Marks mouse handling in progress: controls removed meanwhile are deleted when the
-// outermost handling ends, so no handler returns into a deleted control.
+// Marks mouse handling in progress: controls removed meanwhile, and the manager
+// itself when its host went away, are deleted when the outermost handling ends, so
+// no handler returns into a deleted control or manager.
 class ZDUI_Manager::DispatchScope {
 public:
     explicit DispatchScope(ZDUI_Manager* pManager) : m_pManager(pManager) { ++m_pManager->m_nDispatchDepth; }
     ~DispatchScope() {
-        if (--m_pManager->m_nDispatchDepth == 0) m_pManager->DeleteDiscarded();
+        if (--m_pManager->m_nDispatchDepth != 0) return;
+        m_pManager->DeleteDiscarded();
+        if (m_pManager->m_bDeleteWhenIdle) delete m_pManager;
     }
 
 private:

@@ -172,15 +172,16 @@ void ZDMFC_Menu::LoadCheckmarkBitmap(int uncheckedBitmapId, int checkedBitmapId)
     if (m_pCheckmarkBitmaps && !m_bCheckmarkBitmapShared) {
         ImageList_Remove(m_pCheckmarkBitmaps->GetSafeHandle(), -1);
     } else {
-        m_pCheckmarkBitmaps = new CImageList;
+        m_pCheckmarkBitmaps = std::make_shared<CImageList>();
         m_bCheckmarkBitmapShared = FALSE;
         m_pCheckmarkBitmaps->Create(m_iconX, m_iconY, ILC_MASK, 2, 1);
     }
-    if (!AddBitmapToImageList(m_pCheckmarkBitmaps, uncheckedBitmapId) ||
-        !AddBitmapToImageList(m_pCheckmarkBitmaps, checkedBitmapId)) {
+    if (!AddBitmapToImageList(m_pCheckmarkBitmaps.get(), uncheckedBitmapId) ||
+        !AddBitmapToImageList(m_pCheckmarkBitmaps.get(), checkedBitmapId)) {
+        // Popups still sharing the list keep the object, now without images, and
+        // fall back to the plain check mark as this menu does.
         m_pCheckmarkBitmaps->DeleteImageList();
-        delete m_pCheckmarkBitmaps;
-        m_pCheckmarkBitmaps = nullptr;
+        m_pCheckmarkBitmaps.reset();
     }
 }
 

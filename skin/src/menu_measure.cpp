@@ -6,6 +6,7 @@
 
 #include "menu_colours.h"
 #include "menu_internal.h"
+#include "non_client_metrics.h"
 
 using menu_internal::IsWindowCommand;
 using menu_internal::SkinnedMenu;
@@ -30,12 +31,9 @@ CSize IconSizeOf(ZDMFC_MenuIcons* icons) { return icons ? icons->GetIconSize() :
 }  // namespace
 
 LOGFONTW menu_internal::SystemMenuFont() {
-    // 500 bytes: the size older systems expect, larger than every layout's.
-    BYTE buffer[500] = {};
-    NONCLIENTMETRICSW* metrics = (NONCLIENTMETRICSW*)buffer;
-    metrics->cbSize = sizeof(NONCLIENTMETRICSW);
-    ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, metrics->cbSize, metrics, 0);
-    return metrics->lfMenuFont;
+    NONCLIENTMETRICSW metrics;
+    skin::ReadNonClientMetrics(metrics);
+    return metrics.lfMenuFont;
 }
 
 BOOL ZDMFC_Menu::IsMenuBar(HMENU menu) {

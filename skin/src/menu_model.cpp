@@ -148,8 +148,7 @@ BOOL ZDMFC_Menu::DestroyMenu() {
     m_SubMenus.RemoveAll();
     for (INT_PTR i = m_MenuItemList.GetSize() - 1; i >= 0; --i) delete m_MenuItemList[i];
     m_MenuItemList.RemoveAll();
-    if (m_pCheckmarkBitmaps && !m_bCheckmarkBitmapShared) delete m_pCheckmarkBitmaps;
-    m_pCheckmarkBitmaps = nullptr;
+    m_pCheckmarkBitmaps.reset();
     return CMenu::DestroyMenu();
 }
 

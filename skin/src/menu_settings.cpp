@@ -40,7 +40,7 @@ ZDMFC_Menu::ZDMFC_Menu(HMENU parent)
       m_iconY(16),
       m_hOwnerWnd(nullptr),
       m_bitmapBackground(0xFF000000),
-      m_pCheckmarkBitmaps(nullptr),
+      m_pCheckmarkBitmaps(),
       m_bCheckmarkBitmapShared(FALSE),
       m_selectCheck(-1),
       m_unselectCheck(-1),

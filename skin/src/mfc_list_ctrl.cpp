@@ -16,6 +16,7 @@ struct SortRecord {
 
 BEGIN_MESSAGE_MAP(ZDMFC_ListCtrl, CListCtrl)
     ON_WM_CREATE()
+    ON_WM_DESTROY()
     ON_WM_ERASEBKGND()
     ON_WM_MOUSEMOVE()
     ON_NOTIFY_REFLECT(LVN_COLUMNCLICK, OnColumnClick)
@@ -46,6 +47,11 @@ int ZDMFC_ListCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CListCtrl::OnCreate(lpCreateStruct) == -1) return -1;
     SetUp();
     return 0;
+}
+
+void ZDMFC_ListCtrl::OnDestroy() {
+    m_scrollBar.ReleaseScrollBar(this);
+    CListCtrl::OnDestroy();
 }
 
 BOOL ZDMFC_ListCtrl::OnEraseBkgnd(CDC* pDC) {

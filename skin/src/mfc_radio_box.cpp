@@ -127,14 +127,22 @@ HBRUSH ZDMFC_RadioBox::CtlColor(CDC* pDC, UINT) {
 void ZDMFC_RadioBox::UncheckRadioButtonsInGroup() {
     CWnd* parent = GetParent();
     if (parent == nullptr || !IsWindowEnabled()) return;
-    HWND self = m_hWnd;
-    for (HWND next = ::GetNextDlgGroupItem(parent->m_hWnd, self, FALSE); next != nullptr && next != self;
-         next = ::GetNextDlgGroupItem(parent->m_hWnd, next, FALSE)) {
+    const HWND self = m_hWnd, dialog = parent->m_hWnd;
+    // The walk skips hidden controls, so a hidden box never comes round again: it
+    // ends where it began, or after as many steps as the parent has children.
+    int steps = 0;
+    for (HWND child = ::GetWindow(dialog, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) ++steps;
+    const HWND first = ::GetNextDlgGroupItem(dialog, self, FALSE);
+    HWND next = first;
+    for (; next != nullptr && next != self && steps > 0; --steps) {
         CWnd* wnd = CWnd::FromHandlePermanent(next);
         auto* radio = wnd && wnd->IsKindOf(RUNTIME_CLASS(ZDMFC_RadioBox)) ? static_cast<ZDMFC_RadioBox*>(wnd) : nullptr;
-        if (radio == nullptr || !radio->m_nChecked) continue;
-        radio->m_nChecked = 0;
-        radio->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        if (radio != nullptr && radio->m_nChecked) {
+            radio->m_nChecked = 0;
+            radio->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        }
+        next = ::GetNextDlgGroupItem(dialog, next, FALSE);
+        if (next == first) break;
     }
 }
 

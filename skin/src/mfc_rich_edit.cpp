@@ -75,6 +75,7 @@ int ZDMFC_RichEdit::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 }
 
 void ZDMFC_RichEdit::OnDestroy() {
+    m_scrollBar.ReleaseScrollBar(this);
     CRichEditCtrl::OnDestroy();
     ReleaseOle();
 }

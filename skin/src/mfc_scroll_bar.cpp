@@ -14,3 +14,7 @@ ZDMFC_ScrollBar::~ZDMFC_ScrollBar() = default;
 void ZDMFC_ScrollBar::InitScroolBar(CWnd* wnd) {
     SkinSB_InitH(wnd ? wnd->GetSafeHwnd() : nullptr, (HBITMAP)m_bmScrollBar.GetSafeHandle());
 }
+
+void ZDMFC_ScrollBar::ReleaseScrollBar(CWnd* wnd) {
+    if (wnd != nullptr && wnd->GetSafeHwnd() != nullptr) SkinSB_Uninit(wnd->m_hWnd);
+}

@@ -13,6 +13,7 @@ IMPLEMENT_DYNAMIC(ZDMFC_TreeCtrl, CTreeCtrl)
 
 BEGIN_MESSAGE_MAP(ZDMFC_TreeCtrl, CTreeCtrl)
     ON_WM_CREATE()
+    ON_WM_DESTROY()
     ON_WM_MOUSEMOVE()
     ON_WM_SETCURSOR()
     ON_WM_SIZE()
@@ -89,6 +90,11 @@ int ZDMFC_TreeCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CTreeCtrl::OnCreate(lpCreateStruct) == -1) return -1;
     SetUp();
     return 0;
+}
+
+void ZDMFC_TreeCtrl::OnDestroy() {
+    m_scrollBar.ReleaseScrollBar(this);
+    CTreeCtrl::OnDestroy();
 }
 
 void ZDMFC_TreeCtrl::OnSize(UINT nType, int cx, int cy) {

@@ -5,6 +5,10 @@
 #include <stdlib.h>
 #include <string.h>
 
+/* The largest ancillary chunk (text, colour profile) a skin picture may carry,
+   also the largest a compressed one may inflate to. */
+static const png_alloc_size_t kChunkLimit = 2u << 20;
+
 typedef struct {
     png_source_read_fn read;
     void* context;
@@ -56,6 +60,11 @@ int png_decode_after_signature(png_source_read_fn read, void* context, png_decod
         return 0;
     }
     png_set_read_fn(png, &src, read_data);
+    /* A chunk may claim up to 2 GB, and libpng only warns about an over-long one
+       on read before allocating and clearing all of it: skin pictures carry no
+       large ancillary chunks, so such a file is refused at once. */
+    png_set_chunk_malloc_max(png, kChunkLimit);
+    png_set_benign_errors(png, 0);
     png_set_sig_bytes(png, 8);
     png_read_info(png, info);
     set_transforms(png, info);

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "xmlguard/XmlGuard.h"
+
 namespace skin {
 
 CString FromUtf8(const char* text) {
@@ -26,7 +28,7 @@ bool LoadSkinDocument(LPCWSTR skinFile, TiXmlDocument& document) {
     // A wide open: a name outside the ANSI code page still opens.
     FILE* file = ::_wfopen(skinFile, L"rb");
     if (file == nullptr) return false;
-    const bool loaded = document.LoadFile(file, TIXML_ENCODING_UTF8);
+    const bool loaded = xmlguard::LoadDocument(file, document);
     ::fclose(file);
     return loaded;
 }

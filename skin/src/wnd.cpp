@@ -11,7 +11,9 @@ END_MESSAGE_MAP()
 ZDUI_Wnd::ZDUI_Wnd() : m_pManager(new ZDUI_Manager), m_bTracking(false) {}
 
 ZDUI_Wnd::~ZDUI_Wnd() {
-    delete m_pManager;  // and with it the radio groups and every control
+    // With it go the radio groups and every control; when a control's notification
+    // destroyed this host, once the manager's mouse handling has ended.
+    ZDUI_Manager::Delete(m_pManager);
     m_pManager = nullptr;
 }
 

@@ -2,6 +2,11 @@
 // Draw and keeps every canvas it sees.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <tlhelp32.h>
+
+#include <set>
 #include <vector>
 
 #include "gif_writer.h"
@@ -177,6 +182,49 @@ TEST_F(GifAnimationTest, StopEndsALongWaitAtOnce) {
     EXPECT_LT(::GetTickCount64() - before, 3000u);
     EXPECT_FALSE(animation.IsPlaying());
     animation.Stop();  // twice is harmless
+}
+
+// The threads of this process, by id.
+std::set<DWORD> ProcessThreads() {
+    std::set<DWORD> ids;
+    HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return ids;
+    THREADENTRY32 entry = {sizeof(entry)};
+    for (BOOL more = ::Thread32First(snapshot, &entry); more; more = ::Thread32Next(snapshot, &entry))
+        if (entry.th32OwnerProcessID == ::GetCurrentProcessId()) ids.insert(entry.th32ThreadID);
+    ::CloseHandle(snapshot);
+    return ids;
+}
+
+// A Stop whose wait for the animation thread runs out (the thread is held, as a
+// thread stuck in a slow call would be) must not spoil the next Play.
+TEST_F(GifAnimationTest, PlayAfterAStopThatTimedOutAnimatesAgain) {
+    ZDST_GifAnimation animation;
+    AnimationWindow window(animation);
+    ASSERT_TRUE(Bind(animation, window));
+    ASSERT_TRUE(Load(animation, DisposalAnimation(10)));
+    const std::set<DWORD> before = ProcessThreads();
+    animation.Play();
+    ASSERT_TRUE(PumpMessagesUntil([&] { return animation.IsPlaying(); }, 10000));
+    std::vector<DWORD> started;
+    for (DWORD id : ProcessThreads())
+        if (!before.count(id)) started.push_back(id);
+    ASSERT_EQ(1u, started.size());
+    HANDLE worker = ::OpenThread(THREAD_SUSPEND_RESUME | SYNCHRONIZE, FALSE, started[0]);
+    ASSERT_NE(nullptr, worker);
+    ASSERT_NE((DWORD)-1, ::SuspendThread(worker));
+    animation.Stop();  // gives up after its wait: the thread cannot run
+    ::ResumeThread(worker);
+    EXPECT_FALSE(animation.IsPlaying());
+    // Told to stop, the thread ends as soon as it runs again.
+    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(worker, 10000));
+    ::CloseHandle(worker);
+
+    window.seen.clear();
+    animation.Play();
+    EXPECT_TRUE(PumpMessagesUntil([&] { return window.seen.size() >= 4; }, 10000));
+    EXPECT_TRUE(animation.IsPlaying());
+    animation.Stop();
 }
 
 TEST_F(GifAnimationTest, UnLoadWhilePlayingAndASecondBindingAreSafe) {

@@ -2,6 +2,7 @@
 // memory, the probes, and the state a load leaves.
 #include <gtest/gtest.h>
 
+#include "access_violations.h"
 #include "atlimage.h"
 #include "picture_files.h"
 #include "resource_module.h"
@@ -221,6 +222,43 @@ TEST_F(ImageLoadTest, ProbesAndPackedDibs) {
     HBITMAP plain = (HBITMAP)::LoadImageW(nullptr, L"plain.bmp", IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION);
     EXPECT_FALSE(ZDST_Image::GetBitmapBits(dc, plain, info, bits, size));  // 24 bits
     ::DeleteObject(plain);
+}
+
+// Writes the little-endian 32-bit value at offset.
+void Put32(std::vector<BYTE>& bytes, size_t offset, DWORD value) {
+    for (int i = 0; i < 4; ++i) bytes[offset + i] = BYTE(value >> (8 * i));
+}
+
+// BMP files whose headers would make the system loaders read far outside the file
+// are refused before any of them sees (and faults on) the file, whatever the format;
+// sound ones, the narrowest row padding included, still load.
+TEST_F(ImageLoadTest, MalformedBmpHeadersAreRefused) {
+    const std::vector<BYTE> good = EncodeBmp(Picture(2, 2, kRed), 32);
+    std::vector<BYTE> farOffset = good, hugeHeader = good, shortPixels = good;
+    Put32(farOffset, 10, 0x7FFFFF00);  // pixel offset
+    Put32(hugeHeader, 14, 0xFFFFFF28);  // info header size
+    shortPixels.resize(shortPixels.size() - 1);
+    ASSERT_TRUE(WriteFile(L"far_offset.bmp", farOffset));
+    ASSERT_TRUE(WriteFile(L"huge_header.bmp", hugeHeader));
+    ASSERT_TRUE(WriteFile(L"short_pixels.bmp", shortPixels));
+    Picture narrow(3, 2, kRed);  // 9 bytes of pixels padded to 12 a row
+    ASSERT_TRUE(WriteFile(L"narrow.bmp", EncodeBmp(narrow, 24)));
+    struct Case {
+        const wchar_t* file;
+        bool loads;
+    } cases[] = {
+        {L"far_offset.bmp", false}, {L"huge_header.bmp", false}, {L"short_pixels.bmp", false},
+        {L"narrow.bmp", true},      {L"plain.bmp", true},
+    };
+    for (const Case& c : cases) {
+        for (BitmapFormat format : {BMPFMT_AUTO, BMPFMT_BMP, BMPFMT_PNG, BMPFMT_OLE}) {
+            ZDST_Image image;
+            AccessViolationCount faults;
+            EXPECT_EQ(c.loads, image.LoadFromFile(c.file, format) != FALSE) << c.file << " " << format;
+            EXPECT_EQ(0, faults.Seen()) << c.file << " " << format;
+            EXPECT_EQ(c.loads, image.IsValid() != FALSE) << c.file << " " << format;
+        }
+    }
 }
 
 TEST_F(ImageLoadTest, AFailedLoadLeavesTheImageEmpty) {

@@ -144,6 +144,23 @@ TEST(MenuDrawTest, CheckMarkWithoutImageListAndCheckedIcon) {
     EXPECT_GT(icon.Count({4, 4, 20, 20}, [&](COLORREF c) { return c != fill && c != kFrame; }), 0);
 }
 
+// A popup made by a menu shares its check marks; when the menu then fails to load
+// new ones and drops its list, the popup still draws its checked items (with the
+// standard check mark, as the menu itself now does).
+TEST(MenuDrawTest, PopupDrawsCheckedItemsAfterItsParentDroppedTheCheckMarks) {
+    DrawProbe root;
+    ASSERT_TRUE(root.CreatePopupMenu());
+    root.LoadCheckmarkBitmap(IDR_MENUBAR, IDR_MENUBAR);
+    auto* popup = static_cast<DrawProbe*>(root.AppendODPopupMenu(L"More"));
+    ASSERT_NE(nullptr, popup);
+    ASSERT_TRUE(popup->AppendODMenu(L"Wrap", MF_STRING, 100, -1));
+    root.LoadCheckmarkBitmap(999, 998);  // no such bitmaps: the root lets its list go
+    Canvas check;
+    Draw(*popup, check, 0, ODS_CHECKED);
+    EXPECT_EQ(kFrame, check.At(1, 1));
+    EXPECT_GT(check.Count({2, 2, kColumn - 3, kHeight - 2}, Dark), 4);
+}
+
 TEST(MenuDrawTest, RightToLeftItemMirrorsTheLayout) {
     DrawProbe menu;
     ASSERT_TRUE(menu.CreatePopupMenu());

@@ -223,11 +223,11 @@ TEST_F(MenuIconsTest, ToolbarButtonsAndCheckmarkImages) {
     EXPECT_FALSE(menu.LoadFromToolBar(12345, IDR_MENUBAR, image));
 
     menu.LoadCheckmarkBitmap(0, IDR_MENUBAR);
-    EXPECT_EQ(nullptr, menu.m_pCheckmarkBitmaps);
+    EXPECT_EQ(nullptr, menu.m_pCheckmarkBitmaps.get());
     menu.LoadCheckmarkBitmap(IDR_MENUBAR, 999);
-    EXPECT_EQ(nullptr, menu.m_pCheckmarkBitmaps);
+    EXPECT_EQ(nullptr, menu.m_pCheckmarkBitmaps.get());
     menu.LoadCheckmarkBitmap(IDR_MENUBAR, IDR_MENUBAR);
-    ASSERT_NE(nullptr, menu.m_pCheckmarkBitmaps);
+    ASSERT_NE(nullptr, menu.m_pCheckmarkBitmaps.get());
     EXPECT_GE(menu.m_pCheckmarkBitmaps->GetImageCount(), 2);
 
     HBITMAP mapped = ZDMFC_Menu::LoadSysColorBitmap(IDR_MENUBAR);

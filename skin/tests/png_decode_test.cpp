@@ -2,6 +2,13 @@
 // section; broken data fails cleanly; and the zlib exports.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <psapi.h>
+#include <zlib.h>
+
+#include <cstdint>
+
 #include "picture_files.h"
 #include "skin/ZDST_BitmapPng.h"
 #include "skin/ZLibExports.h"
@@ -122,6 +129,48 @@ TEST(PngDecodeTest, BrokenDataFailsAndLeavesNoBitmap) {
     }
     ZDST_BitmapPng png;
     EXPECT_FALSE(png.LoadFromMemory(nullptr, 100));
+}
+
+// A chunk of the given type whose length field says `claimed` while `data` follows.
+std::vector<BYTE> Chunk(const char* type, const std::vector<BYTE>& data, uint32_t claimed) {
+    std::vector<BYTE> chunk = {BYTE(claimed >> 24), BYTE(claimed >> 16), BYTE(claimed >> 8), BYTE(claimed),
+                               BYTE(type[0]),        BYTE(type[1]),        BYTE(type[2]),       BYTE(type[3])};
+    chunk.insert(chunk.end(), data.begin(), data.end());
+    const uLong crc = crc32(crc32(0, nullptr, 0), chunk.data() + 4, (uInt)(chunk.size() - 4));
+    for (int shift : {24, 16, 8, 0}) chunk.push_back(BYTE(crc >> shift));
+    return chunk;
+}
+
+// The PNG with the chunk placed right after its header chunk (8 + 25 bytes in).
+std::vector<BYTE> WithChunkAfterHeader(std::vector<BYTE> png, const std::vector<BYTE>& chunk) {
+    png.insert(png.begin() + 33, chunk.begin(), chunk.end());
+    return png;
+}
+
+SIZE_T PeakWorkingSet() {
+    PROCESS_MEMORY_COUNTERS counters = {sizeof(counters)};
+    ::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof(counters));
+    return counters.PeakWorkingSetSize;
+}
+
+// A text chunk that claims 2 GB: refused before anything of that size is allocated.
+TEST(PngDecodeTest, AChunkClaimingGigabytesIsRefusedWithoutTakingTheMemory) {
+    const std::vector<BYTE> good = EncodePng(Sample());
+    std::vector<BYTE> claimsTwoGigabytes(good.begin(), good.begin() + 33);  // signature and header chunk
+    const std::vector<BYTE> text = Chunk("tEXt", {'a', 'b', 0, 'c'}, 0x7FFFFFFFu);
+    claimsTwoGigabytes.insert(claimsTwoGigabytes.end(), text.begin(), text.end() - 4);  // no CRC: the file ends
+    ASSERT_EQ(45u, claimsTwoGigabytes.size());
+    const SIZE_T peakBefore = PeakWorkingSet();
+    ZDST_BitmapPng png;
+    EXPECT_FALSE(png.LoadFromMemory(claimsTwoGigabytes.data(), (DWORD)claimsTwoGigabytes.size()));
+    ASSERT_TRUE(WriteFile(L"claims_2gb.png", claimsTwoGigabytes));
+    EXPECT_FALSE(png.LoadFromFile(L"claims_2gb.png"));
+    EXPECT_LT(PeakWorkingSet() - peakBefore, (SIZE_T)64 << 20);
+
+    // An ordinary text chunk still loads.
+    const std::vector<BYTE> withText = WithChunkAfterHeader(good, Chunk("tEXt", {'k', 0, 'v'}, 3));
+    EXPECT_TRUE(png.LoadFromMemory(const_cast<BYTE*>(withText.data()), (DWORD)withText.size()));
+    EXPECT_EQ(3, Read(png).width);
 }
 
 TEST(ZLibExportsTest, RoundTripBoundAndErrors) {

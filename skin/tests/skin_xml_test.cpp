@@ -56,6 +56,8 @@ protected:
 };
 
 TEST_F(SkinXmlTest, DocumentsThatGiveNoWindow) {
+    std::string deep = "<skin><main>";  // refused before parsing: the recursion would end the program
+    for (int i = 0; i < 10000; ++i) deep += "<label>";
     struct Case {
         const char* xml;
         const wchar_t* window;
@@ -63,6 +65,7 @@ TEST_F(SkinXmlTest, DocumentsThatGiveNoWindow) {
         {"<root><skin><main/></skin></root>", L"main"},  // "skin" nested deeper
         {"<skin><other/></skin>", L"main"},
         {"<skin><main></skin>", L"main"},  // does not parse
+        {deep.c_str(), L"main"},
     };
     for (const Case& c : cases) {
         const std::wstring file = WriteSkin(L"bad.xml", c.xml);

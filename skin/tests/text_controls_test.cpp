@@ -185,6 +185,34 @@ TEST_F(TextControlsTest, EditOpensANativeEditAndKeepsItsText) {
     EXPECT_EQ(1, selections[0].second);
 }
 
+// Dispatches whatever is queued for this thread, the native edit's posted close included.
+bool DrainMessages() {
+    return PumpMessagesUntil([] {
+        MSG msg;
+        return !::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    }, 10000);
+}
+
+TEST_F(TextControlsTest, ClickOnTheBorderKeepsTheOpenNativeEdit) {
+    Add(new ZDUI_Edit, 22, CRect(10, 10, 200, 40), L"hello");
+    dlg.Click(50, 20);
+    const HWND hEdit = NativeEdit();
+    ASSERT_NE(nullptr, hEdit);
+    ASSERT_TRUE(DrainMessages());
+    dlg.Click(11, 11);  // the border, outside the native edit's band
+    ASSERT_TRUE(DrainMessages());
+    EXPECT_EQ(hEdit, NativeEdit());
+    EXPECT_EQ(hEdit, ::GetFocus());
+    DWORD start = 99, end = 99;
+    ::SendMessageW(hEdit, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
+    EXPECT_EQ(0u, start);
+    EXPECT_EQ(5u, end);
+    // A click beside the control still closes it.
+    dlg.Click(250, 150);
+    ASSERT_TRUE(DrainMessages());
+    EXPECT_EQ(nullptr, NativeEdit());
+}
+
 TEST_F(TextControlsTest, PasswordMaskAndBorders) {
     const CRect pos(10, 10, 200, 40);
     ZDUI_Edit* edit = Add(new ZDUI_Edit, 31, pos, L"abc");

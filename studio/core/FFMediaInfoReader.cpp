@@ -29,6 +29,19 @@ FFMediaInfoReader::~FFMediaInfoReader() { Close(); }
 
 int FFMediaInfoReader::Open(const char* path) {
     m_path = path != nullptr ? path : "";
+    // FFmpeg's file protocol on Windows reads UTF-8: an ANSI name with Chinese
+    // characters would not be found.
+    return Reset(AnsiPathToUtf8(m_path.c_str()));
+}
+
+int FFMediaInfoReader::Open(const wchar_t* path) {
+    const std::string utf8 = WidePathToUtf8(path);
+    m_path = WidePathToAnsi(path);
+    return Reset(utf8);
+}
+
+int FFMediaInfoReader::Reset(std::string openPath) {
+    m_openPath = std::move(openPath);
     m_videoStream = -1;
     m_audioStream = -1;
     m_frames = 0;
@@ -42,9 +55,7 @@ int FFMediaInfoReader::Open(const char* path) {
 
 int FFMediaInfoReader::Probe() {
     if (m_format != nullptr) return 0;
-    // FFmpeg's file protocol on Windows reads UTF-8: an ANSI name with Chinese
-    // characters would not be found.
-    const std::string utf8 = AnsiPathToUtf8(m_path.c_str());
+    const std::string& utf8 = m_openPath;
     const int opened = avformat_open_input(&m_format, utf8.c_str(), nullptr, nullptr);
     if (opened < 0) {
         m_format = nullptr;

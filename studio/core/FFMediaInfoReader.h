@@ -17,6 +17,8 @@ public:
     // Path in the thread's ANSI code page. Resets the facts, then probes: 1 on
     // success, 0 otherwise.
     int Open(const char* path);
+    // The same for a wide path: names outside the ANSI code page are found too.
+    int Open(const wchar_t* path);
     // 0 at once while an input is open (a second probe changes nothing).
     int Probe();
     void Close();
@@ -39,10 +41,12 @@ public:
     int GetChannels() const { return m_channels; }
 
 private:
+    int Reset(std::string openPath);
     void ReadStreams();
     int CountVideoPacketsUntilAudioFrame();
 
     std::string m_path;
+    std::string m_openPath;  // what FFmpeg's file protocol takes: UTF-8
     AVFormatContext* m_format = nullptr;
     int m_videoStream = -1;
     int m_audioStream = -1;

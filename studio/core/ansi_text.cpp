@@ -11,3 +11,11 @@ CStringA ToThreadAnsi(const CString& text) {
     bytes.ReleaseBuffer(size);
     return bytes;
 }
+
+bool FitsCodePage(const CString& text, UINT codePage) {
+    if (text.IsEmpty()) return true;
+    BOOL lossy = FALSE;
+    const int bytes =
+        WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, text.GetString(), text.GetLength(), nullptr, 0, nullptr, &lossy);
+    return bytes > 0 && !lossy;
+}

@@ -6,3 +6,7 @@
 
 // Characters the code page lacks become its replacement character.
 CStringA ToThreadAnsi(const CString& text);
+
+// True when every character of the text has its own in the code page (no "?"
+// and no look-alike in its place).
+bool FitsCodePage(const CString& text, UINT codePage = CP_THREAD_ACP);

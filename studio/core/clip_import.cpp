@@ -1,13 +1,20 @@
 // Bringing a clip into the program's folder: copied as it is when the media
 // player takes it that way, else transcoded by ffmpeg.exe.
+#include <algorithm>
+
 #include "FFMediaInfoReader.h"
-#include "ansi_text.h"
+#include "closing_flag.h"
 #include "media_import.h"
 #include "process/command_line.h"
+#include "program_job.h"
 
 namespace {
 
 const DWORD kTranscoderLimitMs = 200000;
+// How often a waiting import looks whether the program is closing.
+const DWORD kClosingPollMs = 100;
+// The transcoder writes here first: the material lists show no unfinished clip.
+const wchar_t kPartialSuffix[] = L".part";
 
 struct ClipFacts {
     int width = 0;
@@ -17,7 +24,8 @@ struct ClipFacts {
 
 bool ProbeClip(const CString& source, ClipFacts* facts) {
     FFMediaInfoReader reader;
-    if (reader.Open(ToThreadAnsi(source)) != 1) return false;
+    // The wide path: a name outside the ANSI code page is found as well.
+    if (reader.Open(source.GetString()) != 1) return false;
     facts->width = reader.GetWidth();
     facts->height = reader.GetHeight();
     facts->channels = reader.GetChannels();
@@ -55,6 +63,17 @@ CString WorkingDirectoryProgram(const wchar_t* name) {
     return program + name;
 }
 
+// Unfinished clips left behind by a studio that ended while it transcoded.
+void RemovePartialClips(const CString& folder) {
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW(folder + L"*.mpg" + kPartialSuffix, &found);
+    if (find == INVALID_HANDLE_VALUE) return;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileW(folder + found.cFileName);
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+}
+
 bool HasContent(const CString& path) {
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetFileAttributesExW(path, GetFileExInfoStandard, &data)) return false;
@@ -78,14 +97,19 @@ CString QuoteArgument(const CString& argument) {
 
 BOOL RunTranscoder(const CString& commandLine, DWORD timeoutMs) {
     CString line = commandLine;
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessW(nullptr, line.GetBuffer(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
-                        &startup, &process))
-        return FALSE;
+    const BOOL started = StartInProgramJob(line.GetBuffer(), &process);
     line.ReleaseBuffer();
-    const bool ended = WaitForSingleObject(process.hProcess, timeoutMs) == WAIT_OBJECT_0;
+    if (!started) return FALSE;
+    // A program that is closing does not wait for the transcoder.
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    bool ended = false;
+    for (;;) {
+        const ULONGLONG now = GetTickCount64();
+        const DWORD step = now >= deadline ? 0 : DWORD(std::min<ULONGLONG>(deadline - now, kClosingPollMs));
+        ended = WaitForSingleObject(process.hProcess, step) == WAIT_OBJECT_0;
+        if (ended || step == 0 || IsProgramClosing()) break;
+    }
     DWORD code = 1;
     if (ended) {
         GetExitCodeProcess(process.hProcess, &code);
@@ -113,13 +137,17 @@ CString ImportClip(CString source, CString destinationFolder) {
 
     // The source is read where it lies: arguments are quoted, so no shell and
     // no copy with a safe name are needed.
+    RemovePartialClips(destinationFolder);
+    const CString partial = destination + kPartialSuffix;
     CString commandLine;
     commandLine.Format(L"%s -i %s -vcodec h264%s -r 15 -acodec libmp3lame -ac 2 -ar 22050 -f mp4 -y %s",
                        QuoteArgument(WorkingDirectoryProgram(L"ffmpeg.exe")).GetString(),
                        QuoteArgument(AsFfmpegPath(source)).GetString(),
                        ClipScaleArgument(facts.width, facts.height).GetString(),
-                       QuoteArgument(AsFfmpegPath(destination)).GetString());
-    if (RunTranscoder(commandLine, kTranscoderLimitMs) && HasContent(destination)) return destination;
-    DeleteFileW(destination);
+                       QuoteArgument(AsFfmpegPath(partial)).GetString());
+    if (RunTranscoder(commandLine, kTranscoderLimitMs) && !IsProgramClosing() && HasContent(partial) &&
+        MoveFileW(partial, destination))
+        return destination;
+    DeleteFileW(partial);
     return CString();
 }

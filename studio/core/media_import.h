@@ -13,8 +13,9 @@ BOOL MakeDirectories(CString path);
 // Brings a clip into destinationFolder (which ends with a separator) as
 // "<local time>.mpg" ("_2", "_3" added while that name is taken): copied when it
 // is already a stereo ".mpg" within 1920 x 1080, else transcoded by the
-// working directory's ffmpeg.exe. Empty when the clip cannot be probed or
-// brought over; no partial file is left then. Blocks up to 200 s: import
+// working directory's ffmpeg.exe (into "<name>.mpg.part" first, renamed once it
+// is complete). Empty when the clip cannot be probed or brought over, or the
+// program is closing; no partial file is left then. Blocks up to 200 s: import
 // threads only.
 CString ImportClip(CString source, CString destinationFolder);
 
@@ -22,8 +23,10 @@ CString ImportClip(CString source, CString destinationFolder);
 // empty when the clip fits.
 CString ClipScaleArgument(int width, int height);
 
-// Runs the command line without a console window and waits up to timeoutMs; a
-// process still running then is terminated. TRUE only for exit code 0 in time.
+// Runs the command line without a console window, in the program's job (it
+// ends with the studio), and waits up to timeoutMs or until the program is
+// closing; a process still running then is terminated. TRUE only for exit code
+// 0 in time.
 BOOL RunTranscoder(const CString& commandLine, DWORD timeoutMs);
 
 // One argument quoted for the command line by the rules programs parse it with.

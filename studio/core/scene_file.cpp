@@ -5,6 +5,7 @@
 #include <tinyxml.h>
 
 #include "ansi_text.h"
+#include "xmlguard/XmlGuard.h"
 #include "net/utf8_convert.h"
 
 namespace {
@@ -43,7 +44,7 @@ int SaveSceneFile(CString path, CString sceneName, const SceneObjects& objects) 
 
 int LoadSceneFile(CString path, CString& sceneName, SceneObjects& objects) {
     TiXmlDocument document;
-    if (!document.LoadFile(ToThreadAnsi(path), TIXML_ENCODING_UTF8)) return -1;
+    if (!xmlguard::LoadDocument(ToThreadAnsi(path), document)) return -1;
     const TiXmlElement* scene = document.FirstChildElement("scene");
     if (scene == nullptr) return -1;
     SceneObjects loaded;

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include "ansi_text.h"
+#include "unicode_profile.h"
 
 const wchar_t kSetInfoFile[] = L".//SetInfo.ini";
 const wchar_t kAdminSetFile[] = L".//adminset.ini";
@@ -64,6 +65,7 @@ int ReadSettingInt(const SettingKey& key) { return SettingTextToInt(ReadSetting(
 double ReadSettingDouble(const SettingKey& key) { return SettingTextToDouble(ReadSetting(key)); }
 
 bool WriteSetting(const SettingKey& key, const CString& value) {
+    PrepareSettingsFile(key.file, value);
     return ::WritePrivateProfileStringW(key.section, key.key, value, key.file) != FALSE;
 }
 

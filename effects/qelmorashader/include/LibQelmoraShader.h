@@ -33,8 +33,9 @@
  * Failures are shown as message boxes ("Qel3DShaderData加载失败!" for a missing
  * or short data pack, "QelLib_Init加载失败!" when the kit cannot be loaded, bound
  * or set up); the slot then stays without kit items and frames pass unchanged.
- * A prop file that is missing, empty or shorter than its 2,096-byte header ends
- * the process with exit code 1 after printing "load prop data failed.".
+ * A prop file that is missing, empty or shorter than its 2,096-byte header, or
+ * that the kit refuses, prints "load prop data failed." and is not taken: the
+ * previous prop stays current.
  *
  * Strings are the host's CString, passed by value (host and library share qelmfc).
  */

@@ -3,7 +3,6 @@
 #include <afxwin.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "adapter_state.h"
@@ -87,16 +86,14 @@ void SelectProp(QelShader& slot, const std::string& name) {
         return;
     }
     std::vector<unsigned char> package;
-    if (!ReadPropPackage(PropPath(State().propFolder, name), package)) {
-        std::puts("load prop data failed.");
-        std::fflush(stdout);
-        std::exit(1);
-    }
-    const int item = slot.attachedToKit
+    // A file that is no prop (a stray picture in the props folder, a damaged
+    // download) is refused like a prop the kit refuses: the previous prop stays
+    // and the studio goes on.
+    const bool read = ReadPropPackage(PropPath(State().propFolder, name), package);
+    const int item = read && slot.attachedToKit
         ? Kit().Functions().fuCreateItemFromPackage(package.data(), static_cast<int>(package.size()))
         : 0;
     if (item == 0) {
-        // The previous prop stays.
         std::puts("load prop data failed.");
         std::fflush(stdout);
         return;

@@ -14,7 +14,8 @@ namespace QelmoraExampleSpace {
 void InitSlot(QelShader& slot, int width, int height);
 
 // Makes the prop `name` the slot's current prop (only while props are visible),
-// loading it once. A prop file that cannot be read ends the process.
+// loading it once. A prop file that cannot be read or that the kit refuses
+// is reported on standard output and changes nothing.
 void SelectProp(QelShader& slot, const std::string& name);
 
 // Sets the slot's face shape on its beauty item.

@@ -156,9 +156,12 @@ const std::map<std::string, Scenario>& Scenarios() {
          }},
         {"prop_fails", [] {
              QelmoralibClass a;
+             Frame f;
              a.Qelmoralib_Init(kWidth, kHeight);
+             a.Qelmoralib_SetQelmoraShader(true);
              Mark("select");
              a.Qelmoralib_SetQelmoraShaderEff(L"bad.enqel");
+             f.Render();
              Mark("still running");
          }},
         {"prop_refused", [] {

@@ -219,7 +219,9 @@ TEST(AdapterTest, PropsLoadOnceByNameAndBareNamesComeFromThePropFolder) {
     EXPECT_TRUE(Has(other, items("107")));
 }
 
-TEST(AdapterTest, AnUnreadablePropEndsTheProcessWithCodeOne) {
+// A file that is no prop (a stray picture beside the props, a broken download)
+// must not end the studio: it is refused and the prop before it stays.
+TEST(AdapterTest, AnUnreadablePropIsRefusedAndThePreviousPropStays) {
     struct Case {
         const char* name;
         const char* content;  // null: no file
@@ -229,15 +231,17 @@ TEST(AdapterTest, AnUnreadablePropEndsTheProcessWithCodeOne) {
         const fs::path root = MakeTree(std::string("prop_") + c.name, {});
         if (c.content) WriteBytes(root / "media" / "packs" / "QelShaderEff" / "bad.enqel", std::string(c.size, 'h'));
         const auto r = RunScenarioIn("prop_fails", root);
-        EXPECT_EQ(1u, r.exitCode) << c.name << "\n" << r.output;
-        EXPECT_TRUE(r.Contains("load prop data failed.")) << c.name;
-        EXPECT_FALSE(r.Contains("mark: still running")) << c.name;
+        EXPECT_EQ(0u, r.exitCode) << c.name << "\n" << r.output;
+        const auto select = Section(r, "select");
+        EXPECT_TRUE(Has(select, "load prop data failed.")) << c.name << "\n" << Join(select);
+        EXPECT_TRUE(Has(select, "items=[102,104,101]")) << c.name << "\n" << Join(select);
+        EXPECT_TRUE(r.Contains("mark: still running")) << c.name;
     }
-    // Also the first prop, at Init.
+    // Also the first prop, at Init: the studio starts without one.
     const auto r = RunScenarioIn("init", MakeTree("prop_at_init", NoFirstProp()));
-    EXPECT_EQ(1u, r.exitCode) << r.output;
+    EXPECT_EQ(0u, r.exitCode) << r.output;
     EXPECT_TRUE(r.Contains("load prop data failed."));
-    EXPECT_FALSE(r.Contains("mark: done"));
+    EXPECT_TRUE(r.Contains("mark: done"));
 }
 
 TEST(AdapterTest, APropTheKitRefusesKeepsThePreviousProp) {

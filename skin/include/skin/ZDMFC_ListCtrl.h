@@ -36,6 +36,7 @@ protected:
     void PreSubclassWindow() override;
 
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    afx_msg void OnDestroy();
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);
     afx_msg void OnColumnClick(NMHDR* pNMHDR, LRESULT* pResult);

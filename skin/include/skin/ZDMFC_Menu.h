@@ -3,6 +3,8 @@
 // are static members with setters that return the previous value.
 #pragma once
 
+#include <memory>
+
 #include "afxwin.h"
 #include "afxcmn.h"
 #include "afxcoll.h"
@@ -223,8 +225,10 @@ protected:
     int m_iconY;
     HWND m_hOwnerWnd;
     COLORREF m_bitmapBackground;
-    CImageList* m_pCheckmarkBitmaps;
-    BOOL m_bCheckmarkBitmapShared;
+    // Counted: popups made by a menu hold the same list until they load their own,
+    // and each holder keeps it alive, whatever the others do with their reference.
+    std::shared_ptr<CImageList> m_pCheckmarkBitmaps;
+    BOOL m_bCheckmarkBitmapShared;  // the list is the parent's (emptied and refilled only there)
     int m_selectCheck;
     int m_unselectCheck;
     HMENU m_hParentMenu;

@@ -11,6 +11,9 @@ public:
 
     // SkinSB_InitH with the window of wnd and the shared bitmap.
     void InitScroolBar(CWnd* wnd);
+    // SkinSB_Uninit for the window of wnd: the window's record is freed. The
+    // skinned list, tree and rich edit call it when their window is destroyed.
+    void ReleaseScrollBar(CWnd* wnd);
 
     static CBitmap m_bmScrollBar;
 };

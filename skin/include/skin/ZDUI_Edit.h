@@ -16,10 +16,15 @@ public:
     bool Open(ZDUI_Edit* pOwner);
     // The owner goes away first: the window no longer writes into it.
     void Detach();
+    // The owner opens the edit again while it is still there: a close it posted on
+    // losing the focus (to the host, on the way to the owner) is called off.
+    void KeepOpen();
 
 protected:
     void PostNcDestroy() override;
     afx_msg void OnKillFocus(CWnd* pNewWnd);
+    // The close posted on losing the focus, unless called off by KeepOpen.
+    afx_msg void OnClose();
     afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
     afx_msg void OnEditChange();
     afx_msg HBRUSH CtlColor(CDC* pDC, UINT nCtlColor);
@@ -27,6 +32,8 @@ protected:
     HBRUSH m_hBrush;
     ZDUI_Edit* m_pOwner;
     bool m_bActive;
+    bool m_bClosePosted;     // a close is on its way
+    bool m_bCloseCancelled;  // ... and is to be ignored
 
     DECLARE_MESSAGE_MAP()
 };

@@ -16,6 +16,11 @@ public:
     ZDUI_Manager(const ZDUI_Manager&) = delete;
     ZDUI_Manager& operator=(const ZDUI_Manager&) = delete;
 
+    // How a host deletes its manager: at once, or, while the manager is routing a
+    // mouse message (a control's notification may destroy the host), the manager
+    // lets go of its owner window now and is deleted when the routing ends.
+    static void Delete(ZDUI_Manager* pManager);
+
     // Skin pictures named by attributes load from here: the folder of
     // ZDControls.dll with a separator, followed by the common path.
     void SetResPath(LPCWSTR path);
@@ -100,4 +105,5 @@ private:
     CArray<ZDUI_Control*, ZDUI_Control*> m_unlisted;
     CArray<ZDUI_Control*, ZDUI_Control*> m_discarded;
     int m_nDispatchDepth;
+    bool m_bDeleteWhenIdle;  // Delete was called during mouse routing
 };

@@ -3,6 +3,9 @@
 //   (no arguments)        leaves "<its file name>.ran" in its working folder and ends
 //   --exit <code>         ends with that exit code
 //   --forever <pid file>  writes its process id into the file and never ends
+//   -i <source> ... <out> a transcoder that never finishes (as ffmpeg.exe): writes
+//                         part of its output and its process id into
+//                         "transcoder.pid", then runs on
 #include <windows.h>
 
 #include <shellapi.h>
@@ -25,6 +28,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     int argc = 0;
     LPWSTR* argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
     if (argc >= 3 && std::wstring(argv[1]) == L"--exit") return _wtoi(argv[2]);
+    if (argc >= 3 && std::wstring(argv[1]) == L"-i") {
+        WriteText(argv[argc - 1], std::string(4096, '\x47'));
+        WriteText(L"transcoder.pid", std::to_string(::GetCurrentProcessId()));
+        for (;;) ::Sleep(1000);
+    }
     if (argc >= 3 && std::wstring(argv[1]) == L"--forever") {
         WriteText(argv[2], std::to_string(::GetCurrentProcessId()));
         for (;;) ::Sleep(1000);

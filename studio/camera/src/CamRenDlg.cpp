@@ -61,14 +61,20 @@ CCamRenDlg::~CCamRenDlg() {
     m_watcher.Stop();
     LIBQCAP_UNINIT_ALL();
     m_font.DeleteObject();
-    // Only sliders that still exist have positions to keep: a window destroyed
-    // before its object would otherwise store zeros over the keying values.
-    if (m_bInitialised) {
-        for (int row = 0; row < kKeyRowCount; ++row) {
-            if (::IsWindow(m_sliders[row].GetSafeHwnd()))
-                WriteSettingInt(*KeyRow(row).key, m_sliders[row].GetPos());
-        }
+    // A window still open here (destroyed with its object) keeps its values too.
+    SaveKeyParameters();
+}
+
+void CCamRenDlg::SaveKeyParameters() {
+    // Only sliders that still exist have positions to keep: written once, while
+    // the window is being destroyed (the main window takes this owned pop-up
+    // down with itself, before its object is deleted).
+    if (!m_bInitialised || m_bKeyValuesSaved) return;
+    for (int row = 0; row < kKeyRowCount; ++row) {
+        if (!::IsWindow(m_sliders[row].GetSafeHwnd())) return;
     }
+    for (int row = 0; row < kKeyRowCount; ++row) WriteSettingInt(*KeyRow(row).key, m_sliders[row].GetPos());
+    m_bKeyValuesSaved = true;
 }
 
 void CCamRenDlg::LoadCurves(CString file) { m_curves.LoadCurves(file); }
@@ -210,6 +216,8 @@ void CCamRenDlg::OnDestroy() {
     // The watcher fills this window's lists: it must end while they still exist.
     m_watcher.Stop();
     m_hWatchThread = nullptr;
+    // The sliders are destroyed after this window's own WM_DESTROY.
+    SaveKeyParameters();
     ZDUI_Dialog::OnDestroy();
 }
 

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "ansi_text.h"
 #include "camera/device_list.h"
 #include "camera/engine_calls.h"
 #include "capture_slots.h"
@@ -25,10 +26,13 @@ constexpr int kCanvasHeight = 1920;
 constexpr DWORD kOpenMediaFlags = 0x80000E;
 constexpr ULONGLONG kLowSpaceMB = 300;
 
-// The entry of the list box's selection; false when nothing valid is selected.
-bool SelectedEntry(CComboBox& list, int* index, CString* entry) {
-    *index = list.GetCurSel();
-    return *index >= 0 && CaptureDeviceList().Entry(*index, entry);
+// The entry the selected item stands for (its tag); false when nothing valid
+// is selected.
+bool SelectedEntry(CComboBox& list, DWORD_PTR* tag, CString* entry) {
+    const int index = list.GetCurSel();
+    if (index < 0) return false;
+    *tag = list.GetItemData(index);
+    return *tag != DWORD_PTR(CB_ERR) && CaptureDeviceList().TaggedEntry(*tag, entry);
 }
 
 void ClearSelection(CComboBox& list) {
@@ -39,9 +43,9 @@ void ClearSelection(CComboBox& list) {
 }  // namespace
 
 void CCamRenDlg::OnCamera1Changed() {
-    int index;
+    DWORD_PTR tag;
     CString entry;
-    if (!SelectedEntry(m_cboCamera1, &index, &entry)) return;
+    if (!SelectedEntry(m_cboCamera1, &tag, &entry)) return;
     if (!IsNetworkEntry(entry)) {
         g_firstVideoPlayer.Editor().pause_editor();
         ::Sleep(100);
@@ -57,15 +61,15 @@ void CCamRenDlg::OnCamera1Changed() {
         m_strFirstNdiSource.Empty();
     } else {
         LIBQCAP_DESTROY(kFirstVideoSlot);
-        PostMessage(WM_OPEN_NDI_SOURCE, 1, index);
+        PostMessage(WM_OPEN_NDI_SOURCE, 1, LPARAM(tag));
     }
     m_watcher.RequestPause();
 }
 
 void CCamRenDlg::OnCamera2Changed() {
-    int index;
+    DWORD_PTR tag;
     CString entry;
-    if (!SelectedEntry(m_cboCamera2, &index, &entry)) return;
+    if (!SelectedEntry(m_cboCamera2, &tag, &entry)) return;
     g_secondVideoPlayer.Editor().pause_editor();
     ::Sleep(100);
     if (g_pObjectsTabLink != nullptr) g_pObjectsTabLink->SetSecondSourceKind(1);
@@ -80,7 +84,7 @@ void CCamRenDlg::OnCamera2Changed() {
         WriteSetting(setting::kCamIndex1, path);
     } else {
         LIBQCAP_DESTROY(kSecondVideoSlot);
-        PostMessage(WM_OPEN_NDI_SOURCE, 2, index);
+        PostMessage(WM_OPEN_NDI_SOURCE, 2, LPARAM(tag));
     }
 }
 
@@ -88,7 +92,7 @@ void CCamRenDlg::OnCamera1DropDown() { m_watcher.Resume(); }
 
 LRESULT CCamRenDlg::OnOpenNdiSource(WPARAM wParam, LPARAM lParam) {
     CString entry;
-    if ((wParam != 1 && wParam != 2) || !CaptureDeviceList().Entry(static_cast<int>(lParam), &entry) ||
+    if ((wParam != 1 && wParam != 2) || !CaptureDeviceList().TaggedEntry(DWORD_PTR(lParam), &entry) ||
         !IsNetworkEntry(entry))
         return 0;
     const CString source = NetworkSourcePath(entry);
@@ -107,16 +111,24 @@ void CCamRenDlg::OpenMediaAsFirstVideo() {
                        TRUE);
     g_nSelectMode = kSelectSecondVideo;
     if (dialog.DoModal() != IDOK) return;
-    LIBQCAP_STOP(kFirstVideoSlot);
-    g_firstVideoPlayer.Stop();
-    m_strFirstNdiSource.Empty();
     const CString path = dialog.GetPathName();
     const int dot = path.ReverseFind(L'.');
     CString extension = dot >= 0 ? path.Mid(dot) : CString();
     extension.MakeLower();
+    const bool clip = extension == L".mpg" || extension == L".mp4" || extension == L".mov";
+    // The media player opens paths in the ANSI code page only: a clip named
+    // outside it would stop the camera for nothing.
+    if (clip && !FitsCodePage(path)) {
+        ::MessageBoxW(m_hWnd, L"文件名含有系统编码不支持的字符，无法播放，请改名后再试：\n" + path, L"提示",
+                      MB_OK | MB_ICONWARNING);
+        return;
+    }
+    LIBQCAP_STOP(kFirstVideoSlot);
+    g_firstVideoPlayer.Stop();
+    m_strFirstNdiSource.Empty();
     if (extension == L".png" || extension == L".bmp" || extension == L".jpg") {
         ShowPictureAsFirstVideo(path);
-    } else if (extension == L".mpg" || extension == L".mp4" || extension == L".mov") {
+    } else if (clip) {
         g_firstVideoPlayer.Open(path, true, true, VIDEO_FMT_YUYV422);
     }
 }

@@ -68,6 +68,21 @@ DeviceEntries DeviceList::Entries() const {
     return entries_;
 }
 
+DWORD_PTR DeviceList::Tag(const CString& entry) {
+    std::lock_guard<std::mutex> guard(lock_);
+    const auto found = std::find(tagged_.begin(), tagged_.end(), entry);
+    if (found != tagged_.end()) return DWORD_PTR(found - tagged_.begin()) + 1;
+    tagged_.push_back(entry);
+    return tagged_.size();
+}
+
+bool DeviceList::TaggedEntry(DWORD_PTR tag, CString* entry) const {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (tag == 0 || tag > tagged_.size()) return false;
+    *entry = tagged_[tag - 1];
+    return true;
+}
+
 DeviceList& CaptureDeviceList() {
     static DeviceList list;
     return list;

@@ -134,8 +134,11 @@ void DeviceWatcher::FillLists(const DeviceEntries& entries, const CString& first
     for (size_t i = 0; i < entries.size(); ++i) {
         const CString text = EntryItemText(entries[i]);
         const CString path = EntryDevicePath(entries[i]);
+        const DWORD_PTR tag = CaptureDeviceList().Tag(entries[i]);
         for (int n = 0; n < 2; ++n) {
             const LRESULT item = ::SendMessageW(lists[n], CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.GetString()));
+            // A choice opens what its item shows, whatever the device list holds by then.
+            ::SendMessageW(lists[n], CB_SETITEMDATA, item, tag);
             ::SendMessageW(lists[n], CB_SETITEMHEIGHT, item, kItemHeight);
             // An empty recorded path names no device: it must not pick a network source.
             if (!path.IsEmpty() && path == *recorded[n]) {

@@ -200,3 +200,27 @@ TEST_F(EngineTest, ClipPlaysAndGifOnlyStops) {
     FramesOverASecond();
     EXPECT_EQ(0, ClipPlayer::GetPlayState(g_firstVideoPlayer.Id()).position) << "the clip still plays";
 }
+
+// The media player takes ANSI paths only: a clip named outside the code page is
+// refused with a message, and the camera keeps delivering.
+TEST_F(EngineTest, AClipNamedOutsideTheCodePageIsRefusedWithAMessage) {
+    testmedia::ClipRecipe recipe;
+    recipe.frames = 25;
+    std::string error;
+    ASSERT_TRUE(testmedia::WriteClip("Ma\xC3\xB1" "ana \xF0\x9F\x8E\xA4.mp4", recipe, &error)) << error;
+    Open();
+    std::vector<std::wstring> boxes;
+    DialogAnswerer answers([&](HWND dialog) {
+        if (::GetDlgItem(dialog, 0x47C /* cmb13 */) != nullptr || ::GetDlgItem(dialog, 0x480 /* edt1 */) != nullptr) {
+            AnswerFileDialog(dialog, InWorkingFolder(L"Mañana 🎤.mp4"));
+        } else {
+            boxes.push_back(WindowTexts(dialog));
+            ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+        }
+    });
+    window_->Press(5100);
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_NE(std::wstring::npos, boxes[0].find(L"请改名后再试")) << testing::PrintToString(boxes[0]);
+    EXPECT_GT(FramesOverASecond(), 0) << "the camera stopped";
+    EXPECT_EQ(-1, ClipPlayer::GetPlayState(g_firstVideoPlayer.Id()).path.Find(L"Mañana")) << "handed to the player";
+}

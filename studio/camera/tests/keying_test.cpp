@@ -75,14 +75,21 @@ TEST_F(KeyingTest, StoredValuesReachSlidersEditsAndEngine) {
     }
 }
 
-TEST_F(KeyingTest, DestructorWritesSliderPositions) {
-    CCamRenDlg& dlg = Open("MaxValue=abc\r\nCutTop=2000\r\n");
-    dlg.Slider(2)->SetPos(77);
-    window_.reset();
-    EXPECT_EQ(L"0", SetInfoValue(L"MaxValue"));
-    EXPECT_EQ(L"77", SetInfoValue(L"BridgeValue"));
-    EXPECT_EQ(L"960", SetInfoValue(L"CutTop"));
-    EXPECT_EQ(L"3", SetInfoValue(L"CutRight"));
+// The main window takes the camera window (an owned pop-up) down with itself
+// before it deletes the object: the values must be kept either way.
+TEST_F(KeyingTest, SliderPositionsAreKeptWhenTheWindowEnds) {
+    for (bool windowFirst : {false, true}) {
+        SCOPED_TRACE(windowFirst ? "window destroyed before the object" : "window destroyed with the object");
+        FreshWorkingFolder();
+        CCamRenDlg& dlg = Open("MaxValue=abc\r\nCutTop=2000\r\n");
+        dlg.Slider(2)->SetPos(77);
+        if (windowFirst) window_->Close();
+        window_.reset();
+        EXPECT_EQ(L"0", SetInfoValue(L"MaxValue"));
+        EXPECT_EQ(L"77", SetInfoValue(L"BridgeValue"));
+        EXPECT_EQ(L"960", SetInfoValue(L"CutTop"));
+        EXPECT_EQ(L"3", SetInfoValue(L"CutRight"));
+    }
 }
 
 TEST_F(KeyingTest, AutomaticKey) {

@@ -141,9 +141,25 @@ TEST_F(WatcherTest, SelectionWithoutValidItemDoesNothing) {
     EXPECT_EQ(L"(none)", SetInfoValue(L"CamIndex"));
     window_->Choose(6027, 0);
     EXPECT_TRUE(Resting());
-    CaptureDeviceList().Replace({});
-    window_->Choose(6028, 0);  // the list shows an item the device list no longer has
-    EXPECT_EQ(L"(none)", SetInfoValue(L"CamIndex1"));
+}
+
+// A pass swaps the device list in before it fills the lists again: a choice
+// made in between opens the device its item shows, not what now stands at
+// that position of the list.
+TEST_F(WatcherTest, AChoiceOpensTheDeviceItsItemShows) {
+    const CString camera = TestCameraPath();
+    ASSERT_FALSE(camera.IsEmpty());
+    Open();
+    ASSERT_EQ(L"Qelmora Test Camera", ListText(Window(), 6027, 0));
+    for (const DeviceEntries& swapped : {DeviceEntries{}, DeviceEntries{L"Other$@other-device", L"NDI:Studio A@"}}) {
+        SCOPED_TRACE(swapped.size());
+        CaptureDeviceList().Replace(swapped);
+        window_->Choose(6027, 0);
+        EXPECT_EQ(std::wstring(camera), std::wstring(SetInfoValue(L"CamIndex")));
+        window_->Choose(6028, 0);
+        EXPECT_EQ(std::wstring(camera), std::wstring(SetInfoValue(L"CamIndex1")));
+        ::DeleteFileW(L"SetInfo.ini");
+    }
 }
 
 TEST_F(WatcherTest, NetworkChoicesOpenThePlayers) {

@@ -3,13 +3,18 @@
 #include "color_palette.h"
 
 #include <cstdio>
+#include <cwchar>
 
 #include "controls/ColorPicker.h"
 
 const wchar_t kColorPaletteClass[] = L"ColorPalette";
 
 namespace {
-ColorPaletteState g_palette;
+// Each palette window keeps its own state in its user data, from WM_NCCREATE to
+// WM_NCDESTROY: a palette closing late must not touch another picker's.
+ColorPaletteState* StateOf(HWND hWnd) {
+    return reinterpret_cast<ColorPaletteState*>(::GetWindowLongPtrW(hWnd, GWLP_USERDATA));
+}
 
 const int kGreys[12] = {255, 232, 209, 186, 163, 140, 117, 94, 71, 48, 23, 0};
 const RECT kStrip = {0, 120, 191, 150};
@@ -64,24 +69,24 @@ void EraseBackground(HWND hWnd, HDC hdc) {
     ::SelectObject(hdc, old);
 }
 
-void Paint(HWND hWnd) {
+void Paint(HWND hWnd, const ColorPaletteState& palette) {
     PAINTSTRUCT ps;
     HDC hdc = ::BeginPaint(hWnd, &ps);
     for (int index = 0; index < 19 * 12; ++index) Fill(hdc, CellRect(index), ColorPaletteCellColor(index));
-    if (g_palette.cell >= 0) {
-        RECT rc = CellRect(g_palette.cell);
+    if (palette.cell >= 0) {
+        RECT rc = CellRect(palette.cell);
         ::InflateRect(&rc, 1, 1);
         ::DrawFocusRect(hdc, &rc);
     }
     RECT preview = kPreview;
     ::InflateRect(&preview, -1, -1);
-    Fill(hdc, preview, g_palette.current);
+    Fill(hdc, preview, palette.current);
     wchar_t text[16];
-    swprintf(text, 16, L"#%02X%02X%02X", GetRValue(g_palette.current), GetGValue(g_palette.current),
-             GetBValue(g_palette.current));
+    swprintf(text, 16, L"#%02X%02X%02X", GetRValue(palette.current), GetGValue(palette.current),
+             GetBValue(palette.current));
     ::SetBkMode(hdc, TRANSPARENT);
     ::SetTextColor(hdc, RGB(0, 0, 0));
-    HGDIOBJ oldFont = ::SelectObject(hdc, g_palette.font);
+    HGDIOBJ oldFont = ::SelectObject(hdc, palette.font);
     ::TextOutW(hdc, 80, 127, text, 7);
     ::SelectObject(hdc, oldFont);
     ::EndPaint(hWnd, &ps);
@@ -122,20 +127,20 @@ bool OverWindow(HWND hWnd, POINT screen) {
     return hWnd != nullptr && ::GetWindowRect(hWnd, &rc) && ::PtInRect(&rc, screen);
 }
 
-void MouseMove(HWND hWnd, LPARAM lParam) {
+void MouseMove(HWND hWnd, ColorPaletteState& palette, LPARAM lParam) {
     POINT pt = {(short)LOWORD(lParam), (short)HIWORD(lParam)};
     ::ClientToScreen(hWnd, &pt);
-    if (MAKELPARAM(pt.x, pt.y) == g_palette.press) return;
-    g_palette.moved = true;
+    if (MAKELPARAM(pt.x, pt.y) == palette.press) return;
+    palette.moved = true;
     const COLORREF pixel = ScreenPixel(pt);
     int flag = 1;
     if (!OverWindow(hWnd, pt)) {
         // The eyedropper: keep the mouse so every pixel on the way and the release
         // outside still come here.
-        g_palette.current = pixel;
+        palette.current = pixel;
         InvalidateStrip(hWnd);
         if (::GetCapture() != hWnd) ::SetCapture(hWnd);
-        ::PostMessageW(g_palette.owner, WM_SETCURSOR, 0, 0);
+        ::PostMessageW(palette.owner, WM_SETCURSOR, 0, 0);
         return;
     }
     ::ReleaseCapture();
@@ -146,26 +151,26 @@ void MouseMove(HWND hWnd, LPARAM lParam) {
         if (client.x % 10 != 0 && client.y % 10 != 0 && client.x >= 0 && client.x < 190)
             cell = client.x / 10 + 19 * (client.y / 10);
     } else {
-        g_palette.current = g_palette.start;
-        if (OverWindow(g_palette.more, pt)) flag = 0;
+        palette.current = palette.start;
+        if (OverWindow(palette.more, pt)) flag = 0;
     }
-    if (cell != g_palette.cell) {
-        InvalidateCell(hWnd, g_palette.cell);
+    if (cell != palette.cell) {
+        InvalidateCell(hWnd, palette.cell);
         if (cell >= 0) {
-            g_palette.current = pixel;
+            palette.current = pixel;
             InvalidateCell(hWnd, cell);
         }
         InvalidateStrip(hWnd);
-        g_palette.cell = cell;
+        palette.cell = cell;
     }
-    ::PostMessageW(g_palette.owner, WM_SETCURSOR, 0, flag);
+    ::PostMessageW(palette.owner, WM_SETCURSOR, 0, flag);
 }
 
 // A release (or the palette losing activation) takes the colour after a drag or
 // a click in place.
-void Release(LPARAM point) {
-    if (g_palette.moved || point == g_palette.press)
-        ::PostMessageW(g_palette.owner, WM_LBUTTONUP, g_palette.current, point);
+void Release(const ColorPaletteState& palette, LPARAM point) {
+    if (palette.moved || point == palette.press)
+        ::PostMessageW(palette.owner, WM_LBUTTONUP, palette.current, point);
 }
 }  // namespace
 
@@ -178,36 +183,49 @@ COLORREF ColorPaletteCellColor(int index) {
     return RGB(51 * (band * 3 + j / 6), 51 * (j % 6), 51 * (row % 6));
 }
 
-const ColorPaletteState& ColorPaletteNow() {
-    return g_palette;
+const ColorPaletteState* ColorPaletteOf(HWND palette) {
+    wchar_t name[32] = L"";
+    if (palette == nullptr || !::GetClassNameW(palette, name, 32) || wcscmp(name, kColorPaletteClass) != 0) return nullptr;
+    return StateOf(palette);
 }
 
 LRESULT CALLBACK ColorPaletteProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        ::SetWindowLongPtrW(hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new ColorPaletteState));
+        return ::DefWindowProcW(hWnd, message, wParam, lParam);
+    }
+    if (message == WM_NCDESTROY) {
+        delete StateOf(hWnd);
+        ::SetWindowLongPtrW(hWnd, GWLP_USERDATA, 0);
+        return ::DefWindowProcW(hWnd, message, wParam, lParam);
+    }
+    ColorPaletteState* state = StateOf(hWnd);
+    if (state == nullptr) return ::DefWindowProcW(hWnd, message, wParam, lParam);
+    ColorPaletteState& palette = *state;
     switch (message) {
     case WM_CREATE: {
         const CREATESTRUCTW* cs = (const CREATESTRUCTW*)lParam;
-        g_palette = ColorPaletteState();
-        g_palette.owner = cs->hwndParent;
-        g_palette.current = ::GetSysColor(COLOR_BTNFACE);
-        g_palette.font = ::CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
-                                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH, L"宋体");
-        g_palette.more = ::CreateWindowW(L"BUTTON", L"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 167, 126, 16, 16, hWnd,
-                                         (HMENU)(INT_PTR)kMoreColorsId, cs->hInstance, nullptr);
+        palette.owner = cs->hwndParent;
+        palette.current = ::GetSysColor(COLOR_BTNFACE);
+        palette.font = ::CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
+                                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH, L"宋体");
+        palette.more = ::CreateWindowW(L"BUTTON", L"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 167, 126, 16, 16, hWnd,
+                                       (HMENU)(INT_PTR)kMoreColorsId, cs->hInstance, nullptr);
         return 0;
     }
     case WM_DESTROY:
-        if (g_palette.font != nullptr) ::DeleteObject(g_palette.font);
-        g_palette.font = nullptr;
+        if (palette.font != nullptr) ::DeleteObject(palette.font);
+        palette.font = nullptr;
         return 0;
     case WM_COLORPALETTE_START:
-        g_palette.current = g_palette.start = (COLORREF)wParam;
+        palette.current = palette.start = (COLORREF)wParam;
         InvalidateStrip(hWnd);
         return 0;
     case WM_ERASEBKGND:
         EraseBackground(hWnd, (HDC)wParam);
         return TRUE;
     case WM_PAINT:
-        Paint(hWnd);
+        Paint(hWnd, palette);
         return 0;
     case WM_DRAWITEM:
         if (wParam == kMoreColorsId) {
@@ -216,25 +234,25 @@ LRESULT CALLBACK ColorPaletteProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM
         }
         break;
     case WM_LBUTTONDOWN:
-        g_palette.press = lParam;
-        g_palette.moved = false;
+        palette.press = lParam;
+        palette.moved = false;
         ::InvalidateRect(hWnd, &kPreview, TRUE);
         return 0;
     case WM_MOUSEMOVE:
-        MouseMove(hWnd, lParam);
+        MouseMove(hWnd, palette, lParam);
         return 0;
     case WM_LBUTTONUP:
-        Release(lParam);
+        Release(palette, lParam);
         return 0;
     case WM_ACTIVATE:
         if (LOWORD(wParam) == WA_INACTIVE) {
             POINT pt;
             ::GetCursorPos(&pt);
-            Release(MAKELPARAM(pt.x, pt.y));
+            Release(palette, MAKELPARAM(pt.x, pt.y));
         }
         return 0;
     case WM_COMMAND:
-        if (LOWORD(wParam) == kMoreColorsId) ::PostMessageW(g_palette.owner, WM_COLORPICKER_MORE, 0, 0);
+        if (LOWORD(wParam) == kMoreColorsId) ::PostMessageW(palette.owner, WM_COLORPICKER_MORE, 0, 0);
         return 0;
     }
     return ::DefWindowProcW(hWnd, message, wParam, lParam);

@@ -1,4 +1,4 @@
-// The colour picker's popup palette: one at a time, its state module-wide.
+// The colour picker's popup palette: each palette window keeps its own state.
 #pragma once
 
 #include <windows.h>
@@ -25,4 +25,5 @@ struct ColorPaletteState {
     HFONT font = nullptr;
     HWND more = nullptr;
 };
-const ColorPaletteState& ColorPaletteNow();
+// The state of a palette window; null for any other window.
+const ColorPaletteState* ColorPaletteOf(HWND palette);

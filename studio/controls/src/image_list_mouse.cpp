@@ -204,13 +204,13 @@ void ImageListCtrl::OnContextMenu(CWnd*, CPoint pos) {
     if (hit < 0) return;
     CMenu menu;
     if (!menu.CreatePopupMenu()) return;
-    menu.AppendMenu(MF_STRING | MF_ENABLED, ID_IMAGELIST_DELETE, L"删除&(D)");
+    menu.AppendMenu(MF_STRING | (hit < m_fixedItems ? MF_GRAYED : MF_ENABLED), ID_IMAGELIST_DELETE, L"删除&(D)");
     m_menuItem = hit;
     menu.TrackPopupMenu(TPM_RIGHTBUTTON, pos.x, pos.y, this);
 }
 
 void ImageListCtrl::OnDeleteCommand() {
-    if (m_menuItem < 0 || m_menuItem >= (int)m_items.size()) return;
+    if (m_menuItem < m_fixedItems || m_menuItem < 0 || m_menuItem >= (int)m_items.size()) return;
     const CString question = L"确定要删除" + m_items[m_menuItem].name + L"?";
     if (MessageBox(question, L"删除", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
     // Other calls may have changed the grid while the question was up.

@@ -108,18 +108,18 @@ TEST_F(ColorPickerTest, CellsShowGreysAndBothBandsOfWebColours) {
         EXPECT_EQ(c.color, ColorPaletteCellColor(c.column + 19 * c.row)) << c.column << "," << c.row;
         const CPoint at = Cell(c.column, c.row);
         Mouse(palette, WM_MOUSEMOVE, at.x, at.y, MK_LBUTTON);
-        EXPECT_EQ(c.column + 19 * c.row, ColorPaletteNow().cell);
-        EXPECT_EQ(c.color, ColorPaletteNow().current) << c.column << "," << c.row;
+        EXPECT_EQ(c.column + 19 * c.row, ColorPaletteOf(palette->m_hWnd)->cell);
+        EXPECT_EQ(c.color, ColorPaletteOf(palette->m_hWnd)->current) << c.column << "," << c.row;
         ::UpdateWindow(palette->m_hWnd);
     }
     // Grid lines belong to no cell.
     Mouse(palette, WM_MOUSEMOVE, 20, 14, MK_LBUTTON);
-    EXPECT_EQ(-1, ColorPaletteNow().cell);
+    EXPECT_EQ(-1, ColorPaletteOf(palette->m_hWnd)->cell);
     Mouse(palette, WM_MOUSEMOVE, 34, 30, MK_LBUTTON);
-    EXPECT_EQ(-1, ColorPaletteNow().cell);
+    EXPECT_EQ(-1, ColorPaletteOf(palette->m_hWnd)->cell);
     // Below the cells the starting colour comes back.
     Mouse(palette, WM_MOUSEMOVE, 100, 130, MK_LBUTTON);
-    EXPECT_EQ(RGB(1, 2, 3), ColorPaletteNow().current);
+    EXPECT_EQ(RGB(1, 2, 3), ColorPaletteOf(palette->m_hWnd)->current);
 }
 
 TEST_F(ColorPickerTest, ReleaseOnACellTakesItsColourOnce) {
@@ -160,7 +160,7 @@ TEST_F(ColorPickerTest, EyedropperTakesAnotherWindowsColourAndTheBuddyShowsIt) {
     CPoint over(530, 90);
     palette->ScreenToClient(&over);
     Mouse(palette, WM_MOUSEMOVE, over.x, over.y, MK_LBUTTON);
-    EXPECT_EQ(RGB(0x12, 0xA0, 0x56), ColorPaletteNow().current);
+    EXPECT_EQ(RGB(0x12, 0xA0, 0x56), ColorPaletteOf(palette->m_hWnd)->current);
     EXPECT_EQ(palette->m_hWnd, ::GetCapture());  // the drag outside stays with the palette
     Mouse(palette, WM_LBUTTONUP, over.x, over.y);
     ASSERT_TRUE(PumpUntil([&] { return !Clicks().empty(); }));
@@ -168,6 +168,47 @@ TEST_F(ColorPickerTest, EyedropperTakesAnotherWindowsColourAndTheBuddyShowsIt) {
     CString text;
     buddy.GetWindowText(text);
     EXPECT_STREQ(L"#12A056", text);
+}
+
+// Two pickers: A's palette open and moved in, then B pressed. A's palette goes
+// with A (its release reaches A, not B), and closing it leaves B's palette, its
+// owner and its font alone.
+TEST_F(ColorPickerTest, EachPickerKeepsItsOwnPalette) {
+    CColorPicker second;
+    ASSERT_TRUE(second.Create(L"", WS_CHILD | WS_VISIBLE, CRect(10, 30, 50, 50), &parent, kPickerId + 1));
+    second.SetColor(RGB(4, 5, 6), false);
+    CWnd* first = Open();
+    ASSERT_NE(nullptr, first);
+    const HWND firstPalette = first->m_hWnd;
+    Mouse(first, WM_MOUSEMOVE, Cell(1, 1).x, Cell(1, 1).y, MK_LBUTTON);
+
+    Mouse(&second, WM_LBUTTONDOWN, 5, 5, MK_LBUTTON);
+    HWND secondPalette = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        for (HWND w = ::FindWindowW(kColorPaletteClass, nullptr); w != nullptr;
+             w = ::FindWindowExW(nullptr, w, kColorPaletteClass, nullptr))
+            if (w != firstPalette) secondPalette = w;
+        return secondPalette != nullptr;
+    }));
+    // The first palette closes when it loses the activation; else its picker closes it.
+    if (!PumpUntil([&] { return !::IsWindow(firstPalette); }, 3000)) picker.ClosePalette();
+    Pump(100);
+    EXPECT_FALSE(::IsWindow(firstPalette));
+    ASSERT_TRUE(::IsWindow(secondPalette)) << "the second picker's palette closed";
+    const ColorPaletteState* state = ColorPaletteOf(secondPalette);
+    ASSERT_NE(nullptr, state);
+    EXPECT_EQ(second.m_hWnd, state->owner);
+    EXPECT_EQ(OBJ_FONT, ::GetObjectType(state->font)) << "the second palette's font was deleted";
+    EXPECT_EQ(RGB(4, 5, 6), state->start);
+
+    // B's palette still works for B alone.
+    parent.Clear();
+    CWnd* palette = CWnd::FromHandle(secondPalette);
+    Mouse(palette, WM_MOUSEMOVE, Cell(7, 0).x, Cell(7, 0).y, MK_LBUTTON);
+    Mouse(palette, WM_LBUTTONUP, Cell(7, 0).x, Cell(7, 0).y);
+    ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(secondPalette); }));
+    EXPECT_EQ(RGB(51, 0, 0), second.GetColor());
+    second.ClosePalette();
 }
 
 TEST_F(ColorPickerTest, AClassStillRegisteredStillOpens) {

@@ -63,8 +63,15 @@ TEST_F(PopupMenuTest, HookedMenusLoseTheirBorderAndShrink) {
     }
     const int plainWidth = plain.rect.right - plain.rect.left, plainHeight = plain.rect.bottom - plain.rect.top;
     ASSERT_GT(plainWidth, 0);
-    EXPECT_EQ(plainWidth - (2 * ::GetSystemMetrics(SM_CXBORDER) + 4), hooked.rect.right - hooked.rect.left);
-    EXPECT_EQ(plainHeight - (2 * ::GetSystemMetrics(SM_CYBORDER) + 4), hooked.rect.bottom - hooked.rect.top);
+    // Smaller by what the border styles took around the client area (nothing where
+    // the system draws the menu's frame inside it, as Wine does).
+    RECT withBorder = {0, 0, 0, 0}, without = {0, 0, 0, 0};
+    ::AdjustWindowRectEx(&withBorder, (DWORD)plain.style, FALSE, (DWORD)plain.exStyle);
+    ::AdjustWindowRectEx(&without, (DWORD)hooked.style, FALSE, (DWORD)hooked.exStyle);
+    EXPECT_EQ(plainWidth - ((withBorder.right - withBorder.left) - (without.right - without.left)),
+              hooked.rect.right - hooked.rect.left);
+    EXPECT_EQ(plainHeight - ((withBorder.bottom - withBorder.top) - (without.bottom - without.top)),
+              hooked.rect.bottom - hooked.rect.top);
     EXPECT_EQ(0, hooked.style & WS_BORDER);
     EXPECT_EQ(0, hooked.exStyle & (WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE));
     EXPECT_EQ(0, hooked.icon);

@@ -5,8 +5,6 @@
 // build/screenshots/studio_controls.png and studio_popup_menu.png.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "canvas.h"
 #include "controls/ColorComboBox.h"
 #include "controls/ImageListCtrl.h"
@@ -314,14 +312,14 @@ TEST(PopupMenuScreenTest, RestyledMenuOpen) {
     ASSERT_EQ(2u, seen.size());
     EXPECT_EQ(RGB(0x1D, 0x1D, 0x1D), seen[0]);
     EXPECT_EQ(RGB(0x33, 0x33, 0x33), seen[1]);
-    // Whether the items still fit the shrunk window (the menu's own frame included).
+    // Every item fits the restyled window whole (the menu's own frame drawn inside it).
     ASSERT_FALSE(owner.drawn.empty());
     CRect items;
     for (const DRAWITEMSTRUCT& d : owner.drawn) items.UnionRect(&items, &d.rcItem);
-    const long width = window.right - window.left, height = window.bottom - window.top;
-    printf("menu window %ld x %ld; items from (%ld, %ld) to (%ld, %ld): %ld px cut at the right, %ld at the bottom\n",
-           width, height, items.left, items.top, items.right, items.bottom, std::max(0L, items.right - width),
-           std::max(0L, items.bottom - height));
+    EXPECT_GE(items.left, 0);
+    EXPECT_GE(items.top, 0);
+    EXPECT_LE(items.right, window.right - window.left);
+    EXPECT_LE(items.bottom, window.bottom - window.top);
 }
 
 }  // namespace

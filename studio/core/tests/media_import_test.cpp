@@ -163,6 +163,30 @@ TEST(ImportClip, TranscodesWhatTheStudioCannotTake) {
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(L"ffmpeg.log"));
 }
 
+// Names the ANSI code page cannot hold: probed through the wide path, then
+// copied or transcoded like any other.
+TEST(ImportClip, NamesOutsideTheCodePageAreImported) {
+    const CString folder = FreshFolder(L"named clips");
+    const struct {
+        const wchar_t* source;
+        testmedia::ClipRecipe recipe;
+        const char* format;
+    } cases[] = {
+        {L"Mañana.mp4", Clip("mpeg4", 320, 240, "aac", 2), "mov,mp4,m4a,3gp,3g2,mj2"},
+        {L"노래 연습.mp4", Clip("mpeg4", 320, 240, "aac", 2), "mov,mp4,m4a,3gp,3g2,mj2"},
+        {L"🎤 live.mpg", Clip("mpeg2video", 320, 240, "mp2", 2), "mpeg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Utf8(c.source));
+        WriteClip(c.source, c.recipe);
+        const CString imported = ImportClip(c.source, folder);
+        ASSERT_FALSE(imported.IsEmpty());
+        EXPECT_EQ(c.format, Probe(imported).format);
+        EXPECT_EQ(320, Probe(imported).width);
+    }
+    EXPECT_EQ(int(sizeof cases / sizeof cases[0]), FilesIn(folder));
+}
+
 TEST(ImportClip, WhatCannotBeImportedLeavesNothing) {
     const CString folder = FreshFolder(L"refused clips");
     std::ofstream("notes.mp4") << "not a clip\n";

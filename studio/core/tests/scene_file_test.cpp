@@ -19,6 +19,12 @@ std::string ReadAll(const char* path) {
 
 void WriteAll(const char* path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
+std::string Repeat(const std::string& piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
 }  // namespace
 
 TEST(SceneFile, RoundTripKeepsChineseAndMarkup) {
@@ -80,6 +86,9 @@ TEST(SceneFile, LoadTable) {
         {"no attributes", std::string(head) + "<scene><Object/></scene>", 1, L"", L":|old:k=v"},
         {"object already held", std::string(head) + "<scene scenename=\"h\"><Object name=\"old\"/></scene>", 1,
          L"h", L"old:k=v"},
+        // Refused before parsing: the parser's recursion would end the program.
+        {"10,000 levels deep", std::string(head) + "<scene scenename=\"x\">" + Repeat("<a>", 10000), -1, L"keep",
+         L"old:k=v"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

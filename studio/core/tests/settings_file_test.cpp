@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "settings_file.h"
 #include "stored_keying.h"
 
@@ -85,6 +87,55 @@ TEST_F(SettingsFiles, WritesCreateFileSectionAndKeyAndBothPathFormsMeetInOneFile
     EXPECT_STREQ(L"0-0/255-255", ReadSetting(CurveKey(L"first video", L"RED")).GetString());
     ASSERT_TRUE(WriteSetting(setting::kRecordFolder, L"D:\\rec"));
     EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(L"Sets.ini"));
+}
+
+std::string FileBytes(const wchar_t* path) {
+    std::string bytes;
+    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return bytes;
+    char chunk[4096];
+    DWORD read = 0;
+    while (ReadFile(file, chunk, sizeof chunk, &read, nullptr) && read > 0) bytes.append(chunk, read);
+    CloseHandle(file);
+    return bytes;
+}
+
+void WriteBytes(const wchar_t* path, const std::string& bytes) {
+    HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+// Names outside the ANSI code page (accents, Korean, emoji) come back whole.
+TEST_F(SettingsFiles, EveryCharacterSurvivesAWriteAndAnsiFilesStayReadable) {
+    const wchar_t* values[] = {L"Obj\\bk\\Mañana.png", L"Obj\\bk\\노래.jpg", L"Obj\\bk\\🎤 live.png",
+                               L"Obj\\bk\\海边.png"};
+    // A new file.
+    for (const wchar_t* value : values) {
+        ASSERT_TRUE(WriteSetting(setting::kBackground, value));
+        EXPECT_STREQ(value, ReadSetting(setting::kBackground).GetString());
+    }
+    EXPECT_EQ(0u, FileBytes(L"SetInfo.ini").rfind("\xFF\xFE", 0));
+
+    // An ANSI file written before (Chinese in the code page, 936 under the runner):
+    // read as it is, kept ANSI for what it can hold, turned into UTF-16 with its
+    // text kept when a value needs more.
+    char ansiPath[64] = {};
+    WideCharToMultiByte(CP_ACP, 0, L"D:\\录像", -1, ansiPath, sizeof ansiPath, nullptr, nullptr);
+    const std::string ansi = std::string("[SetInfo]\r\nCamIndex=") + ansiPath + "\r\nBlue=0\r\n";
+    WriteBytes(L"SetInfo.ini", ansi);
+    EXPECT_STREQ(L"D:\\录像", ReadSetting(setting::kCamIndex).GetString());
+    ASSERT_TRUE(WriteSetting(setting::kCutTop, L"7"));
+    EXPECT_NE(0u, FileBytes(L"SetInfo.ini").rfind("\xFF\xFE", 0)) << "an ANSI value needs no conversion";
+    for (const wchar_t* value : values) {
+        ASSERT_TRUE(WriteSetting(setting::kBackground, value));
+        EXPECT_STREQ(value, ReadSetting(setting::kBackground).GetString());
+    }
+    EXPECT_STREQ(L"D:\\录像", ReadSetting(setting::kCamIndex).GetString());
+    EXPECT_EQ(0, ReadSettingInt(setting::kBlue));
+    EXPECT_EQ(7, ReadSettingInt(setting::kCutTop));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(L"SetInfo.ini.new"));
 }
 
 TEST_F(SettingsFiles, StoredKeyingOfAFreshFolderAndClampedValues) {

@@ -5,6 +5,8 @@
 #include <stdio.h>
 #include <tinyxml.h>
 
+#include "xmlguard/XmlGuard.h"
+
 namespace {
 
 const char* const kRoot = "TrivoxThemeXml";
@@ -51,7 +53,7 @@ void ReadThemeList(const wchar_t* path, std::vector<ThemeInfoRecord>& list) {
     if (path == nullptr) return;
     CStringA ansiPath(path);
     TiXmlDocument doc;
-    if (!doc.LoadFile(ansiPath.GetString(), TIXML_ENCODING_UTF8)) return;
+    if (!xmlguard::LoadDocument(ansiPath.GetString(), doc)) return;
     const TiXmlElement* root = doc.FirstChildElement(kRoot);
     if (root == nullptr) return;
     for (const TiXmlElement* e = root->FirstChildElement(); e != nullptr; e = e->NextSiblingElement())

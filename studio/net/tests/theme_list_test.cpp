@@ -84,6 +84,8 @@ TEST_F(ThemeListTest, ReadsBackAndAppends) {
 }
 
 TEST_F(ThemeListTest, MissingOrBrokenFilesAddNothing) {
+    std::string deep = "<TrivoxThemeXml>";  // refused before parsing: the recursion would end the program
+    for (int i = 0; i < 10000; ++i) deep += "<ThemeInfo>";
     struct Case {
         const char* name;
         const char* text;  // null: no file
@@ -92,6 +94,7 @@ TEST_F(ThemeListTest, MissingOrBrokenFilesAddNothing) {
         {"not well-formed", "<?xml version=\"1.0\"?><TrivoxThemeXml><ThemeInfo><class_id>1</class_"},
         {"other root", "<Other><ThemeInfo><theme_id>5</theme_id></ThemeInfo></Other>"},
         {"empty", ""},
+        {"10,000 levels deep", deep.c_str()},
     };
     for (const Case& c : cases) {
         DeleteFileW(path);

@@ -5,12 +5,12 @@
 #include "log_file.h"
 #include "settings/beauty_adapter_calls.h"
 #include "settings/dark_page.h"
+#include "settings_file.h"
 
 namespace {
 
 const wchar_t* const kSection = L"Beauty";
 const wchar_t* const kReadFile = L"./SetInfo.ini";
-const wchar_t* const kWriteFile = L".//SetInfo.ini";
 constexpr COLORREF kLabelColor = RGB(0xA5, 0xA5, 0xA5);
 
 float AdapterValue(const BeautyStrength& strength, int position) {
@@ -157,7 +157,7 @@ LRESULT CFaceMaskDlg::OnHScrollMessage(WPARAM wParam, LPARAM) {
             BeautyAdapter().setBeauty(strength.parameter, AdapterValue(strength, position));
             CString text;
             text.Format(L"%d", position);
-            ::WritePrivateProfileStringW(kSection, strength.key, text, kWriteFile);
+            WriteSetting(BeautyKey(strength.key), text);
         }
     }
     return Default();

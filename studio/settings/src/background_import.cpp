@@ -13,12 +13,6 @@ namespace {
 
 const wchar_t kFolder[] = L"Obj\\bk\\";
 
-// One background import at a time.
-HANDLE ImportEvent() {
-    static HANDLE event = ::CreateEventW(nullptr, TRUE, TRUE, nullptr);
-    return event;
-}
-
 CString FileNameOf(const CString& path) {
     const int slash = std::max(path.ReverseFind(L'\\'), path.ReverseFind(L'/'));
     return path.Mid(slash + 1);
@@ -43,10 +37,14 @@ bool CChlidSetView_TabDlg_VerticalBK::ImportBackgroundFile(const CString& source
     return true;
 }
 
+ImportGate& CChlidSetView_TabDlg_VerticalBK::ImportTurn() {
+    static ImportGate gate;
+    return gate;
+}
+
 UINT CChlidSetView_TabDlg_VerticalBK::ImportBackgroundThread(LPVOID pParam) {
     const HWND page = static_cast<CChlidSetView_TabDlg_VerticalBK*>(pParam)->GetSafeHwnd();
-    ::WaitForSingleObject(ImportEvent(), INFINITE);
-    ::ResetEvent(ImportEvent());
+    ImportGate::Turn turn(ImportTurn());
     // The file dialog and the shell behind it need COM on this thread.
     const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     {
@@ -59,7 +57,6 @@ UINT CChlidSetView_TabDlg_VerticalBK::ImportBackgroundThread(LPVOID pParam) {
         delete result;
     }
     if (SUCCEEDED(com)) ::CoUninitialize();
-    ::SetEvent(ImportEvent());
     return 0;
 }
 

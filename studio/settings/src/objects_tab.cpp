@@ -37,6 +37,7 @@ BEGIN_MESSAGE_MAP(CChildSetView_TabDlg_ObjSel, ZDUI_Dialog)
     ON_MESSAGE(WM_SKIN_NOTIFY, OnDuiMessage)
     ON_WM_HSCROLL()
     ON_MESSAGE(WM_OBJECTS_IMPORT_DONE, OnImportDone)
+    ON_MESSAGE(WM_OBJECTS_IMPORT_BEGIN, OnImportBegin)
 END_MESSAGE_MAP()
 
 CChildSetView_TabDlg_ObjSel::CChildSetView_TabDlg_ObjSel(CWnd* pParent)
@@ -79,6 +80,8 @@ BOOL CChildSetView_TabDlg_ObjSel::OnInitDialog() {
     m_layerList.AddItem(L"res/wholesel.bmp", L"wholesel.bmp");
     m_layerList.AddItem(L"res/peosel.bmp", L"peosel.bmp");
     m_layerList.AddItem(L"res/pptsel.bmp", L"pptsel.bmp");
+    // Entry 3 + k stands for sticker k: the three fixed entries cannot go.
+    m_layerList.SetFixedItems(kFirstStickerLayer);
 
     CreateControls();
 

@@ -3,11 +3,11 @@
 // what came in and shows it.
 #include <afxdisp.h>
 #include <afxdlgs.h>
-#include <afxmt.h>
 
 #include <memory>
 
 #include "clip_players.h"
+#include "closing_flag.h"
 #include "libqcap.h"
 #include "media_import.h"
 #include "settings/CChildSetView_TabDlg_ObjSel.h"
@@ -23,13 +23,9 @@ namespace {
 
 constexpr int kSecondVideoSlot = 8;
 constexpr DWORD kPauseWaitMs = 100;
+// How long an import waits for its page to answer before it takes the page for gone.
+constexpr UINT kPageAnswerMs = 10000;
 const wchar_t kContentFolder[] = L"Obj\\content\\";
-
-// One import at a time: manual reset, open at start.
-CEvent& ContentImportGate() {
-    static CEvent gate(TRUE, TRUE);
-    return gate;
-}
 
 int CountSlidePictures(const CString& folder) {
     int count = 0;
@@ -42,6 +38,21 @@ int CountSlidePictures(const CString& folder) {
     } while (::FindNextFileW(find, &found));
     ::FindClose(find);
     return count;
+}
+
+// True when the folder is a folder of its own directly inside `parent` once the
+// system has resolved it (".", "..", trailing dots and spaces, separators).
+bool IsSlideFolderInside(const CString& parent, const CString& folder) {
+    wchar_t resolvedParent[MAX_PATH * 2] = L"", resolved[MAX_PATH * 2] = L"";
+    wchar_t* leaf = nullptr;
+    const DWORD parentLength = ::GetFullPathNameW(parent, MAX_PATH * 2, resolvedParent, nullptr);
+    const DWORD length = ::GetFullPathNameW(folder, MAX_PATH * 2, resolved, &leaf);
+    if (parentLength == 0 || parentLength >= MAX_PATH * 2 || length == 0 || length >= MAX_PATH * 2) return false;
+    if (leaf == nullptr || *leaf == 0 || leaf - resolved != static_cast<ptrdiff_t>(parentLength) + 1) return false;
+    const CString leafName(leaf);
+    if (leafName.SpanIncluding(L".").GetLength() == leafName.GetLength()) return false;
+    return CString(resolved, static_cast<int>(parentLength)).CompareNoCase(resolvedParent) == 0 &&
+           resolved[parentLength] == L'\\';
 }
 
 void RemoveFolder(const CString& folder) {
@@ -92,13 +103,19 @@ int CChildSetView_TabDlg_ObjSel::ExportSlides(CString path, CString name, CStrin
     wchar_t current[MAX_PATH] = L"";
     ::GetCurrentDirectoryW(MAX_PATH, current);
     *folder = CString(current) + L"\\PPTImage\\" + name;
-    if (::GetFileAttributesW(*folder) == INVALID_FILE_ATTRIBUTES) {
-        ::CreateDirectoryW(*folder, nullptr);
-        ExportThroughPowerPoint(path, *folder);
+    // A name such as ".." or " " would make the slide folder PPTImage itself or
+    // the program's folder, whose files the clean-up below would delete.
+    if (!IsSlideFolderInside(CString(current) + L"\\PPTImage", *folder)) {
+        folder->Empty();
+        return 0;
     }
+    const bool created = ::GetFileAttributesW(*folder) == INVALID_FILE_ATTRIBUTES && ::CreateDirectoryW(*folder, nullptr);
+    // A folder without slides (an earlier export that failed) is exported into again.
+    if (created || CountSlidePictures(*folder) == 0) ExportThroughPowerPoint(path, *folder);
     const int count = CountSlidePictures(*folder);
-    // An empty folder would stop every later import of this presentation.
-    if (count == 0) RemoveFolder(*folder);
+    // An empty folder would stop every later import of this presentation; only
+    // a folder this export made is taken away again.
+    if (count == 0 && created) RemoveFolder(*folder);
     return count;
 }
 
@@ -112,49 +129,66 @@ void CChildSetView_TabDlg_ObjSel::TakeSlides(const CString& folder, int count) {
     ShowSlidePicture(m_strCurrentPicture);
 }
 
+ImportGate& CChildSetView_TabDlg_ObjSel::ImportTurn() {
+    static ImportGate gate;
+    return gate;
+}
+
 UINT CChildSetView_TabDlg_ObjSel::ImportContentThread(LPVOID param) {
-    auto* page = static_cast<CChildSetView_TabDlg_ObjSel*>(param);
-    const HWND window = page->GetSafeHwnd();
+    // Only the window handle is kept: the page may be gone when the file dialog closes.
+    const HWND window = static_cast<CChildSetView_TabDlg_ObjSel*>(param)->GetSafeHwnd();
     // The file dialog and the automation client need COM on this thread.
     const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    ::WaitForSingleObject(ContentImportGate().m_hObject, INFINITE);
-    ContentImportGate().ResetEvent();
-    CFileDialog dialog(TRUE, L".", nullptr, 0x80000E, L"media|*.mp4;*.mpg;*.png;*.jpg|ppt|*.ppt;*.pptx||", nullptr, 0,
-                       TRUE);
-    if (dialog.DoModal() == IDOK) {
-        if (page->GetSecondSourceKind() == kCamera2) LIBQCAP_STOP(kSecondVideoSlot);
-        g_secondVideoPlayer.Pause();
-        ::Sleep(kPauseWaitMs);
-        const CString path = dialog.GetPathName();
-        const CString name = dialog.GetFileName();
-        const int dot = name.ReverseFind(L'.');
-        CString extension = dot < 0 ? CString() : name.Mid(dot);
-        extension.MakeLower();
-        auto* result = new ContentImport;
-        if (extension == L".ppt" || extension == L".pptx") {
-            result->kind = kSlides;
-            result->slideCount = ExportSlides(path, dot < 0 ? name : name.Left(dot), &result->slideFolder);
-        } else if (extension == L".png" || extension == L".jpg") {
-            result->kind = kContentPicture;
-            const CString target = CString(kContentFolder) + name;
-            if (::CopyFileW(path, target, FALSE)) {
-                result->itemPath = target;
-                result->itemName = name;
-            }
-        } else {
-            result->kind = kContentClip;
-            const CString clip = ImportClip(path, kContentFolder);
-            if (!clip.IsEmpty()) {
-                MakeClipThumbnail(clip, clip.Left(clip.GetLength() - 4) + L".bmp");
-                result->itemPath = clip.Left(clip.GetLength() - 4) + L".bmp";
-                result->itemName = clip.Mid(clip.ReverseFind(L'\\') + 1);
-            }
+    {
+        ImportGate::Turn turn(ImportTurn());
+        CFileDialog dialog(TRUE, L".", nullptr, 0x80000E, L"media|*.mp4;*.mpg;*.png;*.jpg|ppt|*.ppt;*.pptx||", nullptr,
+                           0, TRUE);
+        // An import that outlives its page (the program closed meanwhile) does nothing.
+        DWORD_PTR begun = 0;
+        if (dialog.DoModal() == IDOK && !IsProgramClosing() &&
+            ::SendMessageTimeoutW(window, WM_OBJECTS_IMPORT_BEGIN, 0, 0, SMTO_ABORTIFHUNG, kPageAnswerMs, &begun) &&
+            begun != 0) {
+            ::Sleep(kPauseWaitMs);
+            std::unique_ptr<ContentImport> result = ImportContent(dialog.GetPathName(), dialog.GetFileName());
+            if (!IsProgramClosing() && ::PostMessageW(window, WM_OBJECTS_IMPORT_DONE, 0, LPARAM(result.get())))
+                result.release();
         }
-        if (!::PostMessageW(window, WM_OBJECTS_IMPORT_DONE, 0, reinterpret_cast<LPARAM>(result))) delete result;
     }
-    ContentImportGate().SetEvent();
     if (SUCCEEDED(com)) ::CoUninitialize();
     return 0;
+}
+
+std::unique_ptr<ContentImport> CChildSetView_TabDlg_ObjSel::ImportContent(const CString& path, const CString& name) {
+    const int dot = name.ReverseFind(L'.');
+    CString extension = dot < 0 ? CString() : name.Mid(dot);
+    extension.MakeLower();
+    auto result = std::make_unique<ContentImport>();
+    if (extension == L".ppt" || extension == L".pptx") {
+        result->kind = kSlides;
+        result->slideCount = ExportSlides(path, dot < 0 ? name : name.Left(dot), &result->slideFolder);
+    } else if (extension == L".png" || extension == L".jpg") {
+        result->kind = kContentPicture;
+        const CString target = CString(kContentFolder) + name;
+        if (::CopyFileW(path, target, FALSE)) {
+            result->itemPath = target;
+            result->itemName = name;
+        }
+    } else {
+        result->kind = kContentClip;
+        const CString clip = ImportClip(path, kContentFolder);
+        if (!clip.IsEmpty()) {
+            MakeClipThumbnail(clip, clip.Left(clip.GetLength() - 4) + L".bmp");
+            result->itemPath = clip.Left(clip.GetLength() - 4) + L".bmp";
+            result->itemName = clip.Mid(clip.ReverseFind(L'\\') + 1);
+        }
+    }
+    return result;
+}
+
+LRESULT CChildSetView_TabDlg_ObjSel::OnImportBegin(WPARAM, LPARAM) {
+    if (m_nSecondSourceKind == kCamera2) LIBQCAP_STOP(kSecondVideoSlot);
+    g_secondVideoPlayer.Pause();
+    return 1;
 }
 
 LRESULT CChildSetView_TabDlg_ObjSel::OnImportDone(WPARAM, LPARAM lParam) {

@@ -245,6 +245,27 @@ TEST_F(BackgroundsTabTest, TheBackgroundPathIsKeptAtExit) {
     EXPECT_EQ(L"Mould\\sky\\x.jpg", StoredBackground());
 }
 
+// A picture whose name the ANSI code page cannot hold is still the background
+// at the next start (the settings file keeps every character).
+TEST_F(BackgroundsTabTest, ABackgroundNamedOutsideTheCodePageComesBack) {
+    for (const wchar_t* name : {L"Mañana 🎤.png", L"노래.png"}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(name)));
+        ::DeleteFileW(L"SetInfo.ini");
+        const std::wstring path = std::wstring(L"Obj\\bk\\") + name;
+        ASSERT_TRUE(WritePicture(path.c_str(), 64, 48, RGB(0, 128, 255)));
+        Open();
+        Send(WM_IMAGELIST_CLICK, name);
+        Take();
+        Close();
+        EXPECT_EQ(path, StoredBackground());
+        BackgroundPath() = L"";
+        Open();
+        EXPECT_EQ(Calls{L"picture 64x48"}, Take());
+        EXPECT_EQ(path, std::wstring(BackgroundPath()));
+        Close();
+    }
+}
+
 TEST_F(BackgroundsTabTest, DeletingRemovesTheMaterialAndOnlyAClipsThumbnail) {
     Open();
     Send(WM_IMAGELIST_CLICK, L"sea.mpg");

@@ -7,7 +7,9 @@
 #include <objidl.h>
 #include <gdiplus.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dialog_answerer.h"
@@ -229,6 +231,70 @@ TEST_F(ObjectsTabTest, TheGridsDeleteCommandRemovesTheSticker) {
     page->SendMessage(WM_IMAGELIST_DELETE, (WPARAM)&copy, CChildSetView_TabDlg_ObjSel::kLayerList);
     EXPECT_TRUE(page->m_overlays.Items().empty());
     page->m_layerList.DeleteItem(4);
+    page->m_layerList.DeleteItem(3);
+}
+
+// The grid's delete menu on one layer entry: 1 its entry is enabled, 0 greyed,
+// -1 no menu. A helper thread reads the menu while this thread is in its loop,
+// then closes it.
+struct GridItems : ImageListCtrl {
+    static CRect Rect(ImageListCtrl& grid, int index) { return CRect((grid.*(&GridItems::m_items))[index].rect); }
+};
+
+int DeleteEntryState(ImageListCtrl& grid, int index) {
+    CPoint at = GridItems::Rect(grid, index).CenterPoint();
+    grid.ClientToScreen(&at);
+    const DWORD thread = ::GetCurrentThreadId();
+    std::atomic<int> state{-1};
+    std::atomic<bool> shown{false};
+    std::thread reader([&] {
+        while (state < 0 && !shown) {
+            HWND menu = nullptr;
+            ::EnumThreadWindows(
+                thread,
+                [](HWND window, LPARAM param) -> BOOL {
+                    wchar_t name[16] = L"";
+                    ::GetClassNameW(window, name, 16);
+                    if (wcscmp(name, L"#32768") != 0 || !::IsWindowVisible(window)) return TRUE;
+                    *reinterpret_cast<HWND*>(param) = window;
+                    return FALSE;
+                },
+                reinterpret_cast<LPARAM>(&menu));
+            DWORD_PTR hmenu = 0;
+            if (menu != nullptr && ::SendMessageTimeoutW(menu, 0x01E1 /* MN_GETHMENU */, 0, 0, SMTO_BLOCK, 5000, &hmenu) &&
+                hmenu != 0) {
+                state = (::GetMenuState(HMENU(hmenu), 0, MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED)) ? 0 : 1;
+                ::PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+                break;
+            }
+            ::Sleep(15);
+        }
+    });
+    grid.SendMessage(WM_CONTEXTMENU, (WPARAM)grid.m_hWnd, MAKELPARAM(at.x, at.y));
+    shown = true;  // the menu's loop is over, or no menu came up
+    reader.join();
+    return state;
+}
+
+// Entry 3 + k stands for sticker k: the whole scene, the person and the second
+// video cannot be deleted, through the menu or its command.
+TEST_F(ObjectsTabTest, TheFixedLayerEntriesCannotBeDeleted) {
+    AddSticker(9, true);
+    page->m_layerList.RecalcLayout();
+    for (int index = 0; index < 3; ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(0, DeleteEntryState(page->m_layerList, index));
+        // The command as an enabled entry would send it: no question, nothing removed.
+        DialogAnswerer yes = DialogAnswerer::PressButton(IDYES);
+        page->m_layerList.SendMessage(WM_COMMAND, ID_IMAGELIST_DELETE, 0);
+        EXPECT_EQ(0, yes.Count());
+        EXPECT_EQ(page->m_layerList.GetItemCount(), 4);
+        EXPECT_EQ(page->m_overlays.Items().size(), 1u);
+    }
+    EXPECT_EQ(1, DeleteEntryState(page->m_layerList, 3));  // a sticker's entry can go
+    page->m_overlays.Lock();
+    page->m_overlays.Items().clear();
+    page->m_overlays.Unlock();
     page->m_layerList.DeleteItem(3);
 }
 

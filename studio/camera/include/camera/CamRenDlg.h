@@ -29,7 +29,8 @@ class Image;
 }
 
 // Posted by the selection handlers to open a network source: wParam 1 first
-// video, 2 second video; lParam the item index.
+// video, 2 second video; lParam the chosen item's tag in the device list (a
+// pass may fill the lists anew before the message arrives).
 constexpr UINT WM_OPEN_NDI_SOURCE = 2143;
 
 class CCamRenDlg : public ZDUI_Dialog {
@@ -121,11 +122,14 @@ private:
     void RunAutomaticKey();
     void PlaceControls();
     void ShowPictureAsFirstVideo(const CString& path);
+    // Writes the seven slider positions to the settings file, once.
+    void SaveKeyParameters();
 
     ColourCurves m_curves;
     DeviceWatcher m_watcher;
     CBrush m_brEdit;
     bool m_bInitialised = false;
+    bool m_bKeyValuesSaved = false;
     CSize m_regionSize;
 };
 

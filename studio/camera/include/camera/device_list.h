@@ -31,7 +31,11 @@ void AppendCaptureDevice(DeviceEntries& entries, const CString& name, const CStr
 void AppendNetworkSources(DeviceEntries& entries, const CString& names);
 
 // The process-wide device list: rebuilt privately by each pass of the watcher
-// and swapped in whole, read by the selection handlers; any thread.
+// and swapped in whole; any thread.
+//
+// The list is replaced before the two list boxes are filled again, so a choice
+// must not look its item up by position: each item carries a tag for its entry
+// (its item data), which names the same entry for the life of the process.
 class DeviceList {
 public:
     void Replace(DeviceEntries entries);
@@ -39,9 +43,15 @@ public:
     bool Entry(int index, CString* entry) const;
     DeviceEntries Entries() const;
 
+    // The tag of an entry (never 0); the same entry always gets the same tag.
+    DWORD_PTR Tag(const CString& entry);
+    // False for a tag this list never gave.
+    bool TaggedEntry(DWORD_PTR tag, CString* entry) const;
+
 private:
     mutable std::mutex lock_;
     DeviceEntries entries_;
+    DeviceEntries tagged_;  // every entry ever tagged, at its tag - 1
 };
 DeviceList& CaptureDeviceList();
 

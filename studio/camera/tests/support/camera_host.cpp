@@ -24,7 +24,14 @@ bool WriteFile(const wchar_t* name, const std::string& content) {
 
 std::string ReadFile(const wchar_t* name) {
     std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Settings files the program makes are UTF-16 behind their byte-order mark.
+    if (bytes.size() < 2 || bytes.compare(0, 2, "\xFF\xFE") != 0) return bytes;
+    const std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
+    std::string utf8(text.size() * 4, '\0');
+    utf8.resize(size_t(::WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), &utf8[0], int(utf8.size()),
+                                             nullptr, nullptr)));
+    return utf8;
 }
 
 CString SetInfoValue(const wchar_t* key) {

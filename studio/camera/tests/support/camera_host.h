@@ -17,6 +17,7 @@ namespace camtest {
 // sources) and puts the program's pictures into "res".
 void FreshWorkingFolder();
 bool WriteFile(const wchar_t* name, const std::string& content);
+// The file's text; a UTF-16 file (the settings files the program makes) as UTF-8.
 std::string ReadFile(const wchar_t* name);
 // A key of [SetInfo] in ".//SetInfo.ini"; "(none)" when it is missing.
 CString SetInfoValue(const wchar_t* key);

@@ -68,6 +68,9 @@ public:
     void EnableDragSelect() { m_dragSelect = true; }
     void EnableContextMenu(bool enable) { m_contextMenu = enable; }
     void EnableRightDblClick(bool enable) { m_rightDblClick = enable; }
+    // The first `count` items stand for fixed things: the delete menu offers
+    // them greyed and deletes none of them.
+    void SetFixedItems(int count) { m_fixedItems = count; }
 
     // Base thumbnail size; the owner may change it before the next layout.
     int m_itemWidth = 65;
@@ -131,6 +134,7 @@ protected:
     bool m_dragSelect = false;
     bool m_contextMenu = true;
     int m_menuItem = -1;
+    int m_fixedItems = 0;
     bool m_thumbDragging = false;
     CPoint m_lastPoint;
     bool m_scrollVisible = false;

@@ -6,10 +6,12 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <vector>
 
 #include "controls/ImageListCtrl.h"
 #include "controls/MySliderCtrl.h"
+#include "import_gate.h"
 #include "panel_links.h"
 #include "settings/settings_resource.h"
 #include "settings/sticker_overlays.h"
@@ -19,6 +21,9 @@
 
 // An import thread's outcome, posted to the page (lParam: a ContentImport*).
 constexpr UINT WM_OBJECTS_IMPORT_DONE = WM_APP + 0x118;
+// Sent by an import thread once a file was chosen: the page stops what feeds
+// the second video and answers 1.
+constexpr UINT WM_OBJECTS_IMPORT_BEGIN = WM_APP + 0x119;
 
 struct ContentImport;
 
@@ -52,12 +57,16 @@ public:
     void ShowSlidePicture(CString path) override;
     void FillContentList(CString folder);
     // Exports the presentation's slides into "PPTImage\<name>" (unless that
-    // folder exists) and counts them; blocks, so import threads call it. An
-    // export that leaves no picture removes the folder again.
+    // folder holds slides already) and counts them; blocks, so import threads
+    // call it. An export that leaves no picture removes the folder again when it
+    // made it. A name that does not make a folder of its own inside "PPTImage"
+    // (empty, only dots, a path) is refused: 0 and an empty folder.
     static int ExportSlides(CString path, CString name, CString* folder);
     // The slide state of an export: the first slide is shown when there is one.
     void TakeSlides(const CString& folder, int count);
     static UINT ImportContentThread(LPVOID page);
+    // The content imports' turn: one at a time.
+    static ImportGate& ImportTurn();
     static LRESULT CALLBACK KeyboardHookProc(int code, WPARAM key, LPARAM flags);
 
     // ObjectsTabLink.
@@ -106,6 +115,7 @@ protected:
     afx_msg LRESULT OnDuiMessage(WPARAM wParam, LPARAM lParam);
     afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     afx_msg LRESULT OnImportDone(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnImportBegin(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -120,6 +130,8 @@ private:
     void ToggleSound();
     void TogglePlay();
     void ApplyImport(const ContentImport& result);
+    // Brings the chosen file in (import thread): slides, a picture or a clip.
+    static std::unique_ptr<ContentImport> ImportContent(const CString& path, const CString& name);
     bool HotKey(WPARAM key);
 
     bool m_bReady;  // set at the end of OnInitDialog

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "controls/ImageListCtrl.h"
+#include "import_gate.h"
 #include "settings/settings_resource.h"
 #include "skin/ZDUI_Button.h"
 #include "skin/ZDUI_Dialog.h"
@@ -40,6 +41,8 @@ public:
     // Thread function, parameter the page: asks for a file and brings it into
     // "Obj\bk"; the page adds the item when the thread posts it.
     static UINT ImportBackgroundThread(LPVOID pParam);
+    // The background imports' turn: one at a time.
+    static ImportGate& ImportTurn();
     // The import's slow work for the chosen file: copies a picture, imports a
     // clip and makes its thumbnail. False when nothing was brought over.
     static bool ImportBackgroundFile(const CString& source, BackgroundImport* result);
