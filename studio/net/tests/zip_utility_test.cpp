@@ -48,40 +48,26 @@ std::vector<std::string> EntryNames(const CString& path) {
     return names;
 }
 
-// Every file below folder, as paths relative to it.
-std::set<CString> FilesBelow(const CString& folder, const CString& prefix = CString()) {
-    std::set<CString> files;
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(folder + L"\\*", &found);
-    if (search == INVALID_HANDLE_VALUE) return files;
+// Every file (or every folder) below folder, as paths relative to it.
+std::set<CString> Below(const CString& folder, bool folders, const CString& prefix = CString()) {
+    std::set<CString> found;
+    WIN32_FIND_DATAW entry;
+    HANDLE search = FindFirstFileW(folder + L"\\*", &entry);
+    if (search == INVALID_HANDLE_VALUE) return found;
     do {
-        CString name = found.cFileName;
+        CString name = entry.cFileName;
         if (name == L"." || name == L"..") continue;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            for (const CString& f : FilesBelow(folder + L"\\" + name, prefix + name + L"\\")) files.insert(f);
-        } else {
-            files.insert(prefix + name);
-        }
-    } while (FindNextFileW(search, &found));
+        const bool isFolder = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        if (isFolder == folders) found.insert(prefix + name);
+        if (isFolder)
+            for (const CString& f : Below(folder + L"\\" + name, folders, prefix + name + L"\\")) found.insert(f);
+    } while (FindNextFileW(search, &entry));
     FindClose(search);
-    return files;
+    return found;
 }
 
-// Every folder below folder, as paths relative to it.
-std::set<CString> FoldersBelow(const CString& folder, const CString& prefix = CString()) {
-    std::set<CString> folders;
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(folder + L"\\*", &found);
-    if (search == INVALID_HANDLE_VALUE) return folders;
-    do {
-        CString name = found.cFileName;
-        if (name == L"." || name == L".." || !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
-        folders.insert(prefix + name);
-        for (const CString& f : FoldersBelow(folder + L"\\" + name, prefix + name + L"\\")) folders.insert(f);
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-    return folders;
-}
+std::set<CString> FilesBelow(const CString& folder) { return Below(folder, false); }
+std::set<CString> FoldersBelow(const CString& folder) { return Below(folder, true); }
 
 // Replaces every occurrence of a 4-byte little-endian size in the archive's
 // headers of the one entry (local header offset 22, central header offset 24).
