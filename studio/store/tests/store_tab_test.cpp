@@ -560,7 +560,10 @@ TEST_F(StoreTabTest, ClosingAPopupClosesThatPopupOnly) {
     for (const wchar_t* query : {L"", L"?self"}) {
         const bool closesItself = *query != 0;
         SCOPED_TRACE(closesItself ? "closes itself" : "close button");
-        tab->RunScript((L"popQuery='" + std::wstring(query) + L"'").c_str());
+        // Set before the click: script and input reach the page on different roads.
+        ResetLog();
+        tab->RunScript((L"popQuery='" + std::wstring(query) + L"'; note('query:' + popQuery)").c_str());
+        ASSERT_TRUE(WaitTitle(L"query:" + std::wstring(query))) << Title();
         HWND browser = Browser();
         ASSERT_NE(browser, nullptr);
         PostMessageW(browser, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(60, 130));
