@@ -1,7 +1,6 @@
 // Colour conversions of variant 0; the leading 4:2:2 blocks of 4-byte pixels
-// with 32-byte registers where the processor has AVX2 (the same bytes).
+// with 32-byte registers where the wide kernels run (the same bytes).
 #include "color/yuv_convert_impl.h"
-#include "core/cpu_info.h"
 #include "primitives/primitives.h"
 
 namespace qelcutdisp {
@@ -13,8 +12,7 @@ void EncodeRgba422Blocks_Sse2(const std::uint8_t* src, std::uint8_t* dst, int pi
 namespace {
 
 Encode422BlocksFn RgbaBlocksForProcessor() {
-    static const Encode422BlocksFn blocks = CpuHasAvx2() ? EncodeRgba422Blocks_Avx2 : EncodeRgba422Blocks_Sse2;
-    return blocks;
+    return CpuWideKernels ? EncodeRgba422Blocks_Avx2 : EncodeRgba422Blocks_Sse2;
 }
 
 }  // namespace

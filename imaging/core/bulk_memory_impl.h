@@ -56,8 +56,7 @@ inline void ZeroSmall(std::uint8_t* d, std::size_t n) {
 }
 
 // The kernels' streaming rule: bypass the cache when the range is at least the
-// cache size that the size query finds (0 when none was found).
-using CacheSizeQuery = std::int64_t (*)();
+// cache size that the size query (CacheSizeQuery) finds (0 when none was found).
 
 inline std::int64_t LargestCacheOrZero() {
     int size = 0;
@@ -154,3 +153,20 @@ constexpr std::size_t kNoBypass = ~std::size_t{0};
 
 }  // namespace
 }  // namespace qelcutdisp
+
+// The zero and copy entries of variant V over registers Vec: streaming above the
+// given thresholds when the range is at least the cache size that Query finds
+// (the plain entries) or that the caller's query finds (the "With" entries).
+#define QEL_DEFINE_BULK_MEMORY_ENTRIES(V, Vec, zeroBypassAbove, copyBypassAbove, Query)                            \
+    namespace qelcutdisp {                                                                                        \
+    PrimStatus ZeroBytes_##V(void* dst, int n) { return ZeroBytesWith_##V(dst, n, Query); }                       \
+    PrimStatus ZeroBytesWith_##V(void* dst, int n, CacheSizeQuery cacheSize) {                                    \
+        return ZeroBytesEntry<Vec>(dst, n, zeroBypassAbove, cacheSize);                                           \
+    }                                                                                                             \
+    PrimStatus CopyBuffer32_##V(const void* src, void* dst, int n) {                                              \
+        return CopyBuffer32With_##V(src, dst, n, Query);                                                          \
+    }                                                                                                             \
+    PrimStatus CopyBuffer32With_##V(const void* src, void* dst, int n, CacheSizeQuery cacheSize) {                \
+        return CopyBuffer32Entry<Vec>(src, dst, n, copyBypassAbove, cacheSize);                                   \
+    }                                                                                                             \
+    }

@@ -1,11 +1,5 @@
 // Zero and copy kernels of variant 1.
 #include "core/bulk_memory_impl.h"
 
-namespace qelcutdisp {
+QEL_DEFINE_BULK_MEMORY_ENTRIES(V1, Vec16, 512 << 10, 128 << 10, ListedCacheSize)
 
-PrimStatus ZeroBytes_V1(void* dst, int n) { return ZeroBytesEntry<Vec16>(dst, n, 512 << 10, ListedCacheSize); }
-PrimStatus CopyBuffer32_V1(const void* src, void* dst, int n) {
-    return CopyBuffer32Entry<Vec16>(src, dst, n, 128 << 10, ListedCacheSize);
-}
-
-}  // namespace qelcutdisp

@@ -3,15 +3,9 @@
 // they exceed the largest cache.
 #include "core/bulk_memory_impl.h"
 
+QEL_DEFINE_BULK_MEMORY_ENTRIES(V3, Vec32, 2 << 20, 1 << 20, LargestCacheOrZero)
+
 namespace qelcutdisp {
-
-PrimStatus ZeroBytes_V3(void* dst, int n) {
-    return ZeroBytesEntry<Vec32>(dst, n, 2 << 20, LargestCacheOrZero);
-}
-
-PrimStatus CopyBuffer32_V3(const void* src, void* dst, int n) {
-    return CopyBuffer32Entry<Vec32>(src, dst, n, 1 << 20, LargestCacheOrZero);
-}
 
 namespace {
 template <class T>

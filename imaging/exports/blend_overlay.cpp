@@ -1,8 +1,8 @@
 // The overlay with 16-byte registers, and the choice of row kernel: 32-byte
-// registers where the processor has AVX2 (same bytes, twice the pixels a step).
+// registers where they run (primitives.h: same bytes, twice the pixels a step).
 #include "exports/blend_overlay_impl.h"
 
-#include "core/cpu_info.h"
+#include "primitives/primitives.h"
 
 namespace qelcutdisp {
 
@@ -11,8 +11,7 @@ void BlendOverlayRow_Sse2(const std::uint8_t* overlay, std::uint8_t* row, int wi
 }
 
 BlendOverlayRowFn BlendOverlayRowKernel() {
-    static const BlendOverlayRowFn kernel = CpuHasAvx2() ? BlendOverlayRow_Avx2 : BlendOverlayRow_Sse2;
-    return kernel;
+    return CpuWideKernels ? BlendOverlayRow_Avx2 : BlendOverlayRow_Sse2;
 }
 
 void BlendOverlay(const std::uint8_t* overlay, int x, int y, int width, int height, std::uint8_t* image,

@@ -7,6 +7,7 @@ namespace qelcutdisp {
 
 // Set when the library loads, before any entry runs.
 int CpuVariantIndex = CpuVariantIndexAtLoad();
+int CpuWideKernels = WideKernelsAtLoad();
 
 namespace {
 

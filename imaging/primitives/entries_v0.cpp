@@ -1,5 +1,4 @@
 // Primitive entries of variant 0.
-#include "core/cpu_info.h"
 #include "core/simd_isa.h"
 #include "kernels/copy/copy_pixels3.h"
 #include "kernels/copy/reduce4to3_run.h"
@@ -10,19 +9,36 @@ QEL_DEFINE_COMMON_ENTRIES(V0)
 
 namespace qelcutdisp {
 
+namespace {
+
+// n bytes through the span kernel, in runs it can count (below 2 GiB, whole
+// 64-byte blocks but the last).
+void CopyRun(const std::uint8_t* src, std::uint8_t* dst, std::int64_t n, std::uint32_t streaming) {
+    constexpr std::int64_t kLongestRun = 0x7FFFFFC0;
+    while (n > 0) {
+        const std::int64_t run = n < kLongestRun ? n : kLongestRun;
+        CopyPixels3Span_V0(src, dst, static_cast<std::uint32_t>(run), streaming);
+        src += run;
+        dst += run;
+        n -= run;
+    }
+}
+
+}  // namespace
+
 // One run for a contiguous image, else one run per row; streaming stores when
-// the whole rectangle exceeds 1 MiB.
+// the whole rectangle exceeds 1 MiB. Sizes are counted in 64 bits, as the resize
+// driver counts its buffers: a rectangle past 2 GiB is copied whole.
 PrimStatus CopyPixels3_V0(const std::uint8_t* src, int srcStep, std::uint8_t* dst, int dstStep, RoiSize roi) {
     if (const PrimStatus s = CheckCopyArgs(src, dst, roi)) return s;
-    const int rowBytes = roi.width * 3;
-    const int total = rowBytes * roi.height;
+    const std::int64_t rowBytes = static_cast<std::int64_t>(roi.width) * 3;
+    const std::int64_t total = rowBytes * roi.height;
     const std::uint32_t streaming = total > 1048576 ? 1 : 0;
     if (srcStep == rowBytes && dstStep == rowBytes) {
-        CopyPixels3Span_V0(src, dst, static_cast<std::uint32_t>(total), streaming);
+        CopyRun(src, dst, total, streaming);
         return kStsOk;
     }
-    for (int y = 0; y < roi.height; ++y, src += srcStep, dst += dstStep)
-        CopyPixels3Span_V0(src, dst, static_cast<std::uint32_t>(rowBytes), streaming);
+    for (int y = 0; y < roi.height; ++y, src += srcStep, dst += dstStep) CopyRun(src, dst, rowBytes, streaming);
     return kStsOk;
 }
 
@@ -62,11 +78,11 @@ void Reduce4To3Run_Sse2(const std::uint8_t* src, std::uint8_t* dst, std::ptrdiff
     }
 }
 
-// Runs with 32-byte registers where the processor has AVX2; a contiguous
+// Runs with 32-byte registers where the wide kernels run; a contiguous
 // rectangle as one run, so that rows leave no short tails.
 PrimStatus Reduce4To3_V0(const std::uint8_t* src, int srcStep, std::uint8_t* dst, int dstStep, RoiSize roi) {
     if (const PrimStatus s = CheckCopyArgs(src, dst, roi)) return s;
-    static const Reduce4To3RunFn run = CpuHasAvx2() ? Reduce4To3Run_Avx2 : Reduce4To3Run_Sse2;
+    const Reduce4To3RunFn run = CpuWideKernels ? Reduce4To3Run_Avx2 : Reduce4To3Run_Sse2;
     const std::ptrdiff_t width = roi.width;
     if (srcStep == 4 * width && dstStep == 3 * width) {
         run(src, dst, width * roi.height);

@@ -14,6 +14,10 @@ namespace qelcutdisp {
 // to variant 1, 4 to variant 2, 5 to variant 3. Chosen when the library loads
 // (primitives/variant_choice.h).
 extern int CpuVariantIndex;
+// 1 when the kernels with 32-byte registers run (primitives/variant_choice.h),
+// else 0. Chosen when the library loads; read on every call, so that tests can
+// run either side.
+extern int CpuWideKernels;
 
 #define QEL_PRIMITIVE_SIGNATURES(V)                                                                               \
     PrimStatus AlphaComposeConst##V(const std::uint8_t* src1, int src1Step, std::uint8_t alpha1,                   \

@@ -1,7 +1,5 @@
 #include "primitives/variant_choice.h"
 
-#include <cstdlib>
-
 #include "core/cpu_info.h"
 
 namespace qelcutdisp {
@@ -36,7 +34,14 @@ int ChooseCpuVariantIndex(const char* override, int hasSsse3, int hasSse41, int 
 }
 
 int CpuVariantIndexAtLoad() {
-    return ChooseCpuVariantIndex(std::getenv("QELCUTDISP_VARIANT"), CpuHasSsse3(), CpuHasSse41(), CpuHasAvx());
+    return ChooseCpuVariantIndex(VariantSetting(), CpuHasSsse3(), CpuHasSse41(), CpuHasAvx());
 }
+
+int ChooseWideKernels(const char* setting, int hasAvx2) {
+    if (setting && setting[0] == '0' && setting[1] == '\0') return 0;
+    return hasAvx2 != 0 ? 1 : 0;
+}
+
+int WideKernelsAtLoad() { return ChooseWideKernels(WideSetting(), CpuHasAvx2()); }
 
 }  // namespace qelcutdisp

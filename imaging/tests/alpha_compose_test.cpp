@@ -11,6 +11,7 @@
 #include "kernels/alpha/compose_const.h"
 #include "primitives/primitives.h"
 #include "alpha_reference.h"
+#include "runnable_variants.h"
 #include "test_buffers.h"
 
 using namespace qelcutdisp;
@@ -21,7 +22,7 @@ namespace {
 // The overlay row kernels this processor can run.
 std::vector<BlendOverlayRowFn> OverlayKernels() {
     std::vector<BlendOverlayRowFn> kernels = {BlendOverlayRow_Sse2};
-    if (CpuHasAvx2()) kernels.push_back(BlendOverlayRow_Avx2);
+    if (imaging_test::RunsAvx2()) kernels.push_back(BlendOverlayRow_Avx2);
     return kernels;
 }
 
@@ -60,7 +61,7 @@ TEST(AlphaCompose, EveryByteAndAlphaPairInEveryModeAndVariant) {
     // run), for every alpha1, with alpha2 cycling through all values.
     std::vector<std::uint8_t> s1(256 + 13), s2(256 + 13), dst(256 + 13);
     for (int i = 0; i < 256 + 13; ++i) s1[i] = static_cast<std::uint8_t>(i), s2[i] = static_cast<std::uint8_t>(255 - i);
-    for (int v = 0; v < 4; ++v)
+    for (int v = 0; v < imaging_test::RunnableVariants(); ++v)
         for (int mode = 0; mode < 12; ++mode)
             for (int a1 = 0; a1 < 256; ++a1) {
                 const int a2 = (a1 * 37 + mode * 11 + v) & 255;
@@ -81,7 +82,7 @@ TEST(AlphaCompose, WorkedExamples) {
         {250, 180, 200, 100, {211, 76, 119, 91, 134, 255}, {255, 98, 151, 136, 189, 255}},
     };
     for (const Example& e : examples)
-        for (int v = 0; v < 4; ++v)
+        for (int v = 0; v < imaging_test::RunnableVariants(); ++v)
             for (int mode = 0; mode < 12; ++mode) {
                 const std::uint8_t s1 = static_cast<std::uint8_t>(e.s1), s2 = static_cast<std::uint8_t>(e.s2);
                 std::uint8_t d = 0;
@@ -95,7 +96,7 @@ TEST(AlphaCompose, WorkedExamples) {
 
 TEST(AlphaCompose, LengthsAndAlignmentsGiveThePerElementFormula) {
     std::mt19937 rng(11);
-    for (int v = 0; v < 4; ++v)
+    for (int v = 0; v < imaging_test::RunnableVariants(); ++v)
         for (int mode = 0; mode < 6; ++mode)
             for (int length = 0; length <= 70; ++length) {
                 const int dOff = static_cast<int>(rng() % 16), o1 = static_cast<int>(rng() % 16),
@@ -115,7 +116,7 @@ TEST(AlphaCompose, LengthsAndAlignmentsGiveThePerElementFormula) {
 
 TEST(AlphaCompose, NonPositiveLengthWritesNothing) {
     std::uint8_t s[4] = {9, 9, 9, 9};
-    for (int v = 0; v < 4; ++v)
+    for (int v = 0; v < imaging_test::RunnableVariants(); ++v)
         for (int mode = 0; mode < 6; ++mode) {
             CanaryBuffer d(0);
             kRows[v][mode](s, 100, s, 100, d.data(), 0, 0);
@@ -126,7 +127,7 @@ TEST(AlphaCompose, NonPositiveLengthWritesNothing) {
 
 TEST(AlphaCompose, InPlaceAndInOutIgnoreSrc2) {
     std::mt19937 rng(3);
-    for (int v = 0; v < 4; ++v)
+    for (int v = 0; v < imaging_test::RunnableVariants(); ++v)
         for (int mode = 0; mode < 12; ++mode) {
             const auto a = imaging_test::RandomBytes(67, rng), b = imaging_test::RandomBytes(67, rng);
             std::vector<std::uint8_t> separate(67), onA = a, onB = b;
@@ -148,7 +149,7 @@ TEST(AlphaCompose, RowsAdvanceBySignedSteps) {
     // Three rows stored bottom-up (negative steps), 19 bytes wide inside 24-byte rows.
     std::mt19937 rng(8);
     const auto a = imaging_test::RandomBytes(72, rng), b = imaging_test::RandomBytes(72, rng);
-    for (int v = 0; v < 4; ++v) {
+    for (int v = 0; v < imaging_test::RunnableVariants(); ++v) {
         CanaryBuffer d(72, 5, 0x33);
         ASSERT_EQ(kEntries[v](a.data() + 48, -24, 90, b.data() + 48, -24, 255, d.data() + 48, -24, RoiSize{19, 3}, 0),
                   kStsOk);
@@ -176,7 +177,7 @@ TEST(AlphaCompose, ChecksInOrder) {
         {s, s, d, {1, -1}, 0, kStsSizeErr},          {s, s, d, {1, 1}, 12, kStsAlphaModeErr},
         {s, s, d, {1, 1}, -1, kStsAlphaModeErr},     {s, s, d, {4, 1}, 11, kStsOk},
     };
-    for (int v = 0; v < 4; ++v)
+    for (int v = 0; v < imaging_test::RunnableVariants(); ++v)
         for (const Case& c : cases) {
             std::uint8_t before[4];
             std::memcpy(before, d, 4);

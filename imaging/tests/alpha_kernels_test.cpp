@@ -12,6 +12,7 @@
 
 #include "primitives/kernel_table.h"
 #include "alpha_reference.h"
+#include "runnable_variants.h"
 #include "test_buffers.h"
 
 using namespace qelcutdisp;
@@ -105,7 +106,7 @@ TEST(AlphaPremultiply, EveryLengthAndAlignmentInEveryVariant) {
             constPlane[i] = static_cast<std::uint8_t>(M(src[0][i], alpha));
             byRow[i] = static_cast<std::uint8_t>(M(src[0][i], src[1][i]));
         }
-        for (int v = 0; v < 4; ++v) {
+        for (int v = 0; v < imaging_test::RunnableVariants(); ++v) {
             SCOPED_TRACE(::testing::Message() << "variant " << v << " length " << length << " offset " << offset);
             pixels.Reset();
             Table(v).premul4Ch(src[0], pixels.data(), length);
@@ -133,7 +134,7 @@ TEST(AlphaPremultiply, EveryValueAndAlphaPair) {
             pixels[4 * i] = values[i], pixels[4 * i + 1] = static_cast<std::uint8_t>(255 - k);
             pixels[4 * i + 2] = static_cast<std::uint8_t>(k), pixels[4 * i + 3] = alphas[i];
         }
-    for (int v = 0; v < 4; ++v) {
+    for (int v = 0; v < imaging_test::RunnableVariants(); ++v) {
         Bytes out(65536), out4(4 * 65536);
         Table(v).premulPlane(values.data(), alphas.data(), out.data(), 65536);
         for (std::size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], M(values[i], alphas[i])) << "variant " << v;
@@ -152,7 +153,7 @@ TEST(AlphaPremultiply, EveryValueAndAlphaPair) {
 }
 
 TEST(AlphaPremultiply, WorkedExamplesAndInPlace) {
-    for (int v = 0; v < 4; ++v) {
+    for (int v = 0; v < imaging_test::RunnableVariants(); ++v) {
         std::uint8_t pixel[4] = {200, 100, 50, 128}, out[4];
         Table(v).premul4Ch(pixel, out, 1);
         EXPECT_EQ(Bytes(out, out + 4), (Bytes{100, 50, 25, 128}));
@@ -206,7 +207,7 @@ TEST(AlphaComposePixels, EveryLengthAndAlignmentInEveryVariant) {
                 const Pixel p = PixelReference(mode, premultiplied == 1, src[0] + 4 * i, src[1] + 4 * i);
                 for (int c = 0; c < 4; ++c) expected[4 * i + c] = static_cast<std::uint8_t>(p[c]);
             }
-            for (int v = 0; v < 4; ++v) {
+            for (int v = 0; v < imaging_test::RunnableVariants(); ++v) {
                 d.Reset();
                 Table(v).compose4Ch[mode](src[0], src[1], d.data(), length, premultiplied);
                 ASSERT_TRUE(Matches(d, expected)) << kModes[mode] << " variant " << v << " length " << length
@@ -231,7 +232,7 @@ TEST(AlphaComposePixels, EveryAlphaPairAndEveryValueWithItsAlpha) {
         }
     for (int mode = 0; mode < 6; ++mode)
         for (int prem = 0; prem < 2; ++prem)
-            for (int v = 0; v < 4; ++v) {
+            for (int v = 0; v < imaging_test::RunnableVariants(); ++v) {
                 Table(v).compose4Ch[mode](p1.data(), p2.data(), out.data(), 65536, prem);
                 for (std::size_t i = 0; i < 65536; ++i) {
                     const Pixel e = PixelReference(mode, prem == 1, p1.data() + 4 * i, p2.data() + 4 * i);
@@ -265,7 +266,7 @@ TEST(AlphaComposePixels, WorkedExamplesOfBothParts) {
         {4, {250, 10, 0, 40}, {240, 0, 5, 30}, {57, 0, 0, 60}, {255, 8, 4, 60}},
     };
     for (const Case& c : cases)
-        for (int v = 0; v < 4; ++v)
+        for (int v = 0; v < imaging_test::RunnableVariants(); ++v)
             for (int prem : {0, 1}) {
                 // Each pixel both alone and inside a row of 9, where the body composes it.
                 std::uint8_t a[36], b[36], d[36];
@@ -286,7 +287,7 @@ TEST(AlphaComposePixels, WorkedExamplesOfBothParts) {
 TEST(AlphaComposePixels, InPlaceAndInOutReadOnlyTheSecondAlpha) {
     std::mt19937 rng(5);
     const Bytes a = imaging_test::RandomBytes(4 * 37, rng), b = imaging_test::RandomBytes(4 * 37, rng);
-    for (int v = 0; v < 4; ++v)
+    for (int v = 0; v < imaging_test::RunnableVariants(); ++v)
         for (int mode = 0; mode < 6; ++mode)
             for (int prem : {0, 1}) {
                 Bytes separate(a.size()), onA = a, onB = b;
@@ -318,7 +319,7 @@ TEST(AlphaComposeConstAc4, EveryLengthAndAlignmentKeepsTheAlphaByte) {
                 if (i % 4 != 3)
                     expected[i] = static_cast<std::uint8_t>(
                         ComposeWeighted(mode, premultiplied == 1, src[0][i], a1 & 255, src[1][i], a2 & 255));
-            for (int v = 0; v < 4; ++v) {
+            for (int v = 0; v < imaging_test::RunnableVariants(); ++v) {
                 d.Reset();
                 Table(v).composeConstAc4[mode](src[0], a1, src[1], a2, d.data(), length, premultiplied);
                 ASSERT_TRUE(Matches(d, expected)) << kModes[mode] << " variant " << v << " length " << length
@@ -337,7 +338,7 @@ TEST(AlphaComposeConstAc4, EveryValueWithEveryAlpha) {
         std::copy(b, b + 4, s2.begin() + 4 * k);
         old[4 * static_cast<std::size_t>(k) + 3] = static_cast<std::uint8_t>(k * 13);
     }
-    for (int v = 0; v < 4; ++v)
+    for (int v = 0; v < imaging_test::RunnableVariants(); ++v)
         for (int mode = 0; mode < 6; ++mode)
             for (int prem = 0; prem < 2; ++prem)
                 for (int a1 = 0; a1 < 256; ++a1) {
@@ -356,7 +357,7 @@ TEST(AlphaComposeConstAc4, WorkedExampleInPlaceAndTheLowAlphaByte) {
     const Pixel premultiplied[6] = {{219, 139, 129, 77}, {150, 75, 37, 77}, {49, 24, 12, 77},
                                     {169, 114, 116, 77}, {68, 63, 91, 77},  {240, 180, 210, 77}};
     std::mt19937 rng(6);
-    for (int v = 0; v < 4; ++v)
+    for (int v = 0; v < imaging_test::RunnableVariants(); ++v)
         for (int mode = 0; mode < 6; ++mode)
             for (int prem : {0, 1}) {
                 const std::uint8_t s1[4] = {200, 100, 50, 7}, s2[4] = {40, 80, 160, 9};
@@ -391,7 +392,7 @@ TEST(AlphaComposePlanes, EveryLengthAndAlignmentInEveryVariant) {
                     ComposeWeighted(mode, premultiplied == 1, src[0][i], src[1][i], src[2][i], src[3][i]));
                 alpha[i] = static_cast<std::uint8_t>(ResultAlpha(mode, src[1][i], src[3][i]));
             }
-            for (int v = 0; v < 4; ++v) {
+            for (int v = 0; v < imaging_test::RunnableVariants(); ++v) {
                 d.Reset();
                 Table(v).composePlane[mode](src[0], src[1], src[2], src[3], d.data(), length, premultiplied);
                 ASSERT_TRUE(Matches(d, expected)) << kModes[mode] << " variant " << v << " length " << length
@@ -413,7 +414,7 @@ TEST(AlphaComposePlanes, EveryAlphaPairAndEveryValueWithItsAlpha) {
             s1[i] = static_cast<std::uint8_t>(k + r), a1[i] = static_cast<std::uint8_t>(r);
             s2[i] = static_cast<std::uint8_t>(7 * r + k), a2[i] = static_cast<std::uint8_t>(k);
         }
-    for (int v = 0; v < 4; ++v)
+    for (int v = 0; v < imaging_test::RunnableVariants(); ++v)
         for (int mode = 0; mode < 6; ++mode) {
             for (int prem = 0; prem < 2; ++prem) {
                 Table(v).composePlane[mode](s1.data(), a1.data(), s2.data(), a2.data(), d.data(), 65536, prem);
@@ -439,7 +440,7 @@ TEST(AlphaComposePlanes, WorkedExamplesOrderOfProductsAndSaturation) {
         // m(40, 50) = 7, m(100, 150) = 58, m(205, 58) = 46: 53 (54 multiplying 205 by 100 first).
         {0, 40, 50, 100, 150, 0, 53},  {0, 250, 60, 240, 0, 1, 255},
     };
-    for (int v = 0; v < 4; ++v) {
+    for (int v = 0; v < imaging_test::RunnableVariants(); ++v) {
         for (const Case& c : cases) {
             const std::uint8_t s1 = std::uint8_t(c.s1), a1 = std::uint8_t(c.a1), s2 = std::uint8_t(c.s2),
                                a2 = std::uint8_t(c.a2);
@@ -461,7 +462,7 @@ TEST(AlphaComposePlanes, WorkedExamplesOrderOfProductsAndSaturation) {
 
 TEST(AlphaComposePlanes, InPlaceOnEveryRow) {
     std::mt19937 rng(9);
-    for (int v = 0; v < 4; ++v)
+    for (int v = 0; v < imaging_test::RunnableVariants(); ++v)
         for (int mode = 0; mode < 6; ++mode)
             for (int prem : {0, 1}) {
                 std::vector<Bytes> rows;
@@ -489,7 +490,7 @@ TEST(AlphaKernels, RowsTheFormDoesNotUseAreNeverRead) {
     std::mt19937 rng(10);
     const Bytes r0 = imaging_test::RandomBytes(4 * 40, rng), r1 = imaging_test::RandomBytes(4 * 40, rng),
                 r2 = imaging_test::RandomBytes(4 * 40, rng), r3 = imaging_test::RandomBytes(4 * 40, rng);
-    for (int v = 0; v < 4; ++v)
+    for (int v = 0; v < imaging_test::RunnableVariants(); ++v)
         for (int mode = 0; mode < 6; ++mode)
             for (int prem : {0, 1}) {
                 const bool inOut = mode == 1 || mode == 2;
@@ -509,7 +510,7 @@ TEST(AlphaKernels, RowsTheFormDoesNotUseAreNeverRead) {
                 Table(v).composeConstAc4[mode](r0.data(), 70, nullptr, 180, some.data(), 40, prem);
                 EXPECT_EQ(some, all) << kModes[mode];
             }
-    for (int v = 0; v < 4; ++v) {
+    for (int v = 0; v < imaging_test::RunnableVariants(); ++v) {
         Bytes atop(160);
         Table(v).composeAlpha[3](nullptr, r3.data(), atop.data(), 160);
         EXPECT_EQ(atop, Bytes(r3.begin(), r3.begin() + 160));
@@ -518,7 +519,7 @@ TEST(AlphaKernels, RowsTheFormDoesNotUseAreNeverRead) {
 
 TEST(AlphaKernels, NonPositiveLengthsTouchNothing) {
     const std::uint8_t s[16] = {};
-    for (int v = 0; v < 4; ++v)
+    for (int v = 0; v < imaging_test::RunnableVariants(); ++v)
         for (int mode = 0; mode < 6; ++mode)
             for (int length : {0, -1, -100}) {
                 CanaryBuffer d(0);

@@ -13,6 +13,7 @@
 #include "core/fp_control.h"
 #include "primitives/primitives.h"
 #include "test_buffers.h"
+#include "runnable_variants.h"
 
 using namespace qelcutdisp;
 using imaging_test::CanaryBuffer;
@@ -59,12 +60,12 @@ const CopyFn kCopy[] = {CopyBuffer32_V0, CopyBuffer32_V1, CopyBuffer32_V2, CopyB
 
 TEST(BulkMemory, StatusesOfZeroAndCopy) {
     std::uint8_t b[16];
-    for (ZeroFn z : kZero) {
+    for (ZeroFn z : imaging_test::RunnableOf(kZero)) {
         EXPECT_EQ(z(nullptr, 10), kStsNullPtrErr);
         EXPECT_EQ(z(b, 0), kStsSizeErr);
         EXPECT_EQ(z(b, -3), kStsSizeErr);
     }
-    for (CopyFn c : kCopy) {
+    for (CopyFn c : imaging_test::RunnableOf(kCopy)) {
         EXPECT_EQ(c(nullptr, b, 1), kStsNullPtrErr);
         EXPECT_EQ(c(b, nullptr, 1), kStsNullPtrErr);
         EXPECT_EQ(c(b, b + 4, 0), kStsSizeErr);
@@ -72,7 +73,7 @@ TEST(BulkMemory, StatusesOfZeroAndCopy) {
 }
 
 TEST(BulkMemory, ZeroTouchesExactlyTheRangeAtEveryAlignment) {
-    for (int v = 0; v < 4; ++v) {
+    for (int v = 0; v < imaging_test::RunnableVariants(); ++v) {
         for (int n : {1, 3, 4, 7, 8, 13, 15, 16, 17, 63, 64, 65, 130, 1000, 4099}) {
             for (int offset = 0; offset < 32; offset += 1) {
                 CanaryBuffer buf(static_cast<std::size_t>(n), static_cast<std::size_t>(offset), 0x77);
@@ -86,7 +87,7 @@ TEST(BulkMemory, ZeroTouchesExactlyTheRangeAtEveryAlignment) {
 
 TEST(BulkMemory, CopyMovesExactlyFourBytesPerElement) {
     std::mt19937 rng(5);
-    for (CopyFn copy : kCopy) {
+    for (CopyFn copy : imaging_test::RunnableOf(kCopy)) {
         for (int n : {1, 3, 4, 5, 16, 17, 100, 1000}) {
             for (int offset = 0; offset < 32; offset += 3) {
                 const auto src = imaging_test::RandomBytes(static_cast<std::size_t>(4 * n + 7), rng);
@@ -104,14 +105,14 @@ TEST(BulkMemory, LargeRangesTakeTheCacheBypassingPathsCorrectly) {
     const int n = (3 << 20) + 17;
     std::vector<std::uint8_t> src(static_cast<std::size_t>(n) + 3, 0x3C), dst(static_cast<std::size_t>(n) + 3, 0x11);
     for (std::size_t i = 0; i < src.size(); ++i) src[i] = static_cast<std::uint8_t>(i * 7);
-    for (CopyFn copy : kCopy) {
+    for (CopyFn copy : imaging_test::RunnableOf(kCopy)) {
         std::fill(dst.begin(), dst.end(), 0x11);
         ASSERT_EQ(copy(src.data() + 1, dst.data() + 1, n / 4), kStsOk);
         EXPECT_EQ(0, std::memcmp(src.data() + 1, dst.data() + 1, static_cast<std::size_t>(n / 4) * 4));
         EXPECT_EQ(dst[0], 0x11);
         EXPECT_EQ(dst[static_cast<std::size_t>(n / 4) * 4 + 1], 0x11);
     }
-    for (ZeroFn zero : kZero) {
+    for (ZeroFn zero : imaging_test::RunnableOf(kZero)) {
         std::fill(dst.begin(), dst.end(), 0x11);
         ASSERT_EQ(zero(dst.data() + 1, n), kStsOk);
         EXPECT_EQ(dst[0], 0x11);
@@ -120,7 +121,44 @@ TEST(BulkMemory, LargeRangesTakeTheCacheBypassingPathsCorrectly) {
     }
 }
 
+namespace {
+int g_cacheAsked = 0;
+std::int64_t SmallCache() {
+    ++g_cacheAsked;
+    return 64 << 10;
+}
+}  // namespace
+
+TEST(BulkMemory, EveryVariantStreamsExactlyWhenTheCacheIsSmall) {
+    // 3 MiB lies above every variant's threshold: asked, a 64 KiB cache makes
+    // each zero and copy kernel take its cache-bypassing path.
+    using ZeroWith = PrimStatus (*)(void*, int, CacheSizeQuery);
+    using CopyWith = PrimStatus (*)(const void*, void*, int, CacheSizeQuery);
+    const ZeroWith zeros[] = {ZeroBytesWith_V0, ZeroBytesWith_V1, ZeroBytesWith_V2, ZeroBytesWith_V3};
+    const CopyWith copies[] = {CopyBuffer32With_V0, CopyBuffer32With_V1, CopyBuffer32With_V2, CopyBuffer32With_V3};
+    const int n = (3 << 20) + 17;
+    std::vector<std::uint8_t> src(static_cast<std::size_t>(n) + 40), dst(src.size());
+    for (std::size_t i = 0; i < src.size(); ++i) src[i] = static_cast<std::uint8_t>(i * 7 + (i >> 12));
+    for (int v = 0; v < imaging_test::RunnableVariants(); ++v)
+        for (int offset : {0, 1, 4, 13, 32}) {
+            std::fill(dst.begin(), dst.end(), 0x11);
+            g_cacheAsked = 0;
+            ASSERT_EQ(copies[v](src.data() + 3, dst.data() + offset, n / 4, SmallCache), kStsOk);
+            EXPECT_EQ(g_cacheAsked, 1) << "variant " << v;
+            ASSERT_EQ(0, std::memcmp(src.data() + 3, dst.data() + offset, static_cast<std::size_t>(n / 4) * 4))
+                << "variant " << v << " offset " << offset;
+            EXPECT_EQ(std::count(dst.begin(), dst.begin() + offset, 0x11), offset);
+            EXPECT_EQ(dst[static_cast<std::size_t>(offset) + static_cast<std::size_t>(n / 4) * 4], 0x11);
+            ASSERT_EQ(zeros[v](dst.data() + offset, n, SmallCache), kStsOk);
+            EXPECT_EQ(g_cacheAsked, 2) << "variant " << v;
+            EXPECT_EQ(std::count(dst.begin() + offset, dst.begin() + offset + n, 0), n) << "variant " << v;
+            EXPECT_EQ(std::count(dst.begin(), dst.begin() + offset, 0x11), offset);
+            EXPECT_EQ(dst[static_cast<std::size_t>(offset + n)], 0x11);
+        }
+}
+
 TEST(BulkMemory, FillWritesEveryElement) {
+    if (!imaging_test::RunsVariant(3)) GTEST_SKIP() << "the fill kernels are variant 3's (AVX)";
     std::vector<std::uint32_t> a(1001, 0);
     std::vector<std::uint16_t> b(77, 0);
     std::vector<std::uint8_t> c(300, 0);

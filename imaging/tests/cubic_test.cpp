@@ -12,6 +12,7 @@
 #include "resize/kernel_tables.h"
 #include "resize/taps/cubic.h"
 #include "tap_plane_source.h"
+#include "runnable_variants.h"
 #include "test_buffers.h"
 
 using namespace qelcutdisp;
@@ -69,7 +70,7 @@ const WorkedCase kWorked[] = {
 // in the spare set. Columns take the taps from four rows, rows from four pixels.
 TEST(CubicPasses, GroupedAndLeftoverFormsOfEverySet) {
     for (const WorkedCase& c : kWorked)
-        for (int set = 0; set < 5; ++set) {
+        for (int set : imaging_test::RunnableSets()) {
             const float want[5] = {set < 4 ? c.grouped : c.leftover, 0, 0, 0, c.leftover};
             const int want8[5] = {set < 4 ? c.u8Grouped : c.u8Leftover, 0, 0, 0, c.u8Leftover};
             float rows[4][5];
@@ -110,7 +111,7 @@ TEST(CubicPasses, CountsBelowAGroupAndTheThreeOfFourScatter) {
     const WorkedCase& c = kWorked[7];
     float rows[4][12];
     for (int r = 0; r < 4; ++r) std::fill(rows[r], rows[r] + 12, c.p[r]);
-    for (int set = 0; set < 5; ++set) {
+    for (int set : imaging_test::RunnableSets()) {
         std::uint8_t u8[4] = {1, 1, 1, 1};
         kColumnU8[set](u8, 3, c.t, rows[0], rows[1], rows[2], rows[3]);
         EXPECT_EQ(std::vector<int>(u8, u8 + 4), (std::vector<int>{28, 28, 28, 1})) << kSetNames[set];
@@ -143,7 +144,7 @@ TEST(CubicPasses, SixteenBitSaturationOfEverySet) {
     const Case cases[] = {{70000.0f, 65535, 65535, 65535}, {-5.0f, 0, 0, 0}, {3.0e9f, 65535, 0, 0},
                           {-3.0e9f, 65535, 0, 0},          {std::nanf(""), 65535, 0, 0}, {2.49f, 2, 2, 2}};
     for (const Case& c : cases)
-        for (int set = 0; set < 5; ++set) {
+        for (int set : imaging_test::RunnableSets()) {
             float row[8];
             std::fill(row, row + 8, c.v);
             const int grouped = set < 2 ? c.set0Grouped : set < 4 ? c.set2Grouped : c.leftover;
@@ -167,8 +168,9 @@ TEST(CubicPasses, ThreeChannelRowsStayInsideThePackedRow) {
     using Row3 = void (*)(const std::uint8_t*, int, int, const std::int32_t*, const float*, float*);
     const std::int32_t at[1] = {3 * 3};
     const float t[1] = {2.0f};
-    for (Row3 row : {ResizeCubicRow3ChU8_V0, ResizeCubicRow3ChU8_V1, ResizeCubicRow3ChU8_V2, ResizeCubicRow3ChU8_V3,
-                     ResizeCubicRow3ChU8_VX}) {
+    for (Row3 row : imaging_test::RunnableOf<Row3>({ResizeCubicRow3ChU8_V0, ResizeCubicRow3ChU8_V1,
+                                                    ResizeCubicRow3ChU8_V2, ResizeCubicRow3ChU8_V3,
+                                                    ResizeCubicRow3ChU8_VX})) {
         float out[3];
         row(src, 1, 3, at, t, out);
         for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(out[ch], 10.0 * (15 + ch), 1e-3);
@@ -206,7 +208,7 @@ TEST(CubicPasses, LayoutsAgreeElementForElement) {
                             ResizeCubicRow4ChU8_V3, ResizeCubicRow4ChU8_VX};
     const Row3 kRow3U8[5] = {ResizeCubicRow3ChU8_V0, ResizeCubicRow3ChU8_V1, ResizeCubicRow3ChU8_V2,
                              ResizeCubicRow3ChU8_V3, ResizeCubicRow3ChU8_VX};
-    for (int set = 0; set < 5; ++set)
+    for (int set : imaging_test::RunnableSets())
         for (int n = 1; n <= pixels; n += 4) {
             const float t = fraction(rng);
             std::vector<std::uint8_t> flat8(3 * n), px8(4 * n, 7);
@@ -235,7 +237,7 @@ TEST(CubicPasses, LayoutsAgreeElementForElement) {
 
 // An empty destination touches nothing: no table entry, no source row.
 TEST(CubicPlanes, EmptyDestinationFiltersNothing) {
-    for (int set = 0; set < kKernelSetCount; ++set)
+    for (int set : imaging_test::RunnableSets())
         for (int k = 0; k < 6; ++k)
             for (int m : {0, -1})
                 EXPECT_EQ(ResizeKernelTables[set].cubic[k](nullptr, nullptr, 4, 4, 3, m, nullptr, nullptr, nullptr,
@@ -291,8 +293,8 @@ TEST(CubicPlanes, EverySetNearTheDoubleCubic) {
                 for (int i = 0; i < m; ++i) rowT[i] = RandomFraction(rng);
                 for (int k = 0; k < n; ++k) colT[k] = RandomFraction(rng);
                 const int dstStep = n * stride + 2;
-                std::vector<std::vector<unsigned char>> outs;
-                for (int set = 0; set < kKernelSetCount; ++set) {
+                std::vector<std::vector<unsigned char>> outs(kKernelSetCount);
+                for (int set : imaging_test::RunnableSets()) {
                     void* b[4];
                     for (void*& p : b) p = AllocBuffer8((n + 4) * 4 * 4);
                     std::vector<unsigned char> dst(static_cast<std::size_t>(dstStep) * m * es, 0x6B);
@@ -301,7 +303,7 @@ TEST(CubicPlanes, EverySetNearTheDoubleCubic) {
                                                         layout == 1 && !interleaved ? 0 : stride,
                                                         layout == 1 && !interleaved ? 0 : channels);
                     for (void* p : b) FreeBuffer(p);
-                    outs.push_back(dst);
+                    outs[set] = dst;
                 }
                 const double hi = type == 0 ? 255 : type == 1 ? 65535 : 1e300, lo = type == 2 ? -1e300 : 0;
                 for (int i = 0; i < m; ++i)
@@ -309,7 +311,8 @@ TEST(CubicPlanes, EverySetNearTheDoubleCubic) {
                         for (int c = 0; c < (interleaved && layout == 1 ? 4 : channels); ++c) {
                             const std::size_t e = static_cast<std::size_t>(i) * dstStep + static_cast<std::size_t>(k) * stride + c;
                             if (c == 3 && layout == 1) {
-                                for (const auto& o : outs) ASSERT_TRUE(imaging_test::Untouched(o, es, e, 0x6B));
+                                for (int set : imaging_test::RunnableSets())
+                                    ASSERT_TRUE(imaging_test::Untouched(outs[set], es, e, 0x6B));
                                 continue;
                             }
                             double column[4], magnitude = 0;
@@ -321,12 +324,12 @@ TEST(CubicPlanes, EverySetNearTheDoubleCubic) {
                             }
                             const double want = std::min(hi, std::max(lo, Lagrange(column, rowT[i])));
                             const double tolerance = type == 2 ? 1e-5 * magnitude + 1e-4 : 1.0;
-                            for (int set = 0; set < kKernelSetCount; ++set) {
+                            for (int set : imaging_test::RunnableSets()) {
                                 const double got = imaging_test::ElementAt(outs[set], type, e);
                                 ASSERT_NEAR(got, want, tolerance) << kSetNames[set] << " slot " << 58 + slot << " layout " << layout;
                             }
                         }
-                for (int set = 1; set < 4; ++set) EXPECT_EQ(outs[set], outs[0]) << kSetNames[set] << " slot " << 58 + slot;
+                for (int set = 1; set < imaging_test::RunnableVariants(); ++set) EXPECT_EQ(outs[set], outs[0]) << kSetNames[set] << " slot " << 58 + slot;
                 FreeBuffer(rowT);
                 FreeBuffer(colT);
             }

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "qelcutdisp.h"
+#if defined(QELCUTDISP_SETTABLE)
+#include "settable_exports.h"
+#endif
 #include "resize_reference.h"
 #include "test_buffers.h"
 #include "yuv_reference.h"
@@ -20,6 +23,16 @@ using Bytes = std::vector<std::uint8_t>;
 namespace {
 
 std::mt19937 g_rng(1234);
+
+// The dispatch slot the library runs: the tests' build says which; the shipped
+// library runs slot 0, whatever its environment holds.
+int RunningSlot() {
+#if defined(QELCUTDISP_SETTABLE)
+    return QelcutdispTestSlot();
+#else
+    return 0;
+#endif
+}
 
 Bytes Random(std::size_t n) { return imaging_test::RandomBytes(n, g_rng); }
 
@@ -99,6 +112,22 @@ TEST(ConversionExports, YuvLayouts) {
     EXPECT_EQ(RGBToYUV420(odd.data(), oddPlanar.data(), 5, 3), 35);
     EXPECT_EQ(YUV420ToRGB(oddPlanar.data(), odd.data(), 5, 3), 35);
     EXPECT_TRUE(oddPlanar.Intact());
+}
+
+TEST(ConversionExports, AlignedYuv420RowsDecodeAsTheRunningSlot) {
+    // Variants 1 to 3 (slots 2 to 5) decode rows of a multiple of 16 pixels with
+    // their own kernel, whose bytes differ from variant 0's.
+    const int w = 32, h = 4;
+    const Bytes planar = Random(static_cast<std::size_t>(w * h * 3 / 2));
+    Bytes rgb(static_cast<std::size_t>(w * h * 3)), want(rgb.size());
+    ASSERT_EQ(YUV420ToRGB(planar.data(), rgb.data(), w, h), 0);
+    const std::uint8_t* y = planar.data();
+    const std::uint8_t* u = y + w * h;
+    const std::uint8_t* v = u + w * h / 4;
+    for (int r = 0; r < h; r += 2)
+        yref::Decode420Rows(y + r * w, y + (r + 1) * w, u + r / 2 * (w / 2), v + r / 2 * (w / 2), want.data() + r * w * 3,
+                            want.data() + (r + 1) * w * 3, w, RunningSlot() >= 2);
+    EXPECT_EQ(rgb, want) << "slot " << RunningSlot();
 }
 
 TEST(EffectExports, SetBright) {

@@ -15,6 +15,7 @@
 #include "resize/kernel_tables.h"
 #include "resize/taps/lanczos_rows.h"
 #include "tap_plane_source.h"
+#include "runnable_variants.h"
 
 using namespace qelcutdisp;
 
@@ -114,7 +115,7 @@ void CheckRows(const Rows<T>& rows, const char* type) {
                 RowCase<T> rc(lm, W, layout[0], layout[1], rng);
                 const int C = layout[1];
                 std::vector<std::vector<float>> out(5);
-                for (int set = 0; set < 5; ++set) {
+                for (int set : imaging_test::RunnableSets()) {
                     SCOPED_TRACE(testing::Message() << type << " set " << kSetNames[set] << " lm " << lm << " W " << W
                                                     << " stride " << layout[0] << " channels " << C);
                     AlignedFloats buffer((rc.n + 4) * 4);
@@ -146,9 +147,13 @@ void CheckRows(const Rows<T>& rows, const char* type) {
                 }
                 // Sets 1 and 2 are set 0 bit for bit; set 3 too except its float
                 // one- and four-channel interiors.
-                EXPECT_EQ(out[1], out[0]);
-                EXPECT_EQ(out[2], out[0]);
-                if (!std::is_same<T, float>::value || C == 3) {
+                if (imaging_test::RunsVariant(1)) {
+                    EXPECT_EQ(out[1], out[0]);
+                }
+                if (imaging_test::RunsVariant(2)) {
+                    EXPECT_EQ(out[2], out[0]);
+                }
+                if (imaging_test::RunsVariant(3) && (!std::is_same<T, float>::value || C == 3)) {
                     EXPECT_EQ(out[3], out[0]);
                 }
             }
@@ -172,7 +177,7 @@ TEST(LanczosRows, ConstantRowAndIgnoredFourthElement) {
     AlignedFloats weights(W * 6);
     float* w = weights.data();
     for (int i = 0; i < W * 6; ++i) w[i] = 1.0f / 8.0f;  // sum 0.75, exact in binary
-    for (int set = 0; set < 5; ++set) {
+    for (int set : imaging_test::RunnableSets()) {
         AlignedFloats buffer((W + 4) * 4);
         float* o = buffer.data();
         std::fill(o, o + (W + 4) * 4, -1.0f);
@@ -194,7 +199,7 @@ TEST(LanczosRows, LeftMarginTwoReadsBeforeTheRowAndTheWalkStopsAfterTheRightEdge
     AlignedFloats weights(3 * 6);
     float* w = weights.data();
     for (int i = 0; i < 18; ++i) w[i] = (i % 6 == 0) ? 1.0f : 0.0f;  // tap 0 alone
-    for (int set = 0; set < 5; ++set) {
+    for (int set : imaging_test::RunnableSets()) {
         float o[3] = {-1, -1, -1};
         kF32.one[set](row, 1, index, w, o, 3, 2, W);
         EXPECT_EQ(o[0], 1.0f) << kSetNames[set];           // pixel -2
@@ -245,8 +250,8 @@ TEST(LanczosPlanes, EverySlotOfEverySetMatchesTheClampedSixTapSum) {
                     }
                 const int dstStep = n * stride + 3;
                 const unsigned char* roi = source.Base() + (std::ptrdiff_t{roiY} * srcStep + roiX * stride) * es;
-                std::vector<std::vector<unsigned char>> outs;
-                for (int set = 0; set < kKernelSetCount; ++set) {
+                std::vector<std::vector<unsigned char>> outs(kKernelSetCount);
+                for (int set : imaging_test::RunnableSets()) {
                     void* b[6];
                     for (void*& p : b) p = AllocBuffer32((n + 4) * 4);
                     std::vector<unsigned char> dst(static_cast<std::size_t>(dstStep) * m * es, 0x6B);
@@ -255,7 +260,7 @@ TEST(LanczosPlanes, EverySlotOfEverySetMatchesTheClampedSixTapSum) {
                                                           roiX, roiY, availW, availH, oneRow ? 1 : 0,
                                                           interleaved ? stride : 0, interleaved ? channels : 0);
                     for (void* p : b) FreeBuffer(p);
-                    outs.push_back(dst);
+                    outs[set] = dst;
                 }
                 const double hi = type == 0 ? 255 : type == 1 ? 65535 : 1e300, lo = type == 2 ? -1e300 : 0;
                 for (int i = 0; i < m; ++i)
@@ -263,7 +268,8 @@ TEST(LanczosPlanes, EverySlotOfEverySetMatchesTheClampedSixTapSum) {
                         for (int c = 0; c < (interleaved && layout == 1 ? 4 : channels); ++c) {
                             const std::size_t e = static_cast<std::size_t>(i) * dstStep + static_cast<std::size_t>(k) * stride + c;
                             if (c == 3 && layout == 1) {
-                                for (const auto& o : outs) ASSERT_TRUE(imaging_test::Untouched(o, es, e, 0x6B));
+                                for (int set : imaging_test::RunnableSets())
+                                    ASSERT_TRUE(imaging_test::Untouched(outs[set], es, e, 0x6B));
                                 continue;
                             }
                             double want = 0, magnitude = 0;
@@ -280,13 +286,13 @@ TEST(LanczosPlanes, EverySlotOfEverySetMatchesTheClampedSixTapSum) {
                             }
                             want = std::min(hi, std::max(lo, want));
                             const double tolerance = type == 2 ? 1e-5 * magnitude + 1e-4 : 1.0;
-                            for (int set = 0; set < kKernelSetCount; ++set) {
+                            for (int set : imaging_test::RunnableSets()) {
                                 const double got = imaging_test::ElementAt(outs[set], type, e);
                                 ASSERT_NEAR(got, want, tolerance) << kSetNames[set] << " slot " << 64 + slot << " layout "
                                                                   << layout << " trial " << trial;
                             }
                         }
-                for (int set = 1; set < (type == 2 ? 3 : 4); ++set)
+                for (int set = 1; set < std::min(type == 2 ? 3 : 4, imaging_test::RunnableVariants()); ++set)
                     EXPECT_EQ(outs[set], outs[0]) << kSetNames[set] << " slot " << 64 + slot;
                 FreeBuffer(rowW);
                 FreeBuffer(colW);
@@ -302,7 +308,7 @@ TEST(LanczosPlanes, ConstantImageStaysAndEmptyDestinationFiltersNothing) {
     std::vector<float> rowW(6 * m), colW(6 * n);
     for (std::size_t k = 0; k < rowW.size(); ++k) rowW[k] = (k % 6 == 2) ? 0.375f : 0.125f;
     for (std::size_t k = 0; k < colW.size(); ++k) colW[k] = (k % 6 == 3) ? 0.375f : 0.125f;
-    for (int set = 0; set < kKernelSetCount; ++set)
+    for (int set : imaging_test::RunnableSets())
         for (int mode = 0; mode < 2; ++mode) {
             void* b[6];
             for (void*& p : b) p = AllocBuffer32((n + 4));
@@ -329,7 +335,7 @@ namespace {
 
 // With the Lanczos block every slot but the empty ones holds a kernel.
 TEST(ResizeKernelTablesFilled, OnlyTheEmptySlotsAreNull) {
-    for (int set = 0; set < kKernelSetCount; ++set)
+    for (int set : imaging_test::RunnableSets())
         for (int slot = 0; slot < kResizeKernelSlots; ++slot) {
             const bool empty = slot == 15 || slot == 34 || slot == 35 || slot == 46 || slot == 47 || slot >= 70;
             EXPECT_EQ(ResizeKernelSlot(static_cast<ResizeKernelSetIndex>(set), slot) == nullptr, empty)

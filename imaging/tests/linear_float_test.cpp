@@ -13,6 +13,7 @@
 #include "resize/kernel_tables.h"
 #include "resize/passes/linear_float_passes.h"
 #include "resize/passes/linear_passes.h"
+#include "runnable_variants.h"
 
 using namespace qelcutdisp;
 
@@ -52,7 +53,7 @@ TEST(LinearFloatColumns, SixteenBitConversionsOfEverySet) {
         {-2.5f, -3, -3, -3}, {-0.3f, 0, 0, 0},     {-2.4999998f, -3, -3, -2}, {-32768.7f, -32768, -32768, -32768},
         {40000.0f, 32767, 32767, 32767}, {0.0f, 0, 0, 0},
     };
-    for (int set = 0; set < 5; ++set) {
+    for (int set : imaging_test::RunnableSets()) {
         auto want = [set](const ConversionCase& c) { return set < 2 ? c.set0 : set < 4 ? c.set2 : c.spare; };
         for (const ConversionCase& c : u16) {
             if (want(c) < 0) continue;
@@ -84,11 +85,15 @@ TEST(LinearFloatColumns, EqualRowsStayExactWhereTheFirstBlockDrifts) {
     std::fill(three, three + 12, 3.0f);
     const float w = 0.04f;
     float out[12];
-    for (auto column : {ResizeLinearFColumnF32_V0, ResizeLinearFColumnF32_V1, ResizeLinearFColumnF32_VX}) {
+    for (auto column : {ResizeLinearFColumnF32_V0,
+                        imaging_test::OrVariant0(1, ResizeLinearFColumnF32_V1, ResizeLinearFColumnF32_V0),
+                        ResizeLinearFColumnF32_VX}) {
         column(out, 12, w, three, three);
         EXPECT_EQ(std::vector<float>(out, out + 12), std::vector<float>(12, 3.0f));
     }
-    for (auto column : {ResizeLinearFColumn3Of4F32_V0, ResizeLinearFColumn3Of4F32_V1, ResizeLinearFColumn3Of4F32_V3,
+    for (auto column : {ResizeLinearFColumn3Of4F32_V0,
+                        imaging_test::OrVariant0(1, ResizeLinearFColumn3Of4F32_V1, ResizeLinearFColumn3Of4F32_V0),
+                        imaging_test::OrVariant0(3, ResizeLinearFColumn3Of4F32_V3, ResizeLinearFColumn3Of4F32_V0),
                         ResizeLinearFColumn3Of4F32_VX}) {
         std::fill(out, out + 12, -1.0f);
         column(out, 3, w, three, three);
@@ -97,9 +102,11 @@ TEST(LinearFloatColumns, EqualRowsStayExactWhereTheFirstBlockDrifts) {
     ResizeLinearColumnF32_V0(out, 4, &w, three, three);
     EXPECT_EQ(out[0], 2.9999998f);
     // Set 3's contiguous column takes the two-product form.
-    float v3[4];
-    ResizeLinearFColumnF32_V3(v3, 4, w, three, three);
-    EXPECT_EQ(v3[0], three[0] * (1.0f - w) + three[0] * w);
+    if (imaging_test::RunsVariant(3)) {
+        float v3[4];
+        ResizeLinearFColumnF32_V3(v3, 4, w, three, three);
+        EXPECT_EQ(v3[0], three[0] * (1.0f - w) + three[0] * w);
+    }
     double d[3];
     alignas(16) const double dThree[4] = {3.0, 3.0, 3.0, 3.0};
     ResizeLinearFColumnF64_V0(d, 3, 0.04, dThree, dThree);
@@ -156,8 +163,9 @@ TEST(LinearFloatPlanes, EverySetNearTheBilinearReference) {
                 const void* colWeights = type == 0 ? static_cast<const void*>(cw16.data())
                                          : type == 4 ? static_cast<const void*>(cwd.data()) : cwf.data();
                 const int dstStep = n * stride + 3, rowBytes = (n + 4) * channels * 8;
-                std::vector<std::vector<unsigned char>> outs;
-                for (ResizeKernelSetIndex set : sets) {
+                std::vector<std::vector<unsigned char>> outs(kKernelSetCount);
+                for (int runnable : imaging_test::RunnableSets()) {
+                    const ResizeKernelSetIndex set = sets[runnable];
                     const auto kernel = reinterpret_cast<LinearPlaneFn>(const_cast<void*>(ResizeKernelSlot(set, slot)));
                     ASSERT_NE(kernel, nullptr) << slot;
                     void* a = AllocBuffer8(rowBytes);
@@ -166,7 +174,7 @@ TEST(LinearFloatPlanes, EverySetNearTheBilinearReference) {
                     kernel(src.data(), dst.data(), srcStep, dstStep, n, m, rows.data(), cols.data(), rowWeights,
                            colWeights, a, b, stride, channels);
                     FreeBuffer(a), FreeBuffer(b);
-                    outs.push_back(dst);
+                    outs[set] = dst;
                     if (type == 0) {  // the first block's 8-bit kernel on the same tables
                         const auto first = reinterpret_cast<LinearPlaneFn>(
                             const_cast<void*>(ResizeKernelSlot(set, channels == 1 ? 20 : 16)));
@@ -189,7 +197,7 @@ TEST(LinearFloatPlanes, EverySetNearTheBilinearReference) {
                             const double bottom = values[at + srcStep] + (values[right + srcStep] - values[at + srcStep]) * wx[k];
                             const double want = top + (bottom - top) * wy[i];
                             const std::size_t e = static_cast<std::size_t>(i * dstStep + k * stride + c);
-                            for (std::size_t s = 0; s < outs.size(); ++s) {
+                            for (int s : imaging_test::RunnableSets()) {
                                 const unsigned char* o = outs[s].data();
                                 double got;
                                 switch (type) {
@@ -204,18 +212,20 @@ TEST(LinearFloatPlanes, EverySetNearTheBilinearReference) {
                             }
                         }
                 if (layout == 2) {
-                    for (const auto& o : outs)
+                    for (int s : imaging_test::RunnableSets())
                         for (int i = 0; i < m; ++i)
                             for (int k = 0; k < n; ++k)
                                 for (int b = 0; b < es; ++b)
-                                    ASSERT_EQ(o[static_cast<std::size_t>((i * dstStep + 4 * k + 3) * es + b)], 0x6B);
+                                    ASSERT_EQ(outs[s][static_cast<std::size_t>((i * dstStep + 4 * k + 3) * es + b)], 0x6B);
                 }
                 // Sets 0 and 1 round alike; set 2 differs from set 0 only in 16-bit unsigned
                 // columns (its float slots are set 0's), where set 3 rounds as it does.
-                EXPECT_EQ(outs[1], outs[0]) << "type " << type;
-                if (type != 1) {
+                if (imaging_test::RunsVariant(1)) {
+                    EXPECT_EQ(outs[1], outs[0]) << "type " << type;
+                }
+                if (type != 1 && imaging_test::RunsVariant(2)) {
                     EXPECT_EQ(outs[2], outs[0]);
-                } else {
+                } else if (type == 1 && imaging_test::RunsVariant(3)) {
                     EXPECT_EQ(outs[3], outs[2]);
                 }
             }

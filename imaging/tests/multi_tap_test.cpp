@@ -13,6 +13,7 @@
 #include "resize/taps/four_tap.h"
 #include "resize/taps/six_tap.h"
 #include "tap_plane_source.h"
+#include "runnable_variants.h"
 #include "test_buffers.h"
 
 using namespace qelcutdisp;
@@ -36,7 +37,7 @@ void ExpectColumnRounding(const Column (&contiguous)[5], const Column (&threeOf4
                           std::initializer_list<RoundingCase> cases) {
     alignas(16) const float w[4] = {0.0f, 1.0f, 0.0f, 0.0f};
     for (const RoundingCase& c : cases)
-        for (int set = 0; set < 5; ++set) {
+        for (int set : imaging_test::RunnableSets()) {
             const int want = set < 2 ? c.set0 : set < 4 ? c.set2 : c.spare;
             alignas(16) float row[4] = {c.v, c.v, c.v, c.v}, zero[4] = {};
             T out[6] = {7, 7, 7, 7, 7, 7};
@@ -88,7 +89,7 @@ TEST(MultiTapRows, SummationOrdersPinnedPerSet) {
         using Row = void (*)(const double*, int, const std::int32_t*, const double*, double*);
         const Row rows[] = {ResizeTap4Row1ChF64_V0, ResizeTap4Row1ChF64_V1, ResizeTap4Row1ChF64_V2,
                             ResizeTap4Row1ChF64_V3, ResizeTap4Row1ChF64_VX};
-        for (int set = 0; set < 5; ++set) {
+        for (int set : imaging_test::RunnableSets()) {
             double out[3];
             rows[set](ones, 3, index, w, out);
             const double paired = set == 0 ? 0.75 + e53 : 0.75;
@@ -106,9 +107,11 @@ TEST(MultiTapRows, SummationOrdersPinnedPerSet) {
         const std::int32_t at[1] = {4};
         float v0[4], v3[4];
         ResizeTap4Row4ChF32_V0(src, 1, at, w, v0);
-        ResizeTap4Row4ChF32_V3(src, 1, at, w, v3);
         EXPECT_EQ(v0[0], 1.0f + 2 * f24);
-        EXPECT_EQ(v3[3], 1.0f);
+        if (imaging_test::RunsVariant(3)) {
+            ResizeTap4Row4ChF32_V3(src, 1, at, w, v3);
+            EXPECT_EQ(v3[3], 1.0f);
+        }
     }
     {  // single-precision one-channel rows: groups of four in pairs, the rest even/odd
         const float f24 = std::ldexp(1.0f, -24);
@@ -116,7 +119,9 @@ TEST(MultiTapRows, SummationOrdersPinnedPerSet) {
         for (int j = 0; j < 10; ++j) w.insert(w.end(), {1.0f, f24, 0.0f, f24});
         const std::uint8_t src[4] = {1, 1, 1, 1};
         const std::int32_t idx[10] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-        for (auto row : {ResizeTap4Row1ChU8_V0, ResizeTap4Row1ChU8_V1, ResizeTap4Row1ChU8_V2, ResizeTap4Row1ChU8_V3}) {
+        using Row = void (*)(const std::uint8_t*, int, const std::int32_t*, const float*, float*);
+        for (Row row : imaging_test::RunnableOf<Row>({ResizeTap4Row1ChU8_V0, ResizeTap4Row1ChU8_V1, ResizeTap4Row1ChU8_V2,
+                                                      ResizeTap4Row1ChU8_V3})) {
             float out[10];
             row(src, 10, idx, w.data(), out);
             for (int j = 0; j < 10; ++j) EXPECT_EQ(out[j], j < 8 ? 1.0f : 1.0f + 2 * f24) << j;
@@ -128,7 +133,7 @@ TEST(MultiTapRows, SummationOrdersPinnedPerSet) {
             w[6 * j] = 1, w[6 * j + 1] = 0, w[6 * j + 2] = e53, w[6 * j + 3] = e53, w[6 * j + 4] = 0, w[6 * j + 5] = 0;
         const std::int32_t two[2] = {2, 2}, pixel[1] = {8};
         double out[4];
-        for (int set = 0; set < 5; ++set) {
+        for (int set : imaging_test::RunnableSets()) {
             using Row1 = void (*)(const double*, const std::int32_t*, const double*, double*, unsigned);
             const Row1 row1[] = {ResizeTap6Row1ChF64_V0, ResizeTap6Row1ChF64_V1, ResizeTap6Row1ChF64_V2,
                                  ResizeTap6Row1ChF64_V3, ResizeTap6Row1ChF64_VX};
@@ -138,8 +143,10 @@ TEST(MultiTapRows, SummationOrdersPinnedPerSet) {
         }
         ResizeTap6Row4ChF64_V0(ones, pixel, w, out, 1);
         EXPECT_EQ(out[0], 1.0);
-        ResizeTap6Row4ChF64_V3(ones, pixel, w, out, 1);
-        EXPECT_EQ(out[0], 1.0 + 2 * e53);
+        if (imaging_test::RunsVariant(3)) {
+            ResizeTap6Row4ChF64_V3(ones, pixel, w, out, 1);
+            EXPECT_EQ(out[0], 1.0 + 2 * e53);
+        }
     }
 }
 
@@ -153,12 +160,16 @@ TEST(MultiTapRows, ThreeChannelDoubleRowsStayInsideThePackedRow) {
     const std::int32_t at4[1] = {3 * 3}, at6[1] = {2 * 3};
     double out[3];
     using Row4 = void (*)(const double*, int, int, const std::int32_t*, const double*, double*);
-    for (Row4 row : {ResizeTap4Row3ChF64_V0, ResizeTap4Row3ChF64_V1, ResizeTap4Row3ChF64_V3, ResizeTap4Row3ChF64_VX}) {
+    for (Row4 row : {ResizeTap4Row3ChF64_V0, imaging_test::OrVariant0<Row4>(1, ResizeTap4Row3ChF64_V1, ResizeTap4Row3ChF64_V0),
+                     imaging_test::OrVariant0<Row4>(3, ResizeTap4Row3ChF64_V3, ResizeTap4Row3ChF64_V0),
+                     ResizeTap4Row3ChF64_VX}) {
         row(src, 1, 3, at4, w4, out);
         EXPECT_EQ(std::vector<double>(out, out + 3), (std::vector<double>{15, 16, 17}));
     }
     using Row6 = void (*)(const double*, unsigned, const std::int32_t*, const double*, double*, unsigned);
-    for (Row6 row : {ResizeTap6Row3ChF64_V0, ResizeTap6Row3ChF64_V1, ResizeTap6Row3ChF64_V3, ResizeTap6Row3ChF64_VX}) {
+    for (Row6 row : {ResizeTap6Row3ChF64_V0, imaging_test::OrVariant0<Row6>(1, ResizeTap6Row3ChF64_V1, ResizeTap6Row3ChF64_V0),
+                     imaging_test::OrVariant0<Row6>(3, ResizeTap6Row3ChF64_V3, ResizeTap6Row3ChF64_V0),
+                     ResizeTap6Row3ChF64_VX}) {
         row(src, 3, at6, w6, out, 1);
         EXPECT_EQ(std::vector<double>(out, out + 3), (std::vector<double>{15, 16, 17}));
     }
@@ -166,7 +177,7 @@ TEST(MultiTapRows, ThreeChannelDoubleRowsStayInsideThePackedRow) {
 
 // An empty destination touches nothing: no table entry, no source row.
 TEST(MultiTapPlanes, EmptyDestinationFiltersNothing) {
-    for (int set = 0; set < kKernelSetCount; ++set)
+    for (int set : imaging_test::RunnableSets())
         for (int k = 0; k < 10; ++k) {
             const ResizeKernelSet& s = ResizeKernelTables[set];
             for (int m : {0, -1}) {
@@ -232,8 +243,8 @@ TEST(MultiTapPlanes, EverySetNearTheSeparableReference) {
                         for (std::size_t i = 0; i < cw.size(); ++i) cw[i] = cwf[i];
                     }
                     const int dstStep = n * stride + 2;
-                    std::vector<std::vector<unsigned char>> outs;
-                    for (int set = 0; set < kKernelSetCount; ++set) {
+                    std::vector<std::vector<unsigned char>> outs(kKernelSetCount);
+                    for (int set : imaging_test::RunnableSets()) {
                         // Column weights 8 bytes past a 16-byte boundary for the float members.
                         std::vector<unsigned char> cwStore(cw.size() * 8 + 32);
                         unsigned char* cwAt = reinterpret_cast<unsigned char*>(
@@ -255,7 +266,7 @@ TEST(MultiTapPlanes, EverySetNearTheSeparableReference) {
                                          cwAt, buffers[0], buffers[1], buffers[2], buffers[3], buffers[4], buffers[5],
                                          stride, channels);
                         for (void* b : buffers) FreeBuffer(b);
-                        outs.push_back(dst);
+                        outs[set] = dst;
                     }
                     const double lo = type == 0 || type == 1 ? 0 : type == 3 ? -32768 : -1e300;
                     const double hi = type == 0 ? 255 : type == 1 ? 65535 : type == 3 ? 32767 : 1e300;
@@ -264,8 +275,8 @@ TEST(MultiTapPlanes, EverySetNearTheSeparableReference) {
                             for (int c = 0; c < (layout == 1 ? 4 : channels); ++c) {
                                 const std::size_t e = static_cast<std::size_t>(i) * dstStep + static_cast<std::size_t>(k) * stride + c;
                                 if (c == 3 && layout == 1) {
-                                    for (const auto& o : outs)
-                                        for (int b = 0; b < es; ++b) ASSERT_EQ(o[e * es + b], 0x6B);
+                                    for (int set : imaging_test::RunnableSets())
+                                        for (int b = 0; b < es; ++b) ASSERT_EQ(outs[set][e * es + b], 0x6B);
                                     continue;
                                 }
                                 double want = 0, magnitude = 0;
@@ -278,7 +289,7 @@ TEST(MultiTapPlanes, EverySetNearTheSeparableReference) {
                                     }
                                 want = std::min(hi, std::max(lo, want));
                                 const double tolerance = type == 2 ? 1e-5 * magnitude + 1e-6 : type == 4 ? 1e-12 * magnitude + 1e-12 : 1.0;
-                                for (int set = 0; set < kKernelSetCount; ++set)
+                                for (int set : imaging_test::RunnableSets())
                                     ASSERT_NEAR(ReadElement(outs[set].data(), type, e), want, tolerance)
                                         << kSetNames[set] << " taps " << taps << " slot " << slot << " layout " << layout;
                             }
@@ -287,7 +298,7 @@ TEST(MultiTapPlanes, EverySetNearTheSeparableReference) {
                     const bool v1Differs = taps == 4 && slot == 8;
                     const bool v3Differs = v1Differs || (taps == 4 && slot == 2 && channels == 4) ||
                                            (taps == 6 && (slot == 2 || slot == 6 || slot == 8 || slot == 9));
-                    for (int set = 1; set < 4; ++set) {
+                    for (int set = 1; set < imaging_test::RunnableVariants(); ++set) {
                         if (set < 3 ? v1Differs : v3Differs) continue;
                         EXPECT_EQ(outs[set], outs[0]) << kSetNames[set] << " taps " << taps << " slot " << slot;
                     }

@@ -13,6 +13,7 @@
 #include "primitives/primitives.h"
 #include "resize/resize_stages.h"
 #include "resize_reference.h"
+#include "runnable_variants.h"
 #include "tap_plane_source.h"
 
 using namespace qelcutdisp;
@@ -172,7 +173,7 @@ TEST(ResizeDriverFilters, CubicAndLanczosMatchTheDoubleReference) {
         for (int interpolation : {kInterCubic, kInterLanczos})
             for (int type = 0; type < 3; ++type) {
                 const Request r = RandomRequest(rng, type, interpolation);
-                for (int v = 0; v < 4; ++v) CheckFilter(kDrivers[v], r, rng, v == 0 ? "V0" : v == 1 ? "V1" : v == 2 ? "V2" : "V3");
+                for (int v = 0; v < imaging_test::RunnableVariants(); ++v) CheckFilter(kDrivers[v], r, rng, v == 0 ? "V0" : v == 1 ? "V1" : v == 2 ? "V2" : "V3");
             }
 }
 
@@ -183,7 +184,7 @@ TEST(ResizeDriverFilters, CubicEdgesKeepARampExact) {
     std::vector<float> src(8 * 4);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 8; ++x) src[static_cast<std::size_t>(y * 8 + x)] = static_cast<float>(3 * x + 1);
-    for (Driver driver : kDrivers) {
+    for (Driver driver : imaging_test::RunnableOf(kDrivers)) {
         std::vector<float> dst(57 * 4, -1);
         RoiRect rect = {0, 0, 8, 4};
         ASSERT_EQ(driver(src.data(), 8, 4, 32, &rect, dst.data(), 57 * 4, RoiSize{57, 4}, 57.0 / 8, 1.0, 0, 0, 1, 1,
@@ -198,7 +199,7 @@ TEST(ResizeDriverFilters, CubicEdgesKeepARampExact) {
 TEST(ResizeDriverFilters, LanczosKeepsAConstantPicture) {
     std::vector<std::uint8_t> src(20 * 16 * 4, 173);
     for (double factor : {2.3, 0.45})
-        for (Driver driver : kDrivers) {
+        for (Driver driver : imaging_test::RunnableOf(kDrivers)) {
             std::vector<std::uint8_t> dst(46 * 37 * 4, 0);
             RoiRect rect = {0, 0, 20, 16};
             ASSERT_EQ(driver(src.data(), 20, 16, 80, &rect, dst.data(), 46 * 4, RoiSize{46, 37}, factor, factor, 0, 0, 4,

@@ -16,6 +16,7 @@
 #include "resize/plane/plane_kernels.h"
 #include "resize/resize_stages.h"
 #include "resize_reference.h"
+#include "runnable_variants.h"
 #include "test_buffers.h"
 
 using namespace qelcutdisp;
@@ -217,7 +218,7 @@ TEST(ResizeGeometry, WorkedExamples) {
         {{100, 10}, {10, 0, 20, 10}, {100, 10}, 1.0, 1.0, 20, 5, {40, 0, 30, 10}, {10, 0, 20, 10}, 0, 0, 20},
         {{100, 10}, {95, 0, 10, 10}, {100, 10}, 1.0, 1.0, 50, 5, {95, 0, 5, 10}, {95, 0, 5, 10}, 0, 0, 5},
     };
-    for (int v = 0; v < 4; ++v)
+    for (int v = 0; v < imaging_test::RunnableVariants(); ++v)
         for (const Example& e : examples) {
             RoiRect roi = e.roi, dstRect, srcRect;
             double xf, yf;
@@ -248,7 +249,7 @@ TEST(ResizeGeometry, ChecksInOrderAndNoWritesOnFailure) {
         {{10, 10}, {0, 0, 5, 5}, {5, 5}, 0, true, kStsResizeFactorErr}, {{10, 10}, {0, 0, 5, 5}, {5, 5}, -1, false, kStsResizeFactorErr},
         {{10, 10}, {0, 0, 50, 5}, {5, 5}, 1, true, kStsNullPtrErr},
     };
-    for (int v = 0; v < 4; ++v)
+    for (int v = 0; v < imaging_test::RunnableVariants(); ++v)
         for (const Case& c : cases) {
             RoiRect roi = c.roi, d = {7, 7, 7, 7}, s = {7, 7, 7, 7};
             double xf = 7, yf = 7;
@@ -264,7 +265,7 @@ TEST(ResizeDriver, MatchesTheReferenceForEveryTypeLayoutAndMethod) {
     for (int trial = 0; trial < 160; ++trial)
         for (int type = 0; type < 4; ++type) {
             const Request r = RandomRequest(rng, type);
-            for (int v = 0; v < 4; ++v) CheckDriver(kDrivers[v], r, rng, v == 0 ? "V0" : v == 1 ? "V1" : v == 2 ? "V2" : "V3");
+            for (int v = 0; v < imaging_test::RunnableVariants(); ++v) CheckDriver(kDrivers[v], r, rng, v == 0 ? "V0" : v == 1 ? "V1" : v == 2 ? "V2" : "V3");
         }
 }
 
@@ -272,7 +273,7 @@ TEST(ResizeDriver, EdgeFractionsStayInsideTheImage) {
     // A rectangle ending at the image's edge with start fractions that push the
     // last position one past it: the index is held at the last sample.
     std::mt19937 rng(5);
-    for (int v = 0; v < 4; ++v)
+    for (int v = 0; v < imaging_test::RunnableVariants(); ++v)
         for (int interpolation : {kInterNearest, kInterLinear}) {
             Request r{};
             r.srcWidth = 9, r.srcHeight = 7, r.channels = 3, r.stride = 3, r.type = 0, r.planar = 0;
@@ -287,7 +288,7 @@ TEST(ResizeDriver, EdgeFractionsStayInsideTheImage) {
 
 TEST(ResizeDriver, SmallImagesLowerTheMethod) {
     std::mt19937 rng(6);
-    for (int v = 0; v < 4; ++v) {
+    for (int v = 0; v < imaging_test::RunnableVariants(); ++v) {
         // 3 pixels wide: cubic and Lanczos resize as linear; 1 pixel wide: nearest.
         Request r{3, 100, 3, 3, 0, 0, kInterCubic, 1, {0, 0, 3, 100}, 7, 50, 2.0, 0.5, 0, 0, false};
         for (int interpolation : {kInterCubic, kInterLanczos}) {
@@ -327,7 +328,7 @@ TEST(ResizeDriver, WorkedExampleWeights) {
     // The driver reaches exactly these columns: a source whose columns differ by 64.
     std::vector<std::uint8_t> src(10), dst(8, 0);
     for (int i = 0; i < 10; ++i) src[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i * 20);
-    for (int v = 0; v < 4; ++v) {
+    for (int v = 0; v < imaging_test::RunnableVariants(); ++v) {
         RoiRect rect = {6, 0, 4, 2};
         std::vector<std::uint8_t> two(20);
         std::memcpy(two.data(), src.data(), 10), std::memcpy(two.data() + 10, src.data(), 10);
@@ -377,7 +378,7 @@ TEST(ResizeDriver, ChecksAndRefusals) {
         // Mode 1, rectangle 1 wide and factor 0.4: less than half a pixel, after clipping.
         {src, dst, 4, 4, {3, 0, 9, 4}, {4, 4}, 0.4, 0, 2, 1, kStsResizeTooSmallErr, true},
     };
-    for (int v = 0; v < 4; ++v)
+    for (int v = 0; v < imaging_test::RunnableVariants(); ++v)
         for (const Case& c : cases) {
             RoiRect rect = c.rect;
             std::memset(dst, 0x2B, sizeof dst);
@@ -389,7 +390,7 @@ TEST(ResizeDriver, ChecksAndRefusals) {
             EXPECT_EQ(std::count(dst, dst + 64, 0x2B), 64);
         }
     // Factor 0.6 on the 1-wide rectangle gives one column.
-    for (int v = 0; v < 4; ++v) {
+    for (int v = 0; v < imaging_test::RunnableVariants(); ++v) {
         RoiRect rect = {3, 0, 1, 4};
         std::memset(dst, 0x2B, sizeof dst);
         EXPECT_EQ(kDrivers[v](src, 4, 4, 4, &rect, dst, 4, RoiSize{4, 4}, 0.6, 1.0, 0, 0, 1, 1, 0, 0, kInterLinear, 1), kStsOk);
@@ -403,7 +404,7 @@ TEST(ResizeDriver, ChecksAndRefusals) {
 // (the source here holds one row) or written.
 TEST(ResizeDriver, RowsBeyondThirtyTwoBitOffsetsAreRefused) {
     std::vector<std::uint8_t> src(65536, 7), dst(4 * 8, 0x2B);
-    for (int v = 0; v < 4; ++v)
+    for (int v = 0; v < imaging_test::RunnableVariants(); ++v)
         for (int interpolation : {kInterNearest, kInterLinear, kInterCubic, kInterLanczos})
             for (int step : {65536, -65536}) {
                 RoiRect rect = {0, 0, 8, 50000};
@@ -434,7 +435,7 @@ TEST(ResizeDriver, TapsPastThirtyTwoBitOffsetsReadTheirRows) {
         for (int y = 0; y < kRows; ++y)
             std::copy_n(compact.data() + y * kRowBytes, kRowBytes, sparse.Row(bottomUp ? kRows - 1 - y : y));
         const std::uint8_t* src = sparse.Row(bottomUp ? kRows - 1 : 0);
-        for (int v = 0; v < 4; ++v)
+        for (int v = 0; v < imaging_test::RunnableVariants(); ++v)
             for (int interpolation : {kInterNearest, kInterLinear, kInterCubic, kInterLanczos})
                 for (int channels : {1, 4}) {
                     const int dstStep = dstSize.width * channels;
@@ -460,7 +461,7 @@ TEST(ResizeDriver, AllocationFailureLeavesTheDestination) {
     std::vector<std::uint8_t> src(30 * 20 * 3, 9), dst(40 * 30 * 3, 0x4D);
     // Tables, weights and buffers: 6 blocks for linear, 8 for cubic, 12 for Lanczos.
     const std::pair<int, int> methods[] = {{kInterLinear, 6}, {kInterCubic, 8}, {kInterLanczos, 12}};
-    for (int v = 0; v < 4; ++v)
+    for (int v = 0; v < imaging_test::RunnableVariants(); ++v)
         for (const auto& method : methods)
             for (failAt = 1; failAt <= method.second + 1; ++failAt) {
                 allocations = 0;
@@ -485,7 +486,7 @@ TEST(ResizeDriver, BottomUpAndZeroStepSources) {
     const auto image = imaging_test::RandomBytes(w * h * 3, rng);
     std::vector<std::uint8_t> flipped(image.size());
     for (int y = 0; y < h; ++y) std::memcpy(flipped.data() + (h - 1 - y) * w * 3, image.data() + y * w * 3, w * 3);
-    for (int v = 0; v < 4; ++v)
+    for (int v = 0; v < imaging_test::RunnableVariants(); ++v)
         for (int interpolation : {kInterNearest, kInterLinear}) {
             std::vector<std::uint8_t> a(20 * 3 * 15), b(a.size());
             RoiRect r1 = {2, 1, 10, 7}, r2 = r1;
@@ -545,7 +546,7 @@ TEST(ResizeKernels, EverySetGivesTheSameRowsAsSetZero) {
                 const int slot = 16 + type + (channels == 1 ? 4 : 0);
                 const int dstStep = n * stride + 3;
                 std::vector<std::uint8_t> first;
-                for (ResizeKernelSetIndex set : sets) {
+                for (ResizeKernelSetIndex set : imaging_test::RunnableOf(sets)) {
                     const auto kernel = reinterpret_cast<LinearPlaneFn>(const_cast<void*>(ResizeKernelSlot(set, slot)));
                     ASSERT_NE(kernel, nullptr);
                     const int bufCount = channels == 1 ? n + 4 : channels == 3 ? 3 * n + 12 : 4 * n + 16;
@@ -598,7 +599,7 @@ TEST(ResizeKernels, EightBitPlanesMatchTheReferenceAtExtremeSamplesAndWeights) {
                     expected[static_cast<std::size_t>((i * n + k) * channels + c)] = static_cast<std::uint8_t>(
                         ref::LinearU8(r0[0], r0[channels], r0[step], r0[step + channels], cw[static_cast<std::size_t>(2 * k + 1)], rowWeights[i]));
                 }
-        for (ResizeKernelSetIndex set : sets) {
+        for (ResizeKernelSetIndex set : imaging_test::RunnableOf(sets)) {
             const auto kernel = reinterpret_cast<LinearPlaneFn>(const_cast<void*>(ResizeKernelSlot(set, channels == 1 ? 20 : 16)));
             void* a = AllocBuffer16(4 * n + 16);
             void* b = AllocBuffer16(4 * n + 16);
@@ -623,7 +624,7 @@ TEST(ResizeKernels, NearestKernelsOfEverySetAndTheSignedSlots) {
         const int stride = channels == 3 ? 4 : channels;  // 3-of-4 for three channels
         const std::int32_t cols[4] = {0, stride * 3, stride * 3, stride * 1};
         std::vector<std::uint8_t> expected;
-        for (ResizeKernelSetIndex set : sets) {
+        for (ResizeKernelSetIndex set : imaging_test::RunnableOf(sets)) {
             const auto kernel = reinterpret_cast<NearestPlaneFn>(const_cast<void*>(ResizeKernelSlot(set, slot)));
             ASSERT_NE(kernel, nullptr) << slot;
             std::vector<std::uint8_t> dst(static_cast<std::size_t>(3 * 4 * stride * es), 0x7E);
@@ -642,7 +643,7 @@ TEST(ResizeKernels, NearestKernelsOfEverySetAndTheSignedSlots) {
             }
         }
     }
-    for (ResizeKernelSetIndex set : sets) {
+    for (ResizeKernelSetIndex set : imaging_test::RunnableOf(sets)) {
         EXPECT_EQ(ResizeKernelSlot(set, 3), ResizeKernelSlot(set, 1));   // S16 served by U16
         EXPECT_EQ(ResizeKernelSlot(set, 7), ResizeKernelSlot(set, 5));
         EXPECT_EQ(ResizeKernelSlot(set, 11), ResizeKernelSlot(set, 9));
@@ -670,6 +671,7 @@ TEST(ResizePasses, WorkedValuesInEverySet) {
     const Row1U rowsU[] = {ResizeLinearRow1ChU16_V0, ResizeLinearRow1ChU16_VX, ResizeLinearRow1ChU16_V1,
                            ResizeLinearRow1ChU16_V2, ResizeLinearRow1ChU16_V3};
     for (int s = 0; s < 5; ++s) {
+        if (s >= 2 && !imaging_test::RunsVariant(s - 1)) continue;  // V0, VX, then variants 1 to 3
         // Row pass: (10, 20) with (0x2000, 0x2000) is 960; (0, 1) with w1 128 is 1, 127 gives 0;
         // (255, 255) gives 16320; the pair (0, 0x4000) gives the right sample x 64. Widths 1 to 31.
         const std::uint8_t src[] = {10, 20, 0, 1, 255, 255, 7, 200};
@@ -732,7 +734,7 @@ TEST(ResizePasses, WorkedValuesInEverySet) {
 
 TEST(ResizePasses, WideFourChannelRowGivesTheValuesOfSetZero) {
     // Any weights, saturating ones included, and widths around the four-pixel step.
-    if (!CpuHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+    if (!imaging_test::RunsAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
     std::mt19937 rng(11);
     std::vector<std::uint8_t> src(4 * 64);
     for (auto& b : src) b = static_cast<std::uint8_t>(rng());
@@ -756,7 +758,7 @@ TEST(ResizePasses, WideConvexRowsGiveTheValuesOfSetZero) {
     // Weight pairs (16384 - w, w) with the ends 0 and 16384 among them; offsets
     // from the row's first byte on (the 3-byte form reads from two bytes before
     // a pixel where it can), widths around the four-pixel step.
-    if (!CpuHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+    if (!imaging_test::RunsAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
     std::mt19937 rng(12);
     std::vector<std::uint8_t> src(4 * 96);
     for (auto& b : src) b = static_cast<std::uint8_t>(rng());
@@ -794,7 +796,7 @@ TEST(ResizePasses, WideConvexRowsGiveTheValuesOfSetZero) {
 TEST(ResizePasses, WideBoundedColumnGivesTheValuesOfSetZero) {
     // Rows within 0..16320 (what the 8-bit row pass makes of convex weights),
     // row weights 0 to 16384, counts around the 32-element step.
-    if (!CpuHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+    if (!imaging_test::RunsAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
     std::mt19937 rng(13);
     std::vector<std::int16_t> top(80), bottom(80);
     for (std::uint32_t count = 1; count <= 80; ++count) {
@@ -816,7 +818,7 @@ TEST(ResizePasses, WideRowPairsGiveTheValuesOfSetZero) {
     // column pass, for halving and scattered offsets, widths around the
     // eight-pixel step, column weights 0 and 16384 among them and row weights
     // at the ends of their range.
-    if (!CpuHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+    if (!imaging_test::RunsAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
     std::mt19937 rng(14);
     for (const int channels : {4, 3}) {
         const std::size_t rowBytes = static_cast<std::size_t>(channels) * 96;
@@ -863,7 +865,7 @@ TEST(ResizeCentre, EntriesClipThroughTheGeometryAndKeepTheCallersRectangle) {
     const int w = 24, h = 16;
     for (int channels : {3, 4}) {
         const auto src = imaging_test::RandomBytes(static_cast<std::size_t>(w * h * channels), rng);
-        for (int v = 0; v < 4; ++v) {
+        for (int v = 0; v < imaging_test::RunnableVariants(); ++v) {
             const CentreEntry entry = channels == 4 ? kCentre4[v] : kCentre3[v];
             const RoiRect rect = {6, 4, 12, 8};
             RoiRect copy = rect, dstRect, mapped;
@@ -935,6 +937,7 @@ TEST(ResizeCentre, ObservedEntriesReadAndWriteTheRegionsTheyReport) {
     for (int trial = 0; trial < 200; ++trial) {
         const int methods[] = {kInterNearest, kInterLinear, kInterCubic, kInterLinear, kInterLanczos};
         const int channels = trial % 2 ? 4 : 3, v = trial % 4, interpolation = methods[trial % 5];
+        if (!imaging_test::RunsVariant(v)) continue;
         const bool rows = trial % 3 == 1;  // several strips need taller pictures
         const int w = 1 + static_cast<int>(rng() % 41), h = 1 + static_cast<int>(rng() % (rows ? 90 : 23));
         const double zoom = zooms[rng() % 7];

@@ -12,6 +12,7 @@
 #include "resize/taps/lanczos_weights.h"
 #include "resize/taps/six_tap.h"
 #include "test_buffers.h"
+#include "runnable_variants.h"
 
 using namespace qelcutdisp;
 using imaging_test::GuardedBuffer;
@@ -37,7 +38,7 @@ double Lanczos3(double x) {
 }
 
 TEST(LanczosWeights, WorkedFractionsAndEveryVariantAlike) {
-    for (int v = 0; v < 4; ++v) {
+    for (int v = 0; v < imaging_test::RunnableVariants(); ++v) {
         const auto zero = Weights(v, {0.0f, 4e-8f, -4e-8f});
         for (int j = 0; j < 3; ++j)
             EXPECT_EQ(std::vector<float>(zero.begin() + 6 * j, zero.begin() + 6 * j + 6),
@@ -61,7 +62,7 @@ TEST(LanczosWeights, WorkedFractionsAndEveryVariantAlike) {
     std::vector<float> fractions(37);
     for (float& f : fractions) f = static_cast<float>(rng() % 1000000) / 1000000.0f;
     const auto base = Weights(0, fractions);
-    for (int v = 1; v < 4; ++v) EXPECT_EQ(Weights(v, fractions), base);
+    for (int v = 1; v < imaging_test::RunnableVariants(); ++v) EXPECT_EQ(Weights(v, fractions), base);
     for (std::size_t j = 0; j < fractions.size(); ++j) {
         double sum = 0.0;
         for (int k = 0; k < 6; ++k) sum += Lanczos3(k - 2 - fractions[j]);
@@ -97,7 +98,7 @@ void CheckRows(const Row1<T> (&one)[4], const Row3<T> (&three)[4], const Row1<T>
             alignas(16) float weights[6 * 9];
             for (float& w : weights) w = static_cast<float>(static_cast<int>(rng() % 2000) - 500) / 1000.0f;
             std::vector<std::vector<float>> outs;
-            for (int v = 0; v < 4; ++v) {
+            for (int v = 0; v < imaging_test::RunnableVariants(); ++v) {
                 alignas(16) float out[4 * 9 + 1];
                 std::fill(out, out + 4 * 9 + 1, -7.0f);
                 if (layout == 1) one[v](src, index.data(), weights, out, count);
@@ -106,7 +107,7 @@ void CheckRows(const Row1<T> (&one)[4], const Row3<T> (&three)[4], const Row1<T>
                 EXPECT_EQ(out[used * count], -7.0f) << "wrote past the count";
                 outs.emplace_back(out, out + used * count);
             }
-            for (int v = 1; v < 4; ++v) EXPECT_EQ(outs[v], outs[0]) << "variant " << v;
+            for (int v = 1; v < imaging_test::RunnableVariants(); ++v) EXPECT_EQ(outs[v], outs[0]) << "variant " << v;
             for (int j = 0; j < count; ++j)
                 for (int c = 0; c < used; ++c) {
                     double want = 0.0;
@@ -146,7 +147,7 @@ TEST(SixTapRows, SingleChannelSummationOrders) {
         std::memcpy(shifted + 2 + 6 * j, w, sizeof w);
     }
     const float A = tiny, B = 0.0f;
-    for (int v = 0; v < 4; ++v) {
+    for (int v = 0; v < imaging_test::RunnableVariants(); ++v) {
         float out[4];
         rows[v](ones, index, table, out, 4);  // weights on a 16-byte boundary
         EXPECT_EQ(std::vector<float>(out, out + 4), (std::vector<float>{A, B, A, B}));
@@ -173,7 +174,7 @@ TEST(SixTapColumns, RoundHalfToEvenClampAndKeepTheFourthElement) {
     const S16 s16[] = {ResizeTap6ColumnS16_V0, ResizeTap6ColumnS16_V1, ResizeTap6ColumnS16_V2, ResizeTap6ColumnS16_V3};
     const U8 u8of4[] = {ResizeTap6Column3Of4U8_V0, ResizeTap6Column3Of4U8_V1, ResizeTap6Column3Of4U8_V2,
                         ResizeTap6Column3Of4U8_V3};
-    for (int v = 0; v < 4; ++v) {
+    for (int v = 0; v < imaging_test::RunnableVariants(); ++v) {
         std::uint8_t b[9];
         std::fill(b, b + 9, 77);
         u8[v](b, 8, centre, rows[0], rows[1], rows[2], rows[3], rows[4], rows[5]);
@@ -208,7 +209,8 @@ TEST(SixTapColumns, EightBitRoundingIsTheSameInBlocksAndRemainder) {
     const float weights[6] = {0, 0, 1, 1, 0, 0};
     using U8 = void (*)(std::uint8_t*, unsigned, const float*, const float*, const float*, const float*, const float*,
                         const float*, const float*);
-    for (U8 column : {ResizeTap6ColumnU8_V0, ResizeTap6ColumnU8_V1, ResizeTap6ColumnU8_V2, ResizeTap6ColumnU8_V3}) {
+    for (U8 column : imaging_test::RunnableOf<U8>({ResizeTap6ColumnU8_V0, ResizeTap6ColumnU8_V1, ResizeTap6ColumnU8_V2,
+                                                   ResizeTap6ColumnU8_V3})) {
         std::vector<std::uint8_t> out(count + 1, 77);
         column(out.data(), count, weights, rows[0].data(), rows[1].data(), rows[2].data(), rows[3].data(),
                rows[4].data(), rows[5].data());
@@ -233,7 +235,7 @@ TEST(SixTapFloat, VariantThreeGroupingsPinnedByTheLastBit) {
                             const float*, const float*);
     const Column column[] = {ResizeTap6ColumnF32_V0, ResizeTap6ColumnF32_V1, ResizeTap6ColumnF32_V2,
                              ResizeTap6ColumnF32_V3};
-    for (int v = 0; v < 4; ++v) {
+    for (int v = 0; v < imaging_test::RunnableVariants(); ++v) {
         const float want = v == 3 ? up : 1.0f;
         for (int j = 0; j < 5; ++j) std::memcpy(w + 6 * j, rowPattern, sizeof rowPattern);
         float out[8];
@@ -276,7 +278,7 @@ TEST(SixTapFloat, EveryVariantNearTheExactSumAndThreeChannelsAlike) {
         const float* weights = weightStore.data() + shift;
         std::vector<std::int32_t> index(count);
         for (unsigned j = 0; j < count; ++j) index[j] = static_cast<std::int32_t>(j + 2);
-        for (int v = 0; v < 4; ++v) {
+        for (int v = 0; v < imaging_test::RunnableVariants(); ++v) {
             std::vector<float> out(count + 1, -7.0f);
             one[v](src.data(), index.data(), weights, out.data(), count);
             EXPECT_EQ(out[count], -7.0f);
@@ -286,6 +288,7 @@ TEST(SixTapFloat, EveryVariantNearTheExactSumAndThreeChannelsAlike) {
                 EXPECT_NEAR(out[j], want, 2e-5) << v << " " << count << " " << j;
             }
         }
+        if (!imaging_test::RunsVariant(3)) continue;  // the rest compares variant 3 with variant 0
         std::vector<std::int32_t> index3(count);
         for (unsigned j = 0; j < count; ++j) index3[j] = static_cast<std::int32_t>(3 * (j + 2));
         std::vector<float> base(3 * count + 1, -7.0f), got(3 * count + 1, -7.0f);

@@ -10,6 +10,7 @@
 
 #include "primitives/kernel_table.h"
 #include "test_buffers.h"
+#include "runnable_variants.h"
 
 using namespace qelcutdisp;
 using imaging_test::CanaryBuffer;
@@ -86,7 +87,7 @@ TEST(MaskedSpans, EveryCountAndAlignmentInEveryMember) {
                             setExpected[k * s + b] = value[b];
                             copyExpected[k * s + b] = src.data()[k * s + b];
                         }
-                for (int v = 0; v < 4; ++v) {
+                for (int v = 0; v < imaging_test::RunnableVariants(); ++v) {
                     std::copy(before.begin(), before.end(), d.data());
                     PrimitiveKernelTable[v].setMasked[m](pattern->data(), d.data(), static_cast<std::uint32_t>(count),
                                                          mask.data());
@@ -138,7 +139,7 @@ TEST(FillSpans, EveryByteCountAndAlignmentWithAndWithoutStreaming) {
                     CanaryBuffer d(bytes, static_cast<std::size_t>(offset), 0x3C);
                     Bytes expected(bytes);
                     for (std::size_t i = 0; i < bytes; ++i) expected[i] = value[i % static_cast<std::size_t>(s)];
-                    for (int v = 0; v < 4; ++v) {
+                    for (int v = 0; v < imaging_test::RunnableVariants(); ++v) {
                         std::fill(d.data(), d.data() + bytes, 0x3C);
                         PrimitiveKernelTable[v].fill[m](pattern->data(), d.data(), static_cast<std::uint32_t>(bytes), streaming);
                         ASSERT_TRUE(Same(d, expected))
@@ -176,7 +177,7 @@ TEST(ChannelSpans, PlaneAndChannelMovesTouchOnlyTheChannel) {
             SourceRow plane(n, static_cast<std::size_t>(offset), offset % 2 == 1, rng);
             GuardedBuffer channel(span);  // ends at the last pixel's channel byte
             channel.Randomize(rng);
-            for (int v = 0; v < 4; ++v) {
+            for (int v = 0; v < imaging_test::RunnableVariants(); ++v) {
                 CanaryBuffer toChannel(span, static_cast<std::size_t>(offset * 3) % 32, 0x77);
                 PrimitiveKernelTable[v].channelSpans.planeToChannel4ChU8(plane.data(), toChannel.data(), count);
                 Bytes expected(span, 0x77);
@@ -207,7 +208,7 @@ TEST(ChannelSpans, ThreeOfFourCopiesKeepTheFourthChannel) {
                     for (std::size_t i = 0; i < bytes; ++i)
                         if ((i / static_cast<std::size_t>(size)) % 4 != 3) expected[i] = src.data()[i];
                     const std::uint32_t values = static_cast<std::uint32_t>(pixels * 4 + extra);
-                    for (int v = 0; v < 4; ++v) {
+                    for (int v = 0; v < imaging_test::RunnableVariants(); ++v) {
                         std::copy(before.begin(), before.end(), d.data());
                         if (size == 1)
                             PrimitiveKernelTable[v].channelSpans.copyAc4U8(src.data(), d.data(), values);

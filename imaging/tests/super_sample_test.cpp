@@ -14,6 +14,7 @@
 #include "resize/supersample/column_sums.h"
 #include "resize/supersample/super_sample.h"
 #include "super_sample_reference.h"
+#include "runnable_variants.h"
 #include "test_buffers.h"
 
 using namespace qelcutdisp;
@@ -183,7 +184,7 @@ TEST(SuperSampleDriver, EveryVariantMatchesTheAreaMeanAndVariantZero) {
         // float run reaches their lanes, and within one unit (a float's last
         // bits) elsewhere. The integer path (whole ratios) is identical in all.
         const bool wholeRatios = std::fabs(rx - std::round(rx)) < 1e-7 && std::fabs(ry - std::round(ry)) < 1e-7;
-        for (int v = 1; v < 4; ++v) {
+        for (int v = 1; v < imaging_test::RunnableVariants(); ++v) {
             const DriverRun other = RunDriver(v, c, planes, step);
             ASSERT_EQ(other.status, kStsOk);
             if (v == 1 || (wholeRatios && c.type != 2)) {
@@ -202,7 +203,7 @@ TEST(SuperSampleDriver, EveryVariantMatchesTheAreaMeanAndVariantZero) {
 
 TEST(SuperSampleDriver, ChecksFilledSizeAndRatioCase) {
     std::vector<std::uint8_t> src(640 * 4 * 8, 7), dst(320 * 4 * 4, 0x33);
-    for (int v = 0; v < 4; ++v) {
+    for (int v = 0; v < imaging_test::RunnableVariants(); ++v) {
         Regions regions;
         const ResizeObserver observer = {&regions, Regions::Note};
         auto call = [&](const void* s, RoiSize size, RoiRect* rect, void* d, RoiSize dsize, double fx, double fy,
@@ -250,7 +251,7 @@ TEST(SuperSampleDriver, CentreEntriesRunItForFactorsOfAtMostOne) {
     const int w = 30, h = 20;
     for (int channels : {3, 4}) {
         const auto src = imaging_test::RandomBytes(static_cast<std::size_t>(w * h * channels), rng);
-        for (int v = 0; v < 4; ++v) {
+        for (int v = 0; v < imaging_test::RunnableVariants(); ++v) {
             const auto entry = channels == 4 ? (v == 0 ? ResizeAboutCenter4_V0 : v == 1 ? ResizeAboutCenter4_V1
                                                 : v == 2 ? ResizeAboutCenter4_V2 : ResizeAboutCenter4_V3)
                                              : (v == 0 ? ResizeAboutCenter3_V0 : v == 1 ? ResizeAboutCenter3_V1
@@ -302,7 +303,7 @@ TEST(SuperSampleKernels, WorkedExamples) {
         {{255, 255, 255, 255, 255, 255}, 3, 2, 1, 2, 2.5, 1, 2, {255, 255}},
     };
     for (const Worked& c : cases)
-        for (int v = 0; v < 4; ++v) {
+        for (int v = 0; v < imaging_test::RunnableVariants(); ++v) {
             std::vector<std::uint8_t> dst(c.want.size(), 0xEE);
             EXPECT_EQ(k1ChU8[v](c.src.data(), dst.data(), c.width, c.dstWidth, c.width, c.dstWidth, c.dstHeight,
                                 c.xRatio, c.yRatio, 1.0 / (c.xRatio * c.yRatio), c.ratioCase, c.rows),
@@ -310,7 +311,7 @@ TEST(SuperSampleKernels, WorkedExamples) {
             EXPECT_EQ(dst, c.want) << "variant " << v << " ratios " << c.xRatio << "," << c.yRatio;
         }
     std::vector<std::uint8_t> src(16, 9), dst(4, 0xEE);
-    for (int v = 0; v < 4; ++v) {
+    for (int v = 0; v < imaging_test::RunnableVariants(); ++v) {
         EXPECT_EQ(k1ChU8[v](src.data(), dst.data(), 4, 4, 4, 2, 2, 2, 2, 0.25, 4, 4), kStsOk);  // no such case
         EXPECT_EQ(k1ChU8[v](src.data(), dst.data(), 4, 4, 0, 2, 2, 2, 2, 0.25, 0, 4), kStsNoMemErr);
         EXPECT_EQ(dst, std::vector<std::uint8_t>(4, 0xEE));
@@ -324,7 +325,7 @@ TEST(SuperSampleKernels, RegionSmallerThanOneBlockStaysInside) {
     GuardedBuffer region(3 * 4 * 2);
     for (int i = 0; i < 24; ++i) region.data()[i] = static_cast<std::uint8_t>(30 + 7 * i);
     const double ratio = 1.0 / 0.3;  // 3.33: case 3, the block wider and taller than the 3 x 2 region
-    for (int v = 0; v < 4; ++v) {
+    for (int v = 0; v < imaging_test::RunnableVariants(); ++v) {
         std::uint8_t four[4] = {}, single[4] = {};
         const auto kernel4 = v == 0 ? ResizeSuperSample4ChU8_V0 : v == 1 ? ResizeSuperSample4ChU8_V1
                              : v == 2 ? ResizeSuperSample4ChU8_V2 : ResizeSuperSample4ChU8_V3;
@@ -361,7 +362,7 @@ TEST(SuperSampleKernels, FloatSummationOrdersOfEachVariant) {
     const float lanes4 = 1.0f + 2 * tiny;  // (e0 + e1) + (e2 + e3)
     // Interleaved, xRatio 4.5 (case 2): block 0 is a run of 4 entries 1, 0, tiny, tiny.
     const float run4[5] = {1.0f, 0.0f, tiny, tiny, 0.0f};
-    for (int v = 0; v < 4; ++v) {
+    for (int v = 0; v < imaging_test::RunnableVariants(); ++v) {
         std::vector<float> src4(20, 0.0f), src3(15, 0.0f);
         for (int i = 0; i < 5; ++i) src4[4 * i] = src3[3 * i] = run4[i];
         float d4[4] = {}, d3[3] = {};
@@ -377,13 +378,13 @@ TEST(SuperSampleKernels, FloatSummationOrdersOfEachVariant) {
     std::vector<float> row(9, 0.0f);
     row[0] = 1.0f;
     row[1] = row[5] = tiny;
-    for (int v = 0; v < 4; ++v) {
+    for (int v = 0; v < imaging_test::RunnableVariants(); ++v) {
         float d = 0;
         ASSERT_EQ(k1[v](row.data(), &d, 36, 4, 9, 1, 1, 8.5, 1.0, 1.0 / 8.5, 2, 1), kStsOk);
         EXPECT_EQ(d, static_cast<float>(static_cast<double>(v == 3 ? 1.0f : lanes4) * (1.0 / 8.5))) << "variant " << v;
     }
     // Single channel, ratio case 0, xWhole 8: ((e0 + e4) + (e1 + e5)) + ... in every variant.
-    for (int v = 0; v < 4; ++v) {
+    for (int v = 0; v < imaging_test::RunnableVariants(); ++v) {
         float d = 0;
         ASSERT_EQ(k1[v](row.data(), &d, 36, 4, 8, 1, 1, 8.0, 1.0, 1.0 / 8.0, 0, 1), kStsOk);
         EXPECT_EQ(d, static_cast<float>(static_cast<double>(lanes4) * (1.0 / 8.0))) << "variant " << v;
@@ -403,7 +404,7 @@ TEST(SuperSampleColumnSums, WidenAndSumEveryElement) {
                          ResizeSuperSampleColumnSum3ChU8_V2, ResizeSuperSampleColumnSum3ChU8_V3};
     const U8 u8[] = {ResizeSuperSampleColumnSum1ChU8_V0, ResizeSuperSampleColumnSum1ChU8_V1,
                      ResizeSuperSampleColumnSum1ChU8_V2, ResizeSuperSampleColumnSum1ChU8_V3};
-    for (int v = 0; v < 4; ++v) {
+    for (int v = 0; v < imaging_test::RunnableVariants(); ++v) {
         alignas(16) std::int32_t signedSums[4] = {7, 7, 7, 7};
         const std::int16_t minusOne[3] = {-1, -1, -1};
         s16[v](minusOne, 2, 1, 3, signedSums);

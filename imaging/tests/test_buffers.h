@@ -160,6 +160,72 @@ private:
     bool valid_ = false;
 };
 
+// `rows` views of one row of `bytes` bytes laid end to end: a contiguous picture
+// of rows * bytes bytes (past 4 GiB if asked) held in the memory of one row, so
+// every row reads and writes the same bytes. `bytes` must be a multiple of the
+// view granularity (64 KiB on Windows, a page elsewhere); Valid() is false when
+// the views cannot be made.
+class RepeatedRows {
+public:
+    RepeatedRows(std::size_t bytes, int rows) : bytes_(bytes), rows_(rows) {
+        const std::size_t span = bytes * static_cast<std::size_t>(rows);
+#if defined(_WIN32)
+        mapping_ = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, static_cast<DWORD>(bytes), nullptr);
+        // The range is found free, released and filled with views; another
+        // thread may take part of it meanwhile, so a few tries.
+        for (int attempt = 0; mapping_ && attempt < 8 && !base_; ++attempt) {
+            void* range = VirtualAlloc(nullptr, span, MEM_RESERVE, PAGE_NOACCESS);
+            if (!range) return;
+            VirtualFree(range, 0, MEM_RELEASE);
+            base_ = static_cast<std::uint8_t*>(range);
+            for (mapped_ = 0; mapped_ < rows; ++mapped_)
+                if (!MapViewOfFileEx(mapping_, FILE_MAP_ALL_ACCESS, 0, 0, bytes, Row(mapped_))) break;
+            if (mapped_ < rows) Release();
+        }
+#else
+        fd_ = memfd_create("repeated_rows", 0);
+        if (fd_ < 0 || ftruncate(fd_, static_cast<off_t>(bytes)) != 0) return;
+        void* range = mmap(nullptr, span, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (range == MAP_FAILED) return;
+        base_ = static_cast<std::uint8_t*>(range);
+        for (mapped_ = 0; mapped_ < rows; ++mapped_)
+            if (mmap(Row(mapped_), bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, fd_, 0) == MAP_FAILED) break;
+        if (mapped_ < rows) Release();
+#endif
+    }
+    ~RepeatedRows() {
+        Release();
+#if defined(_WIN32)
+        if (mapping_) CloseHandle(mapping_);
+#else
+        if (fd_ >= 0) close(fd_);
+#endif
+    }
+    RepeatedRows(const RepeatedRows&) = delete;
+    RepeatedRows& operator=(const RepeatedRows&) = delete;
+    bool Valid() const { return base_ != nullptr; }
+    std::uint8_t* Row(int y) { return base_ + bytes_ * static_cast<std::size_t>(y); }
+
+private:
+    void Release() {
+        if (!base_) return;
+#if defined(_WIN32)
+        for (int y = 0; y < mapped_; ++y) UnmapViewOfFile(Row(y));
+#else
+        munmap(base_, bytes_ * static_cast<std::size_t>(rows_));
+#endif
+        base_ = nullptr;
+    }
+    std::size_t bytes_;
+    int rows_, mapped_ = 0;
+    std::uint8_t* base_ = nullptr;
+#if defined(_WIN32)
+    HANDLE mapping_ = nullptr;
+#else
+    int fd_ = -1;
+#endif
+};
+
 // A source row of n random bytes: ending right before an inaccessible page (its
 // alignment then follows from n), or at `offset` from a 32-byte boundary.
 class SourceRow {

@@ -13,6 +13,7 @@
 #include "kernels/threshold/threshold_bound.h"
 #include "primitives/primitives.h"
 #include "test_buffers.h"
+#include "runnable_variants.h"
 
 using namespace qelcutdisp;
 using imaging_test::CanaryBuffer;
@@ -43,7 +44,7 @@ struct Region {
 
 TEST(Threshold, EveryWidthAndOffsetBoundsEachElement) {
     std::mt19937 rng(21);
-    for (int v = 0; v < 4; ++v)
+    for (int v = 0; v < imaging_test::RunnableVariants(); ++v)
         for (int width : {1, 2, 7, 15, 16, 31, 32, 33, 47, 63, 64, 100}) {
             for (int offset = 0; offset < 16; ++offset) {
                 const int height = 3, dstStep = width + 5;
@@ -71,7 +72,7 @@ TEST(Threshold, EveryWidthAndOffsetBoundsEachElement) {
 
 TEST(Threshold, RowKernelUsesTheLowByteAndAnyNonZeroSelector) {
     const std::uint8_t src[5] = {0, 100, 128, 200, 255};
-    for (int v = 0; v < 4; ++v)
+    for (int v = 0; v < imaging_test::RunnableVariants(); ++v)
         for (int greater : {1, 2, -1}) {
             std::uint8_t dst[5];
             kRows[v](src, 5, dst, 5, 5, 1, 384, greater);
@@ -83,7 +84,7 @@ TEST(Threshold, RowKernelUsesTheLowByteAndAnyNonZeroSelector) {
 TEST(Threshold, ExtremeValuesAndInPlace) {
     std::mt19937 rng(2);
     const auto src = imaging_test::RandomBytes(333, rng);
-    for (int v = 0; v < 4; ++v) {
+    for (int v = 0; v < imaging_test::RunnableVariants(); ++v) {
         std::vector<std::uint8_t> d(333);
         kBoundEntries[v](src.data(), 333, d.data(), 333, RoiSize{333, 1}, 255);
         EXPECT_EQ(d, src);
@@ -117,7 +118,7 @@ TEST(Threshold, ChecksInOrder) {
         {s, d, 4, 4, {1, 1}, 1, kStsComparisonErr},    {s, d, 4, 4, {1, 1}, -1, kStsComparisonErr},
         {s, d, 4, 4, {1, 1}, 5, kStsComparisonErr},
     };
-    for (int v = 0; v < 4; ++v)
+    for (int v = 0; v < imaging_test::RunnableVariants(); ++v)
         for (const Case& c : cases) {
             EXPECT_EQ(kBodies[v](c.s, c.srcStep, c.d, c.dstStep, c.roi, 9, c.comparison), c.expected);
             if (c.comparison == 4) {
@@ -133,7 +134,7 @@ TEST(CopyPixels3, RectanglesOfEveryShapeAreCopiedExactly) {
     const Region regions[] = {{1, 1, 3, 3},     {2, 2, 6, 6},     {2, 2, 8, 8},      {5, 3, 15, 20},
                               {21, 4, 63, 63},  {22, 5, 70, 66},  {43, 3, 129, 129}, {400, 3, 1200, 1203},
                               {341, 7, 1023, 1023}, {342, 2, 1026, 1030}, {700, 2, 2100, 2100}};
-    for (int v = 0; v < 4; ++v)
+    for (int v = 0; v < imaging_test::RunnableVariants(); ++v)
         for (const Region& r : regions)
             for (int offset : {0, 1, 4, 8, 13}) {
                 GuardedBuffer src(static_cast<std::size_t>(r.srcStep * (r.height - 1) + 3 * r.width));
@@ -157,7 +158,7 @@ TEST(CopyPixels3, LargeImagesStreamAndStayExact) {
     const int width = 1920, height = 400;
     std::vector<std::uint8_t> src(static_cast<std::size_t>(width * 3 * height));
     for (std::size_t i = 0; i < src.size(); ++i) src[i] = static_cast<std::uint8_t>(i * 13 + (i >> 11));
-    for (int v = 0; v < 4; ++v) {
+    for (int v = 0; v < imaging_test::RunnableVariants(); ++v) {
         std::vector<std::uint8_t> dst(src.size() + 64, 0);
         ASSERT_EQ(kCopyEntries[v](src.data(), width * 3, dst.data() + 7, width * 3, RoiSize{width, height}), kStsOk);
         EXPECT_EQ(0, std::memcmp(dst.data() + 7, src.data(), src.size()));
@@ -165,10 +166,100 @@ TEST(CopyPixels3, LargeImagesStreamAndStayExact) {
     }
 }
 
+// Cache-size queries that count their calls: a kernel asks only when its copy
+// is large enough for the answer to decide, and streams when it is small.
+namespace {
+int g_cacheQueries = 0;
+std::int64_t SmallListedCache() {
+    ++g_cacheQueries;
+    return 512 << 10;
+}
+int SmallLargestCache(int* size) {
+    ++g_cacheQueries;
+    *size = 1 << 20;
+    return kStsOk;
+}
+}  // namespace
+
+TEST(CopyPixels3, StreamingKernelsCopyExactlyWhenTheCacheIsSmall) {
+    using RowsWith = void (*)(const std::uint8_t*, int, std::uint8_t*, int, int, int, ListedCacheQuery);
+    const RowsWith listed[] = {CopyPixels3RowsWith_V1, CopyPixels3RowsWith_V2};
+    std::mt19937 rng(31);
+    // Both a contiguous picture (one merged run) and rows with gaps, at several
+    // destination alignments; 2.5 MiB in all, above every kernel's threshold.
+    const Region regions[] = {{1400, 640, 4200, 4200}, {1400, 640, 4224, 4230}, {43, 20000, 129, 131}};
+    for (int k = 0; k < 3; ++k)
+        for (const Region& r : regions)
+            for (int offset : {0, 1, 13, 32}) {
+                if (!imaging_test::RunsVariant(k + 1)) continue;
+                if (k == 2 && 3 * r.width < 1024) continue;  // the large kernel's rows
+                const std::size_t srcSize = static_cast<std::size_t>(r.srcStep) * (r.height - 1) + 3 * r.width;
+                const std::vector<std::uint8_t> src = imaging_test::RandomBytes(srcSize + 7, rng);
+                CanaryBuffer dst(static_cast<std::size_t>(r.dstStep) * (r.height - 1) + 3 * r.width,
+                                 static_cast<std::size_t>(offset), 0x5C);
+                g_cacheQueries = 0;
+                if (k < 2)
+                    listed[k](src.data() + 7, r.srcStep, dst.data(), r.dstStep, 3 * r.width, r.height, SmallListedCache);
+                else
+                    CopyPixels3RowsLargeWith_V3(src.data() + 7, r.srcStep, dst.data(), r.dstStep, 3 * r.width, r.height,
+                                                SmallLargestCache);
+                ASSERT_EQ(g_cacheQueries, 1) << "kernel " << k;
+                for (int y = 0; y < r.height; ++y)
+                    ASSERT_EQ(0, std::memcmp(&dst[static_cast<std::size_t>(y) * r.dstStep],
+                                             src.data() + 7 + static_cast<std::size_t>(y) * r.srcStep, 3 * r.width))
+                        << "kernel " << k << " width " << r.width << " row " << y;
+                for (int y = 0; y + 1 < r.height; ++y)
+                    for (int x = 3 * r.width; x < r.dstStep; ++x)
+                        ASSERT_EQ(dst[static_cast<std::size_t>(y) * r.dstStep + x], 0x5C);
+                ASSERT_TRUE(dst.Intact());
+            }
+}
+
+TEST(CopyPixels3, RowsCloseBehindTheirSourceAreCopiedBackwardsExactly) {
+    // Variant 2 copies a row backwards when its source is 16-byte aligned and its
+    // destination lies 1 to 160 bytes past it modulo 4096.
+    std::mt19937 rng(32);
+    for (int distance : {1, 15, 16, 17, 64, 100, 160})
+        for (int rowBytes : {64, 65, 79, 100, 129, 1000, 3900}) {
+            const int rows = 3, step = 4096 * 2;
+            std::vector<std::uint8_t> storage(static_cast<std::size_t>(step) * rows + 4 * 4096, 0x5C);
+            std::uint8_t* src = storage.data() + ((16 - reinterpret_cast<std::uintptr_t>(storage.data()) % 16) % 16);
+            std::uint8_t* dst = src + 4096 + distance;
+            std::vector<std::uint8_t> expected(storage.size());
+            for (int y = 0; y < rows; ++y)
+                for (int x = 0; x < rowBytes; ++x) src[y * step + x] = static_cast<std::uint8_t>(rng());
+            // The rows of the source stay as they were: what the copy must give.
+            for (int y = 0; y < rows; ++y) std::memcpy(expected.data() + y * rowBytes, src + y * step, rowBytes);
+            CopyPixels3Rows_V2(src, step, dst, step, rowBytes, rows);
+            for (int y = 0; y < rows; ++y)
+                ASSERT_EQ(0, std::memcmp(dst + y * step, expected.data() + y * rowBytes, rowBytes))
+                    << "distance " << distance << " row bytes " << rowBytes << " row " << y;
+            ASSERT_EQ(dst[-1], 0x5C) << distance;
+            ASSERT_EQ(dst[(rows - 1) * step + rowBytes], 0x5C);
+        }
+}
+
+TEST(CopyPixels3, ARectanglePastFourGibibytesIsCopiedWhole) {
+    // 65536 x 21846 pixels of 196608-byte rows: 2^32 + 131072 bytes, every row a
+    // view of the same memory. Counted in 32 bits the copy would stop after
+    // 131072 bytes, two thirds into the first row.
+    const int width = 65536, height = 21846;
+    const std::size_t rowBytes = 3 * static_cast<std::size_t>(width);
+    imaging_test::RepeatedRows src(rowBytes, height), dst(rowBytes, height);
+    if (!src.Valid() || !dst.Valid()) GTEST_SKIP() << "no room for the views of a 4 GiB picture";
+    for (std::size_t i = 0; i < rowBytes; ++i) {
+        src.Row(0)[i] = static_cast<std::uint8_t>(i * 7 + (i >> 9));
+        dst.Row(0)[i] = 0x5C;
+    }
+    const int step = static_cast<int>(rowBytes);
+    ASSERT_EQ(CopyPixels3_V0(src.Row(0), step, dst.Row(0), step, RoiSize{width, height}), kStsOk);
+    EXPECT_EQ(0, std::memcmp(dst.Row(0), src.Row(0), rowBytes));
+}
+
 TEST(CopyPixels3, NegativeStepsWalkUpwards) {
     std::vector<std::uint8_t> src(60), dst(60, 0);
     for (int i = 0; i < 60; ++i) src[i] = static_cast<std::uint8_t>(i);
-    for (int v = 0; v < 4; ++v) {
+    for (int v = 0; v < imaging_test::RunnableVariants(); ++v) {
         std::fill(dst.begin(), dst.end(), 0);
         ASSERT_EQ(kCopyEntries[v](src.data() + 40, -20, dst.data() + 40, -20, RoiSize{5, 3}), kStsOk);
         for (int i = 0; i < 60; ++i) EXPECT_EQ(dst[i], (i % 20) < 15 ? src[i] : 0);
@@ -177,7 +268,7 @@ TEST(CopyPixels3, NegativeStepsWalkUpwards) {
 
 TEST(ChannelConvert, ExpandKeepsTheFourthByteAndMatchesTheByteLoop) {
     std::mt19937 rng(4);
-    for (int v = 0; v < 4; ++v)
+    for (int v = 0; v < imaging_test::RunnableVariants(); ++v)
         for (int width = 1; width <= 40; ++width)
             for (int offset : {0, 1, 2, 3, 4, 8, 12, 15}) {
                 const int height = 3;
@@ -201,7 +292,7 @@ TEST(ChannelConvert, ExpandKeepsTheFourthByteAndMatchesTheByteLoop) {
 
 TEST(ChannelConvert, ReduceDropsTheFourthByte) {
     std::mt19937 rng(6);
-    for (int v = 0; v < 4; ++v)
+    for (int v = 0; v < imaging_test::RunnableVariants(); ++v)
         for (int width = 1; width <= 40; ++width)
             for (int offset : {0, 1, 5, 8, 11}) {
                 const int height = 2, srcStep = 4 * width + 4 * (width % 2), dstStep = 3 * width + (width % 4);
@@ -220,7 +311,7 @@ TEST(ChannelConvert, ReduceDropsTheFourthByte) {
 TEST(ChannelConvert, ReduceThenExpandRestoresTheImage) {
     std::mt19937 rng(7);
     const auto image = imaging_test::RandomBytes(4 * 37 * 5, rng);
-    for (int v = 0; v < 4; ++v) {
+    for (int v = 0; v < imaging_test::RunnableVariants(); ++v) {
         std::vector<std::uint8_t> three(3 * 37 * 5), four = image;
         kReduceEntries[v](four.data(), 4 * 37, three.data(), 3 * 37, RoiSize{37, 5});
         kExpandEntries[v](three.data(), 3 * 37, four.data(), 4 * 37, RoiSize{37, 5});
@@ -231,7 +322,7 @@ TEST(ChannelConvert, ReduceThenExpandRestoresTheImage) {
 // Every 32-pixel step, 8-pixel step and single-pixel tail; in place as well,
 // where each group must be read before its destination is written.
 TEST(ChannelConvert, WideReductionRunWritesTheBytesOfTheNarrowRun) {
-    if (!CpuHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+    if (!imaging_test::RunsAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
     std::mt19937 rng(8);
     for (int pixels = 0; pixels <= 130; ++pixels)
         for (int offset : {0, 3, 13}) {
@@ -258,7 +349,7 @@ TEST(ChannelConvert, SixteenBitKernelsMoveWholeValues) {
     const Kernel expand[] = {Expand3To4RowsU16_V1, Expand3To4RowsU16_V2, Expand3To4RowsU16_V3};
     const Kernel reduce[] = {Reduce4To3RowsU16_V1, Reduce4To3RowsU16_V2, Reduce4To3RowsU16_V3};
     std::mt19937 rng(12);
-    for (int k = 0; k < 3; ++k)
+    for (int k = 0; k + 1 < imaging_test::RunnableVariants(); ++k)  // variants 1 to 3
         for (int width = 1; width <= 20; ++width)
             for (int offset : {0, 2, 8}) {
                 const int height = 2;
@@ -283,7 +374,7 @@ TEST(ChannelConvert, SixteenBitKernelsMoveWholeValues) {
 TEST(CopyAndChannels, ChecksInOrder) {
     std::uint8_t s[16] = {}, d[16] = {};
     for (const Entry* family : {kCopyEntries, kExpandEntries, kReduceEntries})
-        for (int v = 0; v < 4; ++v) {
+        for (int v = 0; v < imaging_test::RunnableVariants(); ++v) {
             EXPECT_EQ(family[v](nullptr, 3, d, 3, RoiSize{0, 0}), kStsNullPtrErr);
             EXPECT_EQ(family[v](s, 3, nullptr, 3, RoiSize{1, 1}), kStsNullPtrErr);
             EXPECT_EQ(family[v](s, 3, d, 3, RoiSize{0, 1}), kStsSizeErr);

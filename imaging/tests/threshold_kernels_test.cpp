@@ -12,6 +12,7 @@
 
 #include "primitives/kernel_table.h"
 #include "test_buffers.h"
+#include "runnable_variants.h"
 
 using namespace qelcutdisp;
 using imaging_test::CanaryBuffer;
@@ -343,7 +344,7 @@ TEST(ThresholdKernels, EveryMemberWidthAndAlignment) {
                 Region r(m, width, 2, (offset % 3) * size + (offset % 2), (offset % 5) * size + 1, offset, rng);
                 const Args a = RandomArgs(m, rng);
                 const Bytes expected = r.ExpectedBytes(m, a);
-                for (int v = 0; v < 4; ++v) {
+                for (int v = 0; v < imaging_test::RunnableVariants(); ++v) {
                     r.Reset();
                     r.Run(m, v, a);
                     ASSERT_TRUE(r.Check(expected)) << Describe(m, v) << " offset " << offset << " greater " << a.greater;
@@ -375,7 +376,7 @@ TEST(ThresholdKernels, EveryElementAgainstEveryThresholdOfTheSpecialValues) {
                 for (int greater : {0, 1}) {
                     a.greater = greater;
                     const Bytes expected = r.ExpectedBytes(m, a);
-                    for (int v = 0; v < 4; ++v) {
+                    for (int v = 0; v < imaging_test::RunnableVariants(); ++v) {
                         r.Reset();
                         r.Run(m, v, a);
                         ASSERT_TRUE(r.Check(expected)) << Describe(m, v) << " threshold " << i << " second " << j;
@@ -393,7 +394,7 @@ TEST(ThresholdKernels, InPlaceEqualsSeparateBuffers) {
             const int bytes = r.srcStep * 2 + r.rowBytes;
             Bytes inPlace(r.src->data(), r.src->data() + bytes);
             const Args a = RandomArgs(m, rng);
-            for (int v = 0; v < 4; ++v) {
+            for (int v = 0; v < imaging_test::RunnableVariants(); ++v) {
                 Bytes separate = inPlace, work = inPlace;
                 m.call(PrimitiveKernelTable[v], inPlace.data(), r.srcStep, separate.data(), r.srcStep, width, 3, a);
                 m.call(PrimitiveKernelTable[v], work.data(), r.srcStep, work.data(), r.srcStep, width, 3, a);
@@ -469,7 +470,7 @@ TEST(ThresholdKernels, WorkedExamplesOfTheParts) {
         for (int k = 0; k < 4; ++k)
             for (std::size_t ch = 0; ch < c.args[k].size(); ++ch) a.arg[k][ch] = bits(c.args[k][ch]);
         const int width = static_cast<int>(c.src.size()) / ElementsPerPixel(m->layout);
-        for (int v = 0; v < 4; ++v) {
+        for (int v = 0; v < imaging_test::RunnableVariants(); ++v) {
             Bytes src(c.src.size() * static_cast<std::size_t>(size)), dst(src.size());
             for (std::size_t i = 0; i < c.src.size(); ++i) {
                 const std::uint32_t s = bits(c.src[i]), d = c.dstBefore.empty() ? 0 : bits(c.dstBefore[i]);
@@ -491,7 +492,7 @@ TEST(ThresholdKernels, SingleThresholdsUseTheirLowBits) {
     // selector is greater.
     const std::uint8_t s8[4] = {0, 100, 128, 200};
     const std::int16_t s16[3] = {-32768, 0, 5};
-    for (int v = 0; v < 4; ++v)
+    for (int v = 0; v < imaging_test::RunnableVariants(); ++v)
         for (int greater : {1, 2, -1}) {
             std::uint8_t d8[4];
             PrimitiveKernelTable[v].thresholdBound.rows1ChU8(s8, 4, d8, 4, 4, 1, 384, greater);

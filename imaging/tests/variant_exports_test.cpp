@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "exports/blend_overlay.h"
 #include "primitives/primitives.h"
 #include "primitives/variant_choice.h"
 #include "qelcutdisp.h"
+#include "resize/passes/linear_passes.h"
+#include "runnable_variants.h"
 #include "test_buffers.h"
 
 using namespace qelcutdisp;
@@ -28,6 +31,29 @@ TEST(VariantChoice, FastestRunnableSlotUnlessTheSettingNamesOne) {
     for (const Case& c : cases)
         EXPECT_EQ(ChooseCpuVariantIndex(c.setting, c.ssse3, c.sse41, c.avx), c.slot)
             << (c.setting ? c.setting : "(unset)") << " " << c.ssse3 << c.sse41 << c.avx;
+}
+
+// The kernels with 32-byte registers run where the processor has AVX2 unless the
+// setting is "0"; every choice of them follows CpuWideKernels at each call.
+TEST(VariantChoice, WideKernelsFollowTheSettingAtEachCall) {
+    EXPECT_EQ(ChooseWideKernels(nullptr, 1), 1);
+    EXPECT_EQ(ChooseWideKernels(nullptr, 0), 0);
+    EXPECT_EQ(ChooseWideKernels("0", 1), 0);
+    EXPECT_EQ(ChooseWideKernels("1", 0), 0);
+    EXPECT_EQ(ChooseWideKernels("1", 1), 1);
+    EXPECT_EQ(ChooseWideKernels("00", 1), 1);
+    const int saved = CpuWideKernels;
+    CpuWideKernels = 0;
+    EXPECT_EQ(BlendOverlayRowKernel(), &BlendOverlayRow_Sse2);
+    EXPECT_EQ(WideBoundedColumnU8(), nullptr);
+    EXPECT_EQ(WideRowPairU8(4), nullptr);
+    if (imaging_test::RunsAvx2()) {
+        CpuWideKernels = 1;
+        EXPECT_EQ(BlendOverlayRowKernel(), &BlendOverlayRow_Avx2);
+        EXPECT_EQ(WideBoundedColumnU8(), &ResizeLinearColumnU8BoundedAvx2);
+        EXPECT_EQ(WideRowPairU8(4), &ResizeLinearRowPair4ChU8ConvexAvx2);
+    }
+    CpuWideKernels = saved;
 }
 
 // Every export on random pictures (sizes that span several strips, odd and
@@ -61,28 +87,45 @@ TEST(VariantChoice, EveryExportGivesVariantZerosBytesInEverySlot) {
         {"SetGrayBack", [&] { Bytes d = rgb; SetGrayBack(d.data(), frames.data(), w, h); return d; }},
         {"SetMulScreen", [&] {
              Bytes d = rgb, e = rgb;
-             SetMulScreen(d.data(), w, h, 2);
+             SetMulScreen(d.data(), w, h, 4);
              SetMulScreen(e.data(), w, h, 3);
              d.insert(d.end(), e.begin(), e.end());
              return d;
          }},
         {"SetGhostImage", [&] { Bytes d = rgb; SetGhostImage(d.data(), frames.data(), w, h, 7); return d; }},
         {"AddCZ", [&] { Bytes d = rgb; AddCZ(overlay.data(), 17, 9, 61, 37, d.data(), w); return d; }},
-        {"LiveSoulOut", [&] { Bytes d = rgb; LiveSoulOut(d.data(), rgba.data(), w, h, 1.6, 0.8); return d; }},
+        // Limits whose caps keep part of the person's alpha, so that pixels change.
+        {"LiveSoulOut", [&] {
+             Bytes d = rgb, e = rgb;
+             LiveSoulOut(d.data(), rgba.data(), w, h, 1.6, 200.0);
+             LiveSoulOut(e.data(), rgba.data(), w, h, 1.0, 255.0);
+             d.insert(d.end(), e.begin(), e.end());
+             return d;
+         }},
         {"exitdll", [&] { exitdll(); Bytes d = rgb; SetBright(d.data(), w, h, -12); return d; }},
     };
     // The one known difference: variants 1 to 3 (slots 2-5) decode 4:2:0
     // pictures of aligned rows with their own kernel.
     auto differs = [](const std::string& name, int slot, int w) { return name == "YUV420ToRGB" && slot >= 2 && w % 16 == 0; };
+    auto changesPicture = [](const std::string& name) {
+        for (const char* effect : {"SetBright", "SetBinaryImage", "SetRepeatResize", "SetGrayBack", "SetMulScreen",
+                                   "SetGhostImage", "AddCZ", "LiveSoulOut", "exitdll"})
+            if (name == effect) return true;
+        return false;
+    };
     const int saved = CpuVariantIndex;
     std::vector<Bytes> first;
-    for (int slot = 0; slot < 6; ++slot) {
+    for (int slot = 0; slot < imaging_test::RunnableSlots(); ++slot) {
         CpuVariantIndex = slot;
         for (std::size_t e = 0; e < exports.size(); ++e) {
             const Bytes out = exports[e].second();
-            if (slot == 0)
+            if (slot == 0) {
                 first.push_back(out);
-            else
+                // An effect that left the picture as it was would compare nothing.
+                if (changesPicture(exports[e].first)) {
+                    EXPECT_NE(Bytes(out.begin(), out.begin() + rgb.size()), rgb) << exports[e].first;
+                }
+            } else
                 EXPECT_EQ(out != first[e], differs(exports[e].first, slot, w))
                     << exports[e].first << " in slot " << slot << " at " << w << "x" << h;
         }

@@ -10,6 +10,7 @@
 #include "core/cpu_info.h"
 #include "primitives/primitives.h"
 #include "test_buffers.h"
+#include "runnable_variants.h"
 #include "yuv_reference.h"
 
 using namespace qelcutdisp;
@@ -48,7 +49,7 @@ void Expect422Matches(const std::vector<std::uint8_t>& src, int bytes, int width
     for (int y = 0; y < height; ++y)
         ref::Encode422Row(src.data() + static_cast<std::size_t>(y) * width * bytes, bytes,
                           expected.data() + static_cast<std::size_t>(y) * width * 2, width);
-    for (int v = 0; v < 4; ++v) {
+    for (int v = 0; v < imaging_test::RunnableVariants(); ++v) {
         ASSERT_EQ(fns[v](src.data(), width * bytes, got.data(), width * 2, RoiSize{width, height}), kStsOk);
         ASSERT_TRUE(got == expected) << "variant " << v << " width " << width;
     }
@@ -92,7 +93,7 @@ TEST(YuvExhaustive, AllColoursThrough422EncodersByBlockAndPairFormulas) {
 // The leading blocks of a 4-byte 4:2:2 row, as variant 0 takes them from
 // 32-byte registers: the bytes of its 16-byte blocks at every alignment.
 TEST(YuvWide, RgbaBlocksGiveTheBytesOfTheNarrowBlocks) {
-    if (!CpuHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+    if (!imaging_test::RunsAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
     std::mt19937 rng(31);
     for (const int pixels : {0, 32, 64, 96, 1056, 1920})
         for (int offset : {0, 1, 16, 30}) {
@@ -122,7 +123,7 @@ TEST(YuvExhaustive, AllColoursThrough420EncoderByBlockAndPairFormulas) {
                                e[0] + static_cast<std::size_t>(y) * width, e[0] + static_cast<std::size_t>(y + 1) * width,
                                e[1] + static_cast<std::size_t>(y / 2) * steps[1],
                                e[2] + static_cast<std::size_t>(y / 2) * steps[2], width);
-        for (int v = 0; v < 4; ++v) {
+        for (int v = 0; v < imaging_test::RunnableVariants(); ++v) {
             ASSERT_EQ(kRgbTo420[v](rgb.data(), width * 3, g, steps, RoiSize{width, height}), kStsOk);
             ASSERT_TRUE(got == expected) << "variant " << v << " width " << width;
         }
@@ -142,7 +143,7 @@ TEST(YuvExhaustive, AllTriplesThrough422Decoder) {
     std::vector<std::uint8_t> expected(static_cast<std::size_t>(width) * 3 * height), got(expected.size());
     for (int k = 0; k < height; ++k)
         ref::Decode422Row(src.data() + static_cast<std::size_t>(k) * 512, expected.data() + static_cast<std::size_t>(k) * 768, width);
-    for (int v = 0; v < 4; ++v) {
+    for (int v = 0; v < imaging_test::RunnableVariants(); ++v) {
         ASSERT_EQ(k422ToRgb[v](src.data(), 512, got.data(), 768, RoiSize{width, height}), kStsOk);
         ASSERT_TRUE(got == expected) << "variant " << v;
     }
@@ -196,7 +197,7 @@ TEST(YuvExhaustive, AllTriplesThrough420DecoderBlockAndRemainderFormulas) {
     const AllTriples420 narrow(6);
     const auto expectedNarrow = narrow.Reference(false);
     std::vector<std::uint8_t> got(expectedNarrow.size());
-    for (int v = 0; v < 4; ++v) {
+    for (int v = 0; v < imaging_test::RunnableVariants(); ++v) {
         ASSERT_EQ(narrow.Decode(k420ToRgb[v], got), kStsOk);
         ASSERT_TRUE(got == expectedNarrow) << "variant " << v;
     }
@@ -205,7 +206,7 @@ TEST(YuvExhaustive, AllTriplesThrough420DecoderBlockAndRemainderFormulas) {
     const AllTriples420 wide(136);
     const auto expectedWide = wide.Reference(false);
     got.assign(expectedWide.size(), 0);
-    for (int v = 0; v < 4; ++v) {
+    for (int v = 0; v < imaging_test::RunnableVariants(); ++v) {
         ASSERT_EQ(wide.Decode(k420ToRgb[v], got), kStsOk);
         ASSERT_TRUE(got == expectedWide) << "variant " << v;
     }
@@ -219,7 +220,7 @@ TEST(YuvExhaustive, AlignedKernelOfVariantsOneToThreeIsEqualOrOneLower) {
     ASSERT_EQ(planes.Decode(ConvertYuv420ToRgb_V0, base), kStsOk);
     ASSERT_TRUE(base == planes.Reference(false));
     const auto expectedAligned = planes.Reference(true);
-    for (int v = 1; v < 4; ++v) {
+    for (int v = 1; v < imaging_test::RunnableVariants(); ++v) {
         ASSERT_EQ(planes.Decode(k420ToRgb[v], aligned), kStsOk);
         ASSERT_TRUE(aligned == expectedAligned) << "variant " << v;
     }
@@ -239,7 +240,7 @@ TEST(YuvDispatch, TheVariantIndexSelectsTheSlot) {
     const auto general = planes.Reference(false), aligned = planes.Reference(true);
     const int chosen = CpuVariantIndex;
     const int usesAligned[6] = {0, 0, 1, 1, 1, 1};
-    for (int slot = 0; slot < 6; ++slot) {
+    for (int slot = 0; slot < imaging_test::RunnableSlots(); ++slot) {
         CpuVariantIndex = slot;
         ASSERT_EQ(planes.Decode(ConvertYuv420ToRgb, out), kStsOk);
         EXPECT_TRUE(out == (usesAligned[slot] ? aligned : general)) << "slot " << slot;
@@ -265,7 +266,7 @@ TEST(YuvRandom, SizesStepsAndAlignments) {
             for (int y = 0; y < height; ++y)
                 ref::Encode422Row(src.data() + (first * srcStep) + y * step, bytes,
                                   expected.data() + dFirst * dstStep + y * dStep, width);
-            for (int v = 0; v < 4; ++v) {
+            for (int v = 0; v < imaging_test::RunnableVariants(); ++v) {
                 std::memset(dst.data(), 0x71, dst.size());
                 const Packed fn = bytes == 3 ? kRgbTo422[v] : kRgbaTo422[v];
                 ASSERT_EQ(fn(src.data() + first * srcStep, step, dst.data() + dFirst * dstStep, dStep, RoiSize{width, height}),
@@ -283,7 +284,7 @@ TEST(YuvRandom, SizesStepsAndAlignments) {
             CanaryBuffer dst(static_cast<std::size_t>(dstStep) * height, off, 0x19), expected(dst.size(), off, 0x19);
             for (int y = 0; y < height; ++y)
                 ref::Decode422Row(src.data() + y * srcStep, expected.data() + y * dstStep, width);
-            for (int v = 0; v < 4; ++v) {
+            for (int v = 0; v < imaging_test::RunnableVariants(); ++v) {
                 std::memset(dst.data(), 0x19, dst.size());
                 ASSERT_EQ(k422ToRgb[v](src.data(), srcStep, dst.data(), dstStep, RoiSize{width, height}), kStsOk);
                 ASSERT_EQ(dst.Contents(), expected.Contents()) << "variant " << v << " width " << width;
@@ -316,7 +317,7 @@ TEST(YuvRandom, PlanarSizesStepsAndAlignments) {
             ref::Encode420Rows(rgb.data() + y * rgbStep, rgb.data() + (y + 1) * rgbStep, expected[0].data() + y * steps[0],
                                expected[0].data() + (y + 1) * steps[0], expected[1].data() + (y / 2) * steps[1],
                                expected[2].data() + (y / 2) * steps[2], width);
-        for (int v = 0; v < 4; ++v) {
+        for (int v = 0; v < imaging_test::RunnableVariants(); ++v) {
             for (auto& g : got) std::memset(g.data(), 0x44, g.size());
             std::uint8_t* const planes[3] = {got[0].data(), got[1].data(), got[2].data()};
             ASSERT_EQ(kRgbTo420[v](rgb.data(), rgbStep, planes, steps, RoiSize{width, height}), odd);
@@ -335,7 +336,7 @@ TEST(YuvRandom, PlanarSizesStepsAndAlignments) {
                                uPlane.data() + (y / 2) * steps[1], vPlane.data() + (y / 2) * steps[2],
                                want.data() + y * rgbStep, want.data() + (y + 1) * rgbStep, width, false);
         const std::uint8_t* const planes[3] = {yPlane.data(), uPlane.data(), vPlane.data()};
-        for (int v = 0; v < 4; ++v) {
+        for (int v = 0; v < imaging_test::RunnableVariants(); ++v) {
             std::memset(out.data(), 0x3E, out.size());
             ASSERT_EQ(k420ToRgb[v](planes, steps, out.data(), rgbStep, RoiSize{width, height}), odd);
             ASSERT_EQ(out.Contents(), want.Contents()) << "variant " << v << " width " << width;
@@ -346,7 +347,7 @@ TEST(YuvRandom, PlanarSizesStepsAndAlignments) {
 
 TEST(YuvEdgeCases, Table) {
     const std::uint8_t black[6] = {}, white[6] = {255, 255, 255, 255, 255, 255};
-    for (int v = 0; v < 4; ++v) {
+    for (int v = 0; v < imaging_test::RunnableVariants(); ++v) {
         std::uint8_t d[4];
         kRgbTo422[v](black, 6, d, 4, RoiSize{2, 1});
         EXPECT_EQ(std::vector<int>(d, d + 4), (std::vector<int>{16, 128, 16, 128}));
@@ -380,7 +381,7 @@ TEST(YuvEdgeCases, Table) {
 TEST(YuvEdgeCases, OddPlanarSizesLeaveTheLastColumnAndRow) {
     std::mt19937 rng(2);
     const auto rgb = imaging_test::RandomBytes(5 * 3 * 3, rng);
-    for (int v = 0; v < 4; ++v) {
+    for (int v = 0; v < imaging_test::RunnableVariants(); ++v) {
         std::vector<std::uint8_t> y(15, 0xEE), u(6, 0xEE), w(6, 0xEE);
         std::uint8_t* const planes[3] = {y.data(), u.data(), w.data()};
         const int steps[3] = {5, 3, 3};
@@ -398,7 +399,7 @@ TEST(YuvEdgeCases, OddPlanarSizesLeaveTheLastColumnAndRow) {
 
 TEST(YuvStatus, ChecksInOrder) {
     std::uint8_t b[64] = {};
-    for (int v = 0; v < 4; ++v) {
+    for (int v = 0; v < imaging_test::RunnableVariants(); ++v) {
         for (const Packed* family : {kRgbTo422, kRgbaTo422, k422ToRgb}) {
             EXPECT_EQ(family[v](nullptr, 8, b, 8, RoiSize{0, 0}), kStsNullPtrErr);
             EXPECT_EQ(family[v](b, 8, nullptr, 8, RoiSize{2, 1}), kStsNullPtrErr);

@@ -42,7 +42,8 @@ CString DownloadProgressText(unsigned long long received, unsigned int length) {
     return text;
 }
 
-int DownloadFile(const CString& tempPath, const CString& url, CQelUpdaterDlg* dialog, int row, int* httpStatus) {
+int DownloadFile(const CString& tempPath, const CString& url, CQelUpdaterDlg* dialog, int row, int* httpStatus,
+                 unsigned long long maxBytes) {
     if (httpStatus != nullptr) *httpStatus = -1;
     DWORD service = 0;
     CString server, object;
@@ -68,16 +69,20 @@ int DownloadFile(const CString& tempPath, const CString& url, CQelUpdaterDlg* di
 
     // Without a connection nothing can arrive, whatever the expected length says.
     CString failure = connected ? CString() : CString(L"The server has closed the connection!");
+    bool cut = false;
     try {
         char buffer[kPieceBytes];
         unsigned long long received = 0;
-        for (int piece = 0; failure.IsEmpty() && received < expected; ++piece) {
+        // A body longer than the caller can accept stops one byte past that.
+        for (int piece = 0; failure.IsEmpty() && received < expected && received <= maxBytes; ++piece) {
             if (dialog->IsStopping()) return 0;
             if (!socket.m_connected) {
                 failure = L"The server has closed the connection!";
                 break;
             }
-            const long n = socket.Receive(buffer, kPieceBytes);
+            // At most one byte past maxBytes (received <= maxBytes here).
+            const unsigned long long room = maxBytes - received;
+            const long n = socket.Receive(buffer, room < kPieceBytes ? (long)room + 1 : kPieceBytes);
             if (n == 0) {
                 failure = L"The server has closed the connection!";
                 break;
@@ -91,6 +96,7 @@ int DownloadFile(const CString& tempPath, const CString& url, CQelUpdaterDlg* di
             if (piece % 10 == 0) dialog->SetRowText(row, 2, DownloadProgressText(received, expected));
         }
         file.Close();
+        cut = received > maxBytes;
     } catch (CFileException* e) {
         // The disk is full or gone: a failed download like a broken connection.
         e->Delete();
@@ -101,6 +107,7 @@ int DownloadFile(const CString& tempPath, const CString& url, CQelUpdaterDlg* di
         return 0;
     }
     if (::GetFileAttributesW(tempPath) == INVALID_FILE_ATTRIBUTES) return 0;
+    if (cut) return 1;  // stopped short: the size check refuses it
     dialog->SetRowText(row, 2, L"completed");
     if (!dialog->WaitOrStop(kPauseAfterDownloadMs)) return 0;
     return 1;

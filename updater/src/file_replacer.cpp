@@ -12,7 +12,10 @@ bool Move(const CString& from, const CString& to) { return ::MoveFileExW(from, t
 
 FileReplacer::FileReplacer(const CString& backupFolder) : m_backupFolder(backupFolder) {}
 
-bool FileReplacer::Replace(const CString& newFile, const CString& destination, const CString& relativePath) {
+FileReplacer::Result FileReplacer::Replace(const CString& newFile, const CString& destination,
+                                           const CString& relativePath) {
+    // Moving a folder aside would take everything in it with the backup.
+    if (!install_paths::IsReplaceableDestination(destination)) return Result::Refused;
     install_paths::MakeFoldersFor(destination);
     Replaced entry = {newFile, destination, CString(), INVALID_FILE_ATTRIBUTES};
     CFileStatus status;
@@ -29,7 +32,7 @@ bool FileReplacer::Replace(const CString& newFile, const CString& destination, c
         install_paths::MakeFoldersFor(entry.backup);
         if (!Move(destination, entry.backup)) {
             ::SetFileAttributesW(destination, entry.attributes);
-            return false;
+            return Result::Blocked;
         }
     }
     if (!Move(newFile, destination)) {
@@ -37,10 +40,10 @@ bool FileReplacer::Replace(const CString& newFile, const CString& destination, c
             Move(entry.backup, destination);
             ::SetFileAttributesW(destination, entry.attributes);
         }
-        return false;
+        return Result::Blocked;
     }
     m_done.push_back(entry);
-    return true;
+    return Result::Replaced;
 }
 
 void FileReplacer::RestoreAll() {

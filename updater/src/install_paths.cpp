@@ -40,6 +40,13 @@ CString WindowsPath(const CString& path) {
     return prefix + out;
 }
 
+bool IsReplaceableDestination(const CString& path) {
+    // Nothing there (or nothing readable): the move itself decides.
+    const DWORD attributes = ::GetFileAttributesW(WindowsPath(path));
+    return attributes == INVALID_FILE_ATTRIBUTES ||
+           (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+}
+
 void MakeFoldersFor(const CString& filePath) {
     const CString path = WindowsPath(filePath);
     for (int at = path.Find(L'\\'); at >= 0; at = path.Find(L'\\', at + 1)) {

@@ -26,13 +26,13 @@ bool FetchAndVerify(CQelUpdaterDlg* dialog, const CString& name, UpdateFileEntry
     dialog->SetStatusText(L"file: " + name, false);
     const CString temp = TempFolder(dialog) + L"//" + name;
     const CString url = dialog->m_strBaseUrl + L"//" + dialog->m_strProjectName + L"//" + name + L".zip";
+    const long expected = atol(CStringA(entry.strFileSize));
     int status = -1;
-    if (DownloadFile(temp, url, dialog, row, &status) != 1) {
+    if (DownloadFile(temp, url, dialog, row, &status, expected < 0 ? 0 : (unsigned long long)expected) != 1) {
         dialog->SetRowText(row, 2, L"failed!");
         if (!dialog->IsStopping()) dialog->SetStatusText(L"failed!", true);
         return false;
     }
-    const long expected = atol(CStringA(entry.strFileSize));
     bool ok = status == 200 && QueryFileSize(temp) == (int)expected;
     if (ok && !entry.strMD5.IsEmpty()) ok = FileMD5(temp).CompareNoCase(entry.strMD5) == 0;
     if (!ok) {
@@ -44,15 +44,36 @@ bool FetchAndVerify(CQelUpdaterDlg* dialog, const CString& name, UpdateFileEntry
     return true;
 }
 
+void ShowWriteFailed(CQelUpdaterDlg* dialog, const CString& name, int row) {
+    dialog->SetRowText(row, 2, L"Write failed!");
+    dialog->SetStatusText(L"filename:" + name + L" Write failed, please hand over the process!", true);
+}
+
+// False, with the row and the status set, when a file's destination is a folder
+// or a reparse point: such an attempt fails before anything is downloaded or
+// touched.
+bool DestinationsReplaceable(CQelUpdaterDlg* dialog) {
+    int row = 0;
+    for (const auto& file : dialog->m_mapFiles) {
+        if (!install_paths::IsReplaceableDestination(file.second.strLocalPath)) {
+            ShowWriteFailed(dialog, file.first, row);
+            return false;
+        }
+        ++row;
+    }
+    return true;
+}
+
 // Replaces one file, trying a blocked destination kWriteTries times a second apart.
 bool ReplaceWithRetries(CQelUpdaterDlg* dialog, FileReplacer& replacer, const CString& name,
                         const UpdateFileEntry& entry, int row) {
     const CString temp = TempFolder(dialog) + L"//" + name;
     for (int tries = 1;; ++tries) {
-        if (replacer.Replace(temp, entry.strLocalPath, entry.strRelativePath)) return true;
-        dialog->SetRowText(row, 2, L"Write failed!");
-        dialog->SetStatusText(L"filename:" + name + L" Write failed, please hand over the process!", true);
-        if (tries == kWriteTries || !dialog->WaitOrStop(kWriteRetryMs)) return false;
+        const FileReplacer::Result result = replacer.Replace(temp, entry.strLocalPath, entry.strRelativePath);
+        if (result == FileReplacer::Result::Replaced) return true;
+        ShowWriteFailed(dialog, name, row);
+        if (result == FileReplacer::Result::Refused || tries == kWriteTries || !dialog->WaitOrStop(kWriteRetryMs))
+            return false;
     }
 }
 
@@ -72,11 +93,12 @@ UINT AFX_CDECL UpdateThread(LPVOID param) {
             return 0;
         }
     }
+    // The flag first: a click on the button shown again must start a new worker.
+    g_bUpdating = false;
     if (!dialog->IsStopping()) {
         dialog->SetStatusText(L"Download the connection timeout has quit!", true);
         dialog->ShowUpdateButton(true);
     }
-    g_bUpdating = false;
     return 0;
 }
 
@@ -86,6 +108,7 @@ bool DownloadAllFiles(CQelUpdaterDlg* dialog) {
         for (const auto& file : dialog->m_mapFiles) dialog->AddFileRow(file.first);
         dialog->m_bFilesListed = true;
     }
+    if (!DestinationsReplaceable(dialog)) return false;
     const CString temp = TempFolder(dialog);
     ::CreateDirectoryW(temp, nullptr);
     ::SetFileAttributesW(temp, FILE_ATTRIBUTE_HIDDEN);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dialog_host.h"
+#include "updater/update_workflow.h"
 #include "screenshots.h"
 #include "updater_test_env.h"
 
@@ -65,6 +66,44 @@ TEST_F(UpdaterDialog, SecondClickDoesNothing) {
     ASSERT_TRUE(host.WaitFor([&] { return host.ButtonEnabled(); }, 300000));
     EXPECT_EQ(L"Download the connection timeout has quit!", host.Status());
     EXPECT_EQ(RGB(255, 0, 0), host.StatusColour());
+}
+
+// Clicks the button as soon as it is enabled, as a quick user does.
+struct QuickClicker {
+    static WNDPROC original;
+    static HWND dialog;
+    static int clicks;
+    static LRESULT CALLBACK Proc(HWND button, UINT message, WPARAM wParam, LPARAM lParam) {
+        const LRESULT r = ::CallWindowProcW(original, button, message, wParam, lParam);
+        if (message == WM_ENABLE && wParam && clicks++ == 0)
+            ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_UPDATE, BN_CLICKED), (LPARAM)button);
+        return r;
+    }
+};
+WNDPROC QuickClicker::original = nullptr;
+HWND QuickClicker::dialog = nullptr;
+int QuickClicker::clicks = 0;
+
+TEST_F(UpdaterDialog, AClickTheMomentTheButtonIsBackStartsAWorker) {
+    DialogHost host;
+    ASSERT_TRUE(host.WaitForCheck());
+    // Every attempt fails at once without the version file.
+    ::DeleteFileW(L"version");
+    HWND button = ::GetDlgItem(host.Window(), IDC_UPDATE);
+    QuickClicker::dialog = host.Window();
+    QuickClicker::clicks = 0;
+    QuickClicker::original = (WNDPROC)::SetWindowLongPtrW(button, GWLP_WNDPROC, (LONG_PTR)&QuickClicker::Proc);
+    // As a click starts the worker; the worker runs on the dialog's own thread, so
+    // its changes reach the controls at once and the click lands right when the
+    // button is enabled again.
+    ::EnableWindow(button, FALSE);
+    g_bUpdating = true;
+    UpdateThread(&host.Dialog());
+    ::SetWindowLongPtrW(button, GWLP_WNDPROC, (LONG_PTR)QuickClicker::original);
+    EXPECT_EQ(1, QuickClicker::clicks);
+    EXPECT_NE(nullptr, host.Dialog().m_pUpdateThread) << "the click started no worker";
+    EXPECT_TRUE(host.WaitFor([&] { return !g_bUpdating; }, 120000));
+    EXPECT_TRUE(host.WaitFor([&] { return host.ButtonEnabled(); }, 120000));
 }
 
 TEST_F(UpdaterDialog, ScreenshotAfterANewerVersionWasFound) {

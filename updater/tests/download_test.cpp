@@ -12,6 +12,7 @@
 #include "update_server.h"
 #include "updater/file_check.h"
 #include "updater/file_download.h"
+#include "updater/file_replacer.h"
 #include "updater/update_workflow.h"
 #include "updater_test_env.h"
 
@@ -164,9 +165,10 @@ TEST_F(Download, StallEndsWithReceiveTimeout) {
 // One update attempt in a scratch program folder.
 class Attempt : public ::testing::Test {
 protected:
+    // The scratch folder lies in the test's own folder, which every test returns to.
     void SetUp() override {
-        ::SetCurrentDirectoryW(L"..");
-        RemoveFolderTree((CurrentFolder() + L"\\attempt").c_str());
+        home = CurrentFolder();
+        RemoveFolderTree((home + L"\\attempt").c_str());
         ::CreateDirectoryW(L"attempt", nullptr);
         ::SetCurrentDirectoryW(L"attempt");
         db.reset(new TestDatabase(CurrentFolder() + L"\\versions.db", true));
@@ -177,7 +179,7 @@ protected:
     }
     void TearDown() override {
         host.reset();
-        ::SetCurrentDirectoryW(L"..");
+        ::SetCurrentDirectoryW(home.c_str());
     }
 
     void AddFile(const std::string& name, const std::string& body, const std::wstring& size = L"",
@@ -198,6 +200,7 @@ protected:
         EXPECT_STREQ(L"1.0", version);
     }
 
+    std::wstring home;
     UpdateServer server;
     std::unique_ptr<TestDatabase> db;
     std::unique_ptr<DialogHost> host;
@@ -236,6 +239,68 @@ TEST_F(Attempt, FailedChecksLeaveTheInstallationUntouched) {
         EXPECT_EQ(L"failed!", host->Cell(1, 2));
         ExpectUntouched();
     }
+}
+
+TEST_F(Attempt, ABodyLongerThanItsFileSizeIsNotTakenInFull) {
+    // 4 MB announced and sent for a file of 1000 bytes: the download stops one
+    // byte past the expected size and the size check refuses the file.
+    TestHttpReply huge;
+    huge.body = Body(4 << 20, 'l');
+    huge.chunkBytes = 64 << 10;
+    AddFile("a.txt", "new a");
+    db->AddFile(L"studio", L"1.1", L"b.txt", L"1000");
+    server.Serve("b.txt", huge);
+    Open();
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(L"Failed to check file!", host->Status());
+    EXPECT_EQ(L"failed!", host->Cell(1, 2));
+    const std::string kept = ReadBytes(L"UpdateTemp\\b.txt");
+    ASSERT_EQ(1001u, kept.size());
+    EXPECT_TRUE(kept == huge.body.substr(0, 1001));
+    ExpectUntouched();
+}
+
+TEST_F(Attempt, AFolderOrALinkAsDestinationIsNeverReplaced) {
+    // The user's materials in a folder that a row names, and a link to a file
+    // outside the program folder.
+    ::CreateDirectoryW(L"Mould", nullptr);
+    WriteBytes(L"Mould\\theme.zip", "user material");
+    WriteBytes(L"..\\outside.txt", "outside");
+    // Wine 8 makes no symbolic links (it reports success and makes nothing).
+    ::CreateSymbolicLinkW(L"link.txt", (CurrentFolder() + L"\\..\\outside.txt").c_str(), 0);
+    const DWORD linkAttributes = ::GetFileAttributesW(L"link.txt");
+    const bool linked = linkAttributes != INVALID_FILE_ATTRIBUTES && (linkAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    for (const char* name : {"Mould", "link.txt"}) {
+        SCOPED_TRACE(name);
+        if (std::string(name) == "link.txt" && !linked) {
+            std::printf("no reparse points on this system: the link case is left out\n");
+            continue;
+        }
+        db.reset(new TestDatabase(CurrentFolder() + L"\\versions.db", true));
+        db->AddUrl(Widen(server.BaseUrl()));
+        AddFile("a.txt", "new a");
+        AddFile(name, Body(300, 'm'));
+        Open();
+        EXPECT_FALSE(Run());
+        EXPECT_EQ(L"filename:" + Widen(name) + L" Write failed, please hand over the process!", host->Status());
+        EXPECT_EQ(kRed, host->StatusColour());
+        // Nothing was downloaded or touched.
+        EXPECT_EQ(0, server.RequestsFor("a.txt"));
+        EXPECT_EQ(0, server.RequestsFor(name));
+        EXPECT_EQ("user material", ReadBytes(L"Mould\\theme.zip"));
+        EXPECT_EQ("outside", ReadBytes(L"..\\outside.txt"));
+        ExpectUntouched();
+    }
+    // The replacer refuses such a destination by itself too.
+    WriteBytes(L"new.tmp", "new");
+    FileReplacer replacer(CString((CurrentFolder() + L"\\backup").c_str()));
+    EXPECT_EQ(FileReplacer::Result::Refused, replacer.Replace(L"new.tmp", L"Mould", L"Mould"));
+    if (linked) {
+        EXPECT_EQ(FileReplacer::Result::Refused, replacer.Replace(L"new.tmp", L"link.txt", L"link.txt"));
+    }
+    EXPECT_EQ("user material", ReadBytes(L"Mould\\theme.zip"));
+    EXPECT_EQ("new", ReadBytes(L"new.tmp"));
+    EXPECT_FALSE(Exists(L"backup"));
 }
 
 TEST_F(Attempt, ReplacesEveryFileAndFinishes) {

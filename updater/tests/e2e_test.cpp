@@ -178,4 +178,30 @@ TEST_F(EndToEnd, ADroppingFileLeavesTheInstallationAsItWas) {
     EXPECT_TRUE(WaitUntil([&] { return !updater.Running(); }));
 }
 
+TEST_F(EndToEnd, ARowNamingAFolderLeavesTheUsersMaterialsAlone) {
+    // "Mould" holds the materials the user downloaded from the store.
+    ::CreateDirectoryW((install + L"\\Mould").c_str(), nullptr);
+    ::CreateDirectoryW((install + L"\\Mould\\bk").c_str(), nullptr);
+    WriteBytes(install + L"\\Mould\\bk\\theme.mp4", "user material");
+    Serve(L"1.1", "readme.txt", Body(500, 'r'));
+    Serve(L"1.1", "Mould", Body(300, 'm'));
+    HWND dialog = StartUpdater();
+    ASSERT_NE(nullptr, dialog);
+    ::PostMessageW(::GetDlgItem(dialog, IDC_UPDATE), BM_CLICK, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindowEnabled(::GetDlgItem(dialog, IDC_UPDATE)); }));
+    // The attempts give up (an update that went through would ask its question).
+    ASSERT_TRUE(WaitUntil([&] {
+        return ::IsWindowEnabled(::GetDlgItem(dialog, IDC_UPDATE)) ||
+               FindProcessDialog(updater.info.dwProcessId, L"Whether to run the main program software upgrade success？") != nullptr;
+    }, 300000));
+    EXPECT_EQ(L"Download the connection timeout has quit!", Text(dialog, IDC_STATUS));
+    EXPECT_EQ(FILE_ATTRIBUTE_DIRECTORY, ::GetFileAttributesW((install + L"\\Mould").c_str()) & FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_EQ("user material", ReadBytes(install + L"\\Mould\\bk\\theme.mp4"));
+    EXPECT_EQ("old readme", ReadBytes(install + L"\\readme.txt"));
+    EXPECT_EQ(versionBefore, ReadBytes(install + L"\\version"));
+    EXPECT_EQ(0, server.RequestsFor("Mould"));
+    ::PostMessageW(dialog, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !updater.Running(); }));
+}
+
 }  // namespace

@@ -277,6 +277,18 @@ TEST(AdapterTest, AKitThatCannotBeLoadedBoundOrSetUpIsReportedAndFramesPassUncha
     }
 }
 
+TEST(AdapterTest, TheRealKitOnAProcessorWithoutAvx2IsReportedAndFramesPassUnchanged) {
+    // The program's own layout with the built kit, its model and data pack; the
+    // kit's processor check is made to fail as on an older processor.
+    const auto r = RunSelf(L"--scenario failed_init", (BinaryDir() / "bin").wstring(),
+                           {{"FACEKIT_REFUSE_PROCESSOR", "1"}});
+    ASSERT_TRUE(r.finished) << r.output;
+    EXPECT_EQ(0u, r.exitCode) << r.output;
+    EXPECT_EQ(std::vector<std::string>{"QelLib_Init加载失败!"}, r.Lines("box: ")) << r.output;
+    EXPECT_EQ(std::vector<std::string>{"untouched"}, r.Lines("frame: ")) << r.output;
+    EXPECT_TRUE(r.Contains("mark: done")) << r.output;
+}
+
 TEST(AdapterTest, AMissingOrShortDataPackIsReportedBeforeTheKitIsTouched) {
     for (long shortBy : {-1L, 1L, 3568260L}) {
         Tree t;

@@ -8,12 +8,17 @@ namespace qelcutdisp {
 
 void CopyPixels3Rows_V1(const std::uint8_t* src, int srcStep, std::uint8_t* dst, int dstStep, int rowBytes,
                         int rows) {
+    CopyPixels3RowsWith_V1(src, srcStep, dst, dstStep, rowBytes, rows, LookupLargeCacheSize);
+}
+
+void CopyPixels3RowsWith_V1(const std::uint8_t* src, int srcStep, std::uint8_t* dst, int dstStep, int rowBytes,
+                            int rows, ListedCacheQuery largeCache) {
     std::size_t n = static_cast<std::size_t>(rowBytes);
     const std::int64_t total = static_cast<std::int64_t>(rowBytes) * rows;
     MergeRows(srcStep, dstStep, n, rows);
     bool stream = false;
     if (n >= 64 && total > (128 << 10)) {
-        const std::int64_t cache = LookupLargeCacheSize();
+        const std::int64_t cache = largeCache();
         stream = cache > 0 && total > (cache >> 1);
     }
     for (int r = 0; r < rows; ++r, src += srcStep, dst += dstStep) {

@@ -77,9 +77,14 @@ void CopyPixels3Rows_V3(const std::uint8_t* src, int srcStep, std::uint8_t* dst,
 
 void CopyPixels3RowsLarge_V3(const std::uint8_t* src, int srcStep, std::uint8_t* dst, int dstStep, int rowBytes,
                              int rows) {
+    CopyPixels3RowsLargeWith_V3(src, srcStep, dst, dstStep, rowBytes, rows, QueryLargestCacheSize);
+}
+
+void CopyPixels3RowsLargeWith_V3(const std::uint8_t* src, int srcStep, std::uint8_t* dst, int dstStep, int rowBytes,
+                                 int rows, LargestCacheQuery largestCache) {
     const std::int64_t total = static_cast<std::int64_t>(rowBytes) * rows;
     int cache = 0;
-    if (!(2 * total > (4 << 20) && QueryLargestCacheSize(&cache) == 0 && 2 * total > cache && rowBytes >= 128)) {
+    if (!(2 * total > (4 << 20) && largestCache(&cache) == 0 && 2 * total > cache && rowBytes >= 128)) {
         CopyPixels3Rows_V3(src, srcStep, dst, dstStep, rowBytes, rows);
         return;
     }

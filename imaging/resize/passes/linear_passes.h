@@ -85,9 +85,9 @@ using LinearRow4U8Fn = void (*)(const std::uint8_t*, std::uint32_t, const std::i
                                 std::int16_t*);
 using LinearRow3U8Fn = void (*)(const std::uint8_t*, std::uint32_t, int, const std::int32_t*, const std::int16_t*,
                                 std::int16_t*);
-// The row pass a plane runs for its set's own: an AVX2 one where the processor
-// has it (decided on the first call), else the set's own. `convex` says that
-// every weight pair is (16384 - w, w) with 0 <= w <= 16384.
+// The row pass a plane runs for its set's own: an AVX2 one where the wide
+// kernels run (CpuWideKernels, read on every call), else the set's own.
+// `convex` says that every weight pair is (16384 - w, w) with 0 <= w <= 16384.
 LinearRow4U8Fn WideRow4U8(LinearRow4U8Fn own, bool convex);
 LinearRow3U8Fn WideRow3U8(LinearRow3U8Fn own, bool convex);
 // Both rows' passes and the column pass of rows within 0..16320 in one, for
@@ -103,11 +103,11 @@ void ResizeLinearRowPair3ChU8ConvexAvx2(const std::uint8_t* srcTop, const std::u
                                         std::uint16_t w, std::uint8_t* dst, std::int16_t* top, std::int16_t* bottom);
 using LinearRowPairU8Fn = void (*)(const std::uint8_t*, const std::uint8_t*, std::uint32_t, const std::int32_t*,
                                    const std::int16_t*, std::uint16_t, std::uint8_t*, std::int16_t*, std::int16_t*);
-// The fused pass of 3 or 4 channels where the processor has AVX2, else null.
+// The fused pass of 3 or 4 channels where the wide kernels run, else null.
 LinearRowPairU8Fn WideRowPairU8(int channels);
 using LinearColumnU8Fn = void (*)(std::uint8_t*, std::uint32_t, std::uint16_t, const std::int16_t*,
                                   const std::int16_t*);
-// The column pass of bounded rows: the AVX2 one where the processor has it, else null.
+// The column pass of bounded rows: the AVX2 one where the wide kernels run, else null.
 LinearColumnU8Fn WideBoundedColumnU8();
 
 #undef QEL_DECLARE_LINEAR_SET

@@ -3,7 +3,7 @@
 #include "resize/passes/linear_passes.h"
 #include "resize/passes/linear_passes_impl.h"
 
-#include "core/cpu_info.h"
+#include "primitives/primitives.h"
 
 namespace qelcutdisp {
 
@@ -52,10 +52,7 @@ QEL_DEFINE_LINEAR_F32_ROW4(VX)
 namespace qelcutdisp {
 
 namespace {
-bool WideRows() {
-    static const bool wide = CpuHasAvx2() != 0;
-    return wide;
-}
+bool WideRows() { return CpuWideKernels != 0; }
 }  // namespace
 
 LinearRow4U8Fn WideRow4U8(LinearRow4U8Fn own, bool convex) {

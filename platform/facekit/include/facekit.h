@@ -6,6 +6,15 @@
  * CPU (AVX2 and FMA), without threads of its own. Every call must come from one
  * thread at a time.
  *
+ * Processors
+ *   The kit's code is built for AVX2 and FMA. On a processor (or system) without
+ *   them every function refuses, before anything of the kit is made: fuSetup,
+ *   fuLoadAnimModel, fuCreateItemFromPackage, fuItemSetParamd, fuItemSetParams,
+ *   fuSetMaxFaces, fuGetFaceInfo and fuIsTracking return 0, fuRenderItemsEx2
+ *   returns -1, the others do nothing (fuSetExpressionCalibration still returns
+ *   1). The environment variable FACEKIT_REFUSE_PROCESSOR (any non-empty value)
+ *   makes any processor count as such a one.
+ *
  * Pictures
  *   Format 0 is the only one: 4 bytes a pixel, B, G, R, A, rows top down, no
  *   padding. Rendering keeps the fourth byte.

@@ -11,12 +11,6 @@ namespace facekit {
 
 namespace {
 
-// The tracking and beauty code is built for AVX2 and FMA.
-bool ProcessorSupported() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-}
-
 // A file name from a package: no folders, no device names.
 bool PlainFileName(const std::string& name) {
     return !name.empty() && name.size() < 200 && name.find_first_of("\\/:*?\"<>|") == std::string::npos &&
@@ -34,7 +28,7 @@ std::wstring Widen(const std::string& utf8) {
 }  // namespace
 
 int Kit::Setup(const void* bytes, int size) {
-    if (size <= 0 || !ProcessorSupported()) return 0;
+    if (size <= 0) return 0;
     Package package;
     if (!package.Parse(bytes, size_t(size)) || package.Type() != PackageType::Setup) return 0;
     const Record* model = package.Find("MODL");

@@ -160,6 +160,44 @@ TEST_F(KitApiTest, ItemsComeFromItemPackagesOnlyAndDieTogether) {
     EXPECT_TRUE(kit_.Render(ramp, {beauty, 0, prop, companion, -5}).pixels == ramp.pixels);
 }
 
+// Sets the processor refusal switch for its lifetime.
+class RefusingProcessor {
+public:
+    RefusingProcessor() { ::SetEnvironmentVariableA("FACEKIT_REFUSE_PROCESSOR", "1"); }
+    ~RefusingProcessor() { ::SetEnvironmentVariableA("FACEKIT_REFUSE_PROCESSOR", nullptr); }
+};
+
+TEST_F(KitApiTest, AProcessorWithoutAvx2IsRefusedByEveryFunction) {
+    const Picture portrait = LoadPhoto("Tom_Cruise_avp_2014_4.jpg");
+    Picture frame = GreyFrame();
+    DrawPhoto(portrait, FitHeight(portrait, frame), frame);
+    ASSERT_GT(kit_.TrackUntil(frame, 1, 12), 0);
+    const int beauty = kit_.ItemFromPack(4);
+    ASSERT_GT(beauty, 0);
+    {
+        RefusingProcessor refusing;
+        EXPECT_EQ(0, fu().fuSetup(kit_.Package(1), kit_.PackageSize(1)));
+        EXPECT_EQ(0, fu().fuLoadAnimModel(kit_.Package(2), kit_.PackageSize(2)));
+        EXPECT_EQ(0, kit_.ItemFromPack(4));
+        EXPECT_EQ(0, fu().fuItemSetParamd(beauty, "blur_level", 3));
+        EXPECT_EQ(0, fu().fuItemSetParams(beauty, "filter_name", "warm"));
+        EXPECT_EQ(0, fu().fuSetMaxFaces(2));
+        EXPECT_EQ(0, fu().fuIsTracking());
+        float buffer[150] = {};
+        EXPECT_EQ(0, fu().fuGetFaceInfo(0, "landmarks", buffer, 150));
+        Picture out = frame;
+        EXPECT_EQ(-1, fu().fuRenderItemsEx2(0, out.pixels.data(), 0, out.pixels.data(), out.width, out.height, 1,
+                                            &beauty, 1, 0, nullptr));
+        EXPECT_TRUE(out.pixels == frame.pixels);
+        fu().fuOnCameraChange();
+        fu().fuOnDeviceLost();
+        fu().fuDestroyAllItems();
+    }
+    // Nothing of the kit was changed: the face is still tracked, the item lives.
+    EXPECT_EQ(1, fu().fuIsTracking());
+    EXPECT_EQ(1, fu().fuItemSetParamd(beauty, "blur_level", 3));
+}
+
 TEST_F(KitApiTest, BadRenderArgumentsDoNothing) {
     Picture frame = GreyFrame(64, 48);
     frame.pixels[100] = 7;

@@ -14,6 +14,8 @@ CString DownloadProgressText(unsigned long long received, unsigned int length);
 // Fetches url into tempPath: 1 when the body has arrived and the file exists, 0 on
 // every failure (shown in the status line as an error when the connection fails
 // or breaks). httpStatus, when given, receives the response's status code (-1:
-// none, or one the server marked as not found).
+// none, or one the server marked as not found). A body longer than maxBytes is
+// not taken in full: its first maxBytes + 1 bytes are kept and 1 is returned at
+// once, so that the size check refuses the file without the rest being written.
 int DownloadFile(const CString& tempPath, const CString& url, CQelUpdaterDlg* dialog, int row,
-                 int* httpStatus = nullptr);
+                 int* httpStatus = nullptr, unsigned long long maxBytes = ~0ull);

@@ -12,10 +12,15 @@ public:
     // Old files go to backupFolder, under their path relative to the program folder.
     explicit FileReplacer(const CString& backupFolder);
 
+    enum class Result {
+        Replaced,
+        Blocked,  // a move failed (another process holds the file, say): may pass later
+        Refused,  // the destination is a folder or a reparse point: never replaced
+    };
     // Moves newFile to destination; an existing destination (read-only cleared) is
-    // moved to the backup folder first. False, with nothing changed, when either
-    // move fails (for example while another process holds the destination open).
-    bool Replace(const CString& newFile, const CString& destination, const CString& relativePath);
+    // moved to the backup folder first. Anything but Replaced leaves everything
+    // as it was.
+    Result Replace(const CString& newFile, const CString& destination, const CString& relativePath);
     // Undoes every replacement, the last first: each new file goes back where it
     // came from and the old file, with its attributes, back in place.
     void RestoreAll();

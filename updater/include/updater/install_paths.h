@@ -13,6 +13,10 @@ bool IsInsideProgramFolder(const CString& localFilePath);
 CString FileNameOf(const CString& path);
 // The path with every "/" turned into "\" and doubled separators made single.
 CString WindowsPath(const CString& path);
+// Whether an update may put a file at path: nothing is there yet, or a plain
+// file. A folder (the user's materials, say) or a reparse point (a link or
+// junction leading elsewhere) is never replaced.
+bool IsReplaceableDestination(const CString& path);
 // Creates every missing folder on the file's path (not the file itself).
 void MakeFoldersFor(const CString& filePath);
 // folder + "\" + exeName when exeName is a plain program file name (no

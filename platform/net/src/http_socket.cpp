@@ -1,12 +1,29 @@
 #include "net/http_socket.h"
 
-#include <afx.h>
-
 #include <stdio.h>
 #include <string.h>
 #include <string>
 
 namespace {
+
+// Bytes as text in the ANSI code page, by length: a NUL byte among them is a
+// character like any other and hides nothing after it.
+std::wstring AnsiToText(const char* bytes, int n) {
+    if (n <= 0) return std::wstring();
+    const int need = ::MultiByteToWideChar(CP_ACP, 0, bytes, n, nullptr, 0);
+    std::wstring text(need > 0 ? need : 0, L'\0');
+    if (need > 0) ::MultiByteToWideChar(CP_ACP, 0, bytes, n, &text[0], need);
+    return text;
+}
+
+std::string TextToAnsi(const std::wstring& text) {
+    if (text.empty()) return std::string();
+    const int n = (int)text.size();
+    const int need = ::WideCharToMultiByte(CP_ACP, 0, text.data(), n, nullptr, 0, nullptr, nullptr);
+    std::string bytes(need > 0 ? need : 0, '\0');
+    if (need > 0) ::WideCharToMultiByte(CP_ACP, 0, text.data(), n, &bytes[0], need, nullptr, nullptr);
+    return bytes;
+}
 
 // Appends one request line; the caller checks the total against the buffer.
 void AppendLine(std::string& out, const char* a, const char* b = nullptr) {
@@ -170,10 +187,7 @@ BOOL CHttpSocket::ReadResponseHeader() {
     m_lineIndex = 0;
     // An over-long, cut or silent header is an error: the response is not taken.
     m_responseAccepted = FALSE;
-    if (complete) {
-        CString text(m_responseHeader, n);
-        m_responseAccepted = text.Find(L"404 Not Found") < 0;
-    }
+    if (complete) m_responseAccepted = AnsiToText(m_responseHeader, n).find(L"404 Not Found") == std::wstring::npos;
     return complete;
 }
 
@@ -237,21 +251,21 @@ int CHttpSocket::GetResponseLine(char* buffer, int size) {
 
 int CHttpSocket::GetField(const char* name, char* value, int size) {
     if (!m_responseAccepted || name == nullptr || *name == 0 || value == nullptr || size <= 0) return -1;
-    CString header(m_responseHeader, m_responseHeaderSize);
-    CString key(name);
-    int at = header.Find(key);
-    if (at < 0) return -1;
+    const std::wstring header = AnsiToText(m_responseHeader, m_responseHeaderSize);
+    const std::wstring key = AnsiToText(name, (int)strlen(name));
+    const size_t at = header.find(key);
+    if (at == std::wstring::npos) return -1;
     // "Name: value": the value starts after the colon and one space.
-    int start = at + key.GetLength() + 2;
-    CString text;
-    if (start < header.GetLength()) {
-        int end = header.Find(L"\r\n", start);
-        text = end < 0 ? header.Mid(start) : header.Mid(start, end - start);
+    const size_t start = at + key.size() + 2;
+    std::wstring text;
+    if (start < header.size()) {
+        const size_t end = header.find(L"\r\n", start);
+        text = header.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
     }
-    CStringA bytes(text);
-    const int length = bytes.GetLength();
+    const std::string bytes = TextToAnsi(text);
+    const int length = (int)bytes.size();
     const int n = length > size - 1 ? size - 1 : length;
-    memcpy(value, bytes.GetString(), n);
+    memcpy(value, bytes.data(), n);
     value[n] = 0;
     return length;  // the whole value's length, also when the buffer took less
 }

@@ -81,6 +81,9 @@ TEST(HttpSocket, OverLongRequestIsRefused) {
     ASSERT_TRUE(s.Socket());
     ASSERT_TRUE(s.Connect(const_cast<char*>("127.0.0.1"), server.Port()));
     EXPECT_FALSE(s.SendRequest(nullptr, 0));  // nothing to send
+    // Closed before the server goes: its reader, waiting for a request, sees the end
+    // (under Wine a shutdown of the server's side alone may leave it waiting).
+    EXPECT_TRUE(s.CloseSocket());
 }
 
 TEST(HttpSocket, DownloadsABody) {
@@ -171,6 +174,30 @@ TEST(HttpSocket, ResponseLinesAndFields) {
     EXPECT_EQ(one[0], 0);
     EXPECT_EQ(s.GetField("Content-Type", value, sizeof(value)), -1);
     EXPECT_EQ(s.GetField("Content-Length", value, 0), -1);
+}
+
+TEST(HttpSocket, FieldsAfterANulByteAreFound) {
+    // A NUL byte in a field ends no text: the fields after it and a not-found
+    // status behind one are read as in any header.
+    const std::string withNul("HTTP/1.1 200 OK\r\nX-Odd: a\0b\r\nContent-Length: 321\r\n\r\n", 52);
+    const std::string notFound("HTTP/1.1\0" "404 Not Found\r\nContent-Length: 9\r\n\r\n", 45);
+    for (const std::string& head : {withNul, notFound}) {
+        LoopbackHttpServer server([&](const TestHttpRequest&) { return RawReply(head); });
+        CHttpSocket s;
+        ASSERT_TRUE(Request(s, server, "/"));
+        ASSERT_EQ(s.m_responseHeaderSize, (int)head.size());
+        char value[16] = "";
+        if (head == withNul) {
+            EXPECT_EQ(s.GetField("Content-Length", value, sizeof(value)), 3);
+            EXPECT_STREQ(value, "321");
+            // A value holding the NUL comes back whole, by its length.
+            EXPECT_EQ(s.GetField("X-Odd", value, sizeof(value)), 3);
+            EXPECT_EQ(std::string(value, 3), std::string("a\0b", 3));
+        } else {
+            EXPECT_EQ(s.GetField("Content-Length", value, sizeof(value)), -1);
+            EXPECT_EQ(s.GetServerState(), -1);
+        }
+    }
 }
 
 TEST(HttpSocket, MissingLengthAndShortBodyShowToTheCaller) {
