@@ -45,11 +45,11 @@ function(studio_vector_sources)
     set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS "-Wa,-muse-unaligned-vector-move")
 endfunction()
 
-# studio_add_test(<name> SOURCES ... [LIBS ...] [TIMEOUT s] [NO_MAIN] [READS_SCREEN])
+# studio_add_test(<name> SOURCES ... [LIBS ...] [TIMEOUT s] [NO_MAIN] [READS_SCREEN] [NEEDS_FOREGROUND])
 # One test program, run as one CTest entry (under Wine when cross-compiling),
 # in its own empty working folder.
 function(studio_add_test name)
-    cmake_parse_arguments(T "NO_MAIN;READS_SCREEN" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "NO_MAIN;READS_SCREEN;NEEDS_FOREGROUND" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     studio_target(${name})
     if(T_NO_MAIN)
@@ -69,7 +69,9 @@ function(studio_add_test name)
         ENVIRONMENT "STUDIO_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR};STUDIO_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
     # The Windows tests share one display: a test that reads pixels off the
     # screen runs alone, so no other test's window covers what it reads.
-    if(T_READS_SCREEN)
+    # A test that holds the mouse capture or tracks a popup menu runs alone too:
+    # another test's window taking the foreground would end the capture or menu.
+    if(T_READS_SCREEN OR T_NEEDS_FOREGROUND)
         set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
     endif()
 endfunction()

@@ -4,11 +4,21 @@
 
 #include <string>
 
+namespace {
+
+constexpr DWORD kPumpSliceMs = 50;
+
+}  // namespace
+
 bool PumpMessagesUntil(const std::function<bool()>& done, DWORD timeoutMs) {
     const DWORD start = GetTickCount();
     for (;;) {
+        // A timer whose handler takes longer than its period (a frame clock on a
+        // loaded machine) never lets the queue run empty: the condition and the
+        // time are looked at between slices of dispatching.
+        const DWORD slice = GetTickCount();
         MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        while (GetTickCount() - slice < kPumpSliceMs && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         }

@@ -94,6 +94,7 @@ studio_ensure_display() {
             if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
                 kill -0 "$STUDIO_XVFB_PID" 2>/dev/null || break
                 export DISPLAY=":$n" STUDIO_XVFB_PID
+                studio_start_wm_state
                 return 0
             fi
             kill -0 "$STUDIO_XVFB_PID" 2>/dev/null || break
@@ -105,7 +106,24 @@ studio_ensure_display() {
     return 1
 }
 
+# Our display has no window manager: the helper marks windows mapped and
+# withdrawn as one would, so that Wine does not wait 2 s for the mark each time it
+# hides a window (see wm-state.py). It ends with the display at the latest.
+studio_start_wm_state() {
+    local fd line=
+    exec {fd}< <(exec python3 "$STUDIO_ROOT/tools/lib/wm-state.py" </dev/null 2>/dev/null)
+    STUDIO_WM_STATE_PID=$!
+    export STUDIO_WM_STATE_PID
+    read -r -t 30 -u "$fd" line || true
+    exec {fd}<&-
+    [ "$line" = ready ] || echo "wm-state helper did not start: hiding windows will be slow" >&2
+}
+
 studio_stop_display() {
+    if [ -n "${STUDIO_WM_STATE_PID:-}" ]; then
+        kill "$STUDIO_WM_STATE_PID" 2>/dev/null || true
+        unset STUDIO_WM_STATE_PID
+    fi
     if [ -n "${STUDIO_XVFB_PID:-}" ]; then
         kill "$STUDIO_XVFB_PID" 2>/dev/null || true
         wait "$STUDIO_XVFB_PID" 2>/dev/null || true

@@ -1,7 +1,7 @@
 // The kit's cost per camera frame under Wine on one core: 250 frames of the
 // moving, scaling, turning portrait with every beauty parameter and a prop on,
 // against dlib used plainly on the same frames (half-size detection and the 68
-// landmarks every frame). Also the kit's start-up (the landmark model's load),
+// landmarks every frame). Also the kit's start-up and when its landmark model is read,
 // each frame's thread CPU time beside its wall time (the machine may be shared),
 // and where the time goes: the kit's stages, frame by frame, in a second run of
 // the kit's code linked in.
@@ -225,8 +225,13 @@ int main() {
         std::printf("facekit_bench: %s\n", kit.Error().c_str());
         return 1;
     }
-    std::printf("facekit_bench: kit start-up (DLL load, landmark model, set-up) %.2f s, of it fuSetup %.2f s\n",
-                (Now() - load) / 1000, kit.SetupSeconds());
+    const double started = Now();
+    // The first render waits for the landmark model, which set-up left to a thread of the kit.
+    Picture grey = GreyFrame(64, 48);
+    kit.Fu().fuRenderItemsEx2(0, grey.pixels.data(), 0, grey.pixels.data(), 64, 48, 0, nullptr, 0, 0, nullptr);
+    std::printf("facekit_bench: kit start-up (DLL load, set-up) %.2f s, of it fuSetup %.2f s; landmark model read "
+                "%.2f s after the start\n",
+                (started - load) / 1000, kit.SetupSeconds(), (Now() - load) / 1000);
     int tracked = 0, found = 0;
     const FrameTimes kitTimes = KitPerFrame(kit, portrait, tracked);
     const Figures ours = Summarise(kitTimes.wall), oursCpu = Summarise(kitTimes.cpu);

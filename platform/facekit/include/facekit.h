@@ -145,12 +145,15 @@ extern "C" {
 /* Landmarks reported by fuGetFaceInfo: 75 points, 150 floats. */
 #define FACEKIT_LANDMARK_FLOATS 150
 
-/* Loads the landmark model named in the setup package from the kit's folder and
+/* Opens the landmark model named in the setup package in the kit's folder and
  * keeps the skin model. 1 when usable; 0 for a bad package, a model that is
- * missing or unreadable, or a processor without AVX2 and FMA (the kit is built
- * for them); a refused package leaves the kit as it was. A second call with a
- * good package is accepted (the loaded model is kept when the name is the same)
- * and drops tracking. */
+ * missing or whose head is not a 68-point model's, or a processor without AVX2
+ * and FMA (the kit is built for them); a refused package leaves the kit as it
+ * was. The rest of the model (about 100 MB) is read on a thread of the kit's
+ * own: the call returns without waiting for it, and the first fuRenderItemsEx2
+ * after it waits for the read to end; a model cut short or damaged after its
+ * head then tracks no faces. A second call with a good package is accepted (the
+ * model is kept when the name is the same) and drops tracking. */
 FACEKIT_API int fuSetup(const void* package, int size);
 /* Takes the mean face shape and the warp mesh of a face-model package. 1 when
  * taken, 0 for a bad package (the previous one stays). */

@@ -14,10 +14,15 @@ const dlib::frontal_face_detector& Trained() {
 
 }  // namespace
 
-FaceDetector::FaceDetector(int levels) {
+FaceDetector::FaceDetector(int levels) : levels_(levels) {}
+
+int FaceDetector::Steps() const { return 1 + int(Trained().num_detectors()); }
+
+void FaceDetector::Prepare() {
+    if (!filters_.empty()) return;
     const auto& trained = Trained();
     scanner_.copy_configuration(trained.get_scanner());
-    scanner_.set_max_pyramid_levels(levels);
+    scanner_.set_max_pyramid_levels(levels_);
     overlap_ = trained.get_overlap_tester();
     for (unsigned long i = 0; i < trained.num_detectors(); ++i) {
         filters_.push_back(scanner_.build_fhog_filterbank(trained.get_w(i)));
@@ -37,6 +42,7 @@ void FaceDetector::Detect(const GreyImage& image, const dlib::rectangle& area, d
 }
 
 bool FaceDetector::Load(const GreyImage& image, const dlib::rectangle& area) {
+    Prepare();
     nextFilter_ = filters_.size();
     const dlib::rectangle inside = area.intersect(dlib::get_rect(image));
     if (inside.width() < kWindow || inside.height() < kWindow) return false;

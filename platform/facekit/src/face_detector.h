@@ -21,7 +21,8 @@ struct Detection {
 class FaceDetector {
 public:
     // levels: pyramid levels searched (1: the picture's own scale only, faces of
-    // about kWindow pixels).
+    // about kWindow pixels). dlib's trained filters are unpacked at the first
+    // detection, not here: setting the kit up does not wait for them.
     explicit FaceDetector(int levels = 1);
 
     static constexpr int kWindow = 80;  // side of the detection window in pixels
@@ -36,17 +37,20 @@ public:
     // filter each); the last appends the faces found to `out`.
     bool Load(const GreyImage& image, const dlib::rectangle& area);
     // Steps of one whole detection, the HOG included.
-    int Steps() const { return 1 + int(filters_.size()); }
+    int Steps() const;
     // True when the detection loaded last is complete.
     bool NextStep(double adjustThreshold, std::vector<Detection>& out);
 
 private:
     using Scanner = dlib::scan_fhog_pyramid<dlib::pyramid_down<6>>;
+    // Unpacks the trained filters once.
+    void Prepare();
     struct Found {
         double score;
         dlib::rectangle rect;
     };
 
+    int levels_;
     Scanner scanner_;
     std::vector<Scanner::fhog_filterbank> filters_;
     std::vector<double> biases_;

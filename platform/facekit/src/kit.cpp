@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "landmark_model.h"
-
 namespace facekit {
 
 namespace {
@@ -41,9 +39,9 @@ int Kit::Setup(const void* bytes, int size) {
         if (!skin.Read(*s)) return 0;
     }
     if (!(setUp_ && name == modelName_)) {
-        dlib::shape_predictor predictor;
-        if (!LoadShapePredictor((modelFolder_.empty() ? KitFolder() : modelFolder_) + wide, predictor)) return 0;
-        tracker_.SetPredictor(std::move(predictor));
+        LandmarkModelRead read;
+        if (!read.Start((modelFolder_.empty() ? KitFolder() : modelFolder_) + wide)) return 0;
+        modelRead_ = std::move(read);
         modelName_ = name;
     }
     skin_ = skin;
@@ -70,6 +68,14 @@ int Kit::CreateItem(const void* bytes, int size) {
     const int handle = nextItem_++;
     items_[handle] = std::move(item);
     return handle;
+}
+
+void Kit::AwaitModel() {
+    if (!modelRead_.Started()) return;
+    // A model cut short after its head leaves the tracker without one: no face is found.
+    dlib::shape_predictor predictor;
+    modelRead_.Take(predictor);
+    tracker_.SetPredictor(std::move(predictor));
 }
 
 Item* Kit::Find(int handle) const {
@@ -128,6 +134,7 @@ int Kit::Render(int outFormat, void* out, int inFormat, const void* in, int widt
     }
     if (out != in) std::memcpy(out, in, size_t(width) * height * 4);
     auto* pixels = static_cast<unsigned char*>(out);
+    AwaitModel();
     const std::vector<TrackedFace> before = tracker_.Faces();
     tracker_.Update(FrameView{pixels, width, height});
 

@@ -10,6 +10,7 @@
 #include "face_model.h"
 #include "face_tracker.h"
 #include "items.h"
+#include "landmark_model.h"
 #include "skin_model.h"
 
 namespace facekit {
@@ -34,6 +35,8 @@ public:
 
 private:
     Item* Find(int handle) const;
+    // Tracking needs the landmark model: waits for a read Setup started.
+    void AwaitModel();
     // The faces props are drawn on, with their opacity (fading with a companion).
     void UpdateFades(const CompanionItem* companion);
 
@@ -49,6 +52,7 @@ private:
     bool setUp_ = false;
     std::string modelName_;
     std::wstring modelFolder_;
+    LandmarkModelRead modelRead_;  // the model of the last Setup, until tracking takes it
     SkinModel skin_;
     FaceModel faceModel_;
     FaceTracker tracker_;

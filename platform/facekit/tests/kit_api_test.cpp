@@ -123,6 +123,10 @@ TEST_F(KitApiTest, TheModelIsReadFromTheKitsFolderWhateverItsName) {
     FacekitFunctions other;
     ASSERT_TRUE(BindFacekit(copy, other));
     EXPECT_EQ(1, other.fuSetup(kit_.Package(1), kit_.PackageSize(1)));
+    // The first render waits for the rest of the model: then the file is no longer read.
+    Picture grey = GreyFrame(64, 48);
+    EXPECT_EQ(0, other.fuRenderItemsEx2(0, grey.pixels.data(), 0, grey.pixels.data(), 64, 48, 0, nullptr, 0, 0,
+                                        nullptr));
     ::FreeLibrary(copy);
     // Without the model beside it, a fresh copy refuses.
     fs::remove(folder / "shape_predictor_68_face_landmarks.dat");
@@ -132,6 +136,36 @@ TEST_F(KitApiTest, TheModelIsReadFromTheKitsFolderWhateverItsName) {
     ASSERT_TRUE(BindFacekit(second, other));
     EXPECT_EQ(0, other.fuSetup(kit_.Package(1), kit_.PackageSize(1)));
     ::FreeLibrary(second);
+}
+
+// The model's head is checked when the kit is set up; the rest is read behind it
+// and waited for by the first render, so a model cut short is noticed only there.
+TEST_F(KitApiTest, SetupTakesAModelByItsHeadAndTrackingWaitsForTheRest) {
+    const fs::path folder = fs::path(BuildFolder("testrun/facekit_kit_api_test")) / "cut model";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::copy_file(fs::path(PacksFolder()) / "Qel3DShaderModer.enqel", folder / "Cut.enqel");
+    const std::vector<unsigned char> model = ReadFile(PacksFolder() + "shape_predictor_68_face_landmarks.dat");
+    ASSERT_GT(model.size(), 1000000u);
+    std::ofstream(folder / "shape_predictor_68_face_landmarks.dat", std::ios::binary)
+        .write(reinterpret_cast<const char*>(model.data()), std::streamsize(model.size() / 2));
+    HMODULE cut = ::LoadLibraryW((folder / "Cut.enqel").wstring().c_str());
+    ASSERT_NE(nullptr, cut);
+    FacekitFunctions other;
+    ASSERT_TRUE(BindFacekit(cut, other));
+    EXPECT_EQ(1, other.fuSetup(kit_.Package(1), kit_.PackageSize(1)));
+    const Picture portrait = LoadPhoto("Tom_Cruise_avp_2014_4.jpg");
+    Picture frame = GreyFrame();
+    DrawPhoto(portrait, FitHeight(portrait, frame), frame);
+    int tracked = 0;
+    for (int i = 1; i <= 12; ++i) {
+        Picture work = frame;
+        EXPECT_EQ(0, other.fuRenderItemsEx2(0, work.pixels.data(), 0, work.pixels.data(), work.width, work.height, i,
+                                            nullptr, 0, 0, nullptr));
+        tracked += other.fuIsTracking();
+    }
+    EXPECT_EQ(0, tracked);
+    ::FreeLibrary(cut);
 }
 
 TEST_F(KitApiTest, ItemsComeFromItemPackagesOnlyAndDieTogether) {

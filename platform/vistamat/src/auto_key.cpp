@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "keyer.h"
+
 namespace vistamat {
 namespace {
 
@@ -22,7 +24,7 @@ double Percentile(std::vector<double>& v, double q) {
 
 }  // namespace
 
-AutoKeyResult MeasureKey(const Image& picture, ScreenMap& map, bool currentBlue) {
+AutoKeyResult MeasureKey(const Image& picture, bool currentBlue, const KernelSet& kernels) {
     AutoKeyResult result;
     result.blue = currentBlue;
     if (picture.Empty()) return result;
@@ -44,28 +46,35 @@ AutoKeyResult MeasureKey(const Image& picture, ScreenMap& map, bool currentBlue)
     if (strong * 100 < samples) return result;  // no screen in view
     result.blue = blue > green;
 
-    map.Update(picture, Rect{0, 0, w, h}, result.blue, true);
-    if (!map.Valid()) return result;
+    // The screen behind every pixel, as the keyer finds it.
+    KeySettings settings;
+    settings.blue = result.blue;
+    settings.cutTop = settings.cutBottom = settings.cutLeft = settings.cutRight = 0;
+    Keyer keyer;
+    keyer.Measure(picture, settings, kernels);
+    if (!keyer.Plate().Valid()) return result;
 
-    // n = key signal relative to the local screen, on a grid of samples.
+    // n = key signal relative to the screen behind, on a grid of samples.
     const int gw = (w - kStep / 2 + kStep - 1) / kStep, gh = (h - kStep / 2 + kStep - 1) / kStep;
-    std::vector<float> n(static_cast<size_t>(gw) * gh, -1e9f);
+    std::vector<float> n(static_cast<size_t>(gw) * gh, -1e9f), screen, columns;
+    screen.resize(static_cast<size_t>(w) * kPlatePlanes);
     for (int j = 0; j < gh; ++j) {
         const int y = kStep / 2 + j * kStep;
+        keyer.Plate().SampleRow(y, screen.data(), columns);
         const uint32_t* row = picture.Row(y);
         for (int i = 0; i < gw; ++i) {
             const int x = kStep / 2 + i * kStep;
-            const float level = map.LevelAt(x + 0.5, y + 0.5);
-            if (level >= ScreenMap::kMinLevel) n[static_cast<size_t>(j) * gw + i] = KeySignal(row[x], result.blue) / level;
+            const float inverse = screen[3 * static_cast<size_t>(w) + x];
+            if (inverse > 0) n[static_cast<size_t>(j) * gw + i] = KeySignal(row[x], result.blue) * inverse;
         }
     }
-    std::vector<double> screen, subject;
+    std::vector<double> screenN, subject;
     for (int j = 1; j + 1 < gh; ++j)
         for (int i = 1; i + 1 < gw; ++i) {
             const float v = n[static_cast<size_t>(j) * gw + i];
             if (v < -1e8f) continue;
             if (v > 0.6f) {
-                screen.push_back(v);
+                screenN.push_back(v);
             } else if (v < kSubjectLimit) {
                 bool interior = true;
                 for (const int o : {-1, 1, -gw, gw})
@@ -73,13 +82,13 @@ AutoKeyResult MeasureKey(const Image& picture, ScreenMap& map, bool currentBlue)
                 if (interior) subject.push_back(v);
             }
         }
-    if (screen.size() < 16) return result;
+    if (screenN.size() < 16) return result;
     result.screenFound = true;
 
     // Robust spread of the screen: median absolute deviation.
-    const double median = Percentile(screen, 0.5);
-    std::vector<double> deviation(screen.size());
-    for (size_t i = 0; i < screen.size(); ++i) deviation[i] = std::fabs(screen[i] - median);
+    const double median = Percentile(screenN, 0.5);
+    std::vector<double> deviation(screenN.size());
+    for (size_t i = 0; i < screenN.size(); ++i) deviation[i] = std::fabs(screenN[i] - median);
     const double sigma = 1.4826 * Percentile(deviation, 0.5);
     const double transparent = std::clamp(median - kNoiseMargin * sigma, 0.6, 1.2);
     result.highValue = std::clamp(static_cast<int>(std::lround(transparent * 1000 - 900)), -300, 300);

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "image.h"
-#include "screen_map.h"
+#include "kernels.h"
 
 namespace vistamat {
 
@@ -16,7 +16,6 @@ struct AutoKeyResult {
     bool screenFound = false;
 };
 
-// Measures the whole picture; on success the screen map holds a fresh measurement.
-AutoKeyResult MeasureKey(const Image& picture, ScreenMap& map, bool currentBlue);
+AutoKeyResult MeasureKey(const Image& picture, bool currentBlue, const KernelSet& kernels);
 
 }  // namespace vistamat

@@ -292,7 +292,7 @@ AutoKeyResult Engine::AutoKey() {
             kernels_.applyCurves(picture->Row(y), working_.Row(y), picture->Width(), curveTable_.data());
         picture = &working_;
     }
-    return MeasureKey(*picture, keyer_.Screen(), blue);
+    return MeasureKey(*picture, blue, kernels_);
 }
 
 // ---- Output and callbacks --------------------------------------------------------
@@ -393,11 +393,12 @@ const Image* Engine::PrepareFirstVideo(SlotFrame& frame, const Settings& s, cons
         keyed_.Resize(w, h);
         const Rect uprightKept = s.key.KeptArea(uw, uh);
         const Rect kept = s.upright ? uprightKept : ToDelivered(uprightKept, h);
-        keyer_.Begin(*picture, area, kept, s.key, keyed_, scratch_[0].key, kernels_);
+        keyer_.Begin(*picture, area, kept, s.key, keyed_, kernels_);
+        RunBands(keyer_.RowCount(), kKeyBand,
+                 [&](int y0, int y1, ThreadScratch& t) { keyer_.ClassifyRows(y0, y1, t.key, kernels_); });
+        keyer_.Finish();
         RunBands(keyer_.RowCount(), kKeyBand,
                  [&](int y0, int y1, ThreadScratch& t) { keyer_.KeyRows(y0, y1, t.key, kernels_); });
-        keyer_.FinishSubject();
-        RunBands(keyer_.RowCount(), kKeyBand, [&](int y0, int y1, ThreadScratch&) { keyer_.RefineRows(y0, y1, kernels_); });
         layer = &keyed_;
     }
     if (!s.upright) {
@@ -593,7 +594,7 @@ void Engine::Release() {
     upright_ = Image{};
     canvas_ = Image{};
     i420_ = std::vector<uint8_t>{};
-    keyer_.Screen().Reset();
+    keyer_ = Keyer{};
     preview_.Release();
     full_.Release();
     meter_.Release();

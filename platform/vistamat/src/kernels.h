@@ -1,83 +1,135 @@
 // Pixel kernels of the engine. One implementation (kernels.inl) is compiled
 // twice: for the x86-64 baseline (SSE2) and for AVX2; Kernels() picks the set the
-// processor runs best. Both sets compute identical results (integer arithmetic).
+// processor runs best. Both sets compute identical results (integer arithmetic,
+// and floating point without contraction or reordering).
 #pragma once
 
 #include <cstdint>
 
 namespace vistamat {
 
-// Screen colour and reciprocal key level for one group of kKeyGroup pixels.
-struct PlateCell {
-    int32_t b = 0, g = 0, r = 0;
-    int32_t invLevel = 0;  // 4096 * 256 / level; 0 where no screen is known
-};
 constexpr int kKeyGroup = 8;
 
-// One subject colour near a group of pixels (from the subject's own, evenly
-// coloured parts), with what the edge refinement needs of it against the
-// group's screen colour. The edge alpha is a least-squares fit of pixel =
-// alpha * subject + (1 - alpha) * screen in R, G, B and, weighted more, luma:
-// luma keeps the camera's full resolution where YUV 4:2:2 halves the colour's.
+// The screen near a group of kKeyGroup pixels as the first pass sees it: the
+// coarse screen map's colour there (lit, shadows left out of it).
+struct ScreenRef {
+    float b = 0, g = 0, r = 0;
+    float invNorm2 = 0;  // 1 / |colour|²; 0 where no screen is known
+    float invLevel = 0;  // 1 / key level (screen channel minus the larger other); 0 where none
+};
+
+// How the first pass tells screen from subject by colour geometry: a pixel is
+// screen when it lies on the screen colour's ray from black (the screen's own
+// hue at any light: shadows keep it), within the noise, and no darker or
+// brighter along it than shadow and light make a screen.
+struct ClassifyParams {
+    float maxResidual2 = 64;  // squared distance from the ray within which a pixel is screen
+    float darkest = 0.3f;     // brightness along the ray, relative to the lit screen, of the deepest shadow
+    float brightest = 1.6f;   // and of the brightest light
+    float opaque = 0.0f;      // n (key signal relative to the screen's level) up to which the clip is opaque
+    float signalStep = 8.0f;  // key signal below the strongest of its four neighbours' that a screen pixel may lie
+    float lumaStep = 6.0f;    // and luma below the brightest of theirs
+};
+
+// What the first pass adds up per block of kKeyGroup x kKeyGroup pixels (one
+// group of each of its rows): the screen's pixels (those not weakened by a hair
+// beside them); the other pixels in bins by their place against the screen:
+// "solid" (no screen hue: n at most kSolidN) and "core" (some screen hue, but
+// off the screen's ray), each split by brightness along the screen's ray (below
+// kDarkBin, up to kLightBin, above), so that the colours of a pattern stay
+// apart; and the pixels the clip keys opaque.
+enum SubjectBin { kSolidDark, kSolidLight, kCoreDark, kCoreMid, kCoreLight, kBinCount };
+enum BinField { kBinB, kBinG, kBinR, kBinCountField, kBinSquares, kBinFields };
+enum BlockSum {
+    kScreenB, kScreenG, kScreenR, kScreenCount,
+    kScreenHuedCount,  // pixels of the screen's colour, clean or darkened by hair beside them
+    // Over the clean screen: (2 x - the x left and right of it)², six times the
+    // variance of x, for its luma and its key signal; and its key signal and
+    // the signal's square.
+    kLumaNoise, kSignalNoise, kScreenSignal, kScreenSignal2,
+    kBinSums,
+    kOpaqueCount = kBinSums + kBinCount * kBinFields,
+    kBlockSums
+};
+constexpr float kSolidN = 0.03f;
+constexpr float kDarkBin = 0.8f;
+constexpr float kLightBin = 1.25f;
+inline bool IsCoreBin(int bin) { return bin >= kCoreDark; }
+
+// One subject colour near a group of pixels: the edge alpha is a least-squares
+// fit of pixel = alpha * subject + (1 - alpha) * screen in R, G, B and, weighted
+// more, luma: luma keeps the camera's full resolution where YUV 4:2:2 halves
+// the colour's.
 struct SubjectCell {
-    int32_t b = 0, g = 0, r = 0;
-    int32_t screenLuma = 0;    // luma of the screen colour
-    int32_t lumaWeight = 0;    // kLumaWeight * (luma of subject - luma of screen)
-    int32_t limit = 0;         // largest useful fit numerator (125 % of the denominator)
-    int32_t invDistance = 0;   // 255 * 16384 / fit denominator; 0: no subject colour known here
-    int32_t denominator = 0;   // the fit denominator: how far the subject stands from the screen
-    int32_t opaqueQ12 = 0;     // n at and below which a pixel is this subject: its own n plus the noise margin
-    int32_t slope = 0;         // 255 * 4096 / (transparent n - opaqueQ12): the key between the two
-    int32_t floor = 0;         // fitted alpha at and below which a transparent key stays transparent
-    int32_t excess = 0;        // the subject's screen channel above the mean of its other two (0 or more):
-                               // its own hue, which the colour removal keeps
+    float b = 0, g = 0, r = 0;
+    float luma = 0;
+    int32_t excess = 0;  // the subject's screen channel above the mean of its other two (0 or more):
+                         // its own hue, which the colour removal keeps
+    bool patch = false;  // an evenly coloured part near the screen's colour but off its hue: inside
+                         // the subject, where no screen is seen, a pixel of this colour is it
 };
 // The subject colours a group of pixels is refined against: those of its block
 // and the blocks around it, so that each pixel finds its own material.
-constexpr int kMaxSubjects = 4;
+constexpr int kMaxSubjects = 6;
 struct SubjectCandidates {
     int32_t count = 0;
     SubjectCell cell[kMaxSubjects];
 };
-constexpr int kLumaWeight = 8;
-// Below this alpha (of 255) a fit does not overrule a transparent key: about 2.5
-// deviations of the screen noise projected on a subject line, so faint hair counts.
-constexpr int kRefineFloor = 12;
-// The same floor for a subject at kFloorDistance from the screen (fit units):
-// the projected noise, and with it the floor, shrinks as a subject stands farther.
-constexpr int kFloorDistance = 120;
-constexpr int kMinRefineFloor = 7;
+constexpr float kLumaWeight = 8;
+inline float LumaOf(float r, float g, float b) { return (77 * r + 150 * g + 29 * b) * (1.0f / 256); }
+
+struct KeyParams {
+    float transparent = 0.9f;  // n at and above which the clip is transparent
+    float slope = 1.0f / 0.9f; // 1 / (transparent - opaque): the clip between the two
+    float keyNoise = 7;        // the key signal's noise reach (levels): the transparent point
+                               // stays at least this far below a dark screen's level
+    int32_t spillMix = 0;      // 0..1024: how far the screen channel is limited below the mean
+    float margin = 0.06f;      // key level above a subject's own that is still it (noise)
+    // The screen noise's reach: a fit within it of the screen (projected on the
+    // subject's line) leaves a transparent key transparent. Squared, in levels:
+    // of the noise all channels share (the camera's luma) and of each one's own.
+    float sharedNoise2 = 25;
+    float ownNoise2 = 25;
+    ClassifyParams screen;     // what is screen by colour geometry
+    float explained2 = 60;     // squared distance (fit units) from a patch's colour within which a
+                               // pixel is of it
+};
+// The floor's bounds: a fit so faint stays transparent however far the subject
+// stands, and one this strong counts however near.
+constexpr float kMinFloor = 0.027f;
+constexpr float kMaxFloor = 0.25f;
+// Subject colours nearer the screen than this (fit units) are not keyed against.
+constexpr float kMinDistance = 40;
 // Above this alpha a fit does not lower the key's alpha.
-constexpr int kRefineTrust = 230;
-// Largest squared distance (in the fit's weighted units) of a pixel from the line
-// between screen and subject colour for it to count as their mix.
-constexpr int kMaxResidual2 = 4800;
+constexpr float kRefineTrust = 0.9f;
+// Largest squared distance (fit units) of a pixel from the line between screen
+// and subject colour for it to count as their mix.
+constexpr float kMaxResidual2 = 4800;
 // Lines this much farther from a pixel than the nearest one count as near as it.
-constexpr int kTieResidual2 = 600;
-inline int LumaOf(int r, int g, int b) { return (77 * r + 150 * g + 29 * b) >> 8; }
+constexpr float kTieResidual2 = 600;
 
-// What keyRow adds up per group of kKeyGroup pixels: the pixels far from the
-// screen ("solid", key level at most kSolidQ12) and those clearly apart from it
-// ("core", up to kCoreQ12): colour sums, counts, and the core's sums of n and n²
-// (n in 1/256); and the counts of pixels the clip leaves visible and opaque.
-enum SubjectSum {
-    kSolidB, kSolidG, kSolidR, kSolidCount,
-    kCoreB, kCoreG, kCoreR, kCoreCount, kCoreN, kCoreN2,
-    kVisibleCount, kOpaqueCount, kSubjectSums
-};
-constexpr int kSolidQ12 = 123;   // 0.03
-constexpr int kCoreQ12 = 3482;   // 0.85
-
-struct KeyRowParams {
-    int32_t transparentQ12 = 3686;  // n at and above which the key is transparent (4096 = screen)
-    int32_t slope = 0;              // 255 * 4096 / (transparent - opaque)
-    int32_t spillMix = 0;           // 0..1024: how far the screen channel is limited below the mean
-};
-
-using KeyRowFn = void (*)(const uint32_t* src, uint32_t* dst, int n, const PlateCell* plate,
-                          const KeyRowParams& params, int32_t* sums);
-using RefineRowFn = void (*)(const uint32_t* src, uint32_t* keyed, int n, const PlateCell* plate,
-                             const SubjectCandidates* const* subject, const KeyRowParams& params);
+// A row's luma and key signal (kRowPad values beyond either end repeat the end
+// pixel's): [blue screen].
+constexpr int kRowPad = 2;
+using MeasureRowFn = void (*)(const uint32_t* src, int n, int16_t* luma, int16_t* signal);
+// First pass: classifies one row's pixels against the coarse screen (one
+// reference per group) and adds them to the per-group block sums (kBlockSums
+// ints per group); the luma and key signal rows (as MeasureRow gives them) are
+// of the row above, the row and the row below: [blue screen].
+using ClassifyRowFn = void (*)(const uint32_t* src, const int16_t* const* luma, const int16_t* const* signal, int n,
+                               const ScreenRef* refs, const ClassifyParams& params, int32_t* sums);
+// The screen behind each pixel of a row for the second pass, in kPlatePlanes
+// planes of the row's length: b, g, r, 1 / key level (0 where no screen is
+// known) and how far the pixel lies inside the subject, away from any screen
+// seen (0 beside screen, 1 well inside).
+constexpr int kPlatePlanes = 5;
+// Second pass: keys one row's pixels against the screen behind each pixel
+// (kPlatePlanes planes of n floats), the coarse screen (one reference per group:
+// its hue tells screen from subject where the screen behind is not seen) and
+// the subject colours near each group (null where there are none): [blue
+// screen][colour removal].
+using KeyRowFn = void (*)(const uint32_t* src, uint32_t* dst, int n, const float* plate, const ScreenRef* refs,
+                          const SubjectCandidates* const* subject, const KeyParams& params);
 
 struct KernelSet {
     const char* name;
@@ -93,13 +145,9 @@ struct KernelSet {
     void (*coverageFromBlack)(uint32_t* pixels, int n);
     // Tone curves: lut holds 256 entries for B, then G, then R.
     void (*applyCurves)(const uint32_t* src, uint32_t* dst, int n, const uint8_t* lut);
-    // Keys one row and adds its pixels to the per-group subject sums (SubjectSum,
-    // kSubjectSums ints per kKeyGroup pixels): [blue screen][colour removal].
+    MeasureRowFn measureRow[2];
+    ClassifyRowFn classifyRow[2];
     KeyRowFn keyRow[2][2];
-    // Keys a row's pixels again against the subject colours near them, one
-    // candidate list per group (groups with none are left as they are): [blue
-    // screen][colour removal].
-    RefineRowFn refineRow[2][2];
     // dst = src + dst * (255 - src alpha) / 255, src premultiplied, dst opaque.
     void (*overRow)(uint32_t* dst, const uint32_t* src, int n);
     // out[i] = sum over t of rows[t][i] * weights[t] / 256 (weights sum to 256).

@@ -1,9 +1,12 @@
 // The engine's pixel kernels. This file is compiled once per instruction set
 // (kernels_baseline.cpp, kernels_avx2.cpp) inside namespace VM_KERNEL_NS; the loops
-// are written so that the compiler vectorises them for the set at hand. All
-// arithmetic is integer, so every set gives the same bytes.
+// are written so that the compiler vectorises them for the set at hand. The
+// arithmetic is integer, or floating point done operation by operation in the
+// same order (no contraction, no reassociation), so every set gives the same
+// bytes.
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #if defined(__AVX2__)
@@ -104,34 +107,172 @@ void ApplyCurves(const uint32_t* src, uint32_t* __restrict dst, int n, const uin
     }
 }
 
-// n: the key signal relative to the local screen level (Q12, 4096 = screen).
+// The key signal: the screen channel minus the larger of the other two.
 template <bool kBlue>
-inline int KeyLevel(int b, int g, int r, const PlateCell& cell) {
-    const int s = kBlue ? b : g;
-    const int other = kBlue ? g : b;
-    const int d = s - std::max(r, other);
-    return std::min(8192, std::max(-8192, (d * cell.invLevel) >> 8));
+inline float KeySignal(float b, float g, float r) {
+    return kBlue ? b - std::max(g, r) : g - std::max(b, r);
 }
 
-inline int ClipAlpha(int n, const KeyRowParams& k) { return Clamp255(((k.transparentQ12 - n) * k.slope) >> 12); }
+inline int32_t LumaOfBgra(uint32_t p) {
+    return (77 * static_cast<int32_t>((p >> 16) & 0xFF) + 150 * static_cast<int32_t>((p >> 8) & 0xFF) +
+            29 * static_cast<int32_t>(p & 0xFF)) >> 8;
+}
+
+template <bool kBlue>
+inline int32_t SignalOfBgra(uint32_t p) {
+    const int32_t b = p & 0xFF, g = (p >> 8) & 0xFF, r = (p >> 16) & 0xFF;
+    return kBlue ? b - (g > r ? g : r) : g - (b > r ? b : r);
+}
+
+template <bool kBlue>
+void MeasureRow(const uint32_t* src, int n, int16_t* __restrict luma, int16_t* __restrict signal) {
+    for (int i = 0; i < n; ++i) {
+        luma[i + kRowPad] = static_cast<int16_t>(LumaOfBgra(src[i]));
+        signal[i + kRowPad] = static_cast<int16_t>(SignalOfBgra<kBlue>(src[i]));
+    }
+    for (int k = 0; k < kRowPad; ++k) {
+        luma[k] = luma[kRowPad], signal[k] = signal[kRowPad];
+        luma[n + kRowPad + k] = luma[n + kRowPad - 1], signal[n + kRowPad + k] = signal[n + kRowPad - 1];
+    }
+}
+
+// Sorts a row's pixels into the block sums: screen (by colour geometry against
+// the coarse screen), subject bins and the opaque count. Each step runs over a
+// chunk of the row, so that it vectorises; then the pixels are added up per
+// group.
+template <bool kBlue>
+void ClassifyRow(const uint32_t* src, const int16_t* const* lumaRows, const int16_t* const* signalRows, int n,
+                 const ScreenRef* refs, const ClassifyParams& p, int32_t* __restrict sums) {
+    const ClassifyParams params = p;
+    const int32_t signalStep = static_cast<int32_t>(p.signalStep + 0.5f);
+    const int32_t lumaStep = static_cast<int32_t>(p.lumaStep + 0.5f);
+    constexpr int kChunk = 256;  // a multiple of kKeyGroup: groups never straddle chunks
+    int32_t b[kChunk], g[kChunk], r[kChunk], luma[kChunk + 2], signal[kChunk + 4], up[kChunk], down[kChunk],
+        lumaUp[kChunk], lumaDown[kChunk], clean[kChunk], hued[kChunk], bin[kChunk], opaque[kChunk], notDark[kChunk],
+        light[kChunk], solid[kChunk], lumaNoise[kChunk], signalNoise[kChunk];
+    float rb[kChunk], rg[kChunk], rr[kChunk], inv2[kChunk], invLevel[kChunk], along[kChunk], off2[kChunk],
+        level[kChunk];
+    for (int x0 = 0; x0 < n; x0 += kChunk) {
+        const int count = std::min(kChunk, n - x0);
+        // The row's pixels, their luma (one pixel beyond either end) and key
+        // signal (two beyond), and the luma and key signal of the rows above and
+        // below.
+        for (int i = 0; i < count; ++i) {
+            const uint32_t px = src[x0 + i];
+            b[i] = px & 0xFF, g[i] = (px >> 8) & 0xFF, r[i] = (px >> 16) & 0xFF;
+        }
+        for (int i = 0; i < count + 2; ++i) luma[i] = lumaRows[1][x0 + kRowPad - 1 + i];
+        for (int i = 0; i < count + 4; ++i) signal[i] = signalRows[1][x0 + kRowPad - 2 + i];
+        for (int i = 0; i < count; ++i) {
+            up[i] = signalRows[0][x0 + kRowPad + i], down[i] = signalRows[2][x0 + kRowPad + i];
+            lumaUp[i] = lumaRows[0][x0 + kRowPad + i], lumaDown[i] = lumaRows[2][x0 + kRowPad + i];
+        }
+        for (int i0 = 0; i0 < count; i0 += kKeyGroup) {
+            const ScreenRef ref = refs[(x0 + i0) / kKeyGroup];
+            for (int i = i0; i < i0 + kKeyGroup; ++i)
+                rb[i] = ref.b, rg[i] = ref.g, rr[i] = ref.r, inv2[i] = ref.invNorm2, invLevel[i] = ref.invLevel;
+        }
+        // The colour geometry (floating point), then the decisions it leads to (integer).
+        for (int i = 0; i < count; ++i) {
+            const float fb = static_cast<float>(b[i]), fg = static_cast<float>(g[i]), fr = static_cast<float>(r[i]);
+            const float dot = fb * rb[i] + fg * rg[i] + fr * rr[i];
+            along[i] = dot * inv2[i];  // brightness along the screen's ray (1: the lit screen)
+            off2[i] = (fb * fb + fg * fg + fr * fr) - dot * along[i];
+            level[i] = KeySignal<kBlue>(fb, fg, fr) * invLevel[i];
+        }
+        for (int i = 0; i < count; ++i) {
+            const int32_t isScreen = (inv2[i] > 0.0f ? 1 : 0) & (along[i] >= params.darkest ? 1 : 0) &
+                                     (along[i] <= params.brightest ? 1 : 0) & (off2[i] <= params.maxResidual2 ? 1 : 0);
+            hued[i] = isScreen;
+            notDark[i] = along[i] >= kDarkBin ? 1 : 0;
+            light[i] = along[i] > kLightBin ? 1 : 0;
+            solid[i] = level[i] <= kSolidN ? 1 : 0;
+            opaque[i] = level[i] <= params.opaque ? 1 : 0;
+        }
+        for (int i = 0; i < count; ++i) {
+            // Screen whose key signal and luma are not below those of a pixel
+            // beside it: a hair strand weakens and darkens the pixels it crosses
+            // (luma keeps the camera's full resolution, the key signal sees a
+            // dark hair on a dark blue), a shadow does so to all alike.
+            // (Two pixels to either side as well: YUV 4:2:2 spreads a strand's
+            // colour over the pixel beside it.)
+            const int32_t left = signal[i + 1], right = signal[i + 3], over = up[i], under = down[i];
+            const int32_t farLeft = signal[i], farRight = signal[i + 4];
+            const int32_t beside = left > right ? left : right, far = farLeft > farRight ? farLeft : farRight;
+            const int32_t side = beside > far ? beside : far, row = over > under ? over : under;
+            const int32_t around = side > row ? side : row;
+            const int32_t lumaSide = luma[i] > luma[i + 2] ? luma[i] : luma[i + 2];
+            const int32_t lumaRow = lumaUp[i] > lumaDown[i] ? lumaUp[i] : lumaDown[i];
+            const int32_t lumaAround = lumaSide > lumaRow ? lumaSide : lumaRow;
+            clean[i] = hued[i] & (signal[i + 2] >= around - signalStep ? 1 : 0) &
+                       (luma[i + 1] >= lumaAround - lumaStep ? 1 : 0);
+            const int32_t curve = 2 * signal[i + 2] - left - right;
+            signalNoise[i] = clean[i] * curve * curve;
+            const int32_t lumaCurve = 2 * luma[i + 1] - luma[i] - luma[i + 2];
+            lumaNoise[i] = clean[i] * lumaCurve * lumaCurve;
+            // The bin, in arithmetic (no branches, so that the loop vectorises):
+            // solid dark 0, solid light 1, core dark 2, core mid 3, core light 4.
+            const int32_t subject = solid[i] * notDark[i] + (1 - solid[i]) * (kCoreDark + notDark[i] * (1 + light[i]));
+            bin[i] = hued[i] * kBinCount + (1 - hued[i]) * subject;
+        }
+        // A partial last group adds nothing beyond the row's end.
+        for (int i = count; i < (count + kKeyGroup - 1) / kKeyGroup * kKeyGroup; ++i)
+            b[i] = g[i] = r[i] = signal[i + 2] = clean[i] = hued[i] = opaque[i] = lumaNoise[i] = signalNoise[i] = 0;
+        for (int i0 = 0; i0 < count; i0 += kKeyGroup) {
+            int32_t* s = sums + kBlockSums * ((x0 + i0) / kKeyGroup);
+            const int end = std::min(count, i0 + kKeyGroup);
+            int32_t totals[10] = {};
+            for (int i = i0; i < i0 + kKeyGroup; ++i) {
+                totals[7] += clean[i] * signal[i + 2];
+                totals[8] += clean[i] * signal[i + 2] * signal[i + 2];
+                totals[9] += signalNoise[i];
+                totals[0] += clean[i] * b[i];
+                totals[1] += clean[i] * g[i];
+                totals[2] += clean[i] * r[i];
+                totals[3] += clean[i];
+                totals[4] += hued[i];
+                totals[5] += opaque[i];
+                totals[6] += lumaNoise[i];
+            }
+            for (int c = 0; c < 4; ++c) s[kScreenB + c] += totals[c];
+            s[kScreenHuedCount] += totals[4];
+            s[kOpaqueCount] += totals[5];
+            s[kLumaNoise] += totals[6];
+            s[kScreenSignal] += totals[7];
+            s[kScreenSignal2] += totals[8];
+            s[kSignalNoise] += totals[9];
+            if (totals[4] == end - i0) continue;  // screen throughout: nothing for the bins
+            // Each pixel into its bin (screen pixels into a spare one).
+            int32_t bins[(kBinCount + 1) * kBinFields] = {};
+            for (int i = i0; i < end; ++i) {
+                int32_t* t = bins + bin[i] * kBinFields;
+                t[kBinB] += b[i];
+                t[kBinG] += g[i];
+                t[kBinR] += r[i];
+                t[kBinCountField] += 1;
+                t[kBinSquares] += b[i] * b[i] + g[i] * g[i] + r[i] * r[i];
+            }
+            for (int k = 0; k < kBinCount * kBinFields; ++k) s[kBinSums + k] += bins[k];
+        }
+    }
+}
 
 // The keyed pixel for alpha a: the screen colour that shines through the
 // transparent part taken out (premultiplied result), then the spill limited:
 // the screen channel may stand `excess` (the subject's own, for alpha 255)
 // above the mean of the other two, and no more.
 template <bool kBlue, bool kRemoveColour>
-inline uint32_t KeyedPixel(int b, int g, int r, int a, const PlateCell& cell, const KeyRowParams& k,
-                           int excess = 0) {
+inline uint32_t KeyedPixel(int b, int g, int r, int a, int sb, int sg, int sr, int32_t spillMix, int excess) {
     const int ia = 255 - a;
-    int pb = std::min(a, std::max(0, b - Div255(ia * cell.b)));
-    int pg = std::min(a, std::max(0, g - Div255(ia * cell.g)));
-    const int pr = std::min(a, std::max(0, r - Div255(ia * cell.r)));
+    int pb = std::min(a, std::max(0, b - Div255(ia * sb)));
+    int pg = std::min(a, std::max(0, g - Div255(ia * sg)));
+    const int pr = std::min(a, std::max(0, r - Div255(ia * sr)));
     if (kRemoveColour) {
         // Limit the screen channel to the mean of the other two, or lower with
         // strength, but not below what the subject's own colour holds.
         const int o2 = kBlue ? pg : pb;
         const int mean = (pr + o2 + 1) >> 1, lo = std::min(pr, o2);
-        const int limit = excess > 0 ? mean + Div255(excess * a) : mean - (((mean - lo) * k.spillMix) >> 10);
+        const int limit = excess > 0 ? mean + Div255(excess * a) : mean - (((mean - lo) * spillMix) >> 10);
         if (kBlue)
             pb = std::min(pb, limit);
         else
@@ -141,132 +282,183 @@ inline uint32_t KeyedPixel(int b, int g, int r, int a, const PlateCell& cell, co
            static_cast<uint32_t>(a) << 24;
 }
 
-// Keys one group of pixels and adds them to the group's subject sums.
-template <bool kBlue, bool kRemoveColour, int kCount>
-inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, const PlateCell& cell,
-                     const KeyRowParams& k, int32_t* __restrict s) {
-    int32_t solid[4] = {0, 0, 0, 0}, core[6] = {0, 0, 0, 0, 0, 0}, visible = 0, opaque = 0;
-    const int width = kCount > 0 ? kCount : count;
-    for (int i = 0; i < width; ++i) {
-        const uint32_t p = src[i];
-        const int b = p & 0xFF, g = (p >> 8) & 0xFF, r = (p >> 16) & 0xFF;
-        const int level = KeyLevel<kBlue>(b, g, r, cell);
-        const int a = ClipAlpha(level, k);
-        dst[i] = KeyedPixel<kBlue, kRemoveColour>(b, g, r, a, cell, k);
-        const int32_t isSolid = level <= kSolidQ12 ? 1 : 0;
-        const int32_t isCore = level > kSolidQ12 && level <= kCoreQ12 ? 1 : 0;
-        const int32_t n8 = level >> 4;
-        solid[0] += isSolid * b;
-        solid[1] += isSolid * g;
-        solid[2] += isSolid * r;
-        solid[3] += isSolid;
-        core[0] += isCore * b;
-        core[1] += isCore * g;
-        core[2] += isCore * r;
-        core[3] += isCore;
-        core[4] += isCore * n8;
-        core[5] += isCore * n8 * n8;
-        visible += level < k.transparentQ12 ? 1 : 0;
-        opaque += a == 255 ? 1 : 0;
-    }
-    for (int c = 0; c < 4; ++c) s[kSolidB + c] += solid[c];
-    for (int c = 0; c < 6; ++c) s[kCoreB + c] += core[c];
-    s[kVisibleCount] += visible;
-    s[kOpaqueCount] += opaque;
-}
+inline float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 
-template <bool kBlue, bool kRemoveColour>
-void KeyRow(const uint32_t* src, uint32_t* __restrict dst, int n, const PlateCell* plate, const KeyRowParams& k,
-            int32_t* __restrict sums) {
-    const KeyRowParams params = k;
-    const int full = n / kKeyGroup;
-    for (int g = 0; g < full; ++g)
-        KeyGroup<kBlue, kRemoveColour, kKeyGroup>(src + g * kKeyGroup, dst + g * kKeyGroup, kKeyGroup, plate[g],
-                                                  params, sums + kSubjectSums * g);
-    if (full * kKeyGroup < n)
-        KeyGroup<kBlue, kRemoveColour, 0>(src + full * kKeyGroup, dst + full * kKeyGroup, n - full * kKeyGroup,
-                                          plate[full], params, sums + kSubjectSums * full);
-}
-
-// A pixel near the subject is keyed again against the subject colours F around
-// it. It mixes one of them with the screen colour C: its alpha is the projection
-// of (pixel - C) on (F - C), for the F whose line from C passes nearest the
-// pixel (of lines about as near, the farthest F's: a nearer F on the same line
-// is a mix itself). At or below F's own key level (and noise) the pixel is F:
-// opaque, however near the screen's hue F is. A pixel on no such line (another
+// Keys one group of pixels. The clip: n, the key signal relative to the local
+// screen's level, between the opaque and the transparent point. Near the
+// subject each pixel is keyed again against the subject colours F around it:
+// it mixes one of them with the screen colour C: its alpha is the projection of
+// (pixel - C) on (F - C), for the F whose line from C passes nearest the pixel
+// (of lines about as near, the farthest F's: a nearer F on the same line is a
+// mix itself). At or below F's own key level (and noise) the pixel is F: opaque,
+// however near the screen's hue F is. A pixel on no such line (another
 // material, a light) takes the most opaque of the keys between a subject's
-// level and the screen's, and of the clip.
-// One group of pixels at a time: the per-candidate steps run over the group's
-// pixels side by side, the choice per pixel after them.
+// level and the screen's, and of the clip. The per-candidate steps run over
+// the group's pixels side by side, the choice per pixel after them.
 template <bool kBlue, bool kRemoveColour, int kCount>
-inline void RefineGroup(const uint32_t* src, uint32_t* __restrict keyed, int count, const PlateCell& cell,
-                        const SubjectCandidates& f, const KeyRowParams& k) {
-    int b[kKeyGroup], g[kKeyGroup], r[kKeyGroup], n[kKeyGroup], luma[kKeyGroup], length2[kKeyGroup];
+inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, const float* plate, int stride,
+                     const ScreenRef& ref, const SubjectCandidates* f, const KeyParams& k) {
+    constexpr int kN = kKeyGroup;
     const int width = kCount > 0 ? kCount : count;
+    const float* sb = plate;
+    const float* sg = plate + stride;
+    const float* sr = plate + 2 * stride;
+    const float* inv = plate + 3 * stride;
+    int32_t b[kN], g[kN], r[kN], excess[kN];
+    float fb[kN], fg[kN], fr[kN], n[kN], transparent[kN], alpha[kN];
     for (int i = 0; i < width; ++i) {
         const uint32_t p = src[i];
         b[i] = p & 0xFF, g[i] = (p >> 8) & 0xFF, r[i] = (p >> 16) & 0xFF;
-        n[i] = KeyLevel<kBlue>(b[i], g[i], r[i], cell);
-        luma[i] = LumaOf(r[i], g[i], b[i]);
-        const int eb = b[i] - cell.b, eg = g[i] - cell.g, er = r[i] - cell.r;
-        length2[i] = eb * eb + eg * eg + er * er;
+        fb[i] = static_cast<float>(b[i]), fg[i] = static_cast<float>(g[i]), fr[i] = static_cast<float>(r[i]);
     }
-    int projected[kMaxSubjects][kKeyGroup], residual2[kMaxSubjects][kKeyGroup], keyAlpha[kMaxSubjects][kKeyGroup];
-    for (int c = 0; c < f.count; ++c) {
-        const SubjectCell s = f.cell[c];
-        const int fb = s.b - cell.b, fg = s.g - cell.g, fr = s.r - cell.r;
+    for (int i = 0; i < width; ++i) {
+        n[i] = KeySignal<kBlue>(fb[i], fg[i], fr[i]) * inv[i];
+        // The transparent point, lowered where the screen is dark enough for
+        // its noise to reach it (a shadow).
+        transparent[i] = std::min(k.transparent, 1.0f - k.keyNoise * inv[i]);
+        alpha[i] = Clamp01((transparent[i] - n[i]) * k.slope);
+        excess[i] = 0;
+    }
+    if (f && f->count > 0) {
+        float eb[kN], eg[kN], er[kN], ey[kN], e2[kN], sy[kN];
         for (int i = 0; i < width; ++i) {
-            keyAlpha[c][i] = n[i] <= s.opaqueQ12 ? 255 : Clamp255(((k.transparentQ12 - n[i]) * s.slope) >> 12);
-            const int ey = luma[i] - s.screenLuma;
-            const int fit = (b[i] - cell.b) * fb + (g[i] - cell.g) * fg + (r[i] - cell.r) * fr + ey * s.lumaWeight;
-            const int clamped = std::max(0, std::min(fit, s.limit));
-            projected[c][i] = Clamp255((clamped * s.invDistance) >> 14);
-            residual2[c][i] = length2[i] + kLumaWeight * ey * ey - clamped / 255 * projected[c][i];
+            eb[i] = fb[i] - sb[i], eg[i] = fg[i] - sg[i], er[i] = fr[i] - sr[i];
+            sy[i] = LumaOf(sr[i], sg[i], sb[i]);
+            ey[i] = LumaOf(fr[i], fg[i], fb[i]) - sy[i];
+            e2[i] = eb[i] * eb[i] + eg[i] * eg[i] + er[i] * er[i] + kLumaWeight * ey[i] * ey[i];
+        }
+        // What each candidate's line needs, measured against the screen at the
+        // group's middle pixel (the screen changes little over a group).
+        const int m = width / 2;
+        constexpr float kNone = 3.0e38f;
+        float projected[kMaxSubjects][kN], residual2[kMaxSubjects][kN], keyAlpha[kMaxSubjects][kN];
+        float distance2[kMaxSubjects], floor[kMaxSubjects];
+        bool patch[kN] = {};
+        for (int c = 0; c < f->count; ++c) {
+            const SubjectCell s = f->cell[c];
+            const float db = s.b - sb[m], dg = s.g - sg[m], dr = s.r - sr[m], dy = s.luma - sy[m];
+            const float den = std::max(db * db + dg * dg + dr * dr + kLumaWeight * dy * dy, 1.0f);
+            const float invDen = 1.0f / den;
+            distance2[c] = den;
+            // The screen's noise projected on the line (the fit is the pixel's
+            // colour dotted with g = F - C plus the weighted luma term): it shrinks
+            // as the subject stands farther.
+            const float wy = kLumaWeight * dy * (1.0f / 256);
+            const float gb = db + 29 * wy, gg = dg + 150 * wy, gr = dr + 77 * wy;
+            const float shared = gb + gg + gr, own = gb * gb + gg * gg + gr * gr;
+            floor[c] = std::max(kMinFloor,
+                                std::min(kMaxFloor, std::sqrt(k.sharedNoise2 * shared * shared + k.ownNoise2 * own) * invDen));
+            // F's own key level, and the key between it and the screen's. (A
+            // subject before a screen darker than itself may stand at the
+            // screen's level or above: its key says nothing, its fit does.)
+            const float span = transparent[m] - (KeySignal<kBlue>(s.b, s.g, s.r) * inv[m] + k.margin);
+            const float keyed = span >= 0.0156f ? 1.0f : 0.0f, invSpan = 1.0f / std::max(span, 0.0156f);
+            // A colour as near the screen as this is none to key against.
+            if (den < kMinDistance * kMinDistance) {
+                for (int i = 0; i < width; ++i) {
+                    projected[c][i] = 0;
+                    residual2[c][i] = kNone;
+                    keyAlpha[c][i] = 0;
+                }
+            } else {
+                for (int i = 0; i < width; ++i) {
+                    const float lb = s.b - sb[i], lg = s.g - sg[i], lr = s.r - sr[i], ly = s.luma - sy[i];
+                    const float dot = eb[i] * lb + eg[i] * lg + er[i] * lr + kLumaWeight * ey[i] * ly;
+                    const float fit = dot * invDen;
+                    const float clamped = std::min(std::max(fit, 0.0f), 1.25f);
+                    projected[c][i] = std::min(clamped, 1.0f);
+                    residual2[c][i] = e2[i] - 2 * clamped * dot + clamped * clamped * den;
+                    keyAlpha[c][i] = keyed * std::min(std::max((transparent[i] - n[i]) * invSpan, 0.0f), 1.0f);
+                }
+            }
+            if (s.patch)
+                for (int i = 0; i < width; ++i) {
+                    const float pb = fb[i] - s.b, pg = fg[i] - s.g, pr = fr[i] - s.r, py = ey[i] + sy[i] - s.luma;
+                    patch[i] = patch[i] || pb * pb + pg * pg + pr * pr + kLumaWeight * py * py <= k.explained2;
+                }
+        }
+        // Per pixel: the nearest line, the most opaque key, and the line chosen:
+        // of the lines about as near as the nearest, the one the pixel is the
+        // colour of (its own material: a mix of the screen with something else
+        // would rarely be that colour), else the farthest subject's. (Candidate
+        // by candidate over the group's pixels, in selects, so that it vectorises.)
+        float nearest[kN], keyed[kN], bestScore[kN], bestKey[kN], bestFit[kN], bestFloor[kN];
+        int32_t keyedExcess[kN], bestExcess[kN];
+        for (int i = 0; i < width; ++i) {
+            nearest[i] = kMaxResidual2;
+            keyed[i] = alpha[i];
+            keyedExcess[i] = 0;
+            bestScore[i] = -1;
+            bestKey[i] = bestFit[i] = bestFloor[i] = 0;
+            bestExcess[i] = 0;
+        }
+        for (int c = 0; c < f->count; ++c) {
+            const int32_t cellExcess = f->cell[c].excess;
+            for (int i = 0; i < width; ++i) {
+                nearest[i] = std::min(nearest[i], residual2[c][i]);
+                const bool more = keyAlpha[c][i] > keyed[i];
+                keyed[i] = more ? keyAlpha[c][i] : keyed[i];
+                keyedExcess[i] = more ? cellExcess : keyedExcess[i];
+            }
+        }
+        constexpr float kOwnMaterial = 1.0e7f;  // above any squared distance of a subject
+        for (int c = 0; c < f->count; ++c) {
+            const int32_t cellExcess = f->cell[c].excess;
+            const float cellFloor = floor[c], cellDistance = distance2[c];
+            for (int i = 0; i < width; ++i) {
+                const bool near = residual2[c][i] < kMaxResidual2 && residual2[c][i] <= nearest[i] + kTieResidual2;
+                const float score = near ? cellDistance + (projected[c][i] >= kRefineTrust ? kOwnMaterial : 0.0f) : -1.0f;
+                const bool better = score > bestScore[i];
+                bestScore[i] = better ? score : bestScore[i];
+                bestKey[i] = better ? keyAlpha[c][i] : bestKey[i];
+                bestFit[i] = better ? projected[c][i] : bestFit[i];
+                bestFloor[i] = better ? cellFloor : bestFloor[i];
+                bestExcess[i] = better ? cellExcess : bestExcess[i];
+            }
+        }
+        for (int i = 0; i < width; ++i) {
+            const float key = bestKey[i], fitted = bestFit[i];
+            // A fit near opaque does not lower the key: shading and texture of the subject.
+            const float fittedAlpha = key >= 1.0f                        ? 1.0f
+                                      : key > 0 || fitted > bestFloor[i] ? (fitted < kRefineTrust ? fitted : std::max(fitted, key))
+                                                                         : 0.0f;
+            const bool lined = bestScore[i] >= 0;
+            alpha[i] = lined ? fittedAlpha : keyed[i];
+            excess[i] = lined ? bestExcess[i] : keyedExcess[i];
+        }
+        // Inside the subject, where no screen is seen, a pixel of a patch's
+        // colour (an evenly coloured part near the screen's colour but off its
+        // hue) is subject, whatever the screen behind it may be.
+        for (int i = 0; i < width; ++i) {
+            if (!patch[i] || plate[4 * stride + i] <= alpha[i] || ref.invNorm2 <= 0) continue;
+            const float dot = fb[i] * ref.b + fg[i] * ref.g + fr[i] * ref.r;
+            const float along = dot * ref.invNorm2;
+            const float off2 = (fb[i] * fb[i] + fg[i] * fg[i] + fr[i] * fr[i]) - dot * along;
+            const bool screenHue = along >= k.screen.darkest && along <= k.screen.brightest && off2 <= k.screen.maxResidual2;
+            if (!screenHue) alpha[i] = plate[4 * stride + i];
         }
     }
     for (int i = 0; i < width; ++i) {
-        int nearest = kMaxResidual2, keyedAlpha = ClipAlpha(n[i], k), keyedExcess = 0;
-        for (int c = 0; c < f.count; ++c) {
-            nearest = std::min(nearest, residual2[c][i]);
-            if (keyAlpha[c][i] > keyedAlpha) {
-                keyedAlpha = keyAlpha[c][i];
-                keyedExcess = f.cell[c].excess;
-            }
-        }
-        int best = -1;
-        for (int c = 0; c < f.count; ++c)
-            if (residual2[c][i] < kMaxResidual2 && residual2[c][i] <= nearest + kTieResidual2 &&
-                (best < 0 || f.cell[c].denominator > f.cell[best].denominator))
-                best = c;
-        int a = keyedAlpha, excess = keyedExcess;
-        if (best >= 0) {
-            const int key = keyAlpha[best][i], fitted = projected[best][i];
-            excess = f.cell[best].excess;
-            if (key == 255)
-                a = 255;
-            else if (key > 0 || fitted > f.cell[best].floor)
-                // A fit near opaque does not lower the key: shading and texture of the subject.
-                a = fitted < kRefineTrust ? fitted : std::max(fitted, key);
-            else
-                a = 0;
-        }
-        keyed[i] = KeyedPixel<kBlue, kRemoveColour>(b[i], g[i], r[i], a, cell, k, excess);
+        const int a = static_cast<int>(alpha[i] * 255.0f + 0.5f);
+        dst[i] = KeyedPixel<kBlue, kRemoveColour>(b[i], g[i], r[i], a, static_cast<int>(sb[i] + 0.5f),
+                                                  static_cast<int>(sg[i] + 0.5f), static_cast<int>(sr[i] + 0.5f),
+                                                  k.spillMix, excess[i]);
     }
 }
 
 template <bool kBlue, bool kRemoveColour>
-void RefineRow(const uint32_t* src, uint32_t* __restrict keyed, int n, const PlateCell* plate,
-               const SubjectCandidates* const* subject, const KeyRowParams& k) {
-    const KeyRowParams params = k;
+void KeyRow(const uint32_t* src, uint32_t* __restrict dst, int n, const float* plate, const ScreenRef* refs,
+            const SubjectCandidates* const* subject, const KeyParams& k) {
+    const KeyParams params = k;
     const int groups = (n + kKeyGroup - 1) / kKeyGroup;
     for (int g = 0; g < groups; ++g) {
-        if (!subject[g]) continue;
-        const SubjectCandidates& f = *subject[g];
         const int begin = g * kKeyGroup;
         if (begin + kKeyGroup <= n)
-            RefineGroup<kBlue, kRemoveColour, kKeyGroup>(src + begin, keyed + begin, kKeyGroup, plate[g], f, params);
+            KeyGroup<kBlue, kRemoveColour, kKeyGroup>(src + begin, dst + begin, kKeyGroup, plate + begin, n, refs[g],
+                                                      subject[g], params);
         else
-            RefineGroup<kBlue, kRemoveColour, 0>(src + begin, keyed + begin, n - begin, plate[g], f, params);
+            KeyGroup<kBlue, kRemoveColour, 0>(src + begin, dst + begin, n - begin, plate + begin, n, refs[g], subject[g],
+                                              params);
     }
 }
 
@@ -410,8 +602,9 @@ const KernelSet kSet = {
     Premultiply,
     CoverageFromBlack,
     ApplyCurves,
+    {MeasureRow<false>, MeasureRow<true>},
+    {ClassifyRow<false>, ClassifyRow<true>},
     {{KeyRow<false, false>, KeyRow<false, true>}, {KeyRow<true, false>, KeyRow<true, true>}},
-    {{RefineRow<false, false>, RefineRow<false, true>}, {RefineRow<true, false>, RefineRow<true, true>}},
     OverRow,
     VerticalTaps,
     HorizontalTaps,

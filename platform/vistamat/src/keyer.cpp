@@ -5,6 +5,26 @@
 #include <cstring>
 
 namespace vistamat {
+namespace {
+
+// Shadows the screen still counts as screen in, and lights: brightness along
+// the screen's ray relative to the coarse map's light.
+constexpr float kDarkestShadow = 0.3f;
+constexpr float kBrightestLight = 1.6f;
+// The fit's floor: this many deviations of the screen noise projected on a
+// subject's line; fainter hair is lost in the noise.
+constexpr float kFloorDeviations = 2.5f;
+// A screen pixel's key signal and luma may lie this many of their noise
+// deviations below the strongest of its neighbours'.
+constexpr float kSignalSteps = 3.5f;
+// A screen pixel's key signal lies within this many of its noise deviations of
+// the screen's level.
+constexpr float kKeyNoiseReach = 3.0f;
+// A pixel within this many noise deviations (in R, G, B and weighted luma) of
+// a patch's colour is of the patch.
+constexpr float kPatchReach = 4.5f;
+
+}  // namespace
 
 void KeySettings::Clamp() {
     maxValue = std::clamp(maxValue, -300, 300);
@@ -14,17 +34,6 @@ void KeySettings::Clamp() {
     cutBottom = std::clamp(cutBottom, 0, 960);
     cutLeft = std::clamp(cutLeft, 0, 540);
     cutRight = std::clamp(cutRight, 0, 540);
-}
-
-KeyRowParams KeySettings::RowParams() const {
-    KeyRowParams p;
-    p.transparentQ12 = static_cast<int32_t>(std::lround((900 + maxValue) * 4096.0 / 1000.0));
-    const int opaque = static_cast<int>(std::lround(minValue * 4096.0 / 40.0));
-    // Overlapping limits make a hard key at the transparent point.
-    const int span = std::max(16, p.transparentQ12 - opaque);
-    p.slope = 255 * 4096 / span;
-    p.spillMix = bridgeValue * 1024 / 300;
-    return p;
 }
 
 Rect KeySettings::KeptArea(int w, int h) const {
@@ -39,32 +48,99 @@ Rect KeySettings::KeptArea(int w, int h) const {
 
 Rect KeyedArea(const Rect& area, const Rect& kept) { return area.Intersect(kept); }
 
-void Keyer::Begin(const Image& picture, const Rect& area, const Rect& kept, const KeySettings& settings,
-                  Image& out, KeyScratch& scratch, const KernelSet& kernels) {
+void Keyer::Begin(const Image& picture, const Rect& area, const Rect& kept, const KeySettings& settings, Image& out,
+                  const KernelSet&) {
     picture_ = &picture;
     out_ = &out;
     area_ = area;
     keyed_ = KeyedArea(area, kept);
     settings_ = settings;
-    params_ = settings.RowParams();
-    screen_.Update(picture, area, settings.blue, false);
+    screen_.Measure(picture, keyed_, settings.blue);
     screen_.PrepareGroups(keyed_.x0, std::max(0, keyed_.Width()));
-    subject_.Begin(keyed_);
-    groups_ = screen_.Groups() + 1;
-    plates_.resize(static_cast<size_t>(std::max(0, keyed_.Height())) * groups_);
+    sums_.Begin(keyed_);
+
+    const float transparent = settings.Transparent();
+    // Overlapping limits make a hard key at the transparent point.
+    const float opaque = std::min(settings.Opaque(), transparent - 1.0f / 256);
+    classify_.maxResidual2 = screen_.MaxResidual2();
+    classify_.darkest = kDarkestShadow;
+    classify_.brightest = kBrightestLight;
+    classify_.opaque = opaque;
+    // The key signal is the difference of two channels: its noise is about 1.4 deviations.
+    classify_.signalStep = kSignalSteps * 1.4f * screen_.Noise();
+    classify_.lumaStep = kSignalSteps * screen_.Noise();
+    key_.transparent = transparent;
+    key_.slope = 1.0f / (transparent - opaque);
+    key_.spillMix = settings.bridgeValue * 1024 / 300;
+
+    key_.screen = classify_;
+    key_.keyNoise = kKeyNoiseReach * 1.4f * screen_.Noise();
+    key_.explained2 = kPatchReach * kPatchReach * screen_.Noise() * screen_.Noise();
+
     // Rows above the keyed part (cut away) are cleared here; the bands start with it.
-    first_ = keyed_.Empty() ? area.y0 : keyed_.y0;
-    KeyRange(area.y0, first_, scratch, kernels);
+    first_ = keyed_.Empty() ? area.y1 : keyed_.y0;
+    for (int y = area.y0; y < first_; ++y) std::memset(out.Row(y) + area.x0, 0, sizeof(uint32_t) * area.Width());
+}
+
+void Keyer::ClassifyRows(int y0, int y1, KeyScratch& scratch, const KernelSet& kernels) {
+    const int blue = settings_.blue ? 1 : 0;
+    const ClassifyRowFn classify = kernels.classifyRow[blue];
+    const int width = keyed_.Width();
+    scratch.refs.resize(screen_.Groups() + 1);
+    for (int k = 0; k < 3; ++k) {
+        scratch.luma[k].resize(static_cast<size_t>(std::max(0, width)) + 2 * kRowPad);
+        scratch.signal[k].resize(scratch.luma[k].size());
+        scratch.measured[k] = -1;
+    }
+    // Each row's luma and key signal once, in a ring of three slots.
+    auto measured = [&](int y) {
+        const int slot = (y % 3 + 3) % 3;
+        if (scratch.measured[slot] != y) {
+            kernels.measureRow[blue](picture_->Row(y) + keyed_.x0, width, scratch.luma[slot].data(),
+                                     scratch.signal[slot].data());
+            scratch.measured[slot] = y;
+        }
+        return slot;
+    };
+    for (int y = std::max(first_ + y0, keyed_.y0); y < std::min(first_ + y1, keyed_.y1); ++y) {
+        screen_.SampleRow(y, scratch.refs.data(), scratch.columns);
+        // The rows beside the keyed area's first and last repeat them.
+        const int rows[3] = {std::max(keyed_.y0, y - 1), y, std::min(keyed_.y1 - 1, y + 1)};
+        const int16_t* luma[3];
+        const int16_t* signal[3];
+        for (int k = 0; k < 3; ++k) {
+            const int slot = measured(rows[k]);
+            luma[k] = scratch.luma[slot].data();
+            signal[k] = scratch.signal[slot].data();
+        }
+        classify(picture_->Row(y) + keyed_.x0, luma, signal, width, scratch.refs.data(), classify_, sums_.Row(y));
+    }
+}
+
+void Keyer::Finish() {
+    // The camera's luma noise on the clean screen, shared by the three channels;
+    // their own noise is what the screen's colour varies by across its hue.
+    int64_t curve = 0, signalCurve = 0, clean = 0;
+    for (int by = 0; by < sums_.Rows(); ++by)
+        for (int bx = 0; bx < sums_.Columns(); ++bx) {
+            curve += sums_.At(bx, by)[kLumaNoise];
+            signalCurve += sums_.At(bx, by)[kSignalNoise];
+            clean += sums_.At(bx, by)[kScreenCount];
+        }
+    const float luma2 = clean > 0 ? static_cast<float>(curve) / (6.0f * clean) : 0.0f;
+    const float signal2 = clean > 0 ? static_cast<float>(signalCurve) / (6.0f * clean) : 0.0f;
+    key_.sharedNoise2 = kFloorDeviations * kFloorDeviations * luma2;
+    key_.ownNoise2 = kFloorDeviations * kFloorDeviations * screen_.Noise() * screen_.Noise();
+    plate_.Build(sums_, screen_, std::sqrt(signal2));
+    subject_.Finish(sums_, plate_, screen_, settings_.blue);
 }
 
 void Keyer::KeyRows(int y0, int y1, KeyScratch& scratch, const KernelSet& kernels) {
-    KeyRange(first_ + y0, first_ + y1, scratch, kernels);
-}
-
-void Keyer::KeyRange(int from, int to, KeyScratch& scratch, const KernelSet& kernels) {
     const KeyRowFn keyRow = kernels.keyRow[settings_.blue ? 1 : 0][settings_.removeColour ? 1 : 0];
     const int width = area_.Width();
-    for (int y = std::max(from, area_.y0); y < std::min(to, area_.y1); ++y) {
+    scratch.screen.resize(static_cast<size_t>(std::max(0, keyed_.Width())) * kPlatePlanes);
+    scratch.refs.resize(screen_.Groups() + 1);
+    for (int y = first_ + y0; y < std::min(first_ + y1, area_.y1); ++y) {
         uint32_t* dst = out_->Row(y);
         if (y < keyed_.y0 || y >= keyed_.y1) {
             std::memset(dst + area_.x0, 0, sizeof(uint32_t) * width);
@@ -72,21 +148,29 @@ void Keyer::KeyRange(int from, int to, KeyScratch& scratch, const KernelSet& ker
         }
         if (keyed_.x0 > area_.x0) std::memset(dst + area_.x0, 0, sizeof(uint32_t) * (keyed_.x0 - area_.x0));
         if (keyed_.x1 < area_.x1) std::memset(dst + keyed_.x1, 0, sizeof(uint32_t) * (area_.x1 - keyed_.x1));
-        PlateCell* plate = &plates_[static_cast<size_t>(y - keyed_.y0) * groups_];
-        screen_.SampleRow(y, plate, scratch.columns);
-        keyRow(picture_->Row(y) + keyed_.x0, dst + keyed_.x0, keyed_.Width(), plate, params_, subject_.Sums(y));
+        plate_.SampleRow(y, scratch.screen.data(), scratch.plateColumns);
+        screen_.SampleRow(y, scratch.refs.data(), scratch.columns);
+        keyRow(picture_->Row(y) + keyed_.x0, dst + keyed_.x0, keyed_.Width(), scratch.screen.data(),
+               scratch.refs.data(), subject_.CandidatesForRow(y), key_);
     }
 }
 
-void Keyer::FinishSubject() { subject_.Finish(screen_, settings_.blue, params_); }
+void Keyer::Measure(const Image& picture, const KeySettings& settings, const KernelSet& kernels) {
+    const Rect all{0, 0, picture.Width(), picture.Height()};
+    Image none;
+    KeyScratch scratch;
+    Begin(picture, all, all, settings, none, kernels);
+    ClassifyRows(0, RowCount(), scratch, kernels);
+    Finish();
+}
 
-void Keyer::RefineRows(int y0, int y1, const KernelSet& kernels) {
-    const RefineRowFn refineRow = kernels.refineRow[settings_.blue ? 1 : 0][settings_.removeColour ? 1 : 0];
-    for (int y = std::max(first_ + y0, keyed_.y0); y < std::min(first_ + y1, keyed_.y1); ++y) {
-        if (!subject_.RowHasSubject(y)) continue;
-        refineRow(picture_->Row(y) + keyed_.x0, out_->Row(y) + keyed_.x0, keyed_.Width(), PlateRow(y),
-                  subject_.CandidatesForRow(y), params_);
-    }
+void Keyer::KeyPicture(const Image& picture, const Rect& area, const Rect& kept, const KeySettings& settings,
+                       Image& out, const KernelSet& kernels) {
+    KeyScratch scratch;
+    Begin(picture, area, kept, settings, out, kernels);
+    ClassifyRows(0, RowCount(), scratch, kernels);
+    Finish();
+    KeyRows(0, RowCount(), scratch, kernels);
 }
 
 }  // namespace vistamat

@@ -1,13 +1,23 @@
 // The keyer: turns the first video into a premultiplied picture whose alpha is
 // the key, with the screen colour taken out of half-transparent edges and the
 // screen's spill removed from the subject (but not the subject's own hue).
+//
+// Each frame is keyed from itself alone (a still picture gives a still key, a
+// moving one leaves no trail), in two passes over the rows, so that the rows of
+// each pass can be shared out over threads: Begin (the coarse screen map),
+// ClassifyRows over every band (screen and subject colours per block), Finish
+// (the fine screen plate and the subject's colours), KeyRows over every band.
+// Bands are given relative to FirstRow() and must start on multiples of
+// BlockSums::kBlock.
 #pragma once
 
 #include <vector>
 
+#include "block_sums.h"
 #include "image.h"
 #include "kernels.h"
 #include "screen_map.h"
+#include "screen_plate.h"
 #include "subject_map.h"
 
 namespace vistamat {
@@ -25,50 +35,59 @@ struct KeySettings {
 
     // Clamps every value to its range.
     void Clamp();
-    KeyRowParams RowParams() const;
+    float Transparent() const { return (900 + maxValue) / 1000.0f; }
+    float Opaque() const { return minValue / 40.0f; }
     // The part of an upright picture of w x h pixels that the cuts keep.
     Rect KeptArea(int w, int h) const;
 };
 
 struct KeyScratch {
-    std::vector<PlateCell> columns;
+    std::vector<ScreenRef> refs, columns;
+    std::vector<float> screen, plateColumns;
+    // The luma and key signal of three rows in turn, and which row each holds.
+    std::vector<int16_t> luma[3], signal[3];
+    int measured[3] = {-1, -1, -1};
 };
 
-// Keys one frame in steps, so that the rows of each step can be shared out over
-// threads: Begin, KeyRows over every band, FinishSubject, RefineRows over every
-// band. Bands are given relative to FirstRow() and must start on multiples of
-// SubjectMap::kBlock.
 class Keyer {
 public:
-    ScreenMap& Screen() { return screen_; }
-
     // Starts a frame: `area` of the picture is keyed into the same area of `out`
     // (the picture's size); pixels outside `kept` (the cuts) become transparent.
     void Begin(const Image& picture, const Rect& area, const Rect& kept, const KeySettings& settings, Image& out,
-               KeyScratch& scratch, const KernelSet& kernels);
+               const KernelSet& kernels);
     int FirstRow() const { return first_; }
     int RowCount() const { return area_.y1 - first_; }
 
-    // The first pass: the clipped key, and the subject's colours.
+    // The first pass: screen and subject colours per block.
+    void ClassifyRows(int y0, int y1, KeyScratch& scratch, const KernelSet& kernels);
+    void Finish();
+    // The second pass: every pixel keyed against the screen behind it and the
+    // subject colours near it.
     void KeyRows(int y0, int y1, KeyScratch& scratch, const KernelSet& kernels);
-    void FinishSubject();
-    // The second pass: the pixels near the subject keyed against its colours.
-    void RefineRows(int y0, int y1, const KernelSet& kernels);
+
+    // Measures the screen and the subject of a whole picture (no key) on the
+    // calling thread.
+    void Measure(const Image& picture, const KeySettings& settings, const KernelSet& kernels);
+    // Keys a whole picture on the calling thread.
+    void KeyPicture(const Image& picture, const Rect& area, const Rect& kept, const KeySettings& settings,
+                    Image& out, const KernelSet& kernels);
+
+    const ScreenMap& Screen() const { return screen_; }
+    const ScreenPlate& Plate() const { return plate_; }
+    const SubjectMap& Subject() const { return subject_; }
 
 private:
-    const PlateCell* PlateRow(int y) const { return &plates_[static_cast<size_t>(y - keyed_.y0) * groups_]; }
-    void KeyRange(int from, int to, KeyScratch& scratch, const KernelSet& kernels);
-
     ScreenMap screen_;
+    BlockSums sums_;
+    ScreenPlate plate_;
     SubjectMap subject_;
     const Image* picture_ = nullptr;
     Image* out_ = nullptr;
     Rect area_, keyed_;
     KeySettings settings_;
-    KeyRowParams params_;
+    ClassifyParams classify_;
+    KeyParams key_;
     int first_ = 0;
-    int groups_ = 0;
-    std::vector<PlateCell> plates_;  // per keyed row, its plate cells (computed by the first pass)
 };
 
 // The part of `area` that is keyed (inside the cuts); the rest is transparent.

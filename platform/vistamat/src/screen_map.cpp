@@ -7,16 +7,67 @@
 namespace vistamat {
 namespace {
 
-// How much of a frame's measurement enters the map: smooths sensor noise and a
-// subject passing over the screen while following changes of light in a second.
-constexpr double kBlend = 0.3;
-// A cell counts as measured when this share of its samples is screen.
-constexpr double kMinScreenShare = 0.25;
+// A sample's hue counts toward a cell's when it lies within this of the global
+// screen colour's (offset across its direction per unit of brightness: about
+// eleven degrees).
+constexpr double kHueReach = 0.2;
+// Samples darker than this share of the global screen say little of a hue.
+constexpr double kDimmest = 0.25;
+// A cell's hue counts when this share of its samples has the screen's hue.
+constexpr double kHueShare = 0.25;
+// A cell's light is measured when this share of its samples is screen.
+constexpr double kScreenShare = 0.1;
+// Cells whose hue stands farther off the fitted field than this many times the
+// typical cell's (or kHueTolerance) are not screen: a badge, a stripe.
+constexpr double kOutlierFactor = 3.0;
+constexpr double kHueTolerance = 0.006;
+// The local correction of the field: the median over the cells this far
+// around, where most of them have a hue (screen fills most of them; a subject
+// of nearly the screen's hue, a stripe, fills few).
+constexpr int kCorrectionReach = 2;
+constexpr size_t kCorrectionCells = 13;
+constexpr double kPureShare = 0.75;
 
-int LevelOf(float b, float g, float r, bool blue) {
-    const float s = blue ? b : g;
-    const float o = blue ? std::max(g, r) : std::max(b, r);
-    return static_cast<int>(std::lround(s - o));
+// Solves the n x n system a x = b (row-major, overwritten) by Gaussian
+// elimination with pivoting; false when it is singular.
+bool Solve(double* a, double* b, int n) {
+    for (int col = 0; col < n; ++col) {
+        int pivot = col;
+        for (int row = col + 1; row < n; ++row)
+            if (std::fabs(a[row * n + col]) > std::fabs(a[pivot * n + col])) pivot = row;
+        if (std::fabs(a[pivot * n + col]) < 1e-12) return false;
+        if (pivot != col) {
+            for (int k = 0; k < n; ++k) std::swap(a[col * n + k], a[pivot * n + k]);
+            std::swap(b[col], b[pivot]);
+        }
+        for (int row = col + 1; row < n; ++row) {
+            const double f = a[row * n + col] / a[col * n + col];
+            for (int k = col; k < n; ++k) a[row * n + k] -= f * a[col * n + k];
+            b[row] -= f * b[col];
+        }
+    }
+    for (int row = n - 1; row >= 0; --row) {
+        double v = b[row];
+        for (int k = row + 1; k < n; ++k) v -= a[row * n + k] * b[k];
+        b[row] = v / a[row * n + row];
+    }
+    return true;
+}
+
+// The terms of the hue field at a point (coordinates scaled to about -0.5..0.5).
+void Terms(double x, double y, double* t) {
+    t[0] = 1;
+    t[1] = x;
+    t[2] = y;
+    t[3] = x * x;
+    t[4] = x * y;
+    t[5] = y * y;
+}
+
+double Median(std::vector<double>& v) {
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+    return v[v.size() / 2];
 }
 
 }  // namespace
@@ -24,207 +75,282 @@ int LevelOf(float b, float g, float r, bool blue) {
 void ScreenMap::Reset() {
     width_ = height_ = gw_ = gh_ = 0;
     valid_ = false;
-    cells_.clear();
     filled_.clear();
 }
 
-int ScreenMap::GlobalThreshold(const Image& picture, const Rect& area, int step) const {
+float ScreenMap::MaxResidual2() const {
+    const float reach = kNoiseReach * noise_ + 0.5f;
+    return reach * reach;
+}
+
+void ScreenMap::FieldAt(double x, double y, double* cv, double* cw) const {
+    double t[6];
+    Terms(x / width_ - 0.5, y / height_ - 0.5, t);
+    *cv = *cw = 0;
+    for (int k = 0; k < 6; ++k) {
+        *cv += hue_[0][k] * t[k];
+        *cw += hue_[1][k] * t[k];
+    }
+}
+
+void ScreenMap::HueAt(double x, double y, float* b, float* g, float* r) const {
+    double cv, cw;
+    FieldAt(x, y, &cv, &cw);
+    // The local correction, between the cells' centres.
+    const double fx = std::clamp(x / kCellSize - 0.5, 0.0, gw_ - 1.0);
+    const double fy = std::clamp(y / kCellSize - 0.5, 0.0, gh_ - 1.0);
+    const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
+    const int x1 = std::min(gw_ - 1, x0 + 1), y1 = std::min(gh_ - 1, y0 + 1);
+    const double tx = fx - x0, ty = fy - y0;
+    for (int c = 0; c < 2; ++c) {
+        auto at = [&](int cx, int cy) { return hueCorrection_[2 * (static_cast<size_t>(cy) * gw_ + cx) + c]; };
+        const double top = at(x0, y0) + (at(x1, y0) - at(x0, y0)) * tx;
+        const double bottom = at(x0, y1) + (at(x1, y1) - at(x0, y1)) * tx;
+        (c == 0 ? cv : cw) += top + (bottom - top) * ty;
+    }
+    double c[3];
+    for (int i = 0; i < 3; ++i) c[i] = unit_[0][i] + cv * unit_[1][i] + cw * unit_[2][i];
+    *b = static_cast<float>(c[0]);
+    *g = static_cast<float>(c[1]);
+    *r = static_cast<float>(c[2]);
+}
+
+void ScreenMap::FitHue(const std::vector<double>& cv, const std::vector<double>& cw, const std::vector<double>& weight) {
+    // Weighted least squares of each hue offset over the cells, with the cells
+    // that stand off the field left out and the field fitted again.
+    std::vector<char> inlier(weight.size());
+    for (size_t i = 0; i < weight.size(); ++i) inlier[i] = weight[i] > 0;
+    for (auto& h : hue_) std::fill(std::begin(h), std::end(h), 0.0);
+    for (int round = 0; round < 4; ++round) {
+        int cells = 0;
+        for (const char in : inlier) cells += in;
+        if (cells == 0) return;
+        const int terms = cells >= 12 ? 6 : cells >= 4 ? 3 : 1;
+        double a[36] = {}, bv[6] = {}, bw[6] = {};
+        for (size_t i = 0; i < weight.size(); ++i) {
+            if (!inlier[i]) continue;
+            double t[6];
+            Terms(((i % gw_) + 0.5) * kCellSize / width_ - 0.5, ((i / gw_) + 0.5) * kCellSize / height_ - 0.5, t);
+            for (int p = 0; p < terms; ++p) {
+                for (int q = 0; q < terms; ++q) a[p * terms + q] += weight[i] * t[p] * t[q];
+                bv[p] += weight[i] * t[p] * cv[i];
+                bw[p] += weight[i] * t[p] * cw[i];
+            }
+        }
+        double a2[36];
+        std::copy(a, a + 36, a2);
+        if (!Solve(a, bv, terms) || !Solve(a2, bw, terms)) return;
+        for (int k = 0; k < 6; ++k) {
+            hue_[0][k] = k < terms ? bv[k] : 0.0;
+            hue_[1][k] = k < terms ? bw[k] : 0.0;
+        }
+        std::vector<double> off(weight.size(), 0.0), typical;
+        for (size_t i = 0; i < weight.size(); ++i) {
+            if (weight[i] <= 0) continue;
+            double fv, fw;
+            FieldAt(((i % gw_) + 0.5) * kCellSize, ((i / gw_) + 0.5) * kCellSize, &fv, &fw);
+            off[i] = std::hypot(cv[i] - fv, cw[i] - fw);
+            if (inlier[i]) typical.push_back(off[i]);
+        }
+        const double limit = std::max(kHueTolerance, kOutlierFactor * Median(typical));
+        for (size_t i = 0; i < weight.size(); ++i) inlier[i] = weight[i] > 0 && off[i] <= limit;
+    }
+}
+
+void ScreenMap::CorrectHue(const std::vector<double>& cv, const std::vector<double>& cw,
+                           const std::vector<double>& weight) {
+    // What the smooth field misses of the screen's hue, cell by cell: the median
+    // of the cells' departures from it around each cell. A light of another
+    // colour on part of the screen moves many cells alike; a badge of nearly
+    // the screen's colour moves a cell or two, which the median leaves out.
+    hueCorrection_.assign(static_cast<size_t>(gw_) * gh_ * 2, 0.0);
+    std::vector<double> departure(weight.size() * 2, 0.0);
+    for (size_t i = 0; i < weight.size(); ++i) {
+        if (weight[i] <= 0) continue;
+        double fv, fw;
+        FieldAt(((i % gw_) + 0.5) * kCellSize, ((i / gw_) + 0.5) * kCellSize, &fv, &fw);
+        departure[2 * i] = cv[i] - fv;
+        departure[2 * i + 1] = cw[i] - fw;
+    }
+    std::vector<double> around[2];
+    for (int cy = 0; cy < gh_; ++cy)
+        for (int cx = 0; cx < gw_; ++cx) {
+            around[0].clear();
+            around[1].clear();
+            for (int ny = std::max(0, cy - kCorrectionReach); ny <= std::min(gh_ - 1, cy + kCorrectionReach); ++ny)
+                for (int nx = std::max(0, cx - kCorrectionReach); nx <= std::min(gw_ - 1, cx + kCorrectionReach); ++nx) {
+                    const size_t j = static_cast<size_t>(ny) * gw_ + nx;
+                    if (weight[j] <= 0) continue;
+                    around[0].push_back(departure[2 * j]);
+                    around[1].push_back(departure[2 * j + 1]);
+                }
+            if (around[0].size() < kCorrectionCells) continue;
+            const size_t i = static_cast<size_t>(cy) * gw_ + cx;
+            hueCorrection_[2 * i] = Median(around[0]);
+            hueCorrection_[2 * i + 1] = Median(around[1]);
+        }
+}
+
+void ScreenMap::Measure(const Image& picture, const Rect& requested, bool blue) {
+    const Rect area = requested.Intersect(Rect{0, 0, picture.Width(), picture.Height()});
+    valid_ = false;
+    if (area.Empty()) return;
+    width_ = picture.Width();
+    height_ = picture.Height();
+    blue_ = blue;
+    gw_ = (width_ + kCellSize - 1) / kCellSize;
+    gh_ = (height_ + kCellSize - 1) / kCellSize;
+    const size_t cells = static_cast<size_t>(gw_) * gh_;
+    filled_.assign(cells * 3, 0.0f);
+
+    // The samples, and the bright end of the key signal: the lit screen.
+    samples_.clear();
     int histogram[256] = {};
-    int total = 0;
-    for (int y = area.y0 + step / 2; y < area.y1; y += step) {
+    int strong = 0;
+    for (int y = area.y0 + kSampleStep / 2; y < area.y1; y += kSampleStep) {
         const uint32_t* row = picture.Row(y);
-        for (int x = area.x0 + step / 2; x < area.x1; x += step) {
-            const int d = KeySignal(row[x], blue_);
+        for (int x = area.x0 + kSampleStep / 2; x < area.x1; x += kSampleStep) {
+            const uint32_t p = row[x];
+            samples_.push_back(Sample{static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<uint8_t>(ChannelB(p)),
+                                      static_cast<uint8_t>(ChannelG(p)), static_cast<uint8_t>(ChannelR(p))});
+            const int d = KeySignal(p, blue);
             if (d > 16) {
                 ++histogram[d];
-                ++total;
+                ++strong;
             }
         }
     }
-    if (total < 16) return 256;  // no screen in view
-    // The screen is the bright end of the key signal: its level is near the 90th
-    // percentile; anything above 45 % of it is taken as screen.
+    if (strong < 16) return;  // no screen in view
     int seen = 0, p90 = 255;
     for (int d = 255; d > 16; --d) {
         seen += histogram[d];
-        if (seen * 10 >= total) {
+        if (seen * 10 >= strong) {
             p90 = d;
             break;
         }
     }
-    return std::max(kMinLevel, p90 * 45 / 100);
-}
-
-namespace {
-
-// The key signal's 95th percentile among a cell's samples (reorders them).
-int HighLevel(std::vector<ScreenMap::Sample>& samples) {
-    const size_t k = samples.size() * 95 / 100;
-    std::nth_element(samples.begin(), samples.begin() + static_cast<long>(k), samples.end(),
-                     [](const ScreenMap::Sample& x, const ScreenMap::Sample& y) { return x.d < y.d; });
-    return samples[k].d;
-}
-
-// The screen colour of a cell: the mean of its samples whose key signal lies
-// within [floor, ceiling], the noise around the cell's clean screen, so that
-// the faint hair and shadows that pass the screen test near a subject do not
-// darken it.
-bool RobustMean(const std::vector<ScreenMap::Sample>& samples, int floor, int ceiling, double* b, double* g,
-                double* r) {
-    double sb = 0, sg = 0, sr = 0;
-    int n = 0;
-    for (const auto& s : samples)
-        if (s.d >= floor && s.d <= ceiling) {
-            sb += s.b;
-            sg += s.g;
-            sr += s.r;
-            ++n;
-        }
-    if (n == 0) return false;
-    *b = sb / n;
-    *g = sg / n;
-    *r = sr / n;
-    return true;
-}
-
-}  // namespace
-
-void ScreenMap::Measure(const Image& picture, const Rect& area, bool useLocal, double blend, int step) {
-    tally_.resize(static_cast<size_t>(gw_) * gh_);
-    for (auto& t : tally_) {
-        t.local.clear();
-        t.global.clear();
-        t.samples = 0;
+    // The global screen colour and the directions across it.
+    double sum[3] = {0, 0, 0};
+    int count = 0;
+    for (const Sample& s : samples_) {
+        const int d = blue ? s.b - std::max(s.g, s.r) : s.g - std::max(s.b, s.r);
+        if (d * 10 < p90 * 6) continue;
+        sum[0] += s.b;
+        sum[1] += s.g;
+        sum[2] += s.r;
+        ++count;
     }
-    const int global = GlobalThreshold(picture, area, step);
-    for (int y = area.y0 + step / 2; y < area.y1; y += step) {
-        const uint32_t* row = picture.Row(y);
-        const int cy = std::min(gh_ - 1, y / kCellSize);
-        for (int x = area.x0 + step / 2; x < area.x1; x += step) {
-            const uint32_t p = row[x];
-            const int d = KeySignal(p, blue_);
-            Tally& t = tally_[static_cast<size_t>(cy) * gw_ + std::min(gw_ - 1, x / kCellSize)];
-            ++t.samples;
-            const Sample sample{static_cast<int16_t>(d), static_cast<uint8_t>(ChannelB(p)),
-                                static_cast<uint8_t>(ChannelG(p)), static_cast<uint8_t>(ChannelR(p))};
-            if (useLocal) {
-                const float level = LevelAt(x + 0.5, y + 0.5);
-                if (level >= kMinLevel && d * 4 >= level * 3) t.local.push_back(sample);
-            }
-            if (d >= global) t.global.push_back(sample);
-        }
+    if (count == 0) return;
+    const double norm = std::sqrt(sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2]) / count;
+    if (norm < kMinLevel) return;
+    for (int c = 0; c < 3; ++c) unit_[0][c] = sum[c] / count / norm;
+    // Across: red (or blue) made orthogonal to the screen's direction, then their cross product.
+    const double seed[3] = {blue ? 0.0 : 1.0, 0.0, blue ? 1.0 : 0.0};
+    const double* u = unit_[0];
+    double dot = seed[0] * u[0] + seed[1] * u[1] + seed[2] * u[2];
+    double v[3] = {seed[0] - dot * u[0], seed[1] - dot * u[1], seed[2] - dot * u[2]};
+    const double vn = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    for (double& c : v) c /= vn;
+    const double w[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+    for (int c = 0; c < 3; ++c) {
+        unit_[1][c] = v[c];
+        unit_[2][c] = w[c];
     }
-    // Choose each cell's samples, and find the screen's noise: the spread between
-    // the median and the 95th percentile of the key signal in the typical cell.
-    std::vector<std::vector<Sample>*> chosen(tally_.size(), nullptr);
-    std::vector<int> high(tally_.size(), 0), spreads;
-    for (size_t i = 0; i < tally_.size(); ++i) {
-        Tally& t = tally_[i];
-        if (t.samples == 0) continue;
-        const size_t minimum = static_cast<size_t>(std::max(6, static_cast<int>(t.samples * kMinScreenShare)));
-        if (useLocal && t.local.size() >= minimum)
-            chosen[i] = &t.local;
-        else if (t.global.size() >= minimum && (!useLocal || t.global.size() * 2 >= static_cast<size_t>(t.samples)))
-            // Where the local test finds nothing but most of the cell is clearly
-            // screen, the light has changed: start the cell again from the global test.
-            chosen[i] = &t.global;
-        else
+
+    // Per cell: the hue of its samples near the screen's.
+    std::vector<int> total(cells, 0), hued(cells, 0);
+    std::vector<double> cvSum(cells, 0.0), cwSum(cells, 0.0), weight(cells, 0.0);
+    auto cellOf = [&](const Sample& s) {
+        return static_cast<size_t>(std::min(gh_ - 1, s.y / kCellSize)) * gw_ + std::min(gw_ - 1, s.x / kCellSize);
+    };
+    auto project = [&](const Sample& s, double* along, double* cv, double* cw) {
+        const double p[3] = {static_cast<double>(s.b), static_cast<double>(s.g), static_cast<double>(s.r)};
+        *along = p[0] * unit_[0][0] + p[1] * unit_[0][1] + p[2] * unit_[0][2];
+        if (*along < kDimmest * norm) return false;
+        *cv = (p[0] * unit_[1][0] + p[1] * unit_[1][1] + p[2] * unit_[1][2]) / *along;
+        *cw = (p[0] * unit_[2][0] + p[1] * unit_[2][1] + p[2] * unit_[2][2]) / *along;
+        return true;
+    };
+    for (const Sample& s : samples_) {
+        const size_t cell = cellOf(s);
+        ++total[cell];
+        double along, cv, cw;
+        if (!project(s, &along, &cv, &cw) || cv * cv + cw * cw > kHueReach * kHueReach) continue;
+        ++hued[cell];
+        const double a2 = along * along;
+        cvSum[cell] += a2 * cv;
+        cwSum[cell] += a2 * cw;
+        weight[cell] += a2;
+    }
+    std::vector<double> cellCv(cells, 0.0), cellCw(cells, 0.0);
+    for (size_t i = 0; i < cells; ++i) {
+        if (hued[i] < std::max(6, static_cast<int>(total[i] * kHueShare))) {
+            weight[i] = 0;
             continue;
-        std::vector<Sample>& v = *chosen[i];
-        high[i] = HighLevel(v);
-        const size_t middle = v.size() / 2;
-        std::nth_element(v.begin(), v.begin() + static_cast<long>(middle), v.end(),
-                         [](const Sample& x, const Sample& y) { return x.d < y.d; });
-        spreads.push_back(high[i] - v[middle].d);
-    }
-    if (spreads.empty()) {
-        Fill();
-        return;
-    }
-    std::nth_element(spreads.begin(), spreads.begin() + static_cast<long>(spreads.size() / 2), spreads.end());
-    // 95th percentile - median = 1.645 deviations. Faint hair and shadows only
-    // lower the key signal, so the clean screen's middle lies that far below the
-    // 95th percentile however many of them a cell holds; the samples within
-    // kWindow deviations of it, either side, give an unbiased mean.
-    const double deviation = std::max(1.0, spreads[spreads.size() / 2] / 1.645);
-    constexpr double kWindow = 2.5;
-    for (size_t i = 0; i < tally_.size(); ++i) {
-        if (!chosen[i]) continue;
-        double b, g, r;
-        const double middle = high[i] - 1.645 * deviation;
-        if (!RobustMean(*chosen[i], static_cast<int>(std::lround(middle - kWindow * deviation)),
-                        static_cast<int>(std::lround(middle + kWindow * deviation)), &b, &g, &r))
-            continue;
-        Cell& c = cells_[i];
-        if (!c.measured || blend >= 1.0) {
-            c.b = static_cast<float>(b);
-            c.g = static_cast<float>(g);
-            c.r = static_cast<float>(r);
-        } else {
-            c.b += static_cast<float>((b - c.b) * blend);
-            c.g += static_cast<float>((g - c.g) * blend);
-            c.r += static_cast<float>((r - c.r) * blend);
         }
-        c.measured = LevelOf(c.b, c.g, c.r, blue_) >= kMinLevel;
+        cellCv[i] = cvSum[i] / weight[i];
+        cellCw[i] = cwSum[i] / weight[i];
     }
-    DropDarkPatches();
-    Fill();
+    FitHue(cellCv, cellCw, weight);
+    // The local correction heeds only the cells that are screen nearly throughout.
+    std::vector<double> pure(weight);
+    for (size_t i = 0; i < cells; ++i)
+        if (hued[i] < kPureShare * total[i]) pure[i] = 0;
+    CorrectHue(cellCv, cellCw, pure);
+
+    // The noise: distances of the hued samples from the fitted hue's ray, in
+    // cells that agree with the field (a distance in two directions).
+    auto offRay2 = [&](const Sample& s, double along, double cv, double cw) {
+        float hb, hg, hr;
+        HueAt(s.x + 0.5, s.y + 0.5, &hb, &hg, &hr);
+        const double h[3] = {hb, hg, hr};
+        const double fv = h[0] * unit_[1][0] + h[1] * unit_[1][1] + h[2] * unit_[1][2];
+        const double fw = h[0] * unit_[2][0] + h[1] * unit_[2][1] + h[2] * unit_[2][2];
+        return along * along * ((cv - fv) * (cv - fv) + (cw - fw) * (cw - fw));
+    };
+    std::vector<double> distances;
+    for (const Sample& s : samples_) {
+        if (weight[cellOf(s)] <= 0) continue;
+        double along, cv, cw;
+        if (!project(s, &along, &cv, &cw) || cv * cv + cw * cw > kHueReach * kHueReach) continue;
+        distances.push_back(offRay2(s, along, cv, cw));
+    }
+    // For noise of deviation s in each direction the squared distance's median is 2 ln 2 s².
+    noise_ = distances.size() >= 16 ? static_cast<float>(std::sqrt(Median(distances) / (2 * std::log(2.0)))) : 2.0f;
+    noise_ = std::clamp(noise_, 0.5f, 12.0f);
+
+    // The light on the screen per cell: its screen samples' brightness (the
+    // upper quarter: a shadow's deepest part, hair and badges do not darken it).
+    const double limit2 = MaxResidual2();
+    std::vector<std::vector<float>> light(cells);
+    for (const Sample& s : samples_) {
+        double along, cv, cw;
+        if (!project(s, &along, &cv, &cw)) continue;
+        if (offRay2(s, along, cv, cw) <= limit2) light[cellOf(s)].push_back(static_cast<float>(along));
+    }
+    std::vector<char> measured(cells, 0);
+    for (size_t i = 0; i < cells; ++i) {
+        auto& l = light[i];
+        if (static_cast<int>(l.size()) < std::max(6, static_cast<int>(total[i] * kScreenShare))) continue;
+        const size_t k = l.size() * 3 / 4;
+        std::nth_element(l.begin(), l.begin() + static_cast<long>(k), l.end());
+        float hb, hg, hr;
+        HueAt(((i % gw_) + 0.5) * kCellSize, ((i / gw_) + 0.5) * kCellSize, &hb, &hg, &hr);
+        const float level = blue ? hb - std::max(hg, hr) : hg - std::max(hb, hr);
+        if (l[k] * level < kMinLevel) continue;
+        filled_[3 * i] = l[k] * hb;
+        filled_[3 * i + 1] = l[k] * hg;
+        filled_[3 * i + 2] = l[k] * hr;
+        measured[i] = 1;
+    }
+    Fill(measured);
 }
 
-void ScreenMap::DropDarkPatches() {
-    // A cell much darker than the screen around it predicts is a part of the
-    // subject in the screen's hue (a badge, a cuff), not screen: the light runs
-    // smoothly across the screen, so a plane through the measured cells around
-    // (leaving out the cell's own neighbours, which such a part may cover too)
-    // tells the level to expect. Taking the part for screen would key it out;
-    // leaving out a true screen cell costs little: the fill takes it from its
-    // neighbours.
-    std::vector<double> level(cells_.size(), 0);
-    for (size_t i = 0; i < cells_.size(); ++i)
-        if (cells_[i].measured) level[i] = LevelOf(cells_[i].b, cells_[i].g, cells_[i].r, blue_);
-    std::vector<size_t> dark;
-    for (int cy = 0; cy < gh_; ++cy)
-        for (int cx = 0; cx < gw_; ++cx) {
-            const size_t i = static_cast<size_t>(cy) * gw_ + cx;
-            if (!cells_[i].measured) continue;
-            // Least squares of level = a + b dx + c dy over the ring of cells around.
-            double n = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0, sl = 0, sxl = 0, syl = 0;
-            for (int dy = -kPatchRadius; dy <= kPatchRadius; ++dy)
-                for (int dx = -kPatchRadius; dx <= kPatchRadius; ++dx) {
-                    if (std::max(std::abs(dx), std::abs(dy)) < 2) continue;
-                    const int nx = cx + dx, ny = cy + dy;
-                    if (nx < 0 || ny < 0 || nx >= gw_ || ny >= gh_) continue;
-                    const size_t j = static_cast<size_t>(ny) * gw_ + nx;
-                    if (!cells_[j].measured) continue;
-                    const double l = level[j];
-                    n += 1, sx += dx, sy += dy, sxx += dx * dx, syy += dy * dy, sxy += dx * dy;
-                    sl += l, sxl += dx * l, syl += dy * l;
-                }
-            if (n < 3) continue;
-            // The plane's value at the cell (dx = dy = 0) by Cramer's rule; the mean
-            // where the cells around lie on a line.
-            const double det = n * (sxx * syy - sxy * sxy) - sx * (sx * syy - sxy * sy) + sy * (sx * sxy - sxx * sy);
-            double expected = sl / n;
-            if (std::fabs(det) > 1e-6 * n * n * n)
-                expected = (sl * (sxx * syy - sxy * sxy) - sx * (sxl * syy - sxy * syl) + sy * (sxl * sxy - sxx * syl)) / det;
-            if (level[i] * 100 < expected * kPatchLevelPercent) dark.push_back(i);
-        }
-    for (size_t i : dark) cells_[i].measured = false;
-}
-
-void ScreenMap::Fill() {
-    const size_t count = cells_.size();
-    filled_.assign(count * 3, 0.0f);
-    std::vector<char> known(count, 0);
+void ScreenMap::Fill(const std::vector<char>& measured) {
+    const size_t count = measured.size();
+    std::vector<char> known = measured;
     size_t remaining = count;
-    for (size_t i = 0; i < count; ++i)
-        if (cells_[i].measured) {
-            filled_[3 * i] = cells_[i].b;
-            filled_[3 * i + 1] = cells_[i].g;
-            filled_[3 * i + 2] = cells_[i].r;
-            known[i] = 1;
-            --remaining;
-        }
+    for (const char m : measured) remaining -= m ? 1 : 0;
     valid_ = remaining < count;
     if (!valid_) return;
     // Grow the known cells into the holes, one ring of neighbours at a time.
@@ -260,7 +386,7 @@ void ScreenMap::Fill() {
         for (int cy = 0; cy < gh_; ++cy)
             for (int cx = 0; cx < gw_; ++cx) {
                 const size_t i = static_cast<size_t>(cy) * gw_ + cx;
-                if (cells_[i].measured) continue;
+                if (measured[i]) continue;
                 float sum[3] = {0, 0, 0};
                 int n = 0;
                 for (const auto& [dx, dy] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}}) {
@@ -272,32 +398,6 @@ void ScreenMap::Fill() {
                 }
                 for (int c = 0; c < 3; ++c) filled_[3 * i + c] = sum[c] / n;
             }
-}
-
-void ScreenMap::Update(const Image& picture, const Rect& requested, bool blue, bool fresh) {
-    if (picture.Empty()) return;
-    const Rect area = requested.Intersect(Rect{0, 0, picture.Width(), picture.Height()});
-    if (area.Empty()) return;
-    if (fresh || picture.Width() != width_ || picture.Height() != height_ || blue != blue_) {
-        Reset();
-        width_ = picture.Width();
-        height_ = picture.Height();
-        blue_ = blue;
-        gw_ = (width_ + kCellSize - 1) / kCellSize;
-        gh_ = (height_ + kCellSize - 1) / kCellSize;
-        cells_.assign(static_cast<size_t>(gw_) * gh_, Cell{});
-        filled_.assign(cells_.size() * 3, 0.0f);
-    }
-    if (!valid_) {
-        // Nothing known yet: a first estimate from the picture-wide threshold, then
-        // a second pass that judges each sample against its neighbourhood's screen.
-        Measure(picture, area, false, 1.0, kSampleStep);
-        if (!valid_) return;
-        for (auto& c : cells_) c.measured = false;
-        Measure(picture, area, true, 1.0, kSampleStep);
-        return;
-    }
-    Measure(picture, area, true, kBlend, kUpdateStep);
 }
 
 bool ScreenMap::ColourAt(double x, double y, float* b, float* g, float* r) const {
@@ -335,10 +435,10 @@ void ScreenMap::PrepareGroups(int x0, int n) {
     }
 }
 
-void ScreenMap::SampleRow(int y, PlateCell* cells, std::vector<PlateCell>& columns) const {
+void ScreenMap::SampleRow(int y, ScreenRef* refs, std::vector<ScreenRef>& columns) const {
     const int groups = static_cast<int>(groupColumn_.size());
     if (!valid_) {
-        for (int k = 0; k < groups; ++k) cells[k] = PlateCell{};
+        for (int k = 0; k < groups; ++k) refs[k] = ScreenRef{};
         return;
     }
     // The grid row interpolated to this picture row, then along the row per group.
@@ -347,31 +447,25 @@ void ScreenMap::SampleRow(int y, PlateCell* cells, std::vector<PlateCell>& colum
     const float ty = static_cast<float>(fy - y0);
     columns.resize(gw_ + 1);
     for (int cx = 0; cx < gw_; ++cx) {
-        float col[3];
-        for (int c = 0; c < 3; ++c) {
-            const float a = filled_[3 * (y0 * gw_ + cx) + c], b = filled_[3 * (y1 * gw_ + cx) + c];
-            col[c] = a + (b - a) * ty;
-        }
-        PlateCell& cell = columns[cx];
-        cell.b = std::clamp(static_cast<int>(col[0] + 0.5f), 0, 255);
-        cell.g = std::clamp(static_cast<int>(col[1] + 0.5f), 0, 255);
-        cell.r = std::clamp(static_cast<int>(col[2] + 0.5f), 0, 255);
-        const float level = blue_ ? col[0] - std::max(col[1], col[2]) : col[1] - std::max(col[0], col[2]);
-        cell.invLevel = level >= kMinLevel ? static_cast<int32_t>(4096.0f * 256.0f / level) : 0;
+        ScreenRef& cell = columns[cx];
+        cell.b = filled_[3 * (y0 * gw_ + cx)] + (filled_[3 * (y1 * gw_ + cx)] - filled_[3 * (y0 * gw_ + cx)]) * ty;
+        cell.g = filled_[3 * (y0 * gw_ + cx) + 1] + (filled_[3 * (y1 * gw_ + cx) + 1] - filled_[3 * (y0 * gw_ + cx) + 1]) * ty;
+        cell.r = filled_[3 * (y0 * gw_ + cx) + 2] + (filled_[3 * (y1 * gw_ + cx) + 2] - filled_[3 * (y0 * gw_ + cx) + 2]) * ty;
     }
     columns[gw_] = columns[gw_ - 1];
     for (int k = 0; k < groups; ++k) {
-        const PlateCell& a = columns[groupColumn_[k]];
-        const PlateCell& b = columns[groupColumn_[k] + 1];
-        const int t = groupWeight_[k];
-        PlateCell& cell = cells[k];
-        cell.b = a.b + (((b.b - a.b) * t) >> 8);
-        cell.g = a.g + (((b.g - a.g) * t) >> 8);
-        cell.r = a.r + (((b.r - a.r) * t) >> 8);
-        // Where either side has no screen there is none to key against.
-        cell.invLevel = (a.invLevel == 0 || b.invLevel == 0)
-                            ? 0
-                            : a.invLevel + static_cast<int32_t>((static_cast<int64_t>(b.invLevel - a.invLevel) * t) >> 8);
+        const ScreenRef& a = columns[groupColumn_[k]];
+        const ScreenRef& b = columns[std::min(gw_ - 1, groupColumn_[k] + 1)];
+        const float t = groupWeight_[k] / 256.0f;
+        ScreenRef& ref = refs[k];
+        ref.b = a.b + (b.b - a.b) * t;
+        ref.g = a.g + (b.g - a.g) * t;
+        ref.r = a.r + (b.r - a.r) * t;
+        const float level = blue_ ? ref.b - std::max(ref.g, ref.r) : ref.g - std::max(ref.b, ref.r);
+        const float norm2 = ref.b * ref.b + ref.g * ref.g + ref.r * ref.r;
+        const bool known = level >= kMinLevel;
+        ref.invLevel = known ? 1.0f / level : 0.0f;
+        ref.invNorm2 = known ? 1.0f / norm2 : 0.0f;
     }
 }
 

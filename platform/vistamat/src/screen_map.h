@@ -1,7 +1,9 @@
-// The screen's own colour across the first video: a coarse grid measured from
-// the pixels that are clearly screen and filled in from the neighbours where the
-// subject covers the screen. Keying relative to it makes an unevenly lit screen
-// key evenly, and gives the colour to take out of half-transparent edges.
+// The screen's own colour across the first video, coarsely: the screen's hue
+// as a smooth field over the picture (a screen keeps its hue in shadow and under
+// uneven light; the subject's screen-hued parts stand off it), the light on it
+// in cells, filled in from the neighbours where the subject covers the screen,
+// and the noise of the camera. Every measurement is made afresh from one
+// picture, so that a still picture gives a still key.
 #pragma once
 
 #include <vector>
@@ -20,20 +22,11 @@ inline int KeySignal(uint32_t p, bool blue) {
 class ScreenMap {
 public:
     static constexpr int kCellSize = 64;
-    static constexpr int kSampleStep = 4;        // sample spacing of a fresh measurement
-    static constexpr int kUpdateStep = 8;        // and of the per-frame refinement
-    static constexpr int kMinLevel = 12;  // weaker "screens" are not keyed
-    // A measured cell whose level is below this share of the level the measured
-    // cells within kPatchRadius cells (but not next to it) lead to expect is
-    // taken for the subject.
-    static constexpr int kPatchRadius = 4;
-    static constexpr int kPatchLevelPercent = 90;
-
-    // One measured pixel: its key signal and colour.
-    struct Sample {
-        int16_t d;
-        uint8_t b, g, r;
-    };
+    static constexpr int kSampleStep = 8;  // sample spacing of a measurement
+    static constexpr int kMinLevel = 12;   // weaker "screens" are not keyed
+    // A pixel within this many noise deviations (and half a level) of the
+    // screen's ray is screen.
+    static constexpr float kNoiseReach = 3.5f;
 
     // Forgets everything.
     void Reset();
@@ -41,44 +34,47 @@ public:
     bool Valid() const { return valid_; }
     bool Blue() const { return blue_; }
 
-    // Measures `area` of the picture. A fresh measurement forgets the old one first;
-    // otherwise the new values are blended into the old ones. A change of picture
-    // size or screen colour starts afresh too.
-    void Update(const Image& picture, const Rect& area, bool blue, bool fresh);
+    // Measures `area` of the picture.
+    void Measure(const Image& picture, const Rect& area, bool blue);
 
     // Screen colour and key level at a picture point (false when unknown).
     bool ColourAt(double x, double y, float* b, float* g, float* r) const;
     // Key level (screen channel minus the larger other) at a point; 0 when unknown.
     float LevelAt(double x, double y) const;
+    // The camera's noise on the screen: deviation per channel, in levels.
+    float Noise() const { return noise_; }
+    // Largest squared distance from the screen's ray of a screen pixel.
+    float MaxResidual2() const;
 
     // Sets the columns that SampleRow covers: pixels [x0, x0 + n) of every row.
     void PrepareGroups(int x0, int n);
     int Groups() const { return static_cast<int>(groupColumn_.size()); }
-    // Plate cells of row y, one per kKeyGroup pixels of the prepared columns.
-    // `columns` is scratch memory reused between calls (any thread).
-    void SampleRow(int y, PlateCell* cells, std::vector<PlateCell>& columns) const;
+    // Screen references of row y, one per kKeyGroup pixels of the prepared
+    // columns. `columns` is scratch memory reused between calls (any thread).
+    void SampleRow(int y, ScreenRef* refs, std::vector<ScreenRef>& columns) const;
 
 private:
-    struct Cell {
-        float b = 0, g = 0, r = 0;
-        bool measured = false;
+    struct Sample {
+        int16_t x, y;
+        uint8_t b, g, r;
     };
-    struct Tally {
-        std::vector<Sample> local;   // samples passing the local threshold
-        std::vector<Sample> global;  // samples passing the picture-wide threshold
-        int samples = 0;
-    };
-
-    void Measure(const Image& picture, const Rect& area, bool useLocal, double blend, int step);
-    void DropDarkPatches();
-    void Fill();
-    int GlobalThreshold(const Image& picture, const Rect& area, int step) const;
+    // The smooth hue field's offsets at a point (without the local correction).
+    void FieldAt(double x, double y, double* cv, double* cw) const;
+    // The screen's hue at a point: a colour of unit brightness along the
+    // global screen colour.
+    void HueAt(double x, double y, float* b, float* g, float* r) const;
+    void FitHue(const std::vector<double>& cv, const std::vector<double>& cw, const std::vector<double>& weight);
+    void CorrectHue(const std::vector<double>& cv, const std::vector<double>& cw, const std::vector<double>& weight);
+    void Fill(const std::vector<char>& measured);
 
     int width_ = 0, height_ = 0, gw_ = 0, gh_ = 0;
     bool blue_ = false;
     bool valid_ = false;
-    std::vector<Cell> cells_;      // measured values
-    std::vector<Tally> tally_;     // per cell, reused between measurements
+    float noise_ = 2;
+    double unit_[3][3] = {};  // the global screen direction and two directions across it (b, g, r each)
+    double hue_[2][6] = {};   // the hue's offsets across the global direction: quadratics in x, y
+    std::vector<double> hueCorrection_;  // per cell, what the quadratics miss locally (two offsets)
+    std::vector<Sample> samples_;  // reused between measurements
     std::vector<float> filled_;    // b, g, r per cell, holes filled from neighbours
     std::vector<int> groupColumn_; // per key group: grid column left of its centre
     std::vector<int> groupWeight_; // and the weight of the column to the right (0..256)

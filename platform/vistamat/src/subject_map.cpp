@@ -7,134 +7,153 @@ namespace vistamat {
 
 namespace {
 
-// What the refinement needs of a subject colour against the screen colour;
-// count stays 0 when the colour cannot be told from the screen.
-bool MakeCell(const int32_t* colour, const PlateCell& screen, bool blue, const KeyRowParams& params,
-              SubjectCell* cell) {
-    if (screen.invLevel == 0) return false;
+float Distance2(const float* a, const float* b) {
+    const float d0 = a[0] - b[0], d1 = a[1] - b[1], d2 = a[2] - b[2];
+    return d0 * d0 + d1 * d1 + d2 * d2;
+}
+
+// The squared distance of a colour from the ray of the screen colour `hue`.
+float OffHue2(const float* colour, const float* hue) {
+    const float norm2 = hue[0] * hue[0] + hue[1] * hue[1] + hue[2] * hue[2];
+    if (norm2 <= 0) return 0;
+    const float dot = colour[0] * hue[0] + colour[1] * hue[1] + colour[2] * hue[2];
+    return colour[0] * colour[0] + colour[1] * colour[1] + colour[2] * colour[2] - dot * dot / norm2;
+}
+
+// Whether a colour holds some of the screen's hue of its own.
+bool ScreenHued(const float* c, bool blue) {
+    const float screen = blue ? c[0] : c[1], other = blue ? c[1] : c[0];
+    return screen > (c[2] + other) / 2 + 0.5f;
+}
+
+// The candidate of a colour: its luma and the screen hue it holds of its own.
+SubjectCell MakeCell(const float* colour, bool blue) {
     SubjectCell c;
     c.b = colour[0];
     c.g = colour[1];
     c.r = colour[2];
-    const int db = c.b - screen.b, dg = c.g - screen.g, dr = c.r - screen.r;
-    const int distance2 = db * db + dg * dg + dr * dr;
-    if (distance2 < SubjectMap::kMinDistance2) return false;
-    c.screenLuma = LumaOf(screen.r, screen.g, screen.b);
-    const int lumaDelta = LumaOf(c.r, c.g, c.b) - c.screenLuma;
-    c.lumaWeight = kLumaWeight * lumaDelta;
-    c.denominator = distance2 + kLumaWeight * lumaDelta * lumaDelta;
-    c.invDistance = 255 * 16384 / c.denominator;
-    c.limit = c.denominator + c.denominator / 4;
-    const double distance = std::sqrt(static_cast<double>(c.denominator));
-    c.floor = std::clamp(static_cast<int>(kRefineFloor * kFloorDistance / distance), kMinRefineFloor, kRefineFloor);
-    const int s = blue ? c.b : c.g;
-    const int other = blue ? c.g : c.b;
-    const int own = std::clamp(((s - std::max(c.r, other)) * screen.invLevel) >> 8, -8192, 8192);
-    c.opaqueQ12 = own + SubjectMap::kMarginQ12;
-    // A colour as near the screen's level as what is keyed out is no subject to key against.
-    const int span = params.transparentQ12 - c.opaqueQ12;
-    if (span < 64) return false;
-    c.slope = 255 * 4096 / span;
-    c.excess = std::max(0, s - (c.r + other + 1) / 2);
-    *cell = c;
-    return true;
-}
-
-bool SameColour(const SubjectCell& a, const SubjectCell& b) {
-    const int db = a.b - b.b, dg = a.g - b.g, dr = a.r - b.r;
-    return db * db + dg * dg + dr * dr < SubjectMap::kSameColour2;
+    c.luma = LumaOf(c.r, c.g, c.b);
+    const float s = blue ? c.b : c.g, other = blue ? c.g : c.b;
+    c.excess = std::max(0, static_cast<int>(std::lround(s - (c.r + other) / 2)));
+    return c;
 }
 
 }  // namespace
 
-void SubjectMap::Begin(const Rect& keyed) {
-    area_ = keyed;
-    columns_ = keyed.Empty() ? 0 : (keyed.Width() + kBlock - 1) / kBlock;
-    rows_ = keyed.Empty() ? 0 : (keyed.Height() + kBlock - 1) / kBlock;
-    sums_.assign(static_cast<size_t>(columns_) * rows_ * kSubjectSums, 0);
+bool SubjectMap::AwayFromScreen(const BlockSums& sums, int bx, int by) const {
+    for (int ny = std::max(0, by - 1); ny <= std::min(rows_ - 1, by + 1); ++ny)
+        for (int nx = std::max(0, bx - 1); nx <= std::min(columns_ - 1, bx + 1); ++nx)
+            if (sums.At(nx, ny)[kScreenHuedCount] > kMaxStrayShare * sums.Pixels(nx, ny)) return false;
+    return true;
 }
 
-int SubjectMap::BlockPixels(int bx, int by) const {
-    return (std::min(area_.x1, area_.x0 + (bx + 1) * kBlock) - (area_.x0 + bx * kBlock)) *
-           (std::min(area_.y1, area_.y0 + (by + 1) * kBlock) - (area_.y0 + by * kBlock));
-}
-
-int32_t* SubjectMap::Sums(int y) {
-    return &sums_[static_cast<size_t>((y - area_.y0) / kBlock) * columns_ * kSubjectSums];
-}
-
-void SubjectMap::FindColours() {
+void SubjectMap::FindColours(const BlockSums& sums) {
     const size_t count = static_cast<size_t>(columns_) * rows_;
     colours_.assign(count, BlockColours{});
     for (size_t i = 0; i < count; ++i) {
-        const int pixels = BlockPixels(static_cast<int>(i % columns_), static_cast<int>(i / columns_));
-        const int32_t* s = &sums_[kSubjectSums * i];
+        const int bx = static_cast<int>(i % columns_), by = static_cast<int>(i / columns_);
+        const int32_t* s = sums.At(bx, by);
         BlockColours& block = colours_[i];
-        // The pixels far from the screen.
-        const int solid = s[kSolidCount];
-        if (solid >= kMinSolid) {
-            for (int c = 0; c < 3; ++c) block.colour[block.count][c] = (s[kSolidB + c] + solid / 2) / solid;
-            ++block.count;
-            block.solid = true;
-        }
-        // An evenly coloured part nearer the screen's hue, in a block without
-        // screen: fine hair over the screen leaves screen between its strands,
-        // and its mixes spread too far.
-        const int core = s[kCoreCount];
-        if (core >= kMinCore && solid + core + kMaxStrayPixels >= pixels) {
-            const int64_t n = s[kCoreN], n2 = s[kCoreN2];
-            const int64_t spread2 = (n2 * core - n * n) / (static_cast<int64_t>(core) * core);
-            if (spread2 <= kMaxCoreSpread * kMaxCoreSpread) {
-                for (int c = 0; c < 3; ++c) block.colour[block.count][c] = (s[kCoreB + c] + core / 2) / core;
-                ++block.count;
+        for (int k = 0; k < kBinCount; ++k) {
+            const int32_t* bin = s + kBinSums + k * kBinFields;
+            const int n = bin[kBinCountField];
+            if (n == 0) continue;
+            float mean[3];
+            for (int c = 0; c < 3; ++c) mean[c] = static_cast<float>(bin[kBinB + c]) / n;
+            if (!IsCoreBin(k)) {
+                // The pixels without the screen's hue.
+                if (n < kMinSolid) continue;
+            } else {
+                // An evenly coloured part nearer the screen's hue, in a block with
+                // no screen in it or beside it: fine hair over the screen leaves
+                // screen between its strands, and the mixes along an edge lie
+                // beside the screen.
+                if (n < kMinCore || !AwayFromScreen(sums, bx, by)) continue;
+                const float spread2 = static_cast<float>(bin[kBinSquares]) / n -
+                                      (mean[0] * mean[0] + mean[1] * mean[1] + mean[2] * mean[2]);
+                if (spread2 > kMaxCoreSpread * kMaxCoreSpread) continue;
             }
+            std::copy(mean, mean + 3, block.colour[block.count]);
+            block.core[block.count] = IsCoreBin(k);
+            ++block.count;
         }
     }
 }
 
+void SubjectMap::DropMixedCandidates(SubjectCandidates& list, const float* screen) {
+    // A candidate of the screen's hue between the screen and another candidate
+    // is a mix of the two (hair over the screen), not a material to key against.
+    int kept = 0;
+    for (int k = 0; k < list.count; ++k) {
+        const SubjectCell& m = list.cell[k];
+        const float mb = m.b - screen[0], mg = m.g - screen[1], mr = m.r - screen[2];
+        bool mix = false;
+        for (int j = 0; j < list.count && !mix && !m.patch; ++j) {
+            if (j == k) continue;
+            const SubjectCell& f = list.cell[j];
+            const float fb = f.b - screen[0], fg = f.g - screen[1], fr = f.r - screen[2];
+            const float length2 = fb * fb + fg * fg + fr * fr;
+            const float dot = mb * fb + mg * fg + mr * fr;
+            if (length2 <= 0 || dot <= 0 || dot >= length2) continue;
+            mix = mb * mb + mg * mg + mr * mr - dot * dot / length2 < kMixResidual2;
+        }
+        if (!mix) list.cell[kept++] = m;
+    }
+    list.count = kept;
+}
+
 void SubjectMap::DropMixes() {
-    // The solid colour nearest to each block, carried as far as the colours are.
+    // The colours without the screen's hue nearest to each block, carried as far
+    // as the colours are.
     std::vector<BlockColours>& solid = solid_;
     solid.assign(colours_.size(), BlockColours{});
     for (size_t i = 0; i < colours_.size(); ++i)
-        if (colours_[i].solid) {
-            solid[i].count = 1;
-            solid[i].solid = true;
-            std::copy(colours_[i].colour[0], colours_[i].colour[0] + 3, solid[i].colour[0]);
-        }
-    Carry(solid);
+        for (int k = 0; k < colours_[i].count; ++k)
+            if (!colours_[i].core[k]) {
+                BlockColours& s = solid[i];
+                std::copy(colours_[i].colour[k], colours_[i].colour[k] + 3, s.colour[s.count]);
+                ++s.count;
+            }
+    Carry(solid, kReach);
     for (int by = 0; by < rows_; ++by)
         for (int bx = 0; bx < columns_; ++bx) {
             BlockColours& block = colours_[static_cast<size_t>(by) * columns_ + bx];
-            const int even = block.solid ? 1 : 0;  // the even colour's place
-            if (block.count <= even) continue;
-            const PlateCell& screen = screen_[static_cast<size_t>(by) * columns_ + bx];
-            const int32_t* m = block.colour[even];
-            const int mb = m[0] - screen.b, mg = m[1] - screen.g, mr = m[2] - screen.r;
-            bool mix = false;
-            for (int ny = std::max(0, by - 1); ny <= std::min(rows_ - 1, by + 1) && !mix; ++ny)
-                for (int nx = std::max(0, bx - 1); nx <= std::min(columns_ - 1, bx + 1) && !mix; ++nx) {
-                    const BlockColours& around = solid[static_cast<size_t>(ny) * columns_ + nx];
-                    if (around.count == 0) continue;
-                    const int32_t* f = around.colour[0];
-                    const int fb = f[0] - screen.b, fg = f[1] - screen.g, fr = f[2] - screen.r;
-                    const int64_t length2 = fb * fb + fg * fg + fr * fr;
-                    const int64_t dot = mb * fb + mg * fg + mr * fr;
-                    // Dense hair mixes lie well between the screen and the solid colour
-                    // (a colour mostly screen is too little of it to be a block's own).
-                    if (length2 == 0 || dot * 4 < length2 || dot >= length2) continue;
-                    const int64_t residual2 = mb * mb + mg * mg + mr * mr - dot * dot / length2;
-                    mix = residual2 < kMixResidual2;
+            const float* screen = &screen_[3 * (static_cast<size_t>(by) * columns_ + bx)];
+            BlockColours kept;
+            for (int k = 0; k < block.count; ++k) {
+                bool mix = false;
+                if (block.core[k]) {
+                    const float* m = block.colour[k];
+                    const float mb = m[0] - screen[0], mg = m[1] - screen[1], mr = m[2] - screen[2];
+                    for (int ny = std::max(0, by - 1); ny <= std::min(rows_ - 1, by + 1) && !mix; ++ny)
+                        for (int nx = std::max(0, bx - 1); nx <= std::min(columns_ - 1, bx + 1) && !mix; ++nx) {
+                            const BlockColours& around = solid[static_cast<size_t>(ny) * columns_ + nx];
+                            for (int j = 0; j < around.count && !mix; ++j) {
+                                const float* f = around.colour[j];
+                                const float fb = f[0] - screen[0], fg = f[1] - screen[1], fr = f[2] - screen[2];
+                                const float length2 = fb * fb + fg * fg + fr * fr;
+                                const float dot = mb * fb + mg * fg + mr * fr;
+                                // Hair over the screen mixes the two: its colours lie between them.
+                                if (length2 <= 0 || dot <= 0 || dot >= length2) continue;
+                                const float residual2 = mb * mb + mg * mg + mr * mr - dot * dot / length2;
+                                mix = residual2 < kMixResidual2;
+                            }
+                        }
                 }
-            if (mix) block.count = even;
+                if (mix) continue;
+                std::copy(block.colour[k], block.colour[k] + 3, kept.colour[kept.count]);
+                kept.core[kept.count] = block.core[k];
+                ++kept.count;
+            }
+            block = kept;
         }
 }
 
-void SubjectMap::Carry(std::vector<BlockColours>& colours) {
+void SubjectMap::Carry(std::vector<BlockColours>& colours, int reach) {
     // Carry the known colours to the blocks nearest to them (chessboard distance,
-    // two sweeps), at most kReach blocks away.
+    // two sweeps), at most `reach` blocks away.
     std::vector<int>& distance = distance_;
-    distance.assign(colours.size(), kReach + 1);
+    distance.assign(colours.size(), reach + 1);
     for (size_t i = 0; i < colours.size(); ++i)
         if (colours[i].count > 0) distance[i] = 0;
     auto relax = [&](int bx, int by, int nx, int ny) {
@@ -160,85 +179,109 @@ void SubjectMap::Carry(std::vector<BlockColours>& colours) {
             relax(bx, by, bx - 1, by + 1);
         }
     for (size_t i = 0; i < colours.size(); ++i)
-        if (distance[i] > kReach) colours[i].count = 0;
+        if (distance[i] > reach) colours[i].count = 0;
 }
 
-void SubjectMap::Finish(const ScreenMap& screen, bool blue, const KeyRowParams& params) {
-    // The screen colour at each block's middle row.
-    screen_.resize(static_cast<size_t>(columns_) * rows_);
-    plate_.resize(screen.Groups() + 1);
-    for (int by = 0; by < rows_; ++by) {
-        screen.SampleRow(std::min(area_.y1 - 1, area_.y0 + by * kBlock + kBlock / 2), plate_.data(), sampleScratch_);
-        std::copy(plate_.begin(), plate_.begin() + columns_, screen_.begin() + static_cast<size_t>(by) * columns_);
-    }
-    FindColours();
+void SubjectMap::Finish(const BlockSums& sums, const ScreenPlate& plate, const ScreenMap& coarse, bool blue) {
+    area_ = sums.Area();
+    columns_ = sums.Columns();
+    rows_ = sums.Rows();
+    const size_t blocks = static_cast<size_t>(columns_) * rows_;
+    screen_.assign(blocks * 3, 0.0f);
+    for (int by = 0; by < rows_; ++by)
+        for (int bx = 0; bx < columns_; ++bx) {
+            const size_t i = static_cast<size_t>(by) * columns_ + bx;
+            plate.BlockColour(bx, by, &screen_[3 * i], &screen_[3 * i + 1], &screen_[3 * i + 2]);
+        }
+    // A patch stands off the screen's hue by more than screen pixels may.
+    const float patchOff2 = coarse.MaxResidual2();
+    FindColours(sums);
     DropMixes();
-    Carry(colours_);
+    // The colours of the screen's hue near each block, apart: a block of a
+    // pattern's edge holds its solid colours but not the pattern's others.
+    core_.assign(colours_.size(), BlockColours{});
+    for (size_t i = 0; i < colours_.size(); ++i)
+        for (int k = 0; k < colours_[i].count; ++k)
+            if (colours_[i].core[k]) {
+                BlockColours& c = core_[i];
+                std::copy(colours_[i].colour[k], colours_[i].colour[k] + 3, c.colour[c.count]);
+                c.core[c.count++] = true;
+            }
+    Carry(colours_, kReach);
     // Each block's candidates: its own colours first, then its neighbours'.
     static constexpr int kAround[9][2] = {{0, 0}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
     lists_.clear();
-    lists_.reserve(colours_.size());  // no reallocation: candidates_ points into it
-    candidates_.assign(colours_.size(), nullptr);
-    rowHasSubject_.assign(rows_, 0);
-    // Where the clip leaves nothing visible in a block or the blocks around it
-    // there is nothing to refine; beside a visible block, faint mixes of a
-    // subject of the screen's hue may be there that the clip did not see.
-    auto visible = [&](int bx, int by) {
+    lists_.reserve(blocks);  // no reallocation: candidates_ points into it
+    candidates_.assign(blocks, nullptr);
+    // Where a block and the blocks around it are screen throughout (but for a
+    // pixel or two of noise) there is nothing to refine; beside a block with
+    // subject, faint mixes of it may be there.
+    auto nearSubject = [&](int bx, int by) {
         for (int ny = std::max(0, by - 1); ny <= std::min(rows_ - 1, by + 1); ++ny)
             for (int nx = std::max(0, bx - 1); nx <= std::min(columns_ - 1, bx + 1); ++nx)
-                if (sums_[kSubjectSums * (static_cast<size_t>(ny) * columns_ + nx) + kVisibleCount] > 0) return true;
+                if (sums.Pixels(nx, ny) - sums.At(nx, ny)[kScreenCount] > kStrayPixels) return true;
         return false;
-    };
-    // Whether a colour holds some of the screen's hue of its own.
-    auto screenHued = [&](const int32_t* c) {
-        const int screen = blue ? c[0] : c[1], other = blue ? c[1] : c[0];
-        return screen > (c[2] + other + 1) / 2;
     };
     for (int by = 0; by < rows_; ++by) {
         for (int bx = 0; bx < columns_; ++bx) {
             const size_t i = static_cast<size_t>(by) * columns_ + bx;
-            if (!visible(bx, by)) continue;
-            // A block the clip shows opaque throughout, near no colour of the
-            // screen's hue, stays as the clip keyed it.
-            if (sums_[kSubjectSums * i + kOpaqueCount] == BlockPixels(bx, by)) {
+            if (!nearSubject(bx, by)) continue;
+            // A block the clip shows opaque throughout, near no colour with some
+            // of the screen's hue of its own (which the colour removal keeps
+            // for the pixels keyed against it), stays as the clip keys it.
+            if (sums.At(bx, by)[kOpaqueCount] == sums.Pixels(bx, by)) {
                 bool hued = false;
                 for (const auto& [dx, dy] : kAround) {
                     const int nx = bx + dx, ny = by + dy;
                     if (nx < 0 || ny < 0 || nx >= columns_ || ny >= rows_) continue;
                     const BlockColours& around = colours_[static_cast<size_t>(ny) * columns_ + nx];
-                    for (int k = 0; k < around.count; ++k) hued = hued || screenHued(around.colour[k]);
+                    for (int k = 0; k < around.count; ++k) hued = hued || ScreenHued(around.colour[k], blue);
                 }
+
                 if (!hued) continue;
             }
             SubjectCandidates list;
+            const float* screen = &screen_[3 * i];
+            float hue[3] = {0, 0, 0};
+            coarse.ColourAt(area_.x0 + (bx + 0.5) * BlockSums::kBlock, area_.y0 + (by + 0.5) * BlockSums::kBlock, &hue[0],
+                            &hue[1], &hue[2]);
+            auto offer = [&](const BlockColours& around) {
+                for (int k = 0; k < around.count && list.count < kMaxSubjects; ++k) {
+                    // A colour this near the screen is none to key against, unless it is a patch.
+                    const bool patch = around.core[k] && OffHue2(around.colour[k], hue) > patchOff2;
+                    if (!patch && Distance2(around.colour[k], screen) < kMinDistance * kMinDistance) continue;
+                    bool known = false;
+                    for (int m = 0; m < list.count && !known; ++m) {
+                        const float c[3] = {list.cell[m].b, list.cell[m].g, list.cell[m].r};
+                        known = Distance2(c, around.colour[k]) < kSameColour2;
+                    }
+                    if (known) continue;
+                    list.cell[list.count] = MakeCell(around.colour[k], blue);
+                    list.cell[list.count].patch = patch;
+                    ++list.count;
+                }
+            };
             for (const auto& [dx, dy] : kAround) {
                 const int nx = bx + dx, ny = by + dy;
-                if (nx < 0 || ny < 0 || nx >= columns_ || ny >= rows_) continue;
-                const BlockColours& around = colours_[static_cast<size_t>(ny) * columns_ + nx];
-                for (int k = 0; k < around.count && list.count < kMaxSubjects; ++k) {
-                    SubjectCell cell;
-                    if (!MakeCell(around.colour[k], screen_[i], blue, params, &cell)) continue;
-                    bool known = false;
-                    for (int m = 0; m < list.count && !known; ++m) known = SameColour(list.cell[m], cell);
-                    if (!known) list.cell[list.count++] = cell;
-                }
+                if (nx >= 0 && ny >= 0 && nx < columns_ && ny < rows_) offer(colours_[static_cast<size_t>(ny) * columns_ + nx]);
             }
+            // Near the screen, the colours of the screen's hue a little farther
+            // too: every colour of a pattern reaches its edge.
+            if (!AwayFromScreen(sums, bx, by))
+                for (int ny = std::max(0, by - kCoreReach); ny <= std::min(rows_ - 1, by + kCoreReach); ++ny)
+                    for (int nx = std::max(0, bx - kCoreReach); nx <= std::min(columns_ - 1, bx + kCoreReach); ++nx)
+                        offer(core_[static_cast<size_t>(ny) * columns_ + nx]);
+            DropMixedCandidates(list, screen);
             if (list.count == 0) continue;
             lists_.push_back(list);
             candidates_[i] = &lists_.back();
-            rowHasSubject_[by] = 1;
         }
     }
 }
 
 const SubjectCandidates* const* SubjectMap::CandidatesForRow(int y) const {
-    const int by = std::clamp((y - area_.y0) / kBlock, 0, std::max(0, rows_ - 1));
+    const int by = std::clamp((y - area_.y0) / BlockSums::kBlock, 0, std::max(0, rows_ - 1));
     return &candidates_[static_cast<size_t>(by) * columns_];
-}
-
-bool SubjectMap::RowHasSubject(int y) const {
-    const int by = (y - area_.y0) / kBlock;
-    return by >= 0 && by < rows_ && rowHasSubject_[by];
 }
 
 }  // namespace vistamat

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <thread>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "tga_reader.h"
 #include "tone_curves.h"
 #include "worker_pool.h"
+#include "yuv_convert.h"
 
 namespace vistamat {
 namespace {
@@ -70,46 +72,68 @@ TEST(Kernels, InstructionSetsAgree) {
     avx2->overRow(y.data(), b.data(), n);
     same("over");
 
-    std::vector<PlateCell> plate((n + kKeyGroup - 1) / kKeyGroup + 1);
+    // The keyer's two passes, on random pixels against random screens and subjects.
     std::mt19937 random(3);
-    for (auto& c : plate) c = PlateCell{int32_t(random() % 120), int32_t(random() % 256), int32_t(random() % 120), int32_t(random() % 60000)};
-    KeyRowParams params;
-    params.slope = 255 * 4096 / 3000;
-    params.spillMix = 300;
-    for (int blue = 0; blue < 2; ++blue)
-        for (int remove = 0; remove < 2; ++remove) {
-            std::vector<int32_t> sums1(kSubjectSums * plate.size(), 0), sums2(kSubjectSums * plate.size(), 0);
-            base.keyRow[blue][remove](a.data(), x.data(), n, plate.data(), params, sums1.data());
-            avx2->keyRow[blue][remove](a.data(), y.data(), n, plate.data(), params, sums2.data());
-            same("key");
-            EXPECT_EQ(sums1, sums2) << "subject sums";
+    auto level = [&](int v) { return static_cast<float>(v % 256); };
+    std::vector<ScreenRef> refs((n + kKeyGroup - 1) / kKeyGroup);
+    for (auto& ref : refs) {
+        ref.b = level(random()), ref.g = level(random()), ref.r = level(random());
+        const float norm2 = ref.b * ref.b + ref.g * ref.g + ref.r * ref.r;
+        ref.invNorm2 = random() % 8 == 0 || norm2 == 0 ? 0.0f : 1.0f / norm2;
+        ref.invLevel = ref.invNorm2 > 0 ? 1.0f / (12 + random() % 200) : 0.0f;
+    }
+    ClassifyParams classify;
+    classify.maxResidual2 = 60;
+    classify.opaque = 0.2f;
+    for (int blue = 0; blue < 2; ++blue) {
+        // Three rows' luma and key signal (the rows above and below from other pixels).
+        std::vector<int16_t> luma[2][3], signal[2][3];
+        const uint32_t* rowsOf[3] = {b.data(), a.data(), a.data() + 3};
+        for (int set = 0; set < 2; ++set)
+            for (int row = 0; row < 3; ++row) {
+                luma[set][row].resize(n + 2 * kRowPad);
+                signal[set][row].resize(n + 2 * kRowPad);
+                (set ? avx2 : &base)->measureRow[blue](rowsOf[row], n, luma[set][row].data(), signal[set][row].data());
+            }
+        for (int row = 0; row < 3; ++row) {
+            EXPECT_EQ(luma[0][row], luma[1][row]) << "luma";
+            EXPECT_EQ(signal[0][row], signal[1][row]) << "key signal";
         }
-
-    std::vector<SubjectCandidates> subject(plate.size());
+        const int16_t* lumaRows[3] = {luma[0][0].data(), luma[0][1].data(), luma[0][2].data()};
+        const int16_t* signalRows[3] = {signal[0][0].data(), signal[0][1].data(), signal[0][2].data()};
+        std::vector<int32_t> sums1(kBlockSums * refs.size(), 0), sums2(kBlockSums * refs.size(), 0);
+        base.classifyRow[blue](a.data(), lumaRows, signalRows, n, refs.data(), classify, sums1.data());
+        avx2->classifyRow[blue](a.data(), lumaRows, signalRows, n, refs.data(), classify, sums2.data());
+        EXPECT_EQ(sums1, sums2) << "block sums";
+    }
+    std::vector<float> plate(static_cast<size_t>(kPlatePlanes) * n);
+    for (int i = 0; i < n; ++i) {
+        for (int c = 0; c < 3; ++c) plate[c * n + i] = static_cast<float>(random() % 2560) / 10;
+        plate[3 * n + i] = random() % 6 == 0 ? 0.0f : 1.0f / (12 + random() % 200);
+        plate[4 * n + i] = static_cast<float>(random() % 11) / 10;
+    }
+    std::vector<SubjectCandidates> subject(refs.size());
     for (auto& list : subject) {
         list.count = int32_t(random() % (kMaxSubjects + 1));
         for (int c = 0; c < list.count; ++c) {
             SubjectCell& cell = list.cell[c];
-            cell.b = int32_t(random() % 256), cell.g = int32_t(random() % 256), cell.r = int32_t(random() % 256);
-            cell.screenLuma = int32_t(random() % 256);
-            cell.lumaWeight = kLumaWeight * (int32_t(random() % 256) - cell.screenLuma);
-            cell.denominator = int32_t(random() % 60000) + 1600;
-            cell.invDistance = 255 * 16384 / cell.denominator;
-            cell.limit = cell.denominator + cell.denominator / 4;
-            cell.opaqueQ12 = int32_t(random() % 4096) - 2048;
-            cell.slope = 255 * 4096 / std::max(64, params.transparentQ12 - cell.opaqueQ12);
+            cell.b = level(random()), cell.g = level(random()), cell.r = level(random());
+            cell.luma = LumaOf(cell.r, cell.g, cell.b);
             cell.excess = int32_t(random() % 100);
+            cell.patch = random() % 3 == 0;
         }
     }
     std::vector<const SubjectCandidates*> lists;
     for (const auto& list : subject) lists.push_back(list.count > 0 ? &list : nullptr);
+    KeyParams params;
+    params.slope = 1.0f / 0.7f;
+    params.spillMix = 300;
+    params.screen = classify;
     for (int blue = 0; blue < 2; ++blue)
         for (int remove = 0; remove < 2; ++remove) {
-            x.assign(b.begin(), b.begin() + n);
-            y = x;
-            base.refineRow[blue][remove](a.data(), x.data(), n, plate.data(), lists.data(), params);
-            avx2->refineRow[blue][remove](a.data(), y.data(), n, plate.data(), lists.data(), params);
-            same("refine");
+            base.keyRow[blue][remove](a.data(), x.data(), n, plate.data(), refs.data(), lists.data(), params);
+            avx2->keyRow[blue][remove](a.data(), y.data(), n, plate.data(), refs.data(), lists.data(), params);
+            same("key");
         }
 
     const uint32_t* rows[3] = {a.data(), b.data(), a.data() + 3};
@@ -206,7 +230,26 @@ TEST(Resampler, CopiesEnlargesAndReduces) {
     EXPECT_TRUE(BuildAxisFilter(4, 1.0, 50, 10).Empty());
 }
 
-// One key group of pixels against a plate of a known screen.
+// Keys a picture (no cuts) with a fresh keyer, as one frame.
+Image KeyPicture(const Image& picture, bool blue, int maxValue = 0, Keyer* keyer = nullptr) {
+    KeySettings settings;
+    settings.blue = blue;
+    settings.maxValue = maxValue;
+    settings.cutLeft = settings.cutRight = settings.cutTop = settings.cutBottom = 0;
+    Keyer local;
+    Image out(picture.Width(), picture.Height());
+    const Rect all{0, 0, picture.Width(), picture.Height()};
+    (keyer ? *keyer : local).KeyPicture(picture, all, all, settings, out, Kernels());
+    return out;
+}
+
+uint32_t Mix(uint32_t a, uint32_t b, double t) {
+    return PackBgra(int(std::lround(ChannelB(a) * t + ChannelB(b) * (1 - t))),
+                    int(std::lround(ChannelG(a) * t + ChannelG(b) * (1 - t))),
+                    int(std::lround(ChannelR(a) * t + ChannelR(b) * (1 - t))), 255);
+}
+
+// One group of pixels against a known screen, without subject colours: the clip.
 struct KeyCase {
     uint32_t pixel;
     int alpha;  // expected, within 2
@@ -214,29 +257,40 @@ struct KeyCase {
 
 TEST(Keyer, AlphaAndColourOfScreenSubjectAndEdges) {
     const KernelSet& k = Kernels();
-    const int sb = 60, sg = 180, sr = 40;  // green screen, level 120
-    PlateCell cell{sb, sg, sr, 4096 * 256 / 120};
+    const float sb = 60, sg = 180, sr = 40;  // green screen, level 120
+    std::vector<float> plate(kPlatePlanes * kKeyGroup);
+    for (int i = 0; i < kKeyGroup; ++i) {
+        plate[i] = sb, plate[kKeyGroup + i] = sg, plate[2 * kKeyGroup + i] = sr;
+        plate[3 * kKeyGroup + i] = 1.0f / 120;
+        plate[4 * kKeyGroup + i] = 0;
+    }
+    const ScreenRef ref{sb, sg, sr, 1.0f / (sb * sb + sg * sg + sr * sr), 1.0f / 120};
+    const SubjectCandidates* none = nullptr;
     KeySettings settings;
     settings.blue = false;
     settings.maxValue = 100;  // transparent at n >= 1.0
-    settings.minValue = 0;
-    KeyRowParams params = settings.RowParams();
-    const uint32_t screen = PackBgra(sb, sg, sr, 255);
+    auto params = [&] {
+        KeyParams p;
+        p.transparent = settings.Transparent();
+        p.slope = 1.0f / (p.transparent - settings.Opaque());
+        p.spillMix = settings.bridgeValue * 1024 / 300;
+        p.keyNoise = 0;
+        return p;
+    };
+    const uint32_t screen = PackBgra(60, 180, 40, 255);
     const uint32_t grey = PackBgra(120, 120, 120, 255);
-    const uint32_t half = PackBgra((sb + 120) / 2, (sg + 120) / 2, (sr + 120) / 2, 255);
+    const uint32_t half = Mix(screen, grey, 0.5);
     const KeyCase cases[] = {{screen, 0}, {grey, 255}, {half, 128}, {PackBgra(0, 0, 200, 255), 255}};
-    int32_t sums[kSubjectSums] = {};
+    uint32_t in[kKeyGroup], out[kKeyGroup];
     for (const KeyCase& c : cases) {
-        uint32_t in[kKeyGroup], out[kKeyGroup];
         std::fill_n(in, kKeyGroup, c.pixel);
-        k.keyRow[0][1](in, out, kKeyGroup, &cell, params, sums);
+        k.keyRow[0][1](in, out, kKeyGroup, plate.data(), &ref, &none, params());
         EXPECT_NEAR(ChannelA(out[0]), c.alpha, 2) << std::hex << c.pixel;
         EXPECT_LE(ChannelG(out[0]), ChannelA(out[0]));
     }
     // The edge pixel keeps the subject's own (grey) colour, premultiplied.
-    uint32_t in[kKeyGroup], out[kKeyGroup];
     std::fill_n(in, kKeyGroup, half);
-    k.keyRow[0][0](in, out, kKeyGroup, &cell, params, sums);
+    k.keyRow[0][0](in, out, kKeyGroup, plate.data(), &ref, &none, params());
     EXPECT_NEAR(ChannelR(out[0]), 60, 3);
     EXPECT_NEAR(ChannelG(out[0]), 60, 3);
     EXPECT_NEAR(ChannelB(out[0]), 60, 3);
@@ -246,46 +300,26 @@ TEST(Keyer, AlphaAndColourOfScreenSubjectAndEdges) {
     const uint32_t spilled = PackBgra(80, 140, 120, 255);
     std::fill_n(in, kKeyGroup, spilled);
     settings.minValue = 20;  // keep it opaque
-    params = settings.RowParams();
-    k.keyRow[0][1](in, out, kKeyGroup, &cell, params, sums);
+    k.keyRow[0][1](in, out, kKeyGroup, plate.data(), &ref, &none, params());
     EXPECT_EQ(ChannelA(out[0]), 255);
     EXPECT_EQ(ChannelG(out[0]), 100);
     settings.bridgeValue = 300;
-    params = settings.RowParams();
-    k.keyRow[0][1](in, out, kKeyGroup, &cell, params, sums);
+    k.keyRow[0][1](in, out, kKeyGroup, plate.data(), &ref, &none, params());
     EXPECT_EQ(ChannelG(out[0]), 80);
 }
 
-// A dark subject's edge: the clip alone sees the half-covered pixels as opaque
-// (the subject's key level is far below zero); the refinement against the
+// A dark subject's edge: the clip alone would see the half-covered pixels as
+// opaque (the subject's key level is far below zero); the fit against the
 // subject's colour finds their true alpha.
 TEST(Keyer, EdgesAreFittedAgainstTheSubjectColour) {
-    const KernelSet& k = Kernels();
     const int w = 256, h = 128;
     const uint32_t screen = PackBgra(78, 182, 45, 255), subject = PackBgra(55, 35, 150, 255);
-    auto mix = [](uint32_t a, uint32_t b, double t) {
-        return PackBgra(int(std::lround(ChannelB(a) * t + ChannelB(b) * (1 - t))),
-                        int(std::lround(ChannelG(a) * t + ChannelG(b) * (1 - t))),
-                        int(std::lround(ChannelR(a) * t + ChannelR(b) * (1 - t))), 255);
-    };
     Image picture(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            picture.Row(y)[x] = x < 120 ? subject : x == 120 ? mix(subject, screen, 0.75) : x == 121 ? mix(subject, screen, 0.5)
-                                : x == 122 ? mix(subject, screen, 0.25) : screen;
-    KeySettings settings;
-    settings.blue = false;
-    settings.cutLeft = settings.cutRight = settings.cutTop = settings.cutBottom = 0;
-    Keyer keyer;
-    Image out(w, h);
-    KeyScratch scratch;
-    keyer.Screen().Update(picture, Rect{0, 0, w, h}, false, true);
-    keyer.Begin(picture, Rect{0, 0, w, h}, settings.KeptArea(w, h), settings, out, scratch, k);
-    keyer.KeyRows(0, keyer.RowCount(), scratch, k);
-    const int clipped = ChannelA(out.Row(64)[121]);
-    keyer.FinishSubject();
-    keyer.RefineRows(0, keyer.RowCount(), k);
-    EXPECT_GT(clipped, 200) << "the clip alone over-keys the edge";
+            picture.Row(y)[x] = x < 120 ? subject : x == 120 ? Mix(subject, screen, 0.75) : x == 121 ? Mix(subject, screen, 0.5)
+                                : x == 122 ? Mix(subject, screen, 0.25) : screen;
+    const Image out = KeyPicture(picture, false);
     EXPECT_NEAR(ChannelA(out.Row(64)[120]), 191, 12);
     EXPECT_NEAR(ChannelA(out.Row(64)[121]), 128, 12);
     EXPECT_NEAR(ChannelA(out.Row(64)[122]), 64, 12);
@@ -301,7 +335,6 @@ TEST(Keyer, EdgesAreFittedAgainstTheSubjectColour) {
 // on it. Both stay opaque, both keep their own green, and their edge against
 // the screen is fitted pixel by pixel, not block by block.
 TEST(Keyer, SubjectsOfTheScreensHueStayOpaqueWithTheirOwnColour) {
-    const KernelSet& k = Kernels();
     const int w = 512, h = 384;
     const uint32_t screen = PackBgra(78, 182, 45, 255), olive = PackBgra(38, 142, 107, 255),
                    badge = PackBgra(52, 118, 40, 255);
@@ -321,20 +354,7 @@ TEST(Keyer, SubjectsOfTheScreensHueStayOpaqueWithTheirOwnColour) {
             };
             picture.Row(y)[x] = PackBgra(channel(ChannelB), channel(ChannelG), channel(ChannelR), 255);
         }
-    KeySettings settings;
-    settings.blue = false;
-    settings.maxValue = 0;  // transparent from 0.9 of the screen's level
-    settings.cutLeft = settings.cutRight = settings.cutTop = settings.cutBottom = 0;
-    Keyer keyer;
-    Image out(w, h);
-    KeyScratch scratch;
-    keyer.Screen().Update(picture, Rect{0, 0, w, h}, false, true);
-    for (int frame = 0; frame < 2; ++frame) {
-        keyer.Begin(picture, Rect{0, 0, w, h}, settings.KeptArea(w, h), settings, out, scratch, k);
-        keyer.KeyRows(0, keyer.RowCount(), scratch, k);
-        keyer.FinishSubject();
-        keyer.RefineRows(0, keyer.RowCount(), k);
-    }
+    const Image out = KeyPicture(picture, false);
     int holes = 0, inside = 0;
     double alpha = 0;
     for (int y = 70; y < 320; ++y)
@@ -360,6 +380,155 @@ TEST(Keyer, SubjectsOfTheScreensHueStayOpaqueWithTheirOwnColour) {
         EXPECT_NEAR(ChannelA(out.Row(y)[x]) / 255.0, truth, 0.15) << x << "," << y;
         EXPECT_EQ(ChannelA(out.Row(y)[x - 3]), 0) << "screen left of the edge, row " << y;
     }
+}
+
+// A picture for the shadow and pattern cases: a screen lit unevenly (brighter
+// at the left), a subject block in the middle, noise.
+Image ScreenWithSubject(int w, int h, uint32_t screen, uint32_t (*subjectAt)(int x, int y), double (*lightAt)(int x, int y),
+                        unsigned seed) {
+    Image picture(w, h);
+    std::mt19937 random(seed);
+    std::normal_distribution<double> noise(0.0, 2.0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t subject = subjectAt(x, y);
+            const double light = lightAt(x, y);
+            auto channel = [&](int (*of)(uint32_t)) {
+                const double v = ChannelA(subject) ? of(subject) : of(screen) * light;
+                return std::clamp(int(std::lround(v + noise(random))), 0, 255);
+            };
+            picture.Row(y)[x] = PackBgra(channel(ChannelB), channel(ChannelG), channel(ChannelR), 255);
+        }
+    return picture;
+}
+
+// The presenter's soft shadow on an unevenly lit screen is screen: keyed out
+// throughout, with no block of it left (a darker screen is still screen).
+TEST(Keyer, ASoftShadowOnTheScreenIsKeyedOut) {
+    const int w = 640, h = 480;
+    for (const bool blue : {false, true}) {
+        const uint32_t screen = blue ? PackBgra(205, 78, 30, 255) : PackBgra(78, 182, 45, 255);
+        const Image picture = ScreenWithSubject(
+            w, h, screen,
+            [](int x, int y) { return x >= 160 && x < 300 && y >= 120 ? PackBgra(60, 50, 170, 255) : 0u; },
+            [](int x, int y) {
+                // The subject's shadow: to its right, soft over some 60 pixels, half the light.
+                const double dx = std::max(0.0, std::max(200.0 - x, x - 360.0)), dy = std::max(0.0, 150.0 - y);
+                const double shadow = 0.5 * std::exp(-(dx * dx + dy * dy) / (2 * 30.0 * 30.0));
+                return (1.05 - 0.3 * x / 640.0) * (1 - shadow);
+            },
+            5);
+        const Image out = KeyPicture(picture, blue);
+        int left = 0, screenPixels = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                if (x >= 156 && x < 304 && y >= 116) continue;  // the subject and its edge
+                ++screenPixels;
+                left += ChannelA(out.Row(y)[x]) > 25;
+            }
+        EXPECT_LT(left, screenPixels / 1000) << left << " of " << screenPixels << " screen pixels left, blue " << blue;
+        EXPECT_EQ(ChannelA(out.Row(300)[230]), 255) << "the subject, blue " << blue;
+    }
+}
+
+// Stripes of dark and light colours of the screen's hue (dark teal-green and
+// mint on green, navy and light blue on blue) beside a red: all stay opaque.
+TEST(Keyer, StripesOfDarkAndLightScreenHuesStayOpaque) {
+    const int w = 512, h = 384;
+    for (const bool blue : {false, true}) {
+        static bool stripesBlue;
+        stripesBlue = blue;
+        const uint32_t screen = blue ? PackBgra(205, 78, 30, 255) : PackBgra(78, 182, 45, 255);
+        const Image picture = ScreenWithSubject(
+            w, h, screen,
+            [](int x, int y) {
+                if (x < 180 || x >= 330 || y < 80 || y >= 330) return 0u;
+                const int t = (x + y) % 34;
+                if (t < 12) return stripesBlue ? PackBgra(108, 24, 16, 255) : PackBgra(68, 88, 16, 255);
+                if (t < 22) return stripesBlue ? PackBgra(235, 185, 150, 255) : PackBgra(170, 222, 150, 255);
+                return PackBgra(44, 28, 110, 255);
+            },
+            [](int x, int) { return 1.05 - 0.3 * x / 512.0; }, 6);
+        const Image out = KeyPicture(picture, blue);
+        int holes = 0, inside = 0;
+        for (int y = 84; y < 326; ++y)
+            for (int x = 184; x < 326; ++x) {
+                ++inside;
+                holes += ChannelA(out.Row(y)[x]) < 128;
+            }
+        EXPECT_LT(holes, inside / 1000) << holes << " of " << inside << " stripe pixels keyed out, blue " << blue;
+    }
+}
+
+// A noiseless subject with hard edges, enlarged (as the capture layer scales
+// the test camera's picture) and carried in YUV 4:2:2: the mixes along its
+// edges lie off the line between screen and subject, and must still not be
+// taken for a material of their own, kept opaque in the screen's green.
+TEST(Keyer, EdgeMixesOfAHardEdgedSubjectAreNotKeptGreen) {
+    const int w = 640, h = 360, bigW = 960, bigH = 540;
+    const uint8_t screen[3] = {0, 177, 64}, shirt[3] = {40, 60, 130};
+    for (const int centre : {300, 305, 311, 318}) {
+        std::vector<uint8_t> rgb(static_cast<size_t>(bigW) * bigH * 3);
+        for (int y = 0; y < bigH; ++y)
+            for (int x = 0; x < bigW; ++x) {
+                // The small picture's pixel (nearest four, bilinear) inside or outside the ellipse.
+                const double sx = std::clamp((x + 0.5) * w / bigW - 0.5, 0.0, w - 1.0);
+                const double sy = std::clamp((y + 0.5) * h / bigH - 0.5, 0.0, h - 1.0);
+                const int x0 = int(sx), y0 = int(sy);
+                const double tx = sx - x0, ty = sy - y0;
+                double inside = 0;
+                for (int k = 0; k < 4; ++k) {
+                    const int px = std::min(w - 1, x0 + (k & 1)), py = std::min(h - 1, y0 + (k >> 1));
+                    const double dx = (px - centre) / 110.0, dy = (py - h) / 160.0;
+                    const double weight = ((k & 1) ? tx : 1 - tx) * ((k >> 1) ? ty : 1 - ty);
+                    inside += weight * (dx * dx + dy * dy <= 1 ? 1 : 0);
+                }
+                for (int c = 0; c < 3; ++c)
+                    rgb[(static_cast<size_t>(y) * bigW + x) * 3 + c] =
+                        static_cast<uint8_t>(std::lround(inside * shirt[c] + (1 - inside) * screen[c]));
+            }
+        const std::vector<uint8_t> yuyv = vistamat_test::RgbToYuyv(rgb.data(), bigW, bigH);
+        Image picture(bigW, bigH);
+        for (int y = 0; y < bigH; ++y) Kernels().yuyvToBgra(&yuyv[static_cast<size_t>(y) * bigW * 2], picture.Row(y), bigW);
+        const Image out = KeyPicture(picture, false);
+        int green = 0;
+        for (int y = 0; y < bigH; ++y)
+            for (int x = 0; x < bigW; ++x) {
+                const uint32_t p = out.Row(y)[x];
+                green += ChannelA(p) >= 128 && ChannelR(p) <= 40 && std::abs(ChannelG(p) - 177) <= 40 &&
+                         std::abs(ChannelB(p) - 64) <= 40;
+            }
+        EXPECT_EQ(green, 0) << "subject at " << centre;
+    }
+}
+
+// The keyer keeps nothing from one frame to the next: the same picture keyed
+// again gives the same key, and a picture keyed after another gives the key it
+// gives alone.
+TEST(Keyer, EachFrameIsKeyedFromItselfAlone) {
+    // Two frames of a subject with hair-like strands moving across a screen, with noise.
+    auto frame = [](unsigned seed) {
+        Image picture(384, 256);
+        std::mt19937 random(seed);
+        std::normal_distribution<double> noise(0.0, 2.0);
+        const int left = 100 + 40 * static_cast<int>(seed);
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 384; ++x) {
+                const bool body = x >= left && x < left + 120 && y >= 60;
+                const bool strand = !body && y < 60 && y > 10 && (x - left + y) % 9 == 0;
+                const uint32_t c = body ? PackBgra(50, 40, 160, 255) : strand ? PackBgra(110, 130, 60, 255) : PackBgra(78, 182, 45, 255);
+                auto channel = [&](int v) { return std::clamp(int(std::lround(v + noise(random))), 0, 255); };
+                picture.Row(y)[x] = PackBgra(channel(ChannelB(c)), channel(ChannelG(c)), channel(ChannelR(c)), 255);
+            }
+        return picture;
+    };
+    const Image first = frame(1), second = frame(2);
+    Keyer keyer;
+    const Image once = KeyPicture(second, false, 0, &keyer);
+    KeyPicture(first, false, 0, &keyer);
+    const Image again = KeyPicture(second, false, 0, &keyer);
+    ASSERT_EQ(once.Width(), again.Width());
+    EXPECT_EQ(0, std::memcmp(once.Data(), again.Data(), sizeof(uint32_t) * once.Width() * once.Height()));
 }
 
 TEST(Keyer, CutsAreInSharesOfThePicture) {
@@ -389,7 +558,7 @@ TEST(ScreenMap, FollowsUnevenLightAndFillsCoveredCells) {
             if (x >= 200 && x < 440 && y >= 60) picture.Row(y)[x] = PackBgra(90, 80, 160, 255);
         }
     ScreenMap map;
-    map.Update(picture, Rect{0, 0, 640, 320}, false, true);
+    map.Measure(picture, Rect{0, 0, 640, 320}, false);
     ASSERT_TRUE(map.Valid());
     EXPECT_NEAR(map.LevelAt(40, 160), (200 - 60) * (1.0 - 0.5 * 40 / 640.0), 8);
     EXPECT_NEAR(map.LevelAt(600, 160), (200 - 60) * (1.0 - 0.5 * 600 / 640.0), 8);

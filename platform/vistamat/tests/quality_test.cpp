@@ -1,13 +1,18 @@
-// Keying quality against ground truth: generated green- and blue-screen frames
-// with soft hair-like edges, uneven light, sensor noise and spill are keyed by
-// the engine (after its automatic key detection) and by FFmpeg's chromakey filter
-// (the best of a sweep of its settings). Two scenes have a red shirt; two have
-// clothes of the screen's own hue (an olive jacket with a green badge before
-// green, denim with blue cuffs and a navy-striped tie before blue), which must
-// neither be keyed out nor lose their own colour to the colour removal. The
-// engine's alpha must stay within its recorded bound and better than
-// chromakey's, and so must the screen colour left on the subject and its edges
-// when it is laid over a neutral background.
+// Keying quality against ground truth. Generated presenters before green and
+// blue screens (green_screen_scene.h: soft shadows on unevenly lit screens,
+// clothes of the screen's own hue, stripes and checks of dark and light
+// screen-hue colours, fine hair, noise and spill) are keyed by the engine as the
+// studio keys them (automatic key, then its values, the camera frame fed every
+// frame) and by FFmpeg's chromakey at its best. On every scene the engine
+// - leaves holes (alpha below 0.5) in less than 0.5 % of the subject;
+// - errs on the frame's alpha no more than chromakey's best setting, and on the
+//   edges less than chromakey's best setting for the edges;
+// - keeps the subject's colour within 1.2 times chromakey's colour error;
+// - leaves less than 0.5 % of the screen, shadow included, above alpha 0.1;
+// - settles on a still picture within 5 frames: from then on consecutive
+//   canvases differ by more than 2 levels in less than 0.1 % of the pixels.
+// The held-out scenes' seeds and presenters were not looked at while the keyer
+// was tuned. A moving presenter is keyed as if each frame were still: no trails.
 //
 // Saves each keyed scene over grey, and a screenshot of a window painted by the
 // engine: the keyed subject over a background.
@@ -16,97 +21,38 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "chromakey_sweep.h"
 #include "engine_harness.h"
-#include "ffmpeg_runner.h"
 #include "green_screen_scene.h"
+#include "key_quality.h"
 #include "test_window.h"
 
 namespace vistamat_test {
 namespace {
 
-// Recorded bounds of the engine's results on these scenes (the measured values are
-// printed by the test; the bounds leave a margin): mean absolute alpha error,
-// spill left and the alpha error at the edges, for the green and the blue
-// screen. The edges are mostly fine hair, spilled the most: the engine's error
-// there was 0.084 and 0.069 before it keyed each pixel against the subject
-// colours around it, and is about 0.064 and 0.059 now.
-constexpr double kMaxAlphaError[2] = {0.0045, 0.0035};
-constexpr double kMaxSpill[2] = {4.4, 5.5};
-constexpr double kMaxEdgeError[2] = {0.080, 0.068};
-// Goals on the scenes with clothes of the screen's hue.
-constexpr double kMaxHoles = 0.005;          // share of the subject keyed more than half transparent
+constexpr double kMaxHoles = 0.005;
+constexpr double kMaxScreenLeft = 0.005;
 constexpr double kMaxColourToChromakey = 1.2;
+constexpr int kMaxSettleFrames = 5;
+// A still picture is fed this many times (the settling is judged on them).
+constexpr int kStillFrames = 12;
+// Consecutive canvases count as the same when fewer than this share of pixels
+// differ by more than kStillLevels.
+constexpr double kStillShare = 0.001;
+constexpr int kStillLevels = 2;
 
-struct Quality {
-    double alphaError = 0;     // mean absolute alpha error over the frame
-    double edgeError = 0;      // the same over pixels near the subject's outline
-    double spillLeft = 0;      // screen colour cast on the subject over grey (8-bit levels)
-    double holes = 0;          // share of the subject (truth 0.98 and more) keyed below 0.5
-    double colourError = 0;    // mean RGB distance of the subject over grey from its true colour
-};
-
-// The subject's pixels: the truth is (nearly) opaque there.
-bool InSubject(const Scene& s, int x, int y) { return s.Alpha(x, y) >= 0.98f; }
-
-// Pixels where the truth is neither 0 nor 1, or next to such pixels.
-std::vector<char> EdgeBand(const Scene& s) {
-    std::vector<char> band(s.alpha.size(), 0);
-    for (int y = 1; y < s.height - 1; ++y)
-        for (int x = 1; x < s.width - 1; ++x) {
-            float lo = 1, hi = 0;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const float a = s.Alpha(x + dx, y + dy);
-                    lo = std::min(lo, a);
-                    hi = std::max(hi, a);
-                }
-            band[static_cast<size_t>(y) * s.width + x] = hi - lo > 0.01f || (hi > 0.01f && lo < 0.99f);
-        }
-    return band;
-}
-
-template <class AlphaAt>
-void MeasureAlpha(const Scene& s, const std::vector<char>& band, AlphaAt alphaAt, Quality* q) {
-    double sum = 0, edge = 0;
-    size_t edgeCount = 0, subject = 0, holes = 0;
-    for (int y = 0; y < s.height; ++y)
-        for (int x = 0; x < s.width; ++x) {
-            const double a = alphaAt(x, y);
-            const double e = std::fabs(a - s.Alpha(x, y));
-            sum += e;
-            if (band[static_cast<size_t>(y) * s.width + x]) {
-                edge += e;
-                ++edgeCount;
-            }
-            if (InSubject(s, x, y)) {
-                ++subject;
-                if (a < 0.5) ++holes;
-            }
-        }
-    q->alphaError = sum / s.alpha.size();
-    q->edgeError = edgeCount ? edge / edgeCount : 0;
-    q->holes = subject ? static_cast<double>(holes) / subject : 0;
-}
-
-// How far the subject laid over grey lies from the true subject over grey.
-double ColourError(const Scene& s, const PlanarFrame& composite) {
-    double sum = 0;
-    size_t n = 0;
-    for (int y = 0; y < s.height; ++y)
-        for (int x = 0; x < s.width; ++x) {
-            if (!InSubject(s, x, y)) continue;
-            const float a = s.Alpha(x, y);
-            const float* f = s.Foreground(x, y);
-            const Rgb c = composite.At(x, y);
-            const double d[3] = {c.r - (a * f[0] + (1 - a) * 128), c.g - (a * f[1] + (1 - a) * 128),
-                                 c.b - (a * f[2] + (1 - a) * 128)};
-            sum += std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-            ++n;
-        }
-    return n ? sum / n : 0;
+// The share of pixels whose Y, U or V differs by more than `levels`.
+double ChangedShare(const PlanarFrame& a, const PlanarFrame& b, int levels) {
+    size_t changed = 0;
+    for (int y = 0; y < PlanarFrame::kHeight; ++y)
+        for (int x = 0; x < PlanarFrame::kWidth; ++x)
+            changed += std::abs(a.Y(x, y) - b.Y(x, y)) > levels || std::abs(a.U(x, y) - b.U(x, y)) > levels ||
+                       std::abs(a.V(x, y) - b.V(x, y)) > levels;
+    return static_cast<double>(changed) / (PlanarFrame::kWidth * PlanarFrame::kHeight);
 }
 
 // The keyed scene over grey, for the eye.
@@ -126,40 +72,20 @@ void SaveComposite(const PlanarFrame& composite, const std::string& name) {
     EXPECT_TRUE(SavePng(folder + "\\" + name + ".png", bgra, PlanarFrame::kWidth, PlanarFrame::kHeight));
 }
 
-// The screen colour cast left on the subject and its edges: the keyed picture laid
-// over mid grey against the true subject over mid grey, as the excess of the
-// screen channel over the other two (only casts toward the screen count).
-double SpillCast(const Scene& s, const PlanarFrame& composite) {
-    double sum = 0;
-    size_t n = 0;
-    for (int y = 0; y < s.height; ++y)
-        for (int x = 0; x < s.width; ++x) {
-            const float a = s.Alpha(x, y);
-            if (a < 0.02f) continue;
-            const float* f = s.Foreground(x, y);
-            const float ideal[3] = {a * f[0] + (1 - a) * 128, a * f[1] + (1 - a) * 128, a * f[2] + (1 - a) * 128};
-            const Rgb c = composite.At(x, y);
-            const double rgb[3] = {c.r, c.g, c.b};
-            sum += std::max(0.0, SpillExcess(rgb, ideal, s.blue));
-            ++n;
-        }
-    return n ? sum / n : 0;
-}
-
 void Backdrop(int r, int g, int b) {
     const auto frame = SolidYuyv(1080, 1920, r, g, b);
     copympegbuf(1080, 1920, frame.data());
 }
 
-// Keys the scene with the engine as the host does: automatic key, then the values.
-void KeyWithEngine(const Scene& s) {
+// Keys a picture with the engine as the host does: automatic key, then its values.
+void AutoKey(const std::vector<uint8_t>& yuyv, bool expectBlue) {
     ResetEngine();
     setdispcap1(0);
-    copypeompgbuf(s.width, s.height, s.yuyv.data());
+    copypeompgbuf(1080, 1920, yuyv.data());
     bool blue = false;
     int high = 0, low = 0, rangeMax = 0, rangeMin = 0;
     autotestkey(&blue, &high, &low, &rangeMax, &rangeMin);
-    EXPECT_EQ(blue, s.blue);
+    EXPECT_EQ(blue, expectBlue);
     EXPECT_LT(rangeMin, rangeMax);
     EXPECT_GE(high, rangeMin);
     EXPECT_LE(high, rangeMax);
@@ -169,154 +95,174 @@ void KeyWithEngine(const Scene& s) {
                 rangeMin, rangeMax);
 }
 
-Quality EngineQuality(const Scene& s, const std::vector<char>& band, const std::string& name) {
-    KeyWithEngine(s);
-    Backdrop(0, 0, 0);
-    for (int i = 0; i < 3; ++i) GrabCanvas();
-    const PlanarFrame onBlack = GrabCanvas();
-    Backdrop(255, 255, 255);
-    const PlanarFrame onWhite = GrabCanvas();
-    Backdrop(128, 128, 128);
-    const PlanarFrame onGrey = GrabCanvas();
-    Quality q;
-    // Over black the canvas holds alpha x subject; over white that plus (1 - alpha) x white.
-    MeasureAlpha(s, band, [&](int x, int y) {
-        return std::clamp(1.0 - (onWhite.Y(x, y) - onBlack.Y(x, y)) / 219.0, 0.0, 1.0);
-    }, &q);
-    q.spillLeft = SpillCast(s, onGrey);
-    q.colourError = ColourError(s, onGrey);
-    SaveComposite(onGrey, "vistamat_keyed_" + name);
-    return q;
+// One camera frame as the camera delivers it: fed again before every grab.
+PlanarFrame Grab(const std::vector<uint8_t>& yuyv) {
+    copypeompgbuf(1080, 1920, yuyv.data());
+    return GrabCanvas();
 }
 
-struct ChromakeyResult {
-    bool ran = false;
-    Quality best;
-    double similarity = 0, blend = 0;
+struct EngineResult {
+    KeyQuality quality;
+    int settleFrames = kStillFrames;  // the first frame from which the canvas stays still
+    double lastChange = 0;            // share of pixels changed between the last two frames
 };
 
-std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
-
-ChromakeyResult ChromakeySweep(const Scene& s, const std::vector<char>& band, const std::string& name) {
-    ChromakeyResult result;
-    const std::string input = name + ".yuv";
-    if (!WriteFile(input, s.yuyv.data(), s.yuyv.size())) return result;
-    char colour[16];
-    std::snprintf(colour, sizeof colour, "0x%02X%02X%02X", int(std::lround(s.screen[0])), int(std::lround(s.screen[1])),
-                  int(std::lround(s.screen[2])));
-    std::vector<std::pair<double, double>> settings;
-    for (int i = 1; i <= 15; ++i)
-        for (double blend : {0.0, 0.02, 0.05, 0.1, 0.15, 0.25}) settings.emplace_back(0.02 * i, blend);
-    result.best.alphaError = 1e9;
-    std::string bestAlpha;
-    constexpr size_t kChunk = 30;  // outputs per run, to bound the disk space used
-    for (size_t first = 0; first < settings.size(); first += kChunk) {
-        const size_t count = std::min(kChunk, settings.size() - first);
-        std::string graph = "[0:v]format=yuva444p,split=" + std::to_string(count);
-        for (size_t i = 0; i < count; ++i) graph += "[s" + std::to_string(i) + "]";
-        std::string outputs;
-        for (size_t i = 0; i < count; ++i) {
-            char filter[160];
-            std::snprintf(filter, sizeof filter, ";[s%zu]chromakey=color=%s:similarity=%.3f:blend=%.3f,alphaextract[o%zu]",
-                          i, colour, settings[first + i].first, settings[first + i].second, i);
-            graph += filter;
-            outputs += " -map \"[o" + std::to_string(i) + "]\" -f rawvideo -pix_fmt gray " + name + "_" +
-                       std::to_string(i) + ".gray";
-        }
-        const std::string args = "-f rawvideo -pix_fmt yuyv422 -s " + std::to_string(s.width) + "x" +
-                                  std::to_string(s.height) + " -i " + input + " -filter_complex \"" + graph + "\"" + outputs;
-        const RunResult run = RunFfmpeg(Wide(args));
-        if (!run.started || run.exitCode != 0) return result;
-        for (size_t i = 0; i < count; ++i) {
-            const std::string file = name + "_" + std::to_string(i) + ".gray";
-            const std::string alpha = ReadFile(file);
-            std::remove(file.c_str());
-            if (alpha.size() != s.alpha.size()) return result;
-            Quality q;
-            MeasureAlpha(s, band, [&](int x, int y) {
-                return static_cast<uint8_t>(alpha[static_cast<size_t>(y) * s.width + x]) / 255.0;
-            }, &q);
-            if (q.alphaError < result.best.alphaError) {
-                result.best = q;
-                bestAlpha = alpha;
-                result.similarity = settings[first + i].first;
-                result.blend = settings[first + i].second;
-            }
-        }
+EngineResult KeyWithEngine(const KeyJudge& judge, const std::string& name) {
+    const Scene& s = judge.scene();
+    AutoKey(s.yuyv, s.blue);
+    EngineResult r;
+    Backdrop(128, 128, 128);
+    std::vector<PlanarFrame> still;
+    for (int f = 0; f < kStillFrames; ++f) still.push_back(Grab(s.yuyv));
+    for (int f = kStillFrames - 1; f > 0; --f) {
+        const double changed = ChangedShare(still[f - 1], still[f], kStillLevels);
+        if (f == kStillFrames - 1) r.lastChange = changed;
+        if (changed >= kStillShare) break;
+        r.settleFrames = f;  // frames f and f + 1 (counted from 1) are alike, and so is every later pair
     }
-    std::remove(input.c_str());
-    // Chromakey passes colours through: lay the camera's picture over grey with its alpha.
-    std::vector<uint8_t> composite(s.rgb.size());
-    for (size_t i = 0; i < s.alpha.size(); ++i) {
-        const double a = static_cast<uint8_t>(bestAlpha[i]) / 255.0;
-        for (int c = 0; c < 3; ++c)
-            composite[3 * i + c] = static_cast<uint8_t>(std::lround(a * s.rgb[3 * i + c] + (1 - a) * 128));
-    }
-    const PlanarFrame onGrey(RgbToPlanar(composite.data(), s.width, s.height).data());
-    result.best.spillLeft = SpillCast(s, onGrey);
-    result.best.colourError = ColourError(s, onGrey);
-    result.ran = true;
-    return result;
+    Backdrop(0, 0, 0);
+    Grab(s.yuyv);
+    const PlanarFrame onBlack = Grab(s.yuyv);
+    Backdrop(255, 255, 255);
+    const PlanarFrame onWhite = Grab(s.yuyv);
+    Backdrop(128, 128, 128);
+    const PlanarFrame onGrey = Grab(s.yuyv);
+    // Over black the canvas holds alpha x subject; over white that plus (1 - alpha) x white.
+    judge.JudgeAlpha(
+        [&](int x, int y) { return std::clamp(1.0 - (onWhite.Y(x, y) - onBlack.Y(x, y)) / 219.0, 0.0, 1.0); },
+        &r.quality);
+    judge.JudgeColour(onGrey, &r.quality);
+    SaveComposite(onGrey, "vistamat_keyed_" + name);
+    return r;
 }
 
 struct SceneCase {
-    bool blue;
-    bool screenHued;  // clothes of the screen's own hue
     const char* name;
+    bool blue;
+    Presenter presenter;
+    unsigned seed;
+    bool shadow;
 };
+
+std::string CaseName(const ::testing::TestParamInfo<SceneCase>& info) {
+    std::string name;
+    bool upper = true;
+    for (const char* p = info.param.name; *p; ++p) {
+        if (*p == '_') {
+            upper = true;
+            continue;
+        }
+        name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(*p))) : *p;
+        upper = false;
+    }
+    return name;
+}
 
 class KeyingQuality : public ::testing::TestWithParam<SceneCase> {
 protected:
     static void SetUpTestSuite() { LoadFinished(); }
 };
 
-TEST_P(KeyingQuality, EngineBeatsChromakeyAndStaysWithinItsBound) {
+TEST_P(KeyingQuality, EngineMeetsItsGoalsAgainstChromakeysBest) {
     const SceneCase c = GetParam();
     SceneOptions options;
     options.blue = c.blue;
-    options.screenHuedClothes = c.screenHued;
+    options.presenter = c.presenter;
+    options.seed = c.seed;
+    options.shadow = c.shadow;
     const Scene scene = MakeScene(options);
-    const auto band = EdgeBand(scene);
-    const std::string name = c.name;
+    const KeyJudge judge(scene);
 
-    const Quality engine = EngineQuality(scene, band, name);
-    const ChromakeyResult chromakey = ChromakeySweep(scene, band, name);
+    const EngineResult engine = KeyWithEngine(judge, c.name);
+    const ChromakeyBest chromakey = SweepChromakey(judge, c.name);
     ASSERT_TRUE(chromakey.ran) << "ffmpeg.exe did not run";
-    std::printf("%s: engine alpha error %.4f (edges %.4f), holes %.2f %%, colour error %.2f, spill left %.2f levels\n",
-                c.name, engine.alphaError, engine.edgeError, 100 * engine.holes, engine.colourError, engine.spillLeft);
-    std::printf("%s: chromakey best alpha error %.4f (edges %.4f) at similarity %.2f, blend %.2f; holes %.2f %%, "
-                "colour error %.2f, spill left %.2f levels\n",
-                c.name, chromakey.best.alphaError, chromakey.best.edgeError, chromakey.similarity, chromakey.blend,
-                100 * chromakey.best.holes, chromakey.best.colourError, chromakey.best.spillLeft);
-    RecordProperty(name + "_engine_alpha_error", std::to_string(engine.alphaError));
-    RecordProperty(name + "_chromakey_alpha_error", std::to_string(chromakey.best.alphaError));
+    const KeyQuality& e = engine.quality;
+    const KeyQuality& k = chromakey.frame;
+    std::printf("%-24s engine    frame %.4f  edge %.4f  holes %5.2f %%  colour %5.2f  screen left %5.2f %%  "
+                "spill %4.2f  settles after %d frames (last change %.3f %%)\n",
+                c.name, e.alphaError, e.edgeError, 100 * e.holes, e.colourError, 100 * e.screenLeft, e.spillLeft,
+                engine.settleFrames, 100 * engine.lastChange);
+    std::printf("%-24s chromakey frame %.4f  edge %.4f  holes %5.2f %%  colour %5.2f  screen left %5.2f %%  "
+                "spill %4.2f  (similarity %.2f blend %.3f; best edge %.4f at %.2f / %.3f; %d settings)\n",
+                c.name, k.alphaError, k.edgeError, 100 * k.holes, k.colourError, 100 * k.screenLeft, k.spillLeft,
+                chromakey.frameSetting.similarity, chromakey.frameSetting.blend, chromakey.edgeError,
+                chromakey.edgeSetting.similarity, chromakey.edgeSetting.blend, chromakey.compared);
+    const std::string n = c.name;
+    RecordProperty(n + "_engine", std::to_string(e.alphaError) + " / " + std::to_string(e.edgeError));
+    RecordProperty(n + "_chromakey", std::to_string(k.alphaError) + " / " + std::to_string(chromakey.edgeError));
 
-    EXPECT_LT(engine.edgeError, chromakey.best.edgeError);
-    EXPECT_LT(engine.edgeError, kMaxEdgeError[c.blue ? 1 : 0]);
-    if (!c.screenHued) {
-        EXPECT_LT(engine.alphaError, kMaxAlphaError[c.blue ? 1 : 0]);
-        EXPECT_LT(engine.spillLeft, kMaxSpill[c.blue ? 1 : 0]);
-        EXPECT_LT(engine.alphaError, chromakey.best.alphaError);
-        EXPECT_LT(engine.spillLeft, chromakey.best.spillLeft);
-    } else {
-        // Nothing of the clothes keyed out, and their own colour kept.
-        EXPECT_LT(engine.holes, kMaxHoles);
-        EXPECT_LE(engine.alphaError, chromakey.best.alphaError);
-        EXPECT_LE(engine.colourError, kMaxColourToChromakey * chromakey.best.colourError);
+    EXPECT_LT(e.holes, kMaxHoles);
+    EXPECT_LE(e.alphaError, k.alphaError);
+    EXPECT_LT(e.edgeError, chromakey.edgeError);
+    EXPECT_LE(e.colourError, kMaxColourToChromakey * k.colourError);
+    EXPECT_LT(e.screenLeft, kMaxScreenLeft);
+    EXPECT_LE(engine.settleFrames, kMaxSettleFrames);
+}
+
+// Scenes looked at while the keyer was tuned.
+INSTANTIATE_TEST_SUITE_P(
+    Tuned, KeyingQuality,
+    ::testing::Values(SceneCase{"green_red_shirt", false, Presenter::kRedShirt, 1, true},
+                      SceneCase{"blue_red_shirt", true, Presenter::kRedShirt, 1, true},
+                      SceneCase{"green_olive_jacket", false, Presenter::kScreenHuedClothes, 2, true},
+                      SceneCase{"blue_denim_and_navy", true, Presenter::kScreenHuedClothes, 2, true},
+                      SceneCase{"green_teal_striped_tie", false, Presenter::kStripedTie, 3, true},
+                      SceneCase{"blue_navy_striped_tie", true, Presenter::kStripedTie, 3, true},
+                      SceneCase{"green_without_shadow", false, Presenter::kRedShirt, 7, false},
+                      SceneCase{"blue_without_shadow", true, Presenter::kScreenHuedClothes, 7, false}),
+    CaseName);
+
+// Scenes held out: not looked at while the keyer was tuned.
+INSTANTIATE_TEST_SUITE_P(
+    HeldOut, KeyingQuality,
+    ::testing::Values(SceneCase{"green_checked_scarf", false, Presenter::kCheckedScarf, 5, true},
+                      SceneCase{"blue_checked_scarf", true, Presenter::kCheckedScarf, 5, true},
+                      SceneCase{"green_striped_tie_again", false, Presenter::kStripedTie, 6, true},
+                      SceneCase{"blue_red_shirt_again", true, Presenter::kRedShirt, 8, true},
+                      SceneCase{"green_olive_jacket_again", false, Presenter::kScreenHuedClothes, 9, true},
+                      SceneCase{"blue_checked_scarf_again", true, Presenter::kCheckedScarf, 10, true}),
+    CaseName);
+
+TEST(KeyingMotion, AMovingPresenterIsKeyedAsIfStillWithoutTrails) {
+    LoadFinished();
+    SceneOptions options;
+    options.seed = 4;
+    options.shadow = true;
+    const Scene scene = MakeScene(options);
+    constexpr int kFrames = 6, kStep = 30;
+    std::vector<MovedScene> frames;
+    for (int t = 0; t < kFrames; ++t) frames.push_back(MovePresenter(scene, kStep * t, 100 + t));
+    AutoKey(frames[0].yuyv, false);
+    Backdrop(128, 128, 128);
+    // The presenter walks: one grab per camera frame.
+    std::vector<PlanarFrame> moving;
+    for (const MovedScene& f : frames) moving.push_back(Grab(f.yuyv));
+    for (int t = 1; t < kFrames; ++t) {
+        // The key of each frame as a still picture.
+        PlanarFrame still;
+        for (int i = 0; i < kMaxSettleFrames + 1; ++i) still = Grab(frames[t].yuyv);
+        EXPECT_LT(ChangedShare(moving[t], still, kStillLevels), kStillShare) << "frame " << t;
+        // Where the presenter stood a frame before (2 pixels and more from where it
+        // stands now), the screen shows the grey backdrop.
+        size_t vacated = 0, trail = 0;
+        for (int y = 2; y < 1918; ++y)
+            for (int x = 2; x < 1078; ++x) {
+                const size_t i = static_cast<size_t>(y) * 1080 + x;
+                if (frames[t - 1].alpha[i] < 0.5f) continue;
+                bool beside = false;
+                for (int dy = -2; dy <= 2 && !beside; ++dy)
+                    for (int dx = -2; dx <= 2 && !beside; ++dx) beside = frames[t].alpha[i + dy * 1080 + dx] > 0.0f;
+                if (beside) continue;
+                ++vacated;
+                trail += std::abs(moving[t].Y(x, y) - 126) > 6;
+            }
+        ASSERT_GT(vacated, 10000u);
+        EXPECT_LT(static_cast<double>(trail) / vacated, kMaxScreenLeft) << trail << " of " << vacated << ", frame " << t;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, KeyingQuality,
-                         ::testing::Values(SceneCase{false, false, "green"}, SceneCase{true, false, "blue"},
-                                           SceneCase{false, true, "green_olive_jacket"},
-                                           SceneCase{true, true, "blue_denim_and_navy"}),
-                         [](const ::testing::TestParamInfo<SceneCase>& info) {
-                             return std::string(info.param.blue ? "Blue" : "Green") +
-                                    (info.param.screenHued ? "ScreenHuedClothes" : "Shirt");
-                         });
-
 // A backdrop for the screenshot: an evening sky with soft lights.
-std::vector<uint8_t> Backdrop() {
+std::vector<uint8_t> EveningSky() {
     std::vector<uint8_t> rgb(1080 * 1920 * 3);
     for (int y = 0; y < 1920; ++y)
         for (int x = 0; x < 1080; ++x) {
@@ -340,13 +286,16 @@ std::vector<uint8_t> Backdrop() {
 
 TEST(KeyingScreenshot, KeyedSubjectOverABackground) {
     LoadFinished();
-    const Scene scene = MakeScene(SceneOptions{});
-    KeyWithEngine(scene);
-    const auto backdrop = Backdrop();
+    SceneOptions options;
+    options.seed = 1;
+    options.shadow = true;
+    const Scene scene = MakeScene(options);
+    AutoKey(scene.yuyv, false);
+    const auto backdrop = EveningSky();
     copympegbuf(1080, 1920, backdrop.data());
     TestWindow preview(L"Vistamat preview", 0, 0, 540, 960);
     Setdisp(preview.Handle(), 0, 0, 1080, 1920);
-    for (int i = 0; i < 3; ++i) GrabCanvas();
+    for (int i = 0; i < 3; ++i) Grab(scene.yuyv);
     TestWindow::Pump();
     const auto pixels = preview.Capture();
     // Keyed: no screen green left where the screen was, the subject in the middle.

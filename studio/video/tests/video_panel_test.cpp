@@ -40,8 +40,8 @@ protected:
         recorder = new CanvasRecorder;
         g_pCaptureMpeg = recorder;
         host = new PanelHost;
-        ASSERT_TRUE(host->Open());
         openedAt = ::GetTickCount();
+        ASSERT_TRUE(host->Open());
     }
     static void TearDownTestSuite() {
         delete host;
@@ -54,6 +54,16 @@ protected:
         ASSERT_NE(host, nullptr);
         g_nSelectMode = kSelectWholeCamera;
         host->Click(CChlidVideoDlg::kResetPos);
+    }
+    // Even after a failure the next test finds no song playing and no music flag set.
+    void TearDown() override {
+        if (host == nullptr) return;
+        if (g_bPlaying) host->Click(CChlidVideoDlg::kPlayPause);
+        qel_player_stop();
+        KaraokeLyricStop();
+        g_musicState.musicOn = g_musicState.songLoaded = g_musicState.lyricReady = false;
+        if (Panel().m_bShowCam1) host->Click(CChlidVideoDlg::kShowCam1);
+        g_nSelectMode = kSelectWholeCamera;
     }
 
     static CChlidVideoDlg& Panel() { return host->Panel(); }
@@ -106,7 +116,7 @@ TEST_F(VideoPanel, StartShowsTheKeyedPresenterTheMeterAndTheOutputWindow) {
         return Skin(ScreenArea::Capture(picture)) > 1000 && Skin(ScreenArea::Capture(output)) > 5000;
     })) << "skin in the preview: " << Skin(ScreenArea::Capture(picture))
         << ", in the output: " << Skin(ScreenArea::Capture(output));
-    std::printf("keyed presenter on both screens %lu ms after the panel was created\n", ::GetTickCount() - openedAt);
+    std::printf("keyed presenter on both screens %lu ms after the panel's creation began\n", ::GetTickCount() - openedAt);
     EXPECT_EQ(ScreenGreen(ScreenArea::Capture(picture)), 0);
     EXPECT_EQ(ScreenGreen(ScreenArea::Capture(output)), 0);
 
@@ -375,7 +385,9 @@ TEST_F(VideoPanel, PlayShowsTheLyricAndASecondPressStopsAtOnce) {
     ASSERT_TRUE(g_musicState.lyricReady);
     host->Click(CChlidVideoDlg::kPlayPause);
     EXPECT_EQ(qel_player_state(), QEL_PLAYER_PLAYING);
-    EXPECT_TRUE(PumpUntil([&] { return LyricPixels(recorder->NextCanvas()) > 100; }));
+    ASSERT_TRUE(PumpUntil([&] { return LyricPixels(recorder->NextCanvas()) > 100; }));
+    // The second press must meet the song still playing, or it would start it again.
+    ASSERT_TRUE(g_bPlaying) << "the song ended before its lyric showed";
 
     host->Click(CChlidVideoDlg::kPlayPause);
     EXPECT_FALSE(g_bPlaying);
@@ -480,7 +492,6 @@ TEST_F(VideoPanel, PageKeysFollowTheObjectsTabsSecondSource) {
         EXPECT_EQ(CString(tab.shown), CString(c.shown));
         EXPECT_EQ(tab.picture, tab.shown);
     }
-    Panel().m_bShowCam1 = false;
 }
 
 TEST_F(VideoPanel, HidingAContentClipPausesItThroughTheObjectsTab) {

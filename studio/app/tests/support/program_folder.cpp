@@ -1,5 +1,7 @@
 #include "program_folder.h"
 
+#include "test_windows.h"
+
 namespace apptest {
 
 std::wstring ProgramFolder() {
@@ -23,17 +25,7 @@ bool WriteTextFile(const std::wstring& path, const std::string& text) {
 bool FileExists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 bool WaitFor(const std::function<bool()>& condition, double seconds) {
-    const ULONGLONG end = ::GetTickCount64() + ULONGLONG(seconds * 1000);
-    for (;;) {
-        if (condition()) return true;
-        if (::GetTickCount64() > end) return condition();
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    }
+    return condition() || PumpMessagesUntil(condition, DWORD(seconds * 1000));
 }
 
 std::vector<HWND> WindowsOf(DWORD processId, const wchar_t* className) {

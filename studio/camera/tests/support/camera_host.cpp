@@ -80,6 +80,9 @@ void CameraWindow::DropDown(UINT listId) {
 
 void CameraWindow::Choose(UINT listId, int item) {
     HWND list = ::GetDlgItem(Window(), listId);
+    // A watcher pass empties and refills the lists through messages this thread
+    // handles while it pumps: an item is chosen once the list holds it again.
+    if (item >= 0) WaitFor([&] { return ::SendMessageW(list, CB_GETCOUNT, 0, 0) > item; });
     ::SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
     ::SendMessageW(Window(), WM_COMMAND, MAKEWPARAM(listId, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
 }

@@ -110,10 +110,14 @@ void UiResponder::HandleBox(HWND box) {
             }
         }
     }
+    // Recorded before it is answered: the box's thread may return from its
+    // modal loop and read the record before this thread runs again.
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_handled.insert(box);
+        m_boxes.push_back(seen);
+    }
     ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(seen.answer, BN_CLICKED), (LPARAM)::GetDlgItem(box, seen.answer));
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_handled.insert(box);
-    m_boxes.push_back(seen);
 }
 
 void UiResponder::HandleMenu(HWND menu) {
@@ -143,9 +147,14 @@ void UiResponder::HandleMenu(HWND menu) {
         }
     }
     if (plan.inspect) plan.inspect(menu);
-    seen.chosen = plan.position;
-    if (plan.position < 0 || plan.position >= count) {
-        seen.chosen = -1;
+    const bool choose = plan.position >= 0 && plan.position < count;
+    seen.chosen = choose ? plan.position : -1;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_handled.insert(menu);
+        m_menus.push_back(seen);
+    }
+    if (!choose) {
         PostKey(menu, VK_ESCAPE);
     } else {
         // The keyboard walks over the items, skipping separators; Enter runs the item.
@@ -153,7 +162,4 @@ void UiResponder::HandleMenu(HWND menu) {
             if (!separators[i]) PostKey(menu, VK_DOWN);
         ::PostMessageW(menu, WM_CHAR, L'\r', 1);
     }
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_handled.insert(menu);
-    m_menus.push_back(seen);
 }

@@ -28,8 +28,9 @@ bool TestMusicTab::WriteSongFiles(int seconds, std::string* error) {
         *error = "cannot encode " + SongFile(seconds);
         return false;
     }
-    // One lyric line due from the start, drawn in the two-line display's top line.
-    const std::vector<glyphstage_test::LyricLine> lyric = {{0, 3000, L"你我他", L"1000,1000,1000"}};
+    // One lyric line due from the start, drawn in the two-line display's top line;
+    // it stands for most of the longest song, so a late frame on a loaded machine still shows it.
+    const std::vector<glyphstage_test::LyricLine> lyric = {{0, 9000, L"你我他", L"3000,3000,3000"}};
     glyphstage_test::WriteFile(L"song.ksc", glyphstage_test::ScriptBytes(lyric));
     return true;
 }

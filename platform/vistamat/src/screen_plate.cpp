@@ -1,0 +1,184 @@
+#include "screen_plate.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vistamat {
+
+void ScreenPlate::Build(const BlockSums& sums, const ScreenMap& coarse, float signalNoise) {
+    const float texture = kTextureDeviations * signalNoise + kLightSpread;
+    area_ = sums.Area();
+    blue_ = coarse.Blue();
+    valid_ = false;
+    const int columns = sums.Columns(), rows = sums.Rows();
+    if (columns == 0 || rows == 0) return;
+    if (levels_.empty()) levels_.resize(1);
+    Level& base = levels_[0];
+    base.w = columns;
+    base.h = rows;
+    base.colour.assign(static_cast<size_t>(columns) * rows * 3, 0.0f);
+    base.weight.assign(static_cast<size_t>(columns) * rows, 0.0f);
+    // Where screen is seen: the blocks showing kSeenShare of it or more, and
+    // the blocks up to kSeenReach from them.
+    seen_.assign(static_cast<size_t>(columns) * rows, 0.0f);
+    for (int by = 0; by < rows; ++by)
+        for (int bx = 0; bx < columns; ++bx) {
+            if (sums.At(bx, by)[kScreenCount] < kSeenShare * sums.Pixels(bx, by)) continue;
+            for (int ny = std::max(0, by - kSeenReach); ny <= std::min(rows - 1, by + kSeenReach); ++ny)
+                for (int nx = std::max(0, bx - kSeenReach); nx <= std::min(columns - 1, bx + kSeenReach); ++nx)
+                    seen_[static_cast<size_t>(ny) * columns + nx] = 1;
+        }
+    bool any = false;
+    for (int by = 0; by < rows; ++by)
+        for (int bx = 0; bx < columns; ++bx) {
+            const int32_t* s = sums.At(bx, by);
+            const int screen = s[kScreenCount];
+            const float share = static_cast<float>(screen) / sums.Pixels(bx, by);
+            if (share <= kLeastShare || screen == 0) continue;
+            const size_t i = static_cast<size_t>(by) * columns + bx;
+            for (int c = 0; c < 3; ++c) base.colour[3 * i + c] = static_cast<float>(s[kScreenB + c]) / screen;
+            const float mean = static_cast<float>(s[kScreenSignal]) / screen;
+            const float spread = std::sqrt(std::max(0.0f, static_cast<float>(s[kScreenSignal2]) / screen - mean * mean));
+            const float even = spread <= texture ? 1.0f : (texture * texture) / (spread * spread);
+            base.weight[i] = even * std::min(1.0f, (share - kLeastShare) / (kFullShare - kLeastShare));
+            any = true;
+        }
+    if (!any) {
+        // No block is screen: the coarse map's colours, where it knows any.
+        if (!coarse.Valid()) return;
+        for (int by = 0; by < rows; ++by)
+            for (int bx = 0; bx < columns; ++bx) {
+                const size_t i = static_cast<size_t>(by) * columns + bx;
+                coarse.ColourAt(area_.x0 + (bx + 0.5) * BlockSums::kBlock, area_.y0 + (by + 0.5) * BlockSums::kBlock,
+                                &base.colour[3 * i], &base.colour[3 * i + 1], &base.colour[3 * i + 2]);
+            }
+        valid_ = true;
+        return;
+    }
+    // Push: each coarser level holds the mean of its known children.
+    size_t depth = 1;
+    while (levels_[depth - 1].w > 1 || levels_[depth - 1].h > 1) {
+        if (levels_.size() <= depth) levels_.emplace_back();
+        const Level& fine = levels_[depth - 1];
+        Level& next = levels_[depth];
+        next.w = (fine.w + 1) / 2;
+        next.h = (fine.h + 1) / 2;
+        next.colour.assign(static_cast<size_t>(next.w) * next.h * 3, 0.0f);
+        next.weight.assign(static_cast<size_t>(next.w) * next.h, 0.0f);
+        for (int y = 0; y < next.h; ++y)
+            for (int x = 0; x < next.w; ++x) {
+                float sum[3] = {0, 0, 0}, weight = 0;
+                for (int dy = 0; dy < 2; ++dy)
+                    for (int dx = 0; dx < 2; ++dx) {
+                        const int fx = 2 * x + dx, fy = 2 * y + dy;
+                        if (fx >= fine.w || fy >= fine.h) continue;
+                        const size_t j = static_cast<size_t>(fy) * fine.w + fx;
+                        const float wj = fine.weight[j];
+                        for (int c = 0; c < 3; ++c) sum[c] += wj * fine.colour[3 * j + c];
+                        weight += wj;
+                    }
+                const size_t i = static_cast<size_t>(y) * next.w + x;
+                if (weight > 0)
+                    for (int c = 0; c < 3; ++c) next.colour[3 * i + c] = sum[c] / weight;
+                next.weight[i] = std::min(1.0f, weight);
+            }
+        ++depth;
+    }
+    // Pull: unknown cells take the coarser level, interpolated, down to the blocks.
+    for (size_t l = depth - 1; l > 0; --l) Pull(levels_[l], levels_[l - 1]);
+    valid_ = true;
+}
+
+void ScreenPlate::Pull(const Level& coarse, Level& fine) const {
+    for (int y = 0; y < fine.h; ++y) {
+        const float fy = std::clamp((y + 0.5f) / 2 - 0.5f, 0.0f, coarse.h - 1.0f);
+        const int y0 = static_cast<int>(fy), y1 = std::min(coarse.h - 1, y0 + 1);
+        const float ty = fy - y0;
+        for (int x = 0; x < fine.w; ++x) {
+            const size_t i = static_cast<size_t>(y) * fine.w + x;
+            const float known = fine.weight[i];
+            if (known >= 1) continue;
+            const float fx = std::clamp((x + 0.5f) / 2 - 0.5f, 0.0f, coarse.w - 1.0f);
+            const int x0 = static_cast<int>(fx), x1 = std::min(coarse.w - 1, x0 + 1);
+            const float tx = fx - x0;
+            for (int c = 0; c < 3; ++c) {
+                auto at = [&](int cx, int cy) { return coarse.colour[3 * (static_cast<size_t>(cy) * coarse.w + cx) + c]; };
+                const float top = at(x0, y0) + (at(x1, y0) - at(x0, y0)) * tx;
+                const float bottom = at(x0, y1) + (at(x1, y1) - at(x0, y1)) * tx;
+                const float filled = top + (bottom - top) * ty;
+                fine.colour[3 * i + c] = known * fine.colour[3 * i + c] + (1 - known) * filled;
+            }
+            fine.weight[i] = 1;
+        }
+    }
+}
+
+bool ScreenPlate::BlockColour(int bx, int by, float* b, float* g, float* r) const {
+    if (!valid_) return false;
+    const Level& base = levels_[0];
+    const size_t i = static_cast<size_t>(std::clamp(by, 0, base.h - 1)) * base.w + std::clamp(bx, 0, base.w - 1);
+    *b = base.colour[3 * i];
+    *g = base.colour[3 * i + 1];
+    *r = base.colour[3 * i + 2];
+    return true;
+}
+
+void ScreenPlate::SampleRow(int y, float* out, std::vector<float>& columns) const {
+    const int n = area_.Width();
+    if (!valid_) {
+        std::fill_n(out, kPlatePlanes * n, 0.0f);
+        return;
+    }
+    const Level& base = levels_[0];
+    const int w = base.w;
+    constexpr int kBlock = BlockSums::kBlock;
+    // The block rows interpolated to this row (b, g, r and where screen is seen,
+    // a plane each), then along the row between the blocks' centres.
+    const float fy = std::clamp((y - area_.y0 + 0.5f) / kBlock - 0.5f, 0.0f, base.h - 1.0f);
+    const int y0 = static_cast<int>(fy), y1 = std::min(base.h - 1, y0 + 1);
+    const float ty = fy - y0;
+    columns.resize(static_cast<size_t>(w) * 4);
+    for (int x = 0; x < w; ++x) {
+        const size_t i0 = static_cast<size_t>(y0) * w + x, i1 = static_cast<size_t>(y1) * w + x;
+        for (int c = 0; c < 3; ++c) {
+            const float a = base.colour[3 * i0 + c], b = base.colour[3 * i1 + c];
+            columns[c * w + x] = a + (b - a) * ty;
+        }
+        columns[3 * w + x] = seen_[i0] + (seen_[i1] - seen_[i0]) * ty;
+    }
+    for (const int plane : {0, 1, 2, 4}) {
+        const float* column = &columns[(plane == 4 ? 3 : plane) * w];
+        float* row = out + plane * n;
+        // Up to the first centre and from the last one on the row keeps the
+        // block's value; pixel 8k + 4 + j lies (j + 0.5) / 8 of the way from
+        // centre k to centre k + 1.
+        static constexpr float kWay[kBlock] = {0.5f / kBlock, 1.5f / kBlock, 2.5f / kBlock, 3.5f / kBlock,
+                                               4.5f / kBlock, 5.5f / kBlock, 6.5f / kBlock, 7.5f / kBlock};
+        const int head = std::min(n, kBlock / 2);
+        for (int i = 0; i < head; ++i) row[i] = column[0];
+        int k = 0;
+        for (; k + 1 < w && k * kBlock + kBlock / 2 + kBlock <= n; ++k) {
+            float* out = row + k * kBlock + kBlock / 2;
+            const float from = column[k], span = column[k + 1] - column[k];
+            for (int j = 0; j < kBlock; ++j) out[j] = from + span * kWay[j];
+        }
+        for (; k + 1 < w; ++k) {
+            const int begin = k * kBlock + kBlock / 2;
+            const float from = column[k], span = column[k + 1] - column[k];
+            for (int i = begin; i < std::min(n, begin + kBlock); ++i) row[i] = from + span * kWay[i - begin];
+        }
+        for (int i = std::max(head, (w - 1) * kBlock + kBlock / 2); i < n; ++i) row[i] = column[w - 1];
+    }
+    float* inverse = out + 3 * n;
+    float* inside = out + 4 * n;
+    const float* b = out;
+    const float* g = out + n;
+    const float* r = out + 2 * n;
+    for (int i = 0; i < n; ++i) {
+        const float level = blue_ ? b[i] - std::max(g[i], r[i]) : g[i] - std::max(b[i], r[i]);
+        inverse[i] = level >= ScreenMap::kMinLevel ? 1.0f / level : 0.0f;
+        inside[i] = 1.0f - inside[i];
+    }
+}
+
+}  // namespace vistamat

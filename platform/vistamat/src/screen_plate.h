@@ -1,0 +1,64 @@
+// The screen as it stands behind the subject, finely: every block of the keyed
+// area whose pixels are mostly screen gives the screen's colour there, shadows
+// and all; the blocks the subject covers are filled in from the screen around
+// them, coarse to fine. Read per pixel, interpolated between block centres, so
+// that no decision keeps a block's shape.
+#pragma once
+
+#include <vector>
+
+#include "block_sums.h"
+#include "image.h"
+#include "screen_map.h"
+
+namespace vistamat {
+
+class ScreenPlate {
+public:
+    // A block whose pixels are screen in more than kLeastShare gives the
+    // screen's colour there (between hair strands, beside an edge); from
+    // kFullShare on it is trusted fully, below that it is blended with the
+    // colour its neighbours lead to expect.
+    static constexpr float kLeastShare = 0.1f;
+    static constexpr float kFullShare = 0.5f;
+    // The key signal of a block's screen pixels varies by the noise and by the
+    // light running across it (kLightSpread levels: a shadow's edge); where it
+    // varies by more than kTextureDeviations noise deviations and that, the
+    // block is hair over the screen (whose darker strands pass for shadow), and
+    // it counts the less.
+    static constexpr float kTextureDeviations = 3;
+    static constexpr float kLightSpread = 4;
+    // A block shows screen when this share of its pixels is screen (a subject
+    // near the screen's hue passes for it in a pixel here and there).
+    static constexpr float kSeenShare = 0.25f;
+    // Blocks this near a block showing screen count as beside the screen: a
+    // subject's edge and hair are keyed there, its inside beyond.
+    static constexpr int kSeenReach = 2;
+
+    // Builds the plate from the first pass's sums; where no block is screen, from
+    // the coarse map. `signalNoise` is the key signal's noise (a deviation).
+    void Build(const BlockSums& sums, const ScreenMap& coarse, float signalNoise);
+    bool Valid() const { return valid_; }
+    // The screen colour at a block's centre (false when unknown).
+    bool BlockColour(int bx, int by, float* b, float* g, float* r) const;
+    // The screen at each pixel of row y over the keyed columns: b, g, r, 1 /
+    // key level (0 where no screen is known) and how far inside the subject
+    // the pixel lies, in kPlatePlanes planes of the keyed width.
+    void SampleRow(int y, float* out, std::vector<float>& columns) const;
+
+private:
+    struct Level {
+        int w = 0, h = 0;
+        std::vector<float> colour;  // b, g, r per cell
+        std::vector<float> weight;  // 0..1: how much of the cell is known
+    };
+    void Pull(const Level& coarse, Level& fine) const;
+
+    Rect area_;
+    std::vector<float> seen_;  // per block: 1 where it or a block near it shows screen
+    bool blue_ = false;
+    bool valid_ = false;
+    std::vector<Level> levels_;  // finest first; levels_[0].colour is the plate
+};
+
+}  // namespace vistamat
