@@ -7,6 +7,7 @@
 #include <atlimage.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -489,16 +490,23 @@ TEST_F(StoreTabTest, UserPictureFetchHoldsUpNothingAndIsBounded) {
 TEST_F(StoreTabTest, AnyThemeIdDownloadsAndASecondRequestWaitsForNothing) {
     const std::string zip =
         MakePackage(L"neg", {{L"neg.png", "picture"}, {L"negpad.bin", Incompressible(60000, 3)}});
-    auto slow = [zip](const TestHttpRequest&) {
+    // The server holds the package back until the test lets it go, so the first
+    // download is surely running when the second request comes (at most 30 s: a
+    // tab that waits for the first download lets the test go on and fail).
+    std::shared_ptr<void> release(::CreateEventW(nullptr, TRUE, FALSE, nullptr), ::CloseHandle);
+    struct Release {
+        HANDLE event;
+        ~Release() { ::SetEvent(event); }
+    } releaseAtEnd{release.get()};
+    auto held = [zip, release](const TestHttpRequest&) {
+        ::WaitForSingleObject(release.get(), 30000);
         TestHttpReply r;
         r.body = zip;
         r.basicAuth = "store:secret";
-        r.chunkBytes = 1024;
-        r.chunkDelayMs = 50;  // about 3 s
         return r;
     };
-    Serve("/pkg/neg.zip", slow);
-    Serve("/pkg/neg2.zip", slow);
+    Serve("/pkg/neg.zip", held);
+    Serve("/pkg/neg2.zip", held);
     ResetLog();
     tab->RunScript((L"NativeDownLoad(3,'bk',-1,'Neg','neg.zip','" + CefString(Url("/pkg/neg.zip")).ToWString() +
                     L"');NativeDownLoad(4,'bk',-1,'Neg2','neg2.zip','" + CefString(Url("/pkg/neg2.zip")).ToWString() +
@@ -506,6 +514,7 @@ TEST_F(StoreTabTest, AnyThemeIdDownloadsAndASecondRequestWaitsForNothing) {
                        .c_str());
     ASSERT_TRUE(WaitTitle(L"sent")) << Title();
     EXPECT_TRUE(tab->IsDownloading());  // the first one, still running
+    ::SetEvent(release.get());
     ASSERT_TRUE(WaitTitle(L"pct100", 120000)) << Title();
     EXPECT_TRUE(PumpUntil([] { return Exists(Mould(L"bk\\neg.png")); }));
     EXPECT_EQ(FileBytes(Mould(L"bk\\negpad.bin")), Incompressible(60000, 3));
