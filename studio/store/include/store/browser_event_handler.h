@@ -1,6 +1,7 @@
 // The client of the store's browser: keeps the list of live browsers and the
-// first one (the main browser), sets titles, shows load errors and shuts the
-// engine down when the main browser is told to close (a pop-up closes alone).
+// first one (the main browser), sets titles, shows the studio's page for load
+// errors and shuts the engine down when the main browser is told to close (a
+// pop-up closes alone).
 #pragma once
 
 #include <afx.h>
@@ -38,7 +39,9 @@ public:
     CefRefPtr<CefBrowser> GetBrowserByHwnd(HWND hwnd);
     void CloseAllBrowsers(bool force);
 
-    // The page shown for a failed load, its text HTML-escaped.
+    // The studio's page shown for a failed load: the store cannot be reached, a
+    // retry link to the failed address (web addresses only) and the engine's
+    // error in small print, every text HTML-escaped.
     static CString ErrorPage(const CString& failedUrl, const CString& errorText, int errorCode);
 
 private:

@@ -92,6 +92,7 @@ protected:
     CString m_strWorkDir;
     CefRefPtr<CCefBrowserEventHandler> m_clientHandler;
     bool m_bBrowserCreated;
+    bool m_bBrowserFailed;  // the engine could not make the browser: the tab paints a notice
     // Whether a download runs is kept apart from its theme id: a page may send
     // any id, -1 included.
     bool m_downloading;
