@@ -222,8 +222,6 @@ TEST_F(StoreWithServers, AnUnreachableStoreShowsTheStudiosPageWithARetry) {
     EXPECT_TRUE(studio.Close());
 }
 
-}  // namespace
-
 TEST_F(StoreWithServers, WithoutABrowserTheTabSaysSo) {
     apptest::SetSetting(L"Browser", L"Endpoint", L"");
     apptest::SetSetting(L"Browser", L"Program", L"C:\\no\\such\\browser.exe");
@@ -235,7 +233,7 @@ TEST_F(StoreWithServers, WithoutABrowserTheTabSaysSo) {
     ::GetClientRect(tab, &client);
     const apptest::DrawnText title{L"无法打开素材商城", L"微软雅黑", 160, RGB(0xFF, 0xFF, 0xFF), RGB(0x1D, 0x1D, 0x1D),
                                    DT_CENTER | DT_SINGLELINE | DT_NOPREFIX};
-    const apptest::DrawnText hint{L"浏览器组件未能启动。请确认已安装 Chrome、Edge 或 Chromium，然后重新启动工作室。", L"微软雅黑", 110,
+    const apptest::DrawnText hint{L"浏览器组件未能启动。\r\n请确认已安装 Chrome、Edge 或 Chromium，然后重新启动工作室。", L"微软雅黑", 110,
                                   RGB(0xA5, 0xA5, 0xA5), RGB(0x1D, 0x1D, 0x1D), DT_CENTER | DT_WORDBREAK | DT_NOPREFIX};
     const RECT titleAt = {20, 120, client.right - 20, 150}, hintAt = {40, 165, client.right - 40, 225};
     EXPECT_TRUE(WaitFor([&] {
@@ -245,3 +243,5 @@ TEST_F(StoreWithServers, WithoutABrowserTheTabSaysSo) {
     videotest::SaveScreenshot("store_no_browser.png");
     EXPECT_TRUE(studio.Close());
 }
+
+}  // namespace

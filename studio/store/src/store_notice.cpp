@@ -3,7 +3,7 @@
 namespace {
 
 const wchar_t kTitleText[] = L"无法打开素材商城";
-const wchar_t kHintText[] = L"浏览器组件未能启动。请确认已安装 Chrome、Edge 或 Chromium，然后重新启动工作室。";
+const wchar_t kHintText[] = L"浏览器组件未能启动。\r\n请确认已安装 Chrome、Edge 或 Chromium，然后重新启动工作室。";
 const COLORREF kBack = RGB(0x1D, 0x1D, 0x1D);
 const COLORREF kTitle = RGB(0xFF, 0xFF, 0xFF);
 const COLORREF kHint = RGB(0xA5, 0xA5, 0xA5);
