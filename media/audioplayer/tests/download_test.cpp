@@ -285,6 +285,26 @@ TEST(SongDownload, OnlyNamesEndingInLowerCaseMp3ArePlainMp3) {
     EXPECT_EQ(events::CountState(QEL_PLAYER_PLAYING), 1);
 }
 
+TEST(SongDownload, ASongAnnouncedLargerThanTheLimitStoresNothing) {
+    for (bool resumed : {false, true}) {
+        SCOPED_TRACE(resumed ? "resumed" : "whole");
+        events::Reset();
+        LoopbackServer::Route route = Serve(g_song, 0);
+        route.claimedSize = 999999999999999ull;  // 15 digits
+        g_server->Set("/C/huge.xm", route);
+        if (resumed) WriteFileBytes("downloads\\huge.xm", g_song.data(), 1000);
+        const int served = g_server->Finished();
+        ASSERT_EQ(qel_player_download(CString(L"huge.xm")), 1);
+        ASSERT_TRUE(WaitForServed(served + 1));
+        // A refused name starts nothing, but first waits for the running download to end.
+        EXPECT_EQ(qel_player_download(CString(L"")), 0);
+        EXPECT_EQ(ReadFileBytes("downloads\\huge.xm").size(), resumed ? 1000u : 0u);
+        EXPECT_TRUE(events::Progress().empty());
+        EXPECT_EQ(events::CountState(QEL_PLAYER_PLAYING), 0);
+        DeleteFileW(L"downloads\\huge.xm");
+    }
+}
+
 TEST(SongDownload, RefusesNamesThatLeaveTheFolder) {
     const size_t before = g_server->Requests().size();
     for (const wchar_t* name : {L"", L"..", L"..\\outside.xm", L"sub/inside.xm", L"C:\\x.xm"})
