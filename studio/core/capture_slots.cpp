@@ -2,6 +2,9 @@
 
 #include "Vistamat1080.h"
 #include "closing_flag.h"
+#include "startup_trace.h"
+
+#include <atomic>
 
 namespace {
 
@@ -38,6 +41,8 @@ int CaptureFrameCallback(int slot, int kind, const void* buffer, unsigned bytes)
     if (format == nullptr || bytes < format->frameBytes) return 0;
     const auto* pixels = static_cast<const unsigned char*>(buffer);
     if (slot == kFirstVideoSlot) {
+        static std::atomic<bool> first{true};
+        if (first.exchange(false)) TraceStartupStep("first camera frame");
         copypeompgbuf(format->width, format->height, pixels);
     } else {
         copycap2buf(format->width, format->height, pixels, 0);

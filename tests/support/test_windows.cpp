@@ -46,6 +46,23 @@ bool PressKey(HWND window, WORD key) {
     return ::SendInput(2, input, sizeof(INPUT)) == 2;
 }
 
+bool ClickScreen(POINT at, int clicks) {
+    // Two clicks in a row within the double-click time make a double click:
+    // separate clicks come apart as a person's do.
+    static ULONGLONG lastClick = 0;
+    const ULONGLONG apart = ::GetDoubleClickTime() + 50;
+    PumpMessagesUntil([&] { return ::GetTickCount64() - lastClick > apart; }, DWORD(apart) + 100);
+    lastClick = ::GetTickCount64();
+    if (!::SetCursorPos(at.x, at.y)) return false;
+    INPUT input[4] = {};
+    const int count = clicks == 2 ? 4 : 2;
+    for (int i = 0; i < count; ++i) {
+        input[i].type = INPUT_MOUSE;
+        input[i].mi.dwFlags = i % 2 == 0 ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+    }
+    return ::SendInput(count, input, sizeof(INPUT)) == UINT(count);
+}
+
 void RemoveFolderTree(const wchar_t* path) {
     // SHFileOperation wants a double-terminated list.
     std::wstring from(path);

@@ -14,6 +14,13 @@ bool PumpMessagesUntil(const std::function<bool()>& done, DWORD timeoutMs);
 // and handlers see it once this thread pumps its messages.
 bool PressKey(HWND window, WORD key);
 
+// Moves the pointer to the screen point and presses and releases the left
+// button there through the system's input queue (SendInput), as a mouse does;
+// two clicks make a double click. Calls in a row wait out the double-click time,
+// so that they make separate clicks. The window under the pointer gets them,
+// whichever process it belongs to.
+bool ClickScreen(POINT at, int clicks = 1);
+
 // Removes the folder and everything in it; nothing happens when it is absent.
 void RemoveFolderTree(const wchar_t* path);
 

@@ -79,13 +79,24 @@ studio_ensure_prefix() {
     ) 8>"$WINEPREFIX.lock"
 }
 
-# Starts Xvfb when no display is set; STUDIO_XVFB_PID names the server to stop.
+# The test display has the studio's two monitors side by side: a 1920 x 1080
+# primary monitor and, at x = 1920, the 1080 x 1920 portrait monitor that the
+# output window fills. Xvfb makes one 3000 x 1920 screen; RandR monitors divide
+# it, and Wine reads them through Xinerama (the prefix turns off Wine's own
+# RandR reading, which would see one screen). Openbox manages the windows, so
+# that minimise, restore and maximise behave as on a desktop.
+STUDIO_SCREEN_SIZE=3000x1920
+STUDIO_MONITORS=("1920/508x1080/286+0+0" "1080/286x1920/508+1920+0")
+
+# Starts the test display when no display is set; STUDIO_XVFB_PID and
+# STUDIO_WM_PID name the processes to stop.
 studio_ensure_display() {
     if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then return 0; fi
     local n
     for n in $(seq 90 140); do
         [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        Xvfb ":$n" -screen 0 3240x1920x24 -nolisten tcp -ac >/dev/null 2>&1 &
+        # No reset when the last client leaves: the monitors would go with it.
+        Xvfb ":$n" -screen 0 "${STUDIO_SCREEN_SIZE}x24" -nolisten tcp -noreset -ac >/dev/null 2>&1 &
         STUDIO_XVFB_PID=$!
         local i
         for i in $(seq 1 50); do
@@ -94,8 +105,9 @@ studio_ensure_display() {
             if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
                 kill -0 "$STUDIO_XVFB_PID" 2>/dev/null || break
                 export DISPLAY=":$n" STUDIO_XVFB_PID
-                studio_start_wm_state
-                return 0
+                if studio_lay_out_monitors && studio_start_window_manager; then return 0; fi
+                studio_stop_display
+                return 1
             fi
             kill -0 "$STUDIO_XVFB_PID" 2>/dev/null || break
             sleep 0.1
@@ -106,23 +118,34 @@ studio_ensure_display() {
     return 1
 }
 
-# Our display has no window manager: the helper marks windows mapped and
-# withdrawn as one would, so that Wine does not wait 2 s for the mark each time it
-# hides a window (see wm-state.py). It ends with the display at the latest.
-studio_start_wm_state() {
-    local fd line=
-    exec {fd}< <(exec python3 "$STUDIO_ROOT/tools/lib/wm-state.py" </dev/null 2>/dev/null)
-    STUDIO_WM_STATE_PID=$!
-    export STUDIO_WM_STATE_PID
-    read -r -t 30 -u "$fd" line || true
-    exec {fd}<&-
-    [ "$line" = ready ] || echo "wm-state helper did not start: hiding windows will be slow" >&2
+# The first monitor takes the screen's output and is the primary one.
+studio_lay_out_monitors() {
+    xrandr --setmonitor studio-primary "${STUDIO_MONITORS[0]}" screen >/dev/null &&
+        xrandr --setmonitor studio-portrait "${STUDIO_MONITORS[1]}" none >/dev/null &&
+        [ "$(xrandr --listmonitors | head -n 1)" = "Monitors: 2" ] ||
+        { echo "could not lay out the test display's two monitors" >&2; return 1; }
+}
+
+studio_start_window_manager() {
+    openbox --sm-disable --config-file "$STUDIO_ROOT/tools/lib/openbox-rc.xml" >/dev/null 2>&1 &
+    STUDIO_WM_PID=$!
+    export STUDIO_WM_PID
+    # Managing once it names itself on the root window.
+    local i
+    for i in $(seq 1 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        kill -0 "$STUDIO_WM_PID" 2>/dev/null || break
+        sleep 0.05
+    done
+    echo "the window manager (openbox) did not start" >&2
+    return 1
 }
 
 studio_stop_display() {
-    if [ -n "${STUDIO_WM_STATE_PID:-}" ]; then
-        kill "$STUDIO_WM_STATE_PID" 2>/dev/null || true
-        unset STUDIO_WM_STATE_PID
+    if [ -n "${STUDIO_WM_PID:-}" ]; then
+        kill "$STUDIO_WM_PID" 2>/dev/null || true
+        wait "$STUDIO_WM_PID" 2>/dev/null || true
+        unset STUDIO_WM_PID
     fi
     if [ -n "${STUDIO_XVFB_PID:-}" ]; then
         kill "$STUDIO_XVFB_PID" 2>/dev/null || true

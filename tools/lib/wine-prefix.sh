@@ -8,7 +8,10 @@ studio_make_prefix() {
     local reg="$WINEPREFIX/studio.reg"
     # The face names the programs ask for resolve to the CJK font installed on
     # the host (fonts-wqy-microhei); crashes print a backtrace instead of
-    # opening a dialog that would wait for a click.
+    # opening a dialog that would wait for a click. The monitors are read through
+    # Xinerama, which reports the test display's RandR monitors (Wine's RandR
+    # reading sees one screen), and the programs draw their own window frames
+    # under the test display's window manager, as they do without one.
     iconv -f UTF-8 -t UTF-16 >"$reg" <<'REG'
 Windows Registry Editor Version 5.00
 
@@ -33,6 +36,10 @@ Windows Registry Editor Version 5.00
 
 [HKEY_CURRENT_USER\Software\Wine\Drivers]
 "Audio"="alsa"
+
+[HKEY_CURRENT_USER\Software\Wine\X11 Driver]
+"UseXRandR"="N"
+"Decorated"="N"
 REG
     DISPLAY= "$STUDIO_WINE" regedit /S "$reg"
     "$STUDIO_WINESERVER" -w

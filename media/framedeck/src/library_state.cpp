@@ -4,6 +4,7 @@
 #include <portaudio.h>
 
 #include <cstdio>
+#include <thread>
 
 extern "C" {
 #include <libavdevice/avdevice.h>
@@ -17,6 +18,36 @@ namespace vezevaruri {
 LibraryState& Library() {
     static LibraryState state;
     return state;
+}
+
+namespace {
+
+void StartAdapterScan(LibraryState& library) {
+    {
+        std::lock_guard<std::mutex> guard(library.scan_lock);
+        if (library.scan_started) return;
+        library.scan_started = true;
+    }
+    // Detached: nothing waits for it at the process's end.
+    std::thread([&library] {
+        const bool nvidia = AnyNvidiaAdapter(DisplayAdapterDescriptions());
+        {
+            std::lock_guard<std::mutex> guard(library.scan_lock);
+            library.nvidia = nvidia;
+            library.scanned = true;
+        }
+        library.scan_done.notify_all();
+    }).detach();
+}
+
+}  // namespace
+
+bool NvidiaAdapter() {
+    LibraryState& library = Library();
+    std::unique_lock<std::mutex> guard(library.scan_lock);
+    if (!library.scan_started) return false;
+    library.scan_done.wait(guard, [&] { return library.scanned; });
+    return library.nvidia;
 }
 
 void RegisterPlayer(PlayerCore* player) {
@@ -51,7 +82,7 @@ int PrepareLibrary() {
     // there, which waits on the window's own thread: a thread that may itself be
     // waiting for that player to stop.
     SDL_StopTextInput();
-    library.nvidia = AnyNvidiaAdapter(DisplayAdapterDescriptions());
+    StartAdapterScan(library);
     library.prepared = true;
     return 0;
 }

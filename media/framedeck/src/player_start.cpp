@@ -204,7 +204,7 @@ int PlayerCore::OpenDecoders() {
             if (context) context->pkt_timebase = stream->time_base;
             return context;
         };
-        if (Library().nvidia) {
+        if (NvidiaAdapter()) {
             // NVIDIA's decoders for H.264 and MPEG-2 where the build has them.
             const AVCodec* nvidia = nullptr;
             if (codecId == AV_CODEC_ID_H264) nvidia = avcodec_find_decoder_by_name("h264_cuvid");

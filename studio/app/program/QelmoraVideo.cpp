@@ -5,8 +5,10 @@
 #include <objbase.h>
 
 #include "app/QelmoraVideoDlg.h"
+#include "app/browser_engine_start.h"
 #include "controls/MenuHook.h"
 #include "qelbrowser/cef_app.h"
+#include "startup_trace.h"
 #include "store/cef_browser_app.h"
 
 // The program's process-wide objects are built in this order and destroyed in
@@ -23,6 +25,10 @@ CQelmoraVideoApp theApp;
 CQelmoraVideoApp::CQelmoraVideoApp() : CWinApp(nullptr), m_hMutex(nullptr) {}
 
 BOOL CQelmoraVideoApp::InitInstance() {
+    FILETIME created, unused[3];
+    if (::GetProcessTimes(::GetCurrentProcess(), &created, &unused[0], &unused[1], &unused[2]))
+        TraceStartupStepAt(UnixMilliseconds(created), "process created");
+    TraceStartupStep("application starting");
     CefMainArgs mainArgs(m_hInstance);
     CefSettings settings;
     settings.size = sizeof settings;
@@ -32,7 +38,8 @@ BOOL CQelmoraVideoApp::InitInstance() {
     CefRefPtr<CCefBrowserApp> browserApp(new CCefBrowserApp);
     const int helperExit = cef_execute_process(mainArgs, browserApp.get(), nullptr);
     if (helperExit >= 0) return helperExit;
-    cef_initialize(mainArgs, settings, browserApp.get(), nullptr);
+    // Its result is not checked; the store page waits for it (see there).
+    StartBrowserEngine(mainArgs, settings, browserApp.get());
 
     INITCOMMONCONTROLSEX controls = {sizeof controls, 0xFF};
     ::InitCommonControlsEx(&controls);
@@ -41,6 +48,7 @@ BOOL CQelmoraVideoApp::InitInstance() {
     if (::GetLastError() == ERROR_ALREADY_EXISTS) {
         AfxMessageBox(L"应用程序已启动!", MB_OK);
         // The engine may have started a browser program: it ends with this process.
+        WaitForBrowserEngine();
         cef_shutdown();
         browserApp = nullptr;
         return FALSE;
@@ -56,6 +64,7 @@ BOOL CQelmoraVideoApp::InitInstance() {
     ULONG_PTR gdiplusToken = 0;
     Gdiplus::GdiplusStartup(&gdiplusToken, &gdiplus, nullptr);
 
+    TraceStartupStep("application started");
     CQelmoraVideoDlg* dlg = new CQelmoraVideoDlg;
     m_pMainWnd = dlg;
     dlg->DoModal();
@@ -63,6 +72,7 @@ BOOL CQelmoraVideoApp::InitInstance() {
     m_pMainWnd = nullptr;
     // The close button shut the engine down already; any other way out (a close
     // sent by another program) must not leave the browser program running.
+    WaitForBrowserEngine();
     cef_shutdown();
     browserApp = nullptr;
     return FALSE;

@@ -5,6 +5,7 @@
 #include "GlyphStage.h"
 #include "Vistamat1080.h"
 #include "app/app_resource.h"
+#include "app/browser_engine_start.h"
 #include "app/helper_process.h"
 #include "app/web_pages.h"
 #include "clip_players.h"
@@ -13,6 +14,7 @@
 #include "login_state.h"
 #include "net/net_settings.h"
 #include "qelbrowser/cef_app.h"
+#include "startup_trace.h"
 #include "store/store_tab.h"
 #include "video/video_resource.h"
 
@@ -98,7 +100,9 @@ BOOL CQelmoraVideoDlg::OnInitDialog() {
     OpenIconFile("res/40-280-2.tga", true);
     OpenIconFile("res/40-280-1.tga", false);
 
+    TraceStartupStep("main window initialising");
     RunBatchHidden(WorkingDirectoryFile(L"RegisterAx.bat"), kBatchLimitMs);
+    TraceStartupStep("batch file done");
 
     ModifyStyle(WS_SYSMENU, WS_MINIMIZEBOX);
     CRect work;
@@ -110,8 +114,12 @@ BOOL CQelmoraVideoDlg::OnInitDialog() {
 
     m_videoDlg.Create(IDD_VIDEO_PANEL, this);
     m_videoDlg.ShowWindow(SW_SHOW);
+    TraceStartupStep("video panel ready");
+    // Its store page is the browser engine's first user.
+    WaitForBrowserEngine();
     m_setViewDlg.Create(CChlidSetViewDlg::IDD, this);
     m_setViewDlg.ShowWindow(SW_SHOW);
+    TraceStartupStep("settings panel ready");
     // The camera and keying window hands the
     // stored keying to the engine and its device watcher opens camera 1.
     CRect workArea;
@@ -120,6 +128,7 @@ BOOL CQelmoraVideoDlg::OnInitDialog() {
     m_pCamRenDlg->Create(IDD_CAMREN_DIALOG, this);
     m_pCamRenDlg->MoveWindow(workArea.Width() - 1200, 100, 1100, 690);
     m_pCamRenDlg->ShowWindow(SW_HIDE);
+    TraceStartupStep("camera window ready");
 
     CreateTitleControls();
     // The store repaints the login area after a login through this.
@@ -135,6 +144,7 @@ BOOL CQelmoraVideoDlg::OnInitDialog() {
 
     LoadFinished();
     losdini();
+    TraceStartupStep("main window initialised");
     return TRUE;
 }
 

@@ -8,6 +8,7 @@
 
 #include "Vistamat1080.h"
 #include "login_state.h"
+#include "startup_trace.h"
 
 namespace {
 
@@ -88,6 +89,11 @@ void CQelmoraVideoDlg::OnPaint() {
     PaintClient(&memory);
     dc.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
     memory.SelectObject(old);
+    static bool painted = false;
+    if (!painted) {
+        painted = true;
+        TraceStartupStep("main window painted");
+    }
 }
 
 HCURSOR CQelmoraVideoDlg::OnQueryDragIcon() { return static_cast<HCURSOR>(m_hIcon); }

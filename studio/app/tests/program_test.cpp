@@ -1,6 +1,8 @@
 // Qelmora-Video.exe run as a person runs it, in a fresh folder laid out like
-// the run folder: start-up, what the screen shows, a second start, keys that
-// close nothing, the update command and the exit question.
+// the run folder, on the test display's two monitors: start-up, what the
+// screen shows, a second start, keys that close nothing, the update command,
+// the camera window, the layout tiles, minimise, restore and maximise, and the
+// exit question. Clicks are real mouse input at the controls' places.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -12,12 +14,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <atltypes.h>
 
 #include "canvas_recorder.h"
 #include "program_folder.h"
 #include "screen_pixels.h"
+#include "test_windows.h"
 
 namespace {
 
@@ -73,21 +77,97 @@ POINT Origin(HWND window) {
     return POINT{r.left, r.top};
 }
 
-// How many pixels of the title control differ from the first (normal) cell of
-// its picture laid over the window's background.
-int TitleControlMismatches(const wchar_t* picture, int cells, bool stacked, const RECT& onScreen) {
+// A point of the window (x, y from its top-left corner) on the screen.
+POINT At(HWND window, int x, int y) {
+    const POINT origin = Origin(window);
+    return POINT{origin.x + x, origin.y + y};
+}
+
+CRect WindowRect(HWND window) {
+    RECT r;
+    ::GetWindowRect(window, &r);
+    return r;
+}
+
+std::string Text(const RECT& r) {
+    return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ")-(" + std::to_string(r.right) + ", " +
+           std::to_string(r.bottom) + ")";
+}
+
+// Away from every window of the program, so that no control shows its hover look.
+void PointerAway() { ::SetCursorPos(1500, 1500); }
+
+struct Monitor {
+    CRect rect, work;
+    bool primary;
+};
+
+std::vector<Monitor> Monitors() {
+    std::vector<Monitor> found;
+    ::EnumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR monitor, HDC, LPRECT, LPARAM param) -> BOOL {
+            MONITORINFO info = {sizeof info};
+            ::GetMonitorInfoW(monitor, &info);
+            reinterpret_cast<std::vector<Monitor>*>(param)->push_back(
+                {info.rcMonitor, info.rcWork, (info.dwFlags & MONITORINFOF_PRIMARY) != 0});
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// The process's shown top-level window that covers exactly this rectangle.
+HWND WindowCovering(HANDLE process, const CRect& rect) {
+    for (HWND candidate : WindowsOf(::GetProcessId(process), L"")) {
+        RECT r;
+        ::GetWindowRect(candidate, &r);
+        if (CRect(r) == rect) return candidate;
+    }
+    return nullptr;
+}
+
+// The camera and keying window: the process's top-level window with the camera 1 list.
+HWND CameraWindowOf(HANDLE process) {
+    struct Search {
+        DWORD pid;
+        HWND found;
+    } search{::GetProcessId(process), nullptr};
+    ::EnumWindows(
+        [](HWND window, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            DWORD pid = 0;
+            ::GetWindowThreadProcessId(window, &pid);
+            if (pid != s->pid || ::GetDlgItem(window, 6027) == nullptr) return TRUE;
+            s->found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The preview inside the video panel, without the meter at its right edge.
+RECT PreviewOnScreen(HWND window) { return Offset(RECT{8, 49, 408, 849}, Origin(window)); }
+
+bool PresenterIn(const RECT& area) { return ScreenArea::Capture(area).CountNear(kSkin[0], kSkin[1], kSkin[2]) > 1000; }
+
+// How many pixels of a skin control on the screen differ from one cell of its
+// picture (cells side by side, or stacked) laid over the background grey.
+int CellMismatches(const wchar_t* picture, int cells, bool stacked, int cell, int background, const RECT& onScreen) {
     Gdiplus::Bitmap strip(picture);
     const int w = onScreen.right - onScreen.left, h = onScreen.bottom - onScreen.top;
     if (strip.GetLastStatus() != Gdiplus::Ok || int(strip.GetWidth()) != (stacked ? w : w * cells)) return w * h;
+    const int left = stacked ? 0 : cell * w, top = stacked ? cell * h : 0;
     const ScreenArea shown = ScreenArea::Capture(onScreen);
     int mismatches = 0;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             Gdiplus::Color c;
-            strip.GetPixel(x, y, &c);
+            strip.GetPixel(left + x, top + y, &c);
             const double a = c.GetA() / 255.0;
-            const int expected[3] = {int(c.GetR() * a + 0x1D * (1 - a) + 0.5), int(c.GetG() * a + 0x1D * (1 - a) + 0.5),
-                                     int(c.GetB() * a + 0x1D * (1 - a) + 0.5)};
+            const int expected[3] = {int(c.GetR() * a + background * (1 - a) + 0.5),
+                                     int(c.GetG() * a + background * (1 - a) + 0.5),
+                                     int(c.GetB() * a + background * (1 - a) + 0.5)};
             const uint8_t* p = &shown.bgra[(size_t(y) * w + x) * 4];
             if (std::abs(p[2] - expected[0]) > 24 || std::abs(p[1] - expected[1]) > 24 || std::abs(p[0] - expected[2]) > 24)
                 ++mismatches;
@@ -108,7 +188,7 @@ protected:
         ::SetEnvironmentVariableW(L"LIBQCAP_TEST_DEVICES", L"1");
         Gdiplus::GdiplusStartupInput input;
         Gdiplus::GdiplusStartup(&gdiplus, &input, nullptr);
-        ::SetCursorPos(1500, 1500);  // away from every window of the program
+        PointerAway();
 
         process = StartProgram();
         ASSERT_NE(nullptr, process);
@@ -138,20 +218,30 @@ HANDLE Program::process;
 HWND Program::window;
 ULONGLONG Program::shownAt;
 
+// The studio's two monitors: the main window opens on the primary one, the
+// output window fills the portrait one beside it.
 TEST_F(Program, StartsPlacedWithTheKeyedPresenterOnBothScreensAndALiveStatusLine) {
+    const std::vector<Monitor> monitors = Monitors();
+    ASSERT_EQ(2u, monitors.size());
+    EXPECT_EQ(CRect(0, 0, 1920, 1080), monitors[0].rect);
+    EXPECT_TRUE(monitors[0].primary);
+    EXPECT_EQ(CRect(1920, 0, 3000, 1920), monitors[1].rect);
     CRect work;
     ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_EQ(monitors[0].work, work);
     RECT placed;
     ::GetWindowRect(window, &placed);
     EXPECT_EQ(CRect(CPoint(work.left + (work.Width() - 1300) / 2 - 100, work.top + (work.Height() - 950) / 2),
                     CSize(1300, 950)),
               CRect(placed));
+    CRect onPrimary;
+    EXPECT_TRUE(onPrimary.IntersectRect(&placed, &monitors[0].rect) && onPrimary == CRect(placed));
+    EXPECT_NE(nullptr, WindowCovering(process, monitors[1].rect)) << "no output window on the portrait monitor";
     EXPECT_TRUE(FileExists(L"registerax.marker")) << "RegisterAx.bat did not run";
 
     while (::GetTickCount64() - shownAt < 2000) WaitFor([] { return false; }, 0.1);
     const POINT origin = Origin(window);
-    // The preview inside the video panel, without the meter at its right edge.
-    const RECT preview = Offset(RECT{8, 49, 408, 849}, origin);
+    const RECT preview = PreviewOnScreen(window);
     const RECT output = {1920, 0, 3000, 1920};
     ASSERT_TRUE(WaitFor([&] {
         return ScreenArea::Capture(preview).CountNear(kSkin[0], kSkin[1], kSkin[2]) > 1000 &&
@@ -188,7 +278,8 @@ TEST_F(Program, TitleControlsShowTheirPicturesAtTheirPlaces) {
     for (const auto& c : controls) {
         int mismatches = -1;
         // Painting may still be on its way after the move.
-        WaitFor([&] { return (mismatches = TitleControlMismatches(c.picture, c.cells, c.stacked, c.place)) <= 10; }, 10);
+        WaitFor([&] { return (mismatches = CellMismatches(c.picture, c.cells, c.stacked, 0, 0x1D, c.place)) <= 10; },
+                10);
         EXPECT_LE(mismatches, 10) << c.picture;
     }
 }
@@ -220,6 +311,104 @@ TEST_F(Program, ASecondStartShowsTheMessageAndEndsWithoutAWindow) {
 TEST_F(Program, CheckForUpdatesStartsTheUpdaterInTheFolder) {
     ::PostMessageW(window, WM_COMMAND, 32993, 0);
     EXPECT_TRUE(WaitFor([] { return FileExists(L"update.exe.ran"); }, 30));
+}
+
+// The first start has no camera recorded: camera 1's list shows the camera
+// that plays. The window's close button lies in the band that drags the
+// window; one click closes it all the same.
+TEST_F(Program, TheCameraWindowShowsItsLiveCameraAndClosesWithOneClick) {
+    ASSERT_TRUE(ClickScreen(At(window, 1146, 18)));  // the settings button
+    HWND camera = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (camera = CameraWindowOf(process)) != nullptr && ::IsWindowVisible(camera); }, 30));
+    HWND first = ::GetDlgItem(camera, 6027);
+    LRESULT item = CB_ERR;
+    ASSERT_TRUE(WaitFor([&] { return (item = ::SendMessageW(first, CB_GETCURSEL, 0, 0)) != CB_ERR; }, 30))
+        << "camera 1's list shows nothing";
+    wchar_t text[128] = L"";
+    ::SendMessageW(first, CB_GETLBTEXT, item, reinterpret_cast<LPARAM>(text));
+    EXPECT_STREQ(L"Qelmora Test Camera", text);
+    // ... and a person sees it there: text in the list's field.
+    const auto light = [](int r, int g, int b) { return std::min({r, g, b}) > 0x90; };
+    EXPECT_TRUE(WaitFor([&] { return ScreenArea::Capture(videotest::ClientOnScreen(first)).Count(light) > 30; }, 10));
+    PointerAway();
+    EXPECT_TRUE(videotest::SaveScreenshot("studio_camera_window.png"));
+
+    RECT frame;
+    ::GetWindowRect(camera, &frame);
+    ASSERT_TRUE(ClickScreen(POINT{frame.right - 33 + 11, frame.top + 7 + 11}));
+    EXPECT_TRUE(WaitFor([&] { return !::IsWindowVisible(camera); }, 10)) << "one click did not close the window";
+    PointerAway();
+}
+
+// A tile that was never saved loads nothing: the presenter stays where it is.
+TEST_F(Program, ALayoutTileNeverSavedLeavesThePresenter) {
+    ASSERT_TRUE(WaitFor([&] { return PresenterIn(PreviewOnScreen(window)); }, 30));
+    ASSERT_TRUE(ClickScreen(At(window, 4 + 520, 45 + 64)));  // tile 1, beside its save button
+    PointerAway();
+    EXPECT_FALSE(WaitFor([&] { return !PresenterIn(PreviewOnScreen(window)); }, 3)) << "the presenter vanished";
+}
+
+// The camera button is highlighted (its checked cells) while the camera is on
+// screen, like the slides button while slides are.
+TEST_F(Program, TheCameraButtonIsHighlightedWhileTheCameraIsShown) {
+    const RECT button = Offset(RECT{4 + 460, 45 + 452, 4 + 542, 45 + 534}, Origin(window));
+    const auto shows = [&](int cell) {
+        return WaitFor([&] { return CellMismatches(L"res\\btn_showcam.png", 8, false, cell, 0x33, button) <= 30; }, 10);
+    };
+    const int kNormal = 0, kChecked = 4;
+    const POINT centre = {(button.left + button.right) / 2, (button.top + button.bottom) / 2};
+    // The pointer leaves the button over the panel, so that the button drops its hover look.
+    const POINT beside = At(window, 4 + 30, 45 + 850);
+    ASSERT_TRUE(WaitFor([&] { return PresenterIn(PreviewOnScreen(window)); }, 30));
+    EXPECT_TRUE(shows(kChecked));
+    ASSERT_TRUE(ClickScreen(centre));
+    ::SetCursorPos(beside.x, beside.y);
+    EXPECT_TRUE(WaitFor([&] { return !PresenterIn(PreviewOnScreen(window)); }, 10)) << "the camera stayed";
+    EXPECT_TRUE(shows(kNormal));
+    ASSERT_TRUE(ClickScreen(centre));
+    ::SetCursorPos(beside.x, beside.y);
+    EXPECT_TRUE(WaitFor([&] { return PresenterIn(PreviewOnScreen(window)); }, 10)) << "the camera did not come back";
+    EXPECT_TRUE(shows(kChecked));
+}
+
+// On the desktop's window manager: the minimise button takes the window off
+// the screen, the task bar's restore brings it back working where it was, the
+// maximise button fills the primary monitor and a double click on the title
+// band restores it.
+TEST_F(Program, MinimiseRestoreAndMaximiseWorkAsOnADesktop) {
+    RECT placed;
+    ::GetWindowRect(window, &placed);
+    ASSERT_TRUE(ClickScreen(At(window, 1212, 18)));  // minimise
+    PointerAway();
+    EXPECT_TRUE(WaitFor([] { return ::IsIconic(window) != FALSE; }, 10));
+    EXPECT_TRUE(WaitFor([&] { return !PresenterIn(Offset(RECT{8, 49, 408, 849}, POINT{placed.left, placed.top})); }, 10))
+        << "the minimised window is still on the screen";
+
+    ::PostMessageW(window, WM_SYSCOMMAND, SC_RESTORE, 0);
+    ASSERT_TRUE(WaitFor([] { return !::IsIconic(window) && ::IsWindowVisible(window); }, 10)) << "not restored";
+    EXPECT_TRUE(WaitFor([&] { return WindowRect(window) == CRect(placed); }, 10))
+        << "restored at " << Text(WindowRect(window)) << " instead of " << Text(placed);
+    EXPECT_TRUE(WaitFor([&] { return PresenterIn(PreviewOnScreen(window)); }, 10)) << "the preview stands still";
+    const RECT status = Offset(RECT{100, 10, 960, 40}, Origin(window));
+    const ScreenArea before = ScreenArea::Capture(status);
+    EXPECT_TRUE(WaitFor([&] { return ScreenArea::Capture(status).bgra != before.bgra; }, 10)) << "the time stands still";
+
+    ASSERT_TRUE(ClickScreen(At(window, 1245, 18)));  // maximise
+    PointerAway();
+    CRect work;
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_TRUE(WaitFor([&] { return ::IsZoomed(window) && WindowRect(window) == work; }, 10))
+        << "maximised to " << Text(WindowRect(window));
+    // Drawn at the new size: the close button at the monitor's right edge.
+    const RECT close = {work.right - 33, work.top + 7, work.right - 11, work.top + 29};
+    EXPECT_TRUE(WaitFor([&] { return CellMismatches(L"res\\btn_close.png", 4, true, 0, 0x1D, close) <= 10; }, 10));
+    EXPECT_TRUE(WaitFor([&] { return PresenterIn(PreviewOnScreen(window)); }, 10));
+    EXPECT_TRUE(videotest::SaveScreenshot("studio_maximised.png"));
+
+    ASSERT_TRUE(ClickScreen(At(window, 700, 5), 2));  // the title band, left of the login area
+    PointerAway();
+    EXPECT_TRUE(WaitFor([&] { return !::IsZoomed(window) && WindowRect(window) == CRect(placed); }, 10))
+        << "the double click left the window at " << Text(WindowRect(window));
 }
 
 // Last: it ends the program.

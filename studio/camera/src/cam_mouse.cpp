@@ -12,7 +12,10 @@ void CCamRenDlg::OnLButtonDown(UINT nFlags, CPoint point) {
     if (m_curves.PressLeft(point, &repaint)) InvalidateRect(&repaint, FALSE);
     CRect client;
     GetClientRect(&client);
-    if (CRect(client.left, client.top, client.Width(), kDragBandHeight).PtInRect(point))
+    // The close button lies in the band: dragging from it would take its
+    // release, and the click with it.
+    const bool onClose = m_pBtnClose != nullptr && m_pBtnClose->IsVisible() && m_pBtnClose->GetPos().PtInRect(point);
+    if (!onClose && CRect(client.left, client.top, client.Width(), kDragBandHeight).PtInRect(point))
         PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(point.x, point.y));
     ZDUI_Dialog::OnLButtonDown(nFlags, point);
 }

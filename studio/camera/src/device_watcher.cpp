@@ -9,6 +9,7 @@
 #include "framedeck/DEruzir.h"
 #include "libqcap.h"
 #include "settings_file.h"
+#include "startup_trace.h"
 
 namespace {
 
@@ -117,14 +118,30 @@ void DeviceWatcher::Pass(bool first) {
         AppendNetworkSources(entries, AnsiToWide(names.data()));
     }
     CaptureDeviceList().Replace(entries);
+    if (first) TakeFirstCaptureDeviceWhenNoneRecorded(entries);
     const CString firstPath = FirstCameraPath();
     if (!Stopping()) FillLists(entries, firstPath, SecondCameraPath());
     if (first) {
         if (!entries.empty()) OpenCaptureSlot(kFirstVideoSlot, firstPath);
+        TraceStartupStep("first camera opened");
         RequestPause();
     }
     std::lock_guard<std::mutex> guard(lock_);
     ++passes_;
+}
+
+void DeviceWatcher::TakeFirstCaptureDeviceWhenNoneRecorded(const DeviceEntries& entries) {
+    // The capture layer opens its first device for an empty path: camera 1
+    // opens the first capture device of the list instead, and the list shows
+    // it, rather than nothing while a camera plays. Nothing is stored until
+    // the user chooses.
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!firstPath_.IsEmpty()) return;
+    for (const CString& entry : entries) {
+        if (IsNetworkEntry(entry)) continue;
+        firstPath_ = EntryDevicePath(entry);
+        return;
+    }
 }
 
 void DeviceWatcher::FillLists(const DeviceEntries& entries, const CString& firstPath, const CString& secondPath) {

@@ -159,3 +159,45 @@ TEST_F(CurveMouseTest, PressInTopBandDragsTheWindow) {
     EXPECT_EQ(static_cast<WPARAM>(HTCAPTION), msg.wParam);
     window_->Send(WM_LBUTTONUP, 500, 10);
 }
+
+// Window drags that start on this thread (the caption presses it posts itself).
+class DragWatch {
+public:
+    DragWatch() : hook_(::SetWindowsHookExW(WH_GETMESSAGE, &Seen, nullptr, ::GetCurrentThreadId())) { drags_ = 0; }
+    ~DragWatch() { ::UnhookWindowsHookEx(hook_); }
+    int Drags() const { return drags_; }
+
+private:
+    static LRESULT CALLBACK Seen(int code, WPARAM removed, LPARAM message) {
+        const MSG* msg = reinterpret_cast<const MSG*>(message);
+        if (code == HC_ACTION && removed == PM_REMOVE && msg->message == WM_NCLBUTTONDOWN && msg->wParam == HTCAPTION)
+            ++drags_;
+        return ::CallNextHookEx(nullptr, code, removed, message);
+    }
+    static int drags_;
+    HHOOK hook_;
+};
+int DragWatch::drags_ = 0;
+
+// The close button lies in the band: a press there is the button's. A drag
+// started from it would take the release (the system's drag loop ends on it)
+// and the click with it, so that only a second click closed the window.
+// Real mouse input: press, then release.
+TEST_F(CurveMouseTest, OneClickOnTheCloseButtonClosesTheWindowWithoutADrag) {
+    const HWND window = window_->Window();
+    ::SetForegroundWindow(window);
+    POINT at = window_->Dlg().GetDuiManager()->GetControlFromID(6059)->GetPos().CenterPoint();
+    ::ClientToScreen(window, &at);
+    ASSERT_TRUE(::SetCursorPos(at.x, at.y));
+    DragWatch watch;
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    ASSERT_EQ(1u, ::SendInput(1, &input, sizeof input));
+    // Arrived: the pressed button holds the mouse, or a drag took the press.
+    EXPECT_TRUE(WaitFor([&] { return ::GetCapture() == window || watch.Drags() > 0; }, 10000));
+    EXPECT_EQ(0, watch.Drags()) << "the press on the close button started a window drag";
+    input.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ASSERT_EQ(1u, ::SendInput(1, &input, sizeof input));
+    EXPECT_TRUE(WaitFor([&] { return !::IsWindowVisible(window); }, 10000)) << "one click did not close the window";
+}

@@ -92,9 +92,11 @@ TEST_F(WatcherTest, FirstPassOpensCameraOneAndRests) {
     EXPECT_EQ(1, ListCount(Window(), 6028));
     EXPECT_TRUE(SlotOpen(kFirstVideoSlot));
     EXPECT_TRUE(Resting());
-    // An empty recorded path selects nothing.
-    EXPECT_EQ(-1, ListSelection(Window(), 6027));
+    // With no camera recorded, camera 1 takes the first capture device and its
+    // list shows it; nothing is stored before the user chooses.
+    EXPECT_EQ(0, ListSelection(Window(), 6027));
     EXPECT_EQ(-1, ListSelection(Window(), 6028));
+    EXPECT_EQ(L"(none)", SetInfoValue(L"CamIndex"));
     EXPECT_EQ(dlg.m_hWatchThread != nullptr, true);
 }
 
@@ -170,8 +172,8 @@ TEST_F(WatcherTest, NetworkChoicesOpenThePlayers) {
     const int b = FindItem(Window(), 6028, L"NDI:Bx");
     ASSERT_GE(a, 0);
     ASSERT_GE(b, 0);
-    // An empty recorded path picks none of the network entries.
-    EXPECT_EQ(-1, ListSelection(Window(), 6027));
+    // With no camera recorded, camera 1 shows the capture device it opened, none of the network entries.
+    EXPECT_EQ(FindItem(Window(), 6027, L"Qelmora Test Camera"), ListSelection(Window(), 6027));
 
     window_->Choose(6027, a);
     EXPECT_TRUE(WaitFor([&] { return Dlg().FirstVideoNetworkSource() == L"NDI:Studio A"; }));

@@ -1,6 +1,7 @@
 #include "settings/ChlidSetViewDlg.h"
 
 #include "music/music_tab_res.h"
+#include "startup_trace.h"
 
 CChlidSetViewDlg* g_pSetViewDlg = nullptr;
 
@@ -96,11 +97,17 @@ void CChlidSetViewDlg::CreatePages() {
     // Each page's own initialisation runs here (the objects page's keyboard
     // hook, the stored background and beauty strengths take effect now).
     m_cefTabDlg.Create(CChlidSetView_TabDlg_Cef::IDD, this);
+    TraceStartupStep("store page created");
     m_mp3Dlg.Create(IDD_MUSIC_TAB_PAGE, this);
+    TraceStartupStep("music page created");
     m_verticalBkDlg.Create(CChlidSetView_TabDlg_VerticalBK::IDD, this);
+    TraceStartupStep("backgrounds page created");
     m_gifDlg.Create(ChildSetView_TabDlg_Gif::IDD, this);
+    TraceStartupStep("stickers page created");
     m_objSelDlg.Create(CChildSetView_TabDlg_ObjSel::IDD, this);
+    TraceStartupStep("objects page created");
     m_faceMaskDlg.Create(CFaceMaskDlg::IDD, this);
+    TraceStartupStep("beautify page created");
     // A sticker click lands in the objects page's overlays and layer list.
     m_gifDlg.AttachObjectsTab(&m_objSelDlg.m_overlays, &m_objSelDlg.m_layerList);
     CWnd* const pages[] = {&m_cefTabDlg, &m_mp3Dlg, &m_verticalBkDlg, &m_gifDlg, &m_objSelDlg, &m_faceMaskDlg};

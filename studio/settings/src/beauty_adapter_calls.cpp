@@ -5,10 +5,15 @@
 
 BeautyAdapterCalls RealBeautyAdapter() {
     return {
-        [](bool on) { g_QelmoraLib.Qelmoralib_SetQelmoraShader(on); },
-        [](int which, bool on) { g_QelmoraLib.Qelmoralib_SetQelmoraShaderBeautyOrEffVisible(which, on); },
-        [](int which, float value) { g_QelmoraLib.Qelmoralib_SetQelmoraShaderBeauty(which, value); },
-        [](CString file) { g_QelmoraLib.Qelmoralib_SetQelmoraShaderEff(file); },
+        // In order, after the adapter's set-up, on its thread.
+        [](bool on) { CallBeautifyAdapter([on] { g_QelmoraLib.Qelmoralib_SetQelmoraShader(on); }); },
+        [](int which, bool on) {
+            CallBeautifyAdapter([which, on] { g_QelmoraLib.Qelmoralib_SetQelmoraShaderBeautyOrEffVisible(which, on); });
+        },
+        [](int which, float value) {
+            CallBeautifyAdapter([which, value] { g_QelmoraLib.Qelmoralib_SetQelmoraShaderBeauty(which, value); });
+        },
+        [](CString file) { CallBeautifyAdapter([file] { g_QelmoraLib.Qelmoralib_SetQelmoraShaderEff(file); }); },
         [](int on) { setbeauty(on); },
     };
 }

@@ -5,6 +5,7 @@
 #include "panel_state.h"
 #include "settings_file.h"
 #include "skin/DrawHelpers.h"
+#include "startup_trace.h"
 #include "video/beautify_adapter.h"
 #include "video/picture_controls.h"
 #include "video/save_frame.h"
@@ -95,7 +96,9 @@ BOOL CChlidVideoDlg::OnInitDialog() {
     SetdispFull(m_fullScreen.m_hWnd);
     m_fullScreen.ShowWindow(SW_SHOWNOACTIVATE);
 
+    TraceStartupStep("output window shown");
     m_bAudioStarted = AudioStart(1);
+    TraceStartupStep("microphone started");
     savedata(&SaveFrameCallback);
     ReadLayout();
     SetUpBeautifyAdapter();
@@ -122,6 +125,9 @@ void CChlidVideoDlg::CreateControls() {
     for (int i = 0; i < 4; ++i)
         m_pBtnSavePos[i] = AddPictureButton(m_pManager, saveIds[i], L"btn_savepos", L"res//btn_savepos.png");
     m_pBtnShowCam = AddPictureCheckBox(m_pManager, kShowCam, L"m_btn_showcam", L"res//btn_showcam.png");
+    // Checked while the camera is on screen, as the slides button is while the
+    // slides are: the camera is shown from the start (a click hides it).
+    m_pBtnShowCam->SetCheck(true, false);
     m_pBtnShowCam1 = AddPictureCheckBox(m_pManager, kShowCam1, L"m_btn_showcam1", L"res//btn_showppt.png");
     m_pBtnPrePage = AddPictureButton(m_pManager, kPrevPage, L"m_btn_prepage_ppt", L"res//btn_prepage1.png");
     m_pBtnNextPage = AddPictureButton(m_pManager, kNextPage, L"m_btn_nextpage_ppt", L"res//btn_nextpage1.png");
@@ -206,9 +212,10 @@ void CChlidVideoDlg::OnLButtonDown(UINT nFlags, CPoint point) {
         tile.left += kSaveButton;
         tile.top += kSaveButton;
         if (!tile.PtInRect(point)) continue;
-        m_nSelectedPos = i;
-        LoadCameraPreset(i + 1);
-        InvalidateRect(CRect(458, 3, 545, 650));
+        if (LoadCameraPreset(i + 1)) {
+            m_nSelectedPos = i;
+            InvalidateRect(CRect(458, 3, 545, 650));
+        }
         break;
     }
     ZDUI_Dialog::OnLButtonDown(nFlags, point);
@@ -224,6 +231,8 @@ void CChlidVideoDlg::TearDown() {
     m_bTornDown = true;
     // The frame clock first: nothing paints into the windows going away.
     if (m_hWnd != nullptr) KillTimer(kFrameClock);
+    // A set-up still under way ends before the engine does.
+    EndBeautifyAdapterCalls();
     m_songWatcher.Stop();
     if (g_bPlaying) StopPlayback();
     AudioEnd();

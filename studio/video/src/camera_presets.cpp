@@ -2,7 +2,23 @@
 
 #include "settings_file.h"
 
-CameraPreset ReadCameraPreset(int number) {
+namespace {
+
+const LPCWSTR kKeys[] = {L"x", L"y", L"sx", L"sy", L"scamx", L"scamy", L"scamk"};
+
+bool PresetSaved(int number) {
+    for (LPCWSTR key : kKeys) {
+        SettingKey stored = CameraPresetKey(number, key);
+        stored.defaultValue = L"";  // a saved value is never empty
+        if (ReadSetting(stored).IsEmpty()) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<CameraPreset> ReadCameraPreset(int number) {
+    if (!PresetSaved(number)) return std::nullopt;
     const auto value = [number](LPCWSTR key) { return ReadSettingDouble(CameraPresetKey(number, key)); };
     CameraPreset preset;
     preset.scaleX = value(L"x");

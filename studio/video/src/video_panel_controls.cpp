@@ -123,8 +123,10 @@ void CChlidVideoDlg::SaveCameraPreset(int number) {
     WriteCameraPreset(number, preset);
 }
 
-void CChlidVideoDlg::LoadCameraPreset(int number) {
-    const CameraPreset preset = ReadCameraPreset(number);
+bool CChlidVideoDlg::LoadCameraPreset(int number) {
+    const std::optional<CameraPreset> saved = ReadCameraPreset(number);
+    if (!saved) return false;  // a tile never saved leaves the layout as it is
+    const CameraPreset& preset = *saved;
     m_dCamScaleX = preset.scaleX;
     m_dCamScaleY = preset.scaleY;
     m_dCamOffsetX = preset.offsetX;
@@ -137,4 +139,5 @@ void CChlidVideoDlg::LoadCameraPreset(int number) {
     edit.roleScale = preset.roleScale;
     setrolexy(static_cast<int>(edit.roleX), static_cast<int>(edit.roleY));
     setrolesize(static_cast<float>(edit.roleScale));
+    return true;
 }

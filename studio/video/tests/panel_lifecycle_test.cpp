@@ -1,6 +1,9 @@
 // The video panel's start with a stored side-mounted camera, and its end while
-// a song plays. One panel per process: its end ends the keying engine.
+// a song plays and the beautify adapter's set-up may still be under way. One
+// panel per process: its end ends the keying engine.
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 #include "Vistamat1080.h"
 #include "audioplayer/QelAudioPlayer.h"
@@ -10,6 +13,7 @@
 #include "music_state.h"
 #include "panel_fixture.h"
 #include "panel_state.h"
+#include "video/beautify_adapter.h"
 #include "video/save_frame.h"
 
 using namespace videotest;
@@ -42,6 +46,9 @@ TEST(VideoPanelLifecycle, AStoredTurnedCameraStartsTurnedAndEndsWithTheSong) {
     g_pCaptureMpeg = &recorder;
     PanelHost host;
     ASSERT_TRUE(host.Open());
+    // A call made to the adapter at once reaches it after its set-up.
+    std::atomic<bool> calledAfterSetUp{false};
+    CallBeautifyAdapter([&] { calledAfterSetUp = BeautifyAdapterSetUp(); });
 
     // Checked and turned at start; the first click stands the picture up.
     EXPECT_TRUE(host.CheckBox(CChlidVideoDlg::kCamHorV)->GetCheck());
@@ -67,6 +74,8 @@ TEST(VideoPanelLifecycle, AStoredTurnedCameraStartsTurnedAndEndsWithTheSong) {
         EXPECT_EQ(qel_player_state(), QEL_PLAYER_STOPPED);
         EXPECT_EQ(tab.clears, 1);
         EXPECT_FALSE(g_musicState.songLoaded || g_musicState.musicOn);
+        // The end waited for the adapter's thread and the calls it had.
+        EXPECT_TRUE(calledAfterSetUp);
         Pump(3500);  // past the song's end: nothing arrives for the gone panel
     }
     g_pCaptureMpeg = nullptr;

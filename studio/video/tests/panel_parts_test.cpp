@@ -45,7 +45,9 @@ TEST(CameraPresets, SavedValuesComeBackAsTheyWereWritten) {
     EXPECT_EQ(IniText(L"CamPos2", L"sx"), L"-120.5");
     EXPECT_EQ(IniText(L"CamPos2", L"scamk"), L"0.75");
 
-    const CameraPreset read = ReadCameraPreset(2);
+    const std::optional<CameraPreset> stored = ReadCameraPreset(2);
+    ASSERT_TRUE(stored.has_value());
+    const CameraPreset& read = *stored;
     EXPECT_DOUBLE_EQ(read.scaleX, 1.49012e-08);
     EXPECT_DOUBLE_EQ(read.scaleY, 1.25);
     EXPECT_DOUBLE_EQ(read.offsetX, -120.5);
@@ -55,11 +57,14 @@ TEST(CameraPresets, SavedValuesComeBackAsTheyWereWritten) {
     EXPECT_DOUBLE_EQ(read.roleScale, 0.75);
 }
 
-TEST(CameraPresets, ANeverSavedPresetReadsAsZeros) {
-    const CameraPreset read = ReadCameraPreset(4);
-    EXPECT_EQ(read.scaleX, 0.0);
-    EXPECT_EQ(read.offsetY, 0.0);
-    EXPECT_EQ(read.roleScale, 0.0);
+TEST(CameraPresets, APresetNeverSavedOrMissingAKeyReadsAsNone) {
+    ::DeleteFileW(L"SetInfo.ini");
+    EXPECT_FALSE(ReadCameraPreset(4).has_value());
+    // Every key is needed: the missing one would read as zero.
+    WriteCameraPreset(4, CameraPreset{1.0, 1.0, 0.0, 0.0, 0.0, 0.0, 1.0});
+    ASSERT_TRUE(ReadCameraPreset(4).has_value());
+    ::WritePrivateProfileStringW(L"CamPos4", L"scamk", nullptr, L".//SetInfo.ini");
+    EXPECT_FALSE(ReadCameraPreset(4).has_value());
 }
 
 TEST(SaveFrameCallback, HandsTheCanvasToTheRecordingObjectOnly) {

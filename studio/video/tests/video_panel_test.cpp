@@ -160,14 +160,19 @@ TEST_F(VideoPanel, ResetRestoresTheLayout) {
     EXPECT_NEAR(EngineLayout::Read().personScale, 1.01, 1e-6);
 }
 
+// The button is checked (highlighted) while the presenter is on screen.
 TEST_F(VideoPanel, ShowCamHidesAndShowsThePresenter) {
+    ZDUI_CheckBox* button = host->CheckBox(CChlidVideoDlg::kShowCam);
     EXPECT_GT(CountNear(recorder->NextCanvas(), kWholeCanvas, kSkin[0], kSkin[1], kSkin[2]), 2000);
+    EXPECT_TRUE(button->GetCheck());
     host->Click(CChlidVideoDlg::kShowCam);
     EXPECT_TRUE(Panel().m_bShowCam);
     EXPECT_EQ(CountNear(recorder->NextCanvas(), kWholeCanvas, kSkin[0], kSkin[1], kSkin[2]), 0);
+    EXPECT_FALSE(button->GetCheck());
     host->Click(CChlidVideoDlg::kShowCam);
     EXPECT_FALSE(Panel().m_bShowCam);
     EXPECT_GT(CountNear(recorder->NextCanvas(), kWholeCanvas, kSkin[0], kSkin[1], kSkin[2]), 2000);
+    EXPECT_TRUE(button->GetCheck());
 }
 
 TEST_F(VideoPanel, ShowCam1WithoutObjectsTabTogglesOnlyTheSecondVideo) {
@@ -314,14 +319,20 @@ TEST_F(VideoPanel, SavedLayoutsComeBackFromTheirTiles) {
     EXPECT_EQ(Panel().m_nSelectedPos, 1);
 }
 
-TEST_F(VideoPanel, ATileNeverSavedLoadsZeros) {
+// Loading zeros would scale the camera picture and the presenter down to nothing.
+TEST_F(VideoPanel, ATileNeverSavedLeavesTheLayoutAsItIs) {
+    camresize(1.25f, 1.5f);
+    setrolexy(50, 60);
+    const EngineLayout before = EngineLayout::Read();
+    const int selected = Panel().m_nSelectedPos;
     ClickTile(*host, 3);
-    EXPECT_EQ(Panel().m_nSelectedPos, 3);
+    EXPECT_EQ(Panel().m_nSelectedPos, selected);
     const EngineLayout l = EngineLayout::Read();
-    EXPECT_EQ(l.cameraScaleX, 0.0);
-    EXPECT_EQ(l.cameraScaleY, 0.0);
-    EXPECT_EQ(l.personScale, 0.0);
-    EXPECT_EQ(l.personX, 0.0);
+    EXPECT_EQ(l.cameraScaleX, before.cameraScaleX);
+    EXPECT_EQ(l.cameraScaleY, before.cameraScaleY);
+    EXPECT_EQ(l.personScale, before.personScale);
+    EXPECT_EQ(l.personX, before.personX);
+    EXPECT_EQ(l.personY, before.personY);
 }
 
 TEST_F(VideoPanel, ATinyScaleSurvivesTheSettingsFile) {

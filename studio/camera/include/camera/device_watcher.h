@@ -31,7 +31,8 @@ public:
 
     bool IsPaused() const;
     int PassCount() const;
-    // The device paths recorded at the thread's start ([SetInfo] CamIndex and CamIndex1).
+    // The device paths recorded at the thread's start ([SetInfo] CamIndex and CamIndex1);
+    // with none recorded for camera 1, its first pass takes the first capture device listed.
     CString FirstCameraPath() const;
     CString SecondCameraPath() const;
 
@@ -43,6 +44,7 @@ public:
 
 private:
     void Pass(bool first);
+    void TakeFirstCaptureDeviceWhenNoneRecorded(const DeviceEntries& entries);
     void FillLists(const DeviceEntries& entries, const CString& firstPath, const CString& secondPath);
     // False when the watcher is to end.
     bool WaitBetweenPasses();

@@ -43,8 +43,9 @@ public:
     void DuiMessageHandler(UINT nID, ZDUI_Control* pControl) override;
     void DoPaint(CDC* pDC, const CRect& clip) override;
 
-    // Saved layouts 1 to 4 (the objects tab's keys '1' to '4' load them too).
-    void LoadCameraPreset(int number);
+    // Saved layouts 1 to 4 (the objects tab's keys '1' to '4' load them too);
+    // false, with nothing changed, for a layout never saved.
+    bool LoadCameraPreset(int number);
     void SaveCameraPreset(int number);
 
     // The objects tab showed a content item as the second video.

@@ -1,6 +1,8 @@
 // The video panel's four saved layouts: section "CamPos1" to "CamPos4" of
-// ".//SetInfo.ini", each key a "%g" text. A preset never saved reads as zeros.
+// ".//SetInfo.ini", each key a "%g" text.
 #pragma once
+
+#include <optional>
 
 struct CameraPreset {
     double scaleX = 0.0, scaleY = 0.0;    // "x", "y": camera scale
@@ -9,5 +11,7 @@ struct CameraPreset {
     double roleScale = 0.0;               // "scamk": person scale (float precision)
 };
 
-CameraPreset ReadCameraPreset(int number);
+// Nothing for a layout that was never saved (a key of it is missing): loading
+// zeros would scale the camera picture and the person down to nothing.
+std::optional<CameraPreset> ReadCameraPreset(int number);
 void WriteCameraPreset(int number, const CameraPreset& preset);

@@ -54,8 +54,10 @@ RECT ClientOnScreen(HWND window) {
 bool SaveScreenshot(const std::string& name) {
     const std::string folder = vistamat_test::ScreenshotFolder();
     if (folder.empty()) return false;
-    const int width = ::GetSystemMetrics(SM_CXSCREEN), height = ::GetSystemMetrics(SM_CYSCREEN);
-    const RECT all = {0, 0, width, height};
+    // Every monitor: the output window stands on the second one.
+    const int left = ::GetSystemMetrics(SM_XVIRTUALSCREEN), top = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const int width = ::GetSystemMetrics(SM_CXVIRTUALSCREEN), height = ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    const RECT all = {left, top, left + width, top + height};
     const std::vector<uint8_t> half = Grab(all, width / 2, height / 2);
     return vistamat_test::SavePng(folder + "\\" + name, half, width / 2, height / 2);
 }

@@ -30,7 +30,7 @@ struct ScreenArea {
 // The screen's area of a window's client area.
 RECT ClientOnScreen(HWND window);
 
-// Saves the whole screen at half size as build/screenshots/<name>.
+// Saves the whole screen (every monitor) at half size as build/screenshots/<name>.
 bool SaveScreenshot(const std::string& name);
 
 }  // namespace videotest
