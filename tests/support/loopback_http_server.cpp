@@ -137,7 +137,7 @@ std::string LoopbackHttpServer::Base64(const std::string& text) {
     return out;
 }
 
-LoopbackHttpServer::LoopbackHttpServer(Handler handler) : m_handler(std::move(handler)) {
+LoopbackHttpServer::LoopbackHttpServer(Handler handler, int port) : m_handler(std::move(handler)) {
     WSADATA data;
     WSAStartup(MAKEWORD(2, 2), &data);
     m_stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -145,7 +145,7 @@ LoopbackHttpServer::LoopbackHttpServer(Handler handler) : m_handler(std::move(ha
     sockaddr_in addr = {};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
+    addr.sin_port = htons((u_short)port);
     bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
     listen(m_listen, SOMAXCONN);
     int len = sizeof(addr);

@@ -56,7 +56,8 @@ class LoopbackHttpServer {
 public:
     using Handler = std::function<TestHttpReply(const TestHttpRequest&)>;
 
-    explicit LoopbackHttpServer(Handler handler);
+    // port 0: any free port.
+    explicit LoopbackHttpServer(Handler handler, int port = 0);
     ~LoopbackHttpServer();
     LoopbackHttpServer(const LoopbackHttpServer&) = delete;
     LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;

@@ -153,3 +153,38 @@ studio_stop_display() {
         unset STUDIO_XVFB_PID
     fi
 }
+
+# Starts the local servers (tools/local-servers/serve.py: song database, song
+# server and store on the loopback) for the Windows programs in <programs folder>
+# and waits until they listen; their data folder, $STUDIO_BUILD/local-servers, is
+# made on the first start. They end with this shell (or studio_stop_local_servers).
+# Further arguments go to serve.py. Sets STUDIO_SERVERS_DIR, which holds
+# addresses.ini (the address settings pointing at them) and requests.log.
+studio_start_local_servers() {
+    local programs=$1
+    shift
+    STUDIO_SERVERS_DIR=$(mktemp -d "${TMPDIR:-/tmp}/studio-servers.XXXXXX")
+    python3 "$STUDIO_ROOT/tools/local-servers/serve.py" --data "$STUDIO_BUILD/local-servers" \
+        --programs "$programs" --addresses "$STUDIO_SERVERS_DIR/addresses.ini" \
+        --log "$STUDIO_SERVERS_DIR/requests.log" --parent $$ "$@" \
+        </dev/null >"$STUDIO_SERVERS_DIR/serve.log" 2>&1 &
+    STUDIO_SERVERS_PID=$!
+    while [ ! -s "$STUDIO_SERVERS_DIR/addresses.ini" ]; do
+        if ! kill -0 "$STUDIO_SERVERS_PID" 2>/dev/null; then
+            tail -n 20 "$STUDIO_SERVERS_DIR/serve.log" >&2
+            STUDIO_SERVERS_PID=
+            return 1
+        fi
+        sleep 0.2
+    done
+}
+
+studio_stop_local_servers() {
+    if [ -n "${STUDIO_SERVERS_PID:-}" ]; then
+        kill "$STUDIO_SERVERS_PID" 2>/dev/null || true
+        wait "$STUDIO_SERVERS_PID" 2>/dev/null || true
+        STUDIO_SERVERS_PID=
+    fi
+    [ -z "${STUDIO_SERVERS_DIR:-}" ] || rm -rf "$STUDIO_SERVERS_DIR"
+    STUDIO_SERVERS_DIR=
+}

@@ -7,6 +7,7 @@
 
 #include <thread>
 
+#include "browser_window_class.h"
 #include "engine.h"
 #include "net_errors.h"
 #include "v8_impl.h"
@@ -16,7 +17,6 @@ namespace qelbrowser {
 
 namespace {
 
-const wchar_t kHostClass[] = L"QelBrowserHost";
 // Posted to a host window so that the thread that owns it destroys it.
 const UINT kDestroyHost = WM_APP + 0x52;
 
@@ -27,7 +27,7 @@ ATOM RegisterHostClass() {
         wc.lpfnWndProc = &BrowserImpl::HostProc;
         wc.hInstance = GetModuleHandleW(nullptr);
         wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        wc.lpszClassName = kHostClass;
+        wc.lpszClassName = kBrowserWindowClass;
         return RegisterClassExW(&wc);
     }();
     return atom;
@@ -185,7 +185,7 @@ void BrowserImpl::StopLoad() { Post("Page.stopLoading", json::object()); }
 
 bool BrowserImpl::CreateHostWindow(const CefWindowInfo& info) {
     RegisterHostClass();
-    HWND hwnd = CreateWindowExW(info.ex_style, kHostClass, info.window_name.c_str(), info.style, info.x, info.y,
+    HWND hwnd = CreateWindowExW(info.ex_style, kBrowserWindowClass, info.window_name.c_str(), info.style, info.x, info.y,
                                 info.width, info.height, info.parent_window, info.menu, GetModuleHandleW(nullptr),
                                 this);
     if (hwnd == nullptr) return false;

@@ -12,6 +12,7 @@ BEGIN_MESSAGE_MAP(CMyMp3ListCtrl, CListCtrl)
     ON_WM_MOUSEWHEEL()
     ON_WM_CREATE()
     ON_WM_VSCROLL()
+    ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 CMyMp3ListCtrl::CMyMp3ListCtrl()
@@ -103,6 +104,34 @@ void CMyMp3ListCtrl::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) 
     } else {
         CListCtrl::OnVScroll(nSBCode, nPos, pScrollBar);
     }
+}
+
+void CMyMp3ListCtrl::SetNotice(const CString& text) {
+    if (text == m_notice) return;
+    m_notice = text;
+    if (GetSafeHwnd() != nullptr) Invalidate();
+}
+
+void CMyMp3ListCtrl::OnPaint() {
+    Default();
+    if (m_notice.IsEmpty() || GetItemCount() > 0) return;
+    // Under the header, in the list's font and caption grey.
+    CRect area;
+    GetClientRect(&area);
+    HWND header = ListView_GetHeader(m_hWnd);
+    if (header != nullptr && ::IsWindowVisible(header)) {
+        CRect headerRect;
+        ::GetWindowRect(header, &headerRect);
+        area.top += headerRect.Height();
+    }
+    area.top += 40;
+    area.DeflateRect(20, 0);
+    CClientDC dc(this);
+    CFont* oldFont = dc.SelectObject(GetFont());
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(kNoticeText);
+    dc.DrawText(m_notice, &area, DT_CENTER | DT_TOP | DT_WORDBREAK | DT_NOPREFIX);
+    dc.SelectObject(oldFont);
 }
 
 int CMyMp3ListCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct) {

@@ -89,7 +89,7 @@ BOOL ChlidSetView_Mp3Dlg::OnInitDialog() {
     m_listSongs.InsertColumn(1, L"歌曲名称", LVCFMT_CENTER, 403);
     m_listSongs.InsertColumn(2, L"演唱者", LVCFMT_CENTER, 110);
 
-    QuerySongs(kDefaultSongQuery);
+    m_listSongs.SetNotice(SongListNotice(QuerySongs(kDefaultSongQuery), m_listSongs.GetItemCount(), CString()));
     InitialisePlayersOnce();
     g_pMp3Dlg = this;
     g_pMusicTabLink = this;
@@ -185,15 +185,16 @@ void ChlidSetView_Mp3Dlg::OnDestroy() {
 void ChlidSetView_Mp3Dlg::OnSearchChange() {
     wchar_t text[50] = {};
     m_editSearch.GetWindowText(text, 50);
-    QuerySongs(SongSearchQuery(text));
+    const bool reached = QuerySongs(SongSearchQuery(text));
+    m_listSongs.SetNotice(SongListNotice(reached, m_listSongs.GetItemCount(), text));
 }
 
-void ChlidSetView_Mp3Dlg::QuerySongs(CString sql) {
+bool ChlidSetView_Mp3Dlg::QuerySongs(CString sql) {
     m_listSongs.m_vecSongs.clear();
     m_listSongs.DeleteAllItems();
     SongDbClient db;
     const CStringA ansi(sql);
-    db.Select(std::string(ansi.GetString(), (size_t)ansi.GetLength()));  // a failed query leaves no rows
+    const bool reached = db.Select(std::string(ansi.GetString(), (size_t)ansi.GetLength()));  // else no rows
     for (int i = 0; i < db.GetRowCount(); ++i) {
         SongEntry song;
         song.Code = FromDbText(db.GetValue(i, "Code"));
@@ -206,6 +207,7 @@ void ChlidSetView_Mp3Dlg::QuerySongs(CString sql) {
         m_listSongs.RedrawItems(count, count);
     }
     m_listSongs.SetItemCount((int)m_listSongs.m_vecSongs.size());
+    return reached;
 }
 
 void ChlidSetView_Mp3Dlg::DuiMessageHandler(UINT nID, ZDUI_Control* pControl) {

@@ -11,3 +11,10 @@ CString SongSearchQuery(const CString& text) {
                SongDbClient::EscapeSqlText(text).GetString());
     return sql;
 }
+
+CString SongListNotice(bool reached, int rows, const CString& searchText) {
+    if (!reached) return L"无法连接歌曲库，请检查网络后重新搜索";
+    if (rows > 0) return CString();
+    if (searchText.IsEmpty()) return L"歌曲库中还没有歌曲";
+    return L"没有找到与“" + searchText + L"”相符的歌曲";
+}

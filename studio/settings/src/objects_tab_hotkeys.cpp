@@ -1,7 +1,9 @@
 // The program's hot keys: a keyboard hook of the UI thread, so they work in
 // whichever of its windows has the focus, except while the user types into an
-// edit control.
+// edit control or a store page (its login form, its search).
 #include "settings/CChildSetView_TabDlg_ObjSel.h"
+
+#include "browser_window_class.h"
 #include "settings/objects_engine.h"
 
 namespace {
@@ -11,12 +13,13 @@ constexpr unsigned kPanelNextPage = 6008, kPanelPrevPage = 6009, kPanelShowCam1 
 // so the panel decides what it means; today it changes nothing.
 constexpr unsigned kPanelEnter = 6002;
 
-bool EditHasFocus() {
+bool TypingHasFocus() {
     HWND focus = ::GetFocus();
     if (focus == nullptr) return false;
     wchar_t name[64] = L"";
     ::GetClassNameW(focus, name, 64);
-    return _wcsicmp(name, L"Edit") == 0 || _wcsnicmp(name, L"RichEdit", 8) == 0;
+    return _wcsicmp(name, L"Edit") == 0 || _wcsnicmp(name, L"RichEdit", 8) == 0 ||
+           wcscmp(name, kBrowserWindowClass) == 0;
 }
 
 }  // namespace
@@ -27,7 +30,7 @@ LRESULT CALLBACK CChildSetView_TabDlg_ObjSel::KeyboardHookProc(int code, WPARAM 
     // key-down of a press does nothing. Only the 32 keystroke bits count: on a
     // 32-bit build a release reads as a negative LPARAM.
     const DWORD keystroke = static_cast<DWORD>(flags);
-    if (code == HC_ACTION && (keystroke & (1u << 30)) != 0 && g_pObjSelDlg != nullptr && !EditHasFocus())
+    if (code == HC_ACTION && (keystroke & (1u << 30)) != 0 && g_pObjSelDlg != nullptr && !TypingHasFocus())
         g_pObjSelDlg->HotKey(key);
     return next;
 }

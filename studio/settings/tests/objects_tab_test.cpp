@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "browser_window_class.h"
 #include "dialog_answerer.h"
 #include "media_import.h"
 #include "panel_state.h"
@@ -424,6 +425,21 @@ TEST_F(ObjectsTabTest, HotKeysActOnReleasesAndRepeatsOnly) {
     for (WPARAM key : {'2', '0', '4', '6'}) Key(key, kRelease);
     EXPECT_TRUE(calls.empty());
     edit.DestroyWindow();
+
+    // Typing into a store page (a password "123456") loads nothing either.
+    WNDCLASSW pageClass = {};
+    pageClass.lpfnWndProc = ::DefWindowProcW;
+    pageClass.hInstance = ::GetModuleHandleW(nullptr);
+    pageClass.lpszClassName = kBrowserWindowClass;
+    ::RegisterClassW(&pageClass);
+    HWND storePage = ::CreateWindowExW(0, kBrowserWindowClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20,
+                                       page->GetSafeHwnd(), nullptr, pageClass.hInstance, nullptr);
+    ASSERT_NE(nullptr, storePage);
+    ::SetFocus(storePage);
+    ClearCalls();
+    for (WPARAM key : {'1', '2', '3', '4', '5', '6'}) Key(key, kRelease);
+    EXPECT_TRUE(calls.empty());
+    ::DestroyWindow(storePage);
 
     // Slides page through the video panel.
     page->m_nSecondSourceKind = CChildSetView_TabDlg_ObjSel::kSlides;

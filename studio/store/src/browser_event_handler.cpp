@@ -43,10 +43,24 @@ void CCefBrowserEventHandler::OnLoadingStateChange(CefRefPtr<CefBrowser> browser
 }
 
 CString CCefBrowserEventHandler::ErrorPage(const CString& failedUrl, const CString& errorText, int errorCode) {
+    // The studio's own words in its own colours; the engine's error stays below
+    // in small print for whoever helps the user. Retrying is a plain link, so it
+    // works whatever the failed page left behind.
     CString code;
     code.Format(L"%d", errorCode);
-    return L"<html><body bgcolor=\"white\"><h2>Failed to load URL " + HtmlEscape(failedUrl) + L" with error " +
-           HtmlEscape(errorText) + L" (" + code + L").</h2></body></html>";
+    CString page =
+        L"<html><head><meta charset=\"utf-8\"><title>无法连接素材商城</title><style>"
+        L"body{margin:0;background:#1d1d1d;color:#bdbdbd;font-family:'微软雅黑',sans-serif}"
+        L".box{margin:120px auto 0;width:460px;text-align:center}"
+        L"h2{color:#ffffff;font-weight:normal;font-size:22px;margin:0 0 14px}p{font-size:15px;margin:0 0 26px}"
+        L"#retry{display:inline-block;width:140px;height:36px;line-height:36px;background:#00bfff;color:#1d1d1d;"
+        L"text-decoration:none;font-size:16px}"
+        L".detail{margin-top:30px;font-size:12px;color:#6a6a6a;word-break:break-all}"
+        L"</style></head><body><div class=\"box\"><h2>无法连接素材商城</h2>"
+        L"<p>请检查网络连接，然后点击“重试”。</p>";
+    if (IsWebUrl(failedUrl)) page += L"<a id=\"retry\" href=\"" + HtmlEscape(failedUrl) + L"\">重试</a>";
+    page += L"<p class=\"detail\">" + HtmlEscape(errorText) + L" (" + code + L")</p></div></body></html>";
+    return page;
 }
 
 void CCefBrowserEventHandler::OnLoadError(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,

@@ -5,6 +5,7 @@
 #include "net/zip_utility.h"
 #include "store/page_input.h"
 #include "store/store_messages.h"
+#include "store/store_notice.h"
 #include "store/store_settings.h"
 #include "qelbrowser/message_wait.h"
 
@@ -33,6 +34,7 @@ CChlidSetView_TabDlg_Cef::CChlidSetView_TabDlg_Cef(CWnd* pParent)
       m_rcClient(0, 0, 0, 0),
       m_bInit(false),
       m_bBrowserCreated(false),
+      m_bBrowserFailed(false),
       m_runningThemeId(-1),
       m_downloadThread(nullptr),
       m_stopDownload(false) {}
@@ -99,11 +101,22 @@ void CChlidSetView_TabDlg_Cef::CreateBrowser() {
     info.SetAsChild(GetSafeHwnd(), rc);
     CefBrowserSettings settings;
     m_clientHandler = new CCefBrowserEventHandler;
-    cef_browser_host_create_browser(info, m_clientHandler.get(), StoreSettings::StoreUrl().GetString(), settings,
-                                    nullptr);
+    // Without a browser engine the tab says so instead of staying blank.
+    m_bBrowserFailed = !cef_browser_host_create_browser(info, m_clientHandler.get(),
+                                                        StoreSettings::StoreUrl().GetString(), settings, nullptr);
+    if (m_bBrowserFailed) Invalidate();
 }
 
-void CChlidSetView_TabDlg_Cef::OnPaint() { CDialogEx::OnPaint(); }
+void CChlidSetView_TabDlg_Cef::OnPaint() {
+    if (!m_bBrowserFailed) {
+        CDialogEx::OnPaint();
+        return;
+    }
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    PaintStoreUnavailable(dc, client);
+}
 
 BOOL CChlidSetView_TabDlg_Cef::OnEraseBkgnd(CDC* pDC) {
     (void)pDC;

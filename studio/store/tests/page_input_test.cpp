@@ -32,10 +32,28 @@ TEST(PageInput, Origins) {
     for (const Case& c : cases) EXPECT_EQ(UrlOrigin(c.url), CString(c.origin)) << CefString(c.url).ToString();
 }
 
-TEST(PageInput, ErrorPageIsEscaped) {
-    CString page = CCefBrowserEventHandler::ErrorPage(L"http://h/<script>a</script>?x=\"1\"&y",
-                                                      L"net::ERR_<b>", -102);
-    EXPECT_EQ(page, CString(L"<html><body bgcolor=\"white\"><h2>Failed to load URL "
-                            L"http://h/&lt;script&gt;a&lt;/script&gt;?x=&quot;1&quot;&amp;y with error "
-                            L"net::ERR_&lt;b&gt; (-102).</h2></body></html>"));
+TEST(PageInput, ErrorPageIsEscapedAndRetriesWebAddressesOnly) {
+    struct Case {
+        const wchar_t* url;
+        const wchar_t* retry;  // the retry link's markup, or nullptr for none
+    } cases[] = {
+        {L"http://h/<script>a</script>?x=\"1\"&y'",
+         L"<a id=\"retry\" href=\"http://h/&lt;script&gt;a&lt;/script&gt;?x=&quot;1&quot;&amp;y&#39;\">重试</a>"},
+        {L"https://store.example/advertising/liveBroad/index.html",
+         L"<a id=\"retry\" href=\"https://store.example/advertising/liveBroad/index.html\">重试</a>"},
+        {L"javascript:alert(1)", nullptr},
+        {L"file:///C:/x.html", nullptr},
+    };
+    for (const Case& c : cases) {
+        const CString page = CCefBrowserEventHandler::ErrorPage(c.url, L"net::ERR_<b>", -102);
+        SCOPED_TRACE(CefString(page.GetString()).ToString());
+        EXPECT_NE(-1, page.Find(L"<h2>无法连接素材商城</h2><p>请检查网络连接，然后点击“重试”。</p>"));
+        EXPECT_NE(-1, page.Find(L"<p class=\"detail\">net::ERR_&lt;b&gt; (-102)</p>"));
+        EXPECT_EQ(-1, page.Find(L"<script>"));
+        EXPECT_EQ(-1, page.Find(L"<b>"));
+        EXPECT_EQ(c.retry != nullptr, page.Find(L"id=\"retry\"") != -1);
+        if (c.retry != nullptr) {
+            EXPECT_NE(-1, page.Find(c.retry));
+        }
+    }
 }

@@ -364,18 +364,21 @@ TEST_F(StoreTabTest, LoginFetchesThePictureAndScriptsReachThePage) {
     EXPECT_TRUE(WaitTitle(L"sub:function")) << Title();
 }
 
-TEST_F(StoreTabTest, LoadErrorsShowTheErrorPage) {
+TEST_F(StoreTabTest, LoadErrorsShowTheStudiosOwnPage) {
     // Port 1 is one the browser refuses to use: a load error of its own.
-    tab->RunScript(L"location.href='http://127.0.0.1:1/x?a=<b>'");
-    ASSERT_TRUE(PumpUntil(
-        [] {
-            tab->RunScript(L"if (document.body) document.title = document.body.innerText");
-            PumpUntil([] { return false; }, 300);
-            return Title().find(L"Failed to load URL") != std::wstring::npos;
-        },
-        60000))
-        << Title();
-    EXPECT_NE(Title().find(L"with error net::ERR_UNSAFE_PORT (-312)."), std::wstring::npos) << Title();
+    tab->RunScript(L"location.href='http://127.0.0.1:1/x?a=<b>\\'\"'");
+    ASSERT_TRUE(WaitTitle(L"无法连接素材商城", 60000)) << Title();
+    // Its texts, the engine's error in small print, a retry link to the failed
+    // address; nothing of the address became markup.
+    tab->RunScript(L"var r = document.getElementById('retry'); document.title = document.body.innerText.replace(/\\s+/g, ' ')"
+                   L" + '|' + (r ? r.getAttribute('href') : 'no retry') + '|' + document.getElementsByTagName('b').length");
+    ASSERT_TRUE(WaitTitle(L"|")) << Title();
+    const std::wstring page = Title();
+    EXPECT_NE(page.find(L"无法连接素材商城 请检查网络连接，然后点击“重试”。 重试 net::ERR_UNSAFE_PORT (-312)"),
+              std::wstring::npos) << page;
+    EXPECT_NE(page.find(L"|http://127.0.0.1:1/x?a="), std::wstring::npos) << page;
+    EXPECT_NE(page.find(L"|0"), std::wstring::npos) << page;
+    EXPECT_EQ(page.find(L"Failed to load URL"), std::wstring::npos) << page;
     tab->RunScript((L"location.href='" + CefString(Url("/store/index.html")).ToWString() + L"'").c_str());
     EXPECT_TRUE(WaitTitle(L"sub:function")) << Title();
 }

@@ -2,7 +2,8 @@
 // of SongEntry rows that the tab fills. It supplies the cell texts on demand,
 // finds rows by a typed title prefix, paints every cell in the studio's dark
 // colours (a text ending in "%" as a progress bar), hides its scroll bars and
-// keeps its columns from being resized or clicked.
+// keeps its columns from being resized or clicked. With no rows it shows a
+// notice (why the list is empty) under its header.
 #pragma once
 
 #include <afxcmn.h>
@@ -18,6 +19,7 @@ public:
     static constexpr COLORREF kCellBack = RGB(0x1D, 0x1D, 0x1D);
     static constexpr COLORREF kSelectedBack = 0xFFBF00;
     static constexpr COLORREF kCellText = RGB(0xBD, 0xBD, 0xBD);
+    static constexpr COLORREF kNoticeText = RGB(0xA5, 0xA5, 0xA5);
 
     CMyMp3ListCtrl();
     ~CMyMp3ListCtrl() override;
@@ -31,6 +33,9 @@ public:
     // Type-ahead: the first row from start on (wrapping) whose name begins with
     // the text, any case; -1 when none does.
     int FindByNamePrefix(const CString& prefix, int start) const;
+    // The text shown while the list has no rows ("" shows nothing).
+    void SetNotice(const CString& text);
+    const CString& Notice() const { return m_notice; }
 
 protected:
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
@@ -42,6 +47,7 @@ protected:
     afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    afx_msg void OnPaint();
 
     // Taken from the system when the control is made; the painting uses the
     // window, highlight text and button face colours.
@@ -53,6 +59,7 @@ protected:
     COLORREF m_clrBtnFace;
 
 private:
+    CString m_notice;
     void DrawCell(CDC* pDC, int item, int subItem);
     void DrawProgressCell(CDC* pDC, CRect rect, const CString& text, bool selected);
 

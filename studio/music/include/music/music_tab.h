@@ -59,8 +59,9 @@ public:
     // MusicTabLink, for the video panel (the song length, m_nSongLength, is the link's).
     void ClearSongName() override;
 
-    // Runs one query and refills the list (no rows when the query failed).
-    void QuerySongs(CString sql);
+    // Runs one query and refills the list; false (and no rows) when the song
+    // database could not be reached.
+    bool QuerySongs(CString sql);
     // A picked row: loads the song paused with its lyric, or offers to download
     // it when it is missing.
     void PickSong(const SongEntry& song);

@@ -1,6 +1,6 @@
 // The client of the store's browser: keeps the list of live browsers and the
-// first one (the main browser), sets titles, shows load errors and shuts the
-// engine down when a browser is told to close.
+// first one (the main browser), sets titles, shows the studio's page for load
+// errors and shuts the engine down when a browser is told to close.
 #pragma once
 
 #include <afx.h>
@@ -38,7 +38,9 @@ public:
     CefRefPtr<CefBrowser> GetBrowserByHwnd(HWND hwnd);
     void CloseAllBrowsers(bool force);
 
-    // The page shown for a failed load, its text HTML-escaped.
+    // The studio's page shown for a failed load: the store cannot be reached, a
+    // retry link to the failed address (web addresses only) and the engine's
+    // error in small print, every text HTML-escaped.
     static CString ErrorPage(const CString& failedUrl, const CString& errorText, int errorCode);
 
 private:

@@ -80,6 +80,7 @@ protected:
     CString m_strWorkDir;
     CefRefPtr<CCefBrowserEventHandler> m_clientHandler;
     bool m_bBrowserCreated;
+    bool m_bBrowserFailed;  // the engine could not make the browser: the tab paints a notice
     int m_runningThemeId;
     ThemeInfoRecord m_curRequest;
     std::vector<ThemeInfoRecord> m_themeList;
