@@ -15,8 +15,10 @@ constexpr float kBrightestLight = 1.6f;
 // subject's line; fainter hair is lost in the noise.
 constexpr float kFloorDeviations = 2.5f;
 // A screen pixel's key signal and luma may lie this many of their noise
-// deviations below the strongest of its neighbours'.
-constexpr float kSignalSteps = 3.5f;
+// deviations below the strongest of its neighbours'. Faint hair lowers them by
+// a little more: counted as screen it would pull the screen found behind the
+// hair toward the hair's colour, and the hair's mixes would key too transparent.
+constexpr float kSignalSteps = 2.5f;
 // A screen pixel's key signal lies within this many of its noise deviations of
 // the screen's level.
 constexpr float kKeyNoiseReach = 3.0f;

@@ -3,7 +3,9 @@
 // clothes of the screen's own hue, stripes and checks of dark and light
 // screen-hue colours, fine hair, noise and spill) are keyed by the engine as the
 // studio keys them (automatic key, then its values, the camera frame fed every
-// frame) and by FFmpeg's chromakey at its best. On every scene the engine
+// frame) and by FFmpeg's chromakey at its best. Some scenes add a light of
+// another colour on part of the screen, a noisier or cleaner camera or more
+// spill. On every scene the engine
 // - leaves holes (alpha below 0.5) in less than 0.5 % of the subject;
 // - errs on the frame's alpha no more than chromakey's best setting, and on the
 //   edges less than chromakey's best setting for the edges;
@@ -142,6 +144,9 @@ struct SceneCase {
     Presenter presenter;
     unsigned seed;
     bool shadow;
+    bool tintedLight = false;
+    double noise = 2.5;  // the camera's noise, deviation per channel
+    double spill = 1.0;
 };
 
 std::string CaseName(const ::testing::TestParamInfo<SceneCase>& info) {
@@ -170,6 +175,9 @@ TEST_P(KeyingQuality, EngineMeetsItsGoalsAgainstChromakeysBest) {
     options.presenter = c.presenter;
     options.seed = c.seed;
     options.shadow = c.shadow;
+    options.tintedLight = c.tintedLight;
+    options.noise = c.noise;
+    options.spill = c.spill;
     const Scene scene = MakeScene(options);
     const KeyJudge judge(scene);
 
@@ -221,6 +229,29 @@ INSTANTIATE_TEST_SUITE_P(
                       SceneCase{"blue_red_shirt_again", true, Presenter::kRedShirt, 8, true},
                       SceneCase{"green_olive_jacket_again", false, Presenter::kScreenHuedClothes, 9, true},
                       SceneCase{"blue_checked_scarf_again", true, Presenter::kCheckedScarf, 10, true}),
+    CaseName);
+
+// A second light of another colour on part of the screen: the screen's hue
+// shifts there, and the key follows it (checked only after the keyer was done).
+INSTANTIATE_TEST_SUITE_P(
+    TintedLight, KeyingQuality,
+    ::testing::Values(SceneCase{"green_tinted_red_shirt", false, Presenter::kRedShirt, 11, true, true},
+                      SceneCase{"blue_tinted_striped_tie", true, Presenter::kStripedTie, 12, true, true},
+                      SceneCase{"green_tinted_olive_jacket", false, Presenter::kScreenHuedClothes, 13, true, true},
+                      SceneCase{"blue_tinted_denim_and_navy", true, Presenter::kScreenHuedClothes, 14, true, true}),
+    CaseName);
+
+// Cameras noisier and cleaner, and more spill: a noisy camera's faint hair
+// must not darken the screen found beside it (mid-alpha hair would be keyed too
+// transparent against it).
+INSTANTIATE_TEST_SUITE_P(
+    Cameras, KeyingQuality,
+    ::testing::Values(SceneCase{"green_noisy_striped_tie", false, Presenter::kStripedTie, 21, true, false, 4.5},
+                      SceneCase{"blue_noisy_checked_scarf", true, Presenter::kCheckedScarf, 22, true, false, 4.5},
+                      SceneCase{"green_spill_red_shirt", false, Presenter::kRedShirt, 23, true, false, 2.5, 2.0},
+                      SceneCase{"blue_spill_denim_and_navy", true, Presenter::kScreenHuedClothes, 24, true, true, 2.5, 2.0},
+                      SceneCase{"green_clean_olive_jacket", false, Presenter::kScreenHuedClothes, 25, true, true, 1.0, 0.3},
+                      SceneCase{"blue_clean_striped_tie", true, Presenter::kStripedTie, 26, true, false, 1.0, 0.3}),
     CaseName);
 
 TEST(KeyingMotion, AMovingPresenterIsKeyedAsIfStillWithoutTrails) {

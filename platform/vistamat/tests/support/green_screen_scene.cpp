@@ -351,6 +351,15 @@ Scene MakeScene(const SceneOptions& o) {
         foldY = between(80, 160);
         warm = between(-0.06, 0.06);
     }
+    // A second light, warmer or cooler than the first, on a soft-edged part of
+    // the screen: there the screen's hue shifts by several levels.
+    double tint = 0, tintX = 0, tintY = 0, tintRadius = 1;
+    if (o.tintedLight) {
+        tint = between(0.1, 0.18) * (uniform(random) < 0.5 ? -1 : 1);
+        tintX = between(0.1, 0.9);
+        tintY = between(0.15, 0.85);
+        tintRadius = between(0.2, 0.35);
+    }
     std::normal_distribution<double> noise(0.0, o.noise);
     s.rgb.resize(count * 3);
     s.lit.resize(count * 3);
@@ -365,7 +374,9 @@ Scene MakeScene(const SceneOptions& o) {
             double light = 1.08 - std::fabs(fall) * across - 0.15 * std::fabs(fy - 0.45) +
                            0.10 * std::exp(-((fx - hotX) * (fx - hotX) + (fy - hotY) * (fy - hotY)) * 8);
             light *= 1.0 + 0.05 * std::sin(x / (foldX * unit)) * std::sin(y / (foldY * unit));
-            const double cast[3] = {1 + warm * (fx - 0.5), 1.0, 1 - warm * (fx - 0.5)};
+            const double dxT = fx - tintX, dyT = (fy - tintY) * h / w;
+            const double tinted = tint * Clamp01(1.5 - std::sqrt(dxT * dxT + dyT * dyT) / tintRadius);
+            const double cast[3] = {1 + warm * (fx - 0.5) + tinted, 1.0, 1 - warm * (fx - 0.5) - tinted};
             double lit[3], screen[3];
             for (int c = 0; c < 3; ++c) {
                 lit[c] = std::min(255.0, base[c] * light * cast[c]);

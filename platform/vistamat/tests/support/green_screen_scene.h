@@ -1,7 +1,8 @@
 // A generated studio frame with known truth: a presenter with soft, hair-like
 // edges in front of a green or blue screen that is lit unevenly, with sensor
 // noise and screen-coloured spill on the subject, and (optionally) the soft
-// shadow the presenter casts on the screen. The truth is the presenter's
+// shadow the presenter casts on the screen, and (optionally) a light of another
+// colour on part of the screen (the screen's hue shifts there). The truth is the presenter's
 // coverage: in the shadow it is 0, since a composite should show the
 // background there, not the shadow.
 //
@@ -35,6 +36,7 @@ struct SceneOptions {
     bool shadow = false;  // the presenter's soft shadow on the screen
     double noise = 2.5;   // standard deviation per channel, 8-bit levels
     double spill = 1.0;   // 0: none
+    bool tintedLight = false;  // a second light of another colour on part of the screen
 };
 
 struct Scene {
