@@ -103,6 +103,7 @@ void LoopbackServer::Serve(SOCKET client) {
     char header[512];
     size_t start = 0;
     const size_t size = route.body.size();
+    const unsigned long long announced = route.claimedSize != 0 ? route.claimedSize : size;
     if (!found) {
         const char body[] = "<h1>404</h1>\n";
         snprintf(header, sizeof header,
@@ -120,16 +121,16 @@ void LoopbackServer::Serve(SOCKET client) {
             found = false;
         } else {
             snprintf(header, sizeof header,
-                     "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes %zu-%zu/%zu\r\nContent-Length: %zu\r\n"
+                     "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes %zu-%llu/%llu\r\nContent-Length: %llu\r\n"
                      "Content-Type: application/octet-stream\r\nConnection: close\r\n\r\n",
-                     start, size - 1, size, size - start);
+                     start, announced - 1, announced, announced - start);
             SendAll(client, header, strlen(header));
         }
     } else {
         snprintf(header, sizeof header,
-                 "HTTP/1.1 200 OK\r\nContent-Length: %zu\r\nContent-Type: application/octet-stream\r\n"
+                 "HTTP/1.1 200 OK\r\nContent-Length: %llu\r\nContent-Type: application/octet-stream\r\n"
                  "Connection: close\r\n\r\n",
-                 size);
+                 announced);
         SendAll(client, header, strlen(header));
     }
     if (found) {

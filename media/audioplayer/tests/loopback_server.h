@@ -22,6 +22,7 @@ public:
         DWORD chunkDelayMs = 0;
         bool resetOnDrop = true;  // cut off with a reset, else closed as if complete
         bool honoursRange = true;  // false: a Range request gets the whole body with 200
+        unsigned long long claimedSize = 0;  // not 0: the whole length announced instead of the body's
     };
     struct Request {
         std::string path;

@@ -142,6 +142,11 @@ void BrowserImpl::Post(const std::string& method, const json& params) {
     Engine::Get().Connection().Post(method, params, session_);
 }
 
+size_t BrowserImpl::ContextRecordCount() {
+    std::lock_guard<std::mutex> lock(lock_);
+    return records_.size();
+}
+
 int BrowserImpl::ContextOfFrame(const std::string& frameId) {
     std::lock_guard<std::mutex> lock(lock_);
     auto it = frame_context_.find(frameId);
@@ -314,9 +319,8 @@ void BrowserImpl::OnSessionEvent(const std::string& method, const json& p) {
             std::lock_guard<std::mutex> lock(lock_);
             frame = FrameFor(id, true);
             if (main) main_frame_ = id;
-            // Contexts of the frame's earlier documents end with them.
-            for (auto it = records_.begin(); it != records_.end();)
-                it = it->second.frameId == id ? records_.erase(it) : std::next(it);
+            // The context of the frame's earlier document ends with it.
+            records_.erase(id);
         }
         if (!frame) return;
         frame->SetUrl(f.value("url", std::string()) + f.value("urlFragment", std::string()), f.value("name", std::string()));
@@ -332,6 +336,7 @@ void BrowserImpl::OnSessionEvent(const std::string& method, const json& p) {
         auto it = frames_.find(p.value("frameId", std::string()));
         if (it != frames_.end() && p.value("reason", std::string()) != "swap") {
             it->second->Invalidate();
+            records_.erase(it->first);
             frames_.erase(it);
         }
     } else if (method == "Page.frameStartedLoading" || method == "Page.frameStoppedLoading") {
@@ -414,8 +419,10 @@ void BrowserImpl::OnContextRequest(const json& p) {
         std::vector<ContextEntry> entries;
         CefRefPtr<FrameImpl> frame;
         {
+            // Only a frame the browser knows (its document was committed before
+            // it asked): a request of a frame that is gone makes no record.
             std::lock_guard<std::mutex> lock(self->lock_);
-            frame = self->FrameFor(frameId, true);
+            frame = self->FrameFor(frameId, false);
         }
         CefRefPtr<CefApp> app = Engine::Get().App();
         CefRefPtr<CefRenderProcessHandler> render = app ? app->GetRenderProcessHandler() : nullptr;
@@ -429,7 +436,7 @@ void BrowserImpl::OnContextRequest(const json& p) {
             for (const auto& prop : context->Global()->Properties())
                 entries.push_back({prop.key, prop.attribute, prop.value});
             std::lock_guard<std::mutex> lock(self->lock_);
-            self->records_[nonce] = ContextRecord{frameId, url, entries};
+            if (self->frames_.count(frameId) != 0) self->records_[frameId] = ContextRecord{nonce, url, entries};
         }
         const std::string body = BuildContextAnswer(entries);
         Engine::Get().Connection().Post(
@@ -471,8 +478,8 @@ void BrowserImpl::OnBindingCalled(const json& p) {
         CefRefPtr<CefV8Handler> handler;
         if (call.kind == 'f') {
             std::lock_guard<std::mutex> lock(self->lock_);
-            auto it = self->records_.find(call.nonce);
-            if (it == self->records_.end() || it->second.frameId != frameId) return;
+            auto it = self->records_.find(frameId);
+            if (it == self->records_.end() || it->second.nonce != call.nonce) return;
             size_t id = (size_t)atoi(call.id.c_str());
             if (call.id.empty() || id >= it->second.entries.size()) return;
             CefRefPtr<CefV8Value> fn = it->second.entries[id].value;

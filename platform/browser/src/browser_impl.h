@@ -85,6 +85,8 @@ public:
     const std::string& Session() const { return session_; }
     const std::string& Target() const { return target_; }
     bool Closed() const { return closed_.load(); }
+    // How many context records the browser holds (for tests).
+    size_t ContextRecordCount();
     // Session commands that need no answer (nothing while the page is not ready).
     void Post(const std::string& method, const json& params);
     // The default context of a frame; 0 when none is known.
@@ -96,8 +98,12 @@ public:
     void SetViewport(int width, int height);
 
 private:
+    // What a frame's current document was given: its nonce and the values the
+    // context-created handler set. One per frame (a frame shows one document at a
+    // time), so requests a page makes to the context path replace it rather than
+    // pile up; dropped when the frame navigates or goes.
     struct ContextRecord {
-        std::string frameId;
+        std::string nonce;
         std::string url;
         std::vector<ContextEntry> entries;
     };
@@ -130,7 +136,7 @@ private:
     std::string main_frame_;
     std::map<int, std::string> context_frame_;
     std::map<std::string, int> frame_context_;
-    std::map<std::string, ContextRecord> records_;  // by nonce
+    std::map<std::string, ContextRecord> records_;  // by frame id
     std::map<std::string, std::pair<std::string, std::string>> document_requests_;  // id -> frame, url
     std::map<std::string, int> document_status_;                                    // frame -> HTTP status
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "browser_impl.h"
 #include "loopback_http_server.h"
 #include "qelbrowser/cef_app.h"
 #include "test_windows.h"
@@ -62,11 +63,27 @@ private:
     IMPLEMENT_REFCOUNTING(WaitingHandler);
 };
 
+// A page's report of how far its script got: the last argument of ProbeStep.
+std::atomic<int> g_step{0};
+
+class StepHandler : public CefV8Handler {
+public:
+    bool Execute(const CefString&, CefRefPtr<CefV8Value>, const CefV8ValueList& arguments, CefRefPtr<CefV8Value>&,
+                 CefString&) override {
+        if (!arguments.empty()) g_step = arguments[0]->GetIntValue();
+        return true;
+    }
+
+private:
+    IMPLEMENT_REFCOUNTING(StepHandler);
+};
+
 class ProbeApp : public CefApp, public CefRenderProcessHandler {
 public:
     CefRefPtr<CefRenderProcessHandler> GetRenderProcessHandler() override { return this; }
     void OnWebKitInitialized() override {
         cef_register_extension(L"probe/wait", L"native function ProbeWait();", new WaitingHandler);
+        cef_register_extension(L"probe/step", L"native function ProbeStep();", new StepHandler);
     }
 
 private:
@@ -111,12 +128,21 @@ protected:
             r.body = "<title>probe</title>";
             return r;
         }));
+        g_step = 0;
     }
     void TearDown() override {
         cef_shutdown();
         DestroyWindow(host);
         server.reset();
         WSACleanup();
+    }
+
+    // Uses the runner's browser (STUDIO_WITH_BROWSER).
+    void UseRunnersBrowser() {
+        const char* endpoint = getenv("STUDIO_BROWSER_ENDPOINT");
+        ASSERT_TRUE(endpoint != nullptr && *endpoint) << "run through tools/wine-run with STUDIO_WITH_BROWSER=1";
+        SetBrowserSetting(L"Endpoint", CefString(endpoint).ToWString());
+        SetBrowserSetting(L"Profile", L"");
     }
 
     // Opens a page in the host window and waits until it has loaded.
@@ -212,5 +238,34 @@ TEST_F(ChromiumTest, ShutdownWhileACallWaits) {
             },
             60000));
     }
+    SetBrowserSetting(L"Endpoint", L"");
+}
+
+// Every document asks the engine for its context once; a page that repeats the
+// request (the address is in its own resource timing) must not make the
+// browser's records grow: one per frame, gone with the frame.
+TEST_F(ChromiumTest, ContextRecordsStayOnePerFrame) {
+    UseRunnersBrowser();
+    ASSERT_TRUE(cef_initialize(CefMainArgs(GetModuleHandleW(nullptr)), CefSettings(), new ProbeApp, nullptr));
+    CefRefPtr<ProbeClient> client = OpenPage();
+    ASSERT_TRUE(client->browser);
+    auto* browser = static_cast<qelbrowser::BrowserImpl*>(client->browser.get());
+    client->browser->GetMainFrame()->ExecuteJavaScript(
+        L"var ask = performance.getEntriesByType('resource').map(function (e) { return e.name; })"
+        L"  .filter(function (n) { return n.indexOf('?n=') > 0; })[0].split('?')[0];"
+        L"for (var i = 0; i < 300; ++i) { var r = new XMLHttpRequest();"
+        L"  r.open('GET', ask + '?n=' + (1e15 + i).toString(16) + 'abcdef&u=x', false); r.send(); }"
+        L"var frames = [], loaded = 0;"
+        L"for (var k = 0; k < 5; ++k) { var f = document.createElement('iframe'); f.src = '/frame' + k + '.html';"
+        L"  f.onload = function () { if (++loaded == 5) ProbeStep(1); }; document.body.appendChild(f); frames.push(f); }",
+        L"", 0);
+    ASSERT_TRUE(PumpMessagesUntil([] { return g_step.load() == 1; }, 60000));
+    EXPECT_EQ(browser->ContextRecordCount(), 6u);  // the page and its five frames
+    client->browser->GetMainFrame()->ExecuteJavaScript(
+        L"frames.forEach(function (f) { f.remove(); }); ProbeStep(2);", L"", 0);
+    ASSERT_TRUE(PumpMessagesUntil([] { return g_step.load() == 2; }, 60000));
+    EXPECT_TRUE(PumpMessagesUntil([&] { return browser->ContextRecordCount() == 1; }, 60000))
+        << browser->ContextRecordCount();
+    cef_shutdown();
     SetBrowserSetting(L"Endpoint", L"");
 }

@@ -31,3 +31,17 @@ void DownloadStop::Watch(SOCKET socket) {
     // A stop requested before the socket was made reaches it here.
     if (m_socket != INVALID_SOCKET && m_requested.load()) Interrupt(m_socket);
 }
+
+long WatchedSocket::Receive(char* buffer, long size) {
+    if (m_socket == INVALID_SOCKET || buffer == nullptr || size <= 0) return -1;
+    const int n = recv(m_socket, buffer, (int)size, 0);
+    if (n > 0) return n;
+    Release();
+    return n < 0 ? -1 : 0;
+}
+
+void WatchedSocket::Release() {
+    if (m_socket == INVALID_SOCKET) return;
+    m_socket = INVALID_SOCKET;
+    m_stop.Watch(INVALID_SOCKET);
+}

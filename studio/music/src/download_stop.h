@@ -27,15 +27,24 @@ private:
     std::atomic<bool> m_requested{false};
 };
 
-// Watches a socket for the life of the object; it must end before the socket
-// is closed.
+// Watches a socket for the life of the object, or until a receive ends the
+// connection. The socket must not be closed while it is watched: once closed,
+// its number may belong to another transfer at once, which a stop would cut.
 class WatchedSocket {
 public:
-    WatchedSocket(DownloadStop& stop, SOCKET socket) : m_stop(stop) { m_stop.Watch(socket); }
-    ~WatchedSocket() { m_stop.Watch(INVALID_SOCKET); }
+    WatchedSocket(DownloadStop& stop, SOCKET socket) : m_stop(stop), m_socket(socket) { m_stop.Watch(socket); }
+    ~WatchedSocket() { Release(); }
     WatchedSocket(const WatchedSocket&) = delete;
     WatchedSocket& operator=(const WatchedSocket&) = delete;
 
+    // One receive of at most size bytes: bytes, 0 when the peer closed, -1 on an
+    // error or time-out. On 0 or -1 the socket is no longer watched, so that the
+    // caller may close it.
+    long Receive(char* buffer, long size);
+    // The stop lets go of the socket.
+    void Release();
+
 private:
     DownloadStop& m_stop;
+    SOCKET m_socket;
 };

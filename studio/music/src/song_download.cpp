@@ -9,6 +9,7 @@
 #include "ansi_text.h"
 #include "download_stop.h"
 #include "net/http_socket.h"
+#include "net/net_settings.h"
 #include "part_file.h"
 
 namespace {
@@ -19,7 +20,8 @@ const DWORD kProgressEveryMs = 1000;
 const CRect kStatusLine(90, 5, 800, 40);
 
 // The Content-Length value: a positive decimal number (at most 15 digits, so
-// the progress arithmetic cannot overflow), else -1.
+// the progress arithmetic cannot overflow), else -1. The caller compares it with
+// its own limit.
 long long ParseContentLength(const char* text) {
     while (*text == ' ' || *text == '\t') ++text;
     long long value = 0;
@@ -45,8 +47,9 @@ void ChlidSetView_Mp3Dlg::Report(MusicDownloadReport report, int percent) {
     if (m_hReportWnd != nullptr) ::PostMessageW(m_hReportWnd, WM_MUSIC_DOWNLOAD_REPORT, report, percent);
 }
 
-bool ChlidSetView_Mp3Dlg::DownloadFile(CString url, CString localPath) {
+bool ChlidSetView_Mp3Dlg::DownloadFile(CString url, CString localPath, long long maxBytes) {
     Report(MUSIC_REPORT_CLEAR_NAME);
+    if (maxBytes <= 0) maxBytes = NetSettings::SongMaxBytes();
     if (url.IsEmpty() || localPath.IsEmpty()) return false;
     DWORD service = 0;
     CString server, object;
@@ -71,7 +74,8 @@ bool ChlidSetView_Mp3Dlg::DownloadFile(CString url, CString localPath) {
              http.GetServerState() == 200 && http.GetField("Content-Length", lengthText, sizeof(lengthText)) > 0;
         const long long total = ok ? ParseContentLength(lengthText) : -1;
         PartFile file(localPath);
-        ok = total > 0 && file.Create();
+        // A file over the limit is refused before anything is written.
+        ok = total > 0 && total <= maxBytes && file.Create();
         long long received = 0;
         DWORD waited = 0;
         char buffer[kStepBytes];
@@ -82,8 +86,11 @@ bool ChlidSetView_Mp3Dlg::DownloadFile(CString url, CString localPath) {
             }
             const long want = total - received < kStepBytes ? (long)(total - received) : kStepBytes;
             const DWORD before = ::GetTickCount();
-            const long n = http.Receive(buffer, want);
+            // Not CHttpSocket::Receive: it closes the socket while the stop still
+            // watches it. The socket is closed below, once it is let go.
+            const long n = watched.Receive(buffer, want);
             waited += ::GetTickCount() - before;
+            if (n <= 0) http.CloseSocket();
             if (n <= 0 || !file.Write(buffer, (DWORD)n)) {
                 ok = false;
                 break;
@@ -115,7 +122,8 @@ UINT SongDownloadThread(LPVOID pParam) {
         lyricPath = tab->m_strLyricPath;
     }
     // The lyric first: without it the song is not fetched.
-    if (tab->DownloadFile(lyricUrl, lyricPath)) tab->DownloadFile(songUrl, songPath);
+    if (tab->DownloadFile(lyricUrl, lyricPath, NetSettings::LyricMaxBytes()))
+        tab->DownloadFile(songUrl, songPath, NetSettings::SongMaxBytes());
     return 1;
 }
 

@@ -1,5 +1,6 @@
 #include "music/song_files.h"
 
+#include "net/file_names.h"
 #include "net/net_settings.h"
 
 bool IsSafeSongCode(const CString& code) {
@@ -10,7 +11,8 @@ bool IsSafeSongCode(const CString& code) {
                           c == L'-' || c == L'_';
         if (!safe) return false;
     }
-    return true;
+    // "CON.xm" or "nul.hrt" would open a device, not a file.
+    return !IsDeviceName(code);
 }
 
 SongFiles SongFilesOf(const CString& code) {

@@ -195,6 +195,42 @@ TEST_F(SongDownload, RepliesThatAreNoFileFail) {
     }
 }
 
+// Each file has its limit (network settings SongMaxMB and LyricMaxKB): a larger
+// one is refused before anything is written, however the server goes on.
+TEST_F(SongDownload, FilesOverTheirLimitsAreRefused) {
+    auto setLimit = [](const wchar_t* key, const wchar_t* value) {
+        ::WritePrivateProfileStringW(L"Network", key, value, L".//SetInfo.ini");
+    };
+    setLimit(L"SongMaxMB", L"1");
+    setLimit(L"LyricMaxKB", L"2");
+    const std::string overMegabyte(1024 * 1024 + 1, 'x');
+    server.SetFile("/audio/C/DL_TWO.xm", SongServer::FileReply(overMegabyte));
+    EXPECT_FALSE(Tab().DownloadFile(server.Url("/audio/C/DL_TWO.xm"), SongPath(L"DL_TWO")));
+    Pump(50);
+    EXPECT_STREQ(kFailed, Tab().m_strStatus);
+    EXPECT_TRUE(NoFileLeft(L"DL_TWO"));
+    // At the limit it arrives.
+    server.SetFile("/audio/C/DL_TWO.xm", SongServer::FileReply(overMegabyte.substr(1)));
+    EXPECT_TRUE(Tab().DownloadFile(server.Url("/audio/C/DL_TWO.xm"), SongPath(L"DL_TWO")));
+    RemoveSong(L"DL_TWO");
+
+    // A lyric over its limit: the pick's download stops there, the song is not fetched.
+    server.SetFile("/audio/Ksc/DL_ONE.hrt", SongServer::FileReply(std::string(2049, 'l')));
+    server.SetFile("/audio/C/DL_ONE.xm", SongServer::FileReply(ToneXm()));
+    startTargets = server.Targets().size();
+    {
+        auto boxes = DialogAnswerer::PressButton(IDYES);
+        host->DoubleClickRow(0);
+    }
+    const bool ended = WaitForResult();
+    setLimit(L"SongMaxMB", nullptr);
+    setLimit(L"LyricMaxKB", nullptr);
+    ASSERT_TRUE(ended);
+    EXPECT_STREQ(kFailed, Tab().m_strStatus);
+    EXPECT_EQ((std::vector<std::string>{"/audio/Ksc/DL_ONE.hrt"}), NewTargets());
+    EXPECT_TRUE(NoFileLeft(L"DL_ONE"));
+}
+
 TEST_F(SongDownload, FolderIsMadeAndAnOlderFileIsReplacedOnlyWhenComplete) {
     const CString url = server.Url("/audio/C/DL_TWO.xm");
     // A folder a fresh machine does not have.

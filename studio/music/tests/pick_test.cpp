@@ -112,7 +112,9 @@ TEST_F(SongPick, UnsafeCodesOpenAndFetchNothing) {
     auto boxes = DialogAnswerer::PressButton(IDYES);  // a download offer would be accepted
     ::DeleteFileW(L"QelProjectOpen.log");
     host->DoubleClickRow(kUnsafe);
-    for (const wchar_t* code : {L"../PK_LYRIC", L"PK LYRIC", L"PK_LYRIC.xm", L"", L"歌曲", L"PK%2e%2e", L"C:PK"}) {
+    // Device names too: "D:/audio/C/CON.xm" opens the console, not a file.
+    for (const wchar_t* code : {L"../PK_LYRIC", L"PK LYRIC", L"PK_LYRIC.xm", L"", L"歌曲", L"PK%2e%2e", L"C:PK", L"CON",
+                                L"aux", L"Nul", L"PRN", L"COM1", L"lpt9"}) {
         SongEntry song;
         song.Code = code;
         song.Name = L"坏的编号";
@@ -124,6 +126,7 @@ TEST_F(SongPick, UnsafeCodesOpenAndFetchNothing) {
     EXPECT_EQ(QEL_PLAYER_STOPPED, qel_player_state());
     EXPECT_EQ(requestsAtStart, server.Requests().size());
     EXPECT_NE(std::string::npos, TraceLog().find("song code refused: ..\\PK_LYRIC"));
+    EXPECT_NE(std::string::npos, TraceLog().find("song code refused: COM1"));
 }
 
 }  // namespace

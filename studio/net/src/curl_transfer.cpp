@@ -4,6 +4,7 @@
 #include "net/curl_callbacks.h"
 #include "net/net_settings.h"
 
+#include <limits.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -45,6 +46,24 @@ void RemoveIfEmpty(const char* path) {
     if (FileSize(path, &size) && size == 0) DeleteFileA(path);
 }
 
+// The download's open file and how many more bytes it may take.
+struct LimitedFile {
+    FILE* file;
+    long long left;
+    bool tooLarge;
+};
+
+size_t WriteLimited(char* data, size_t size, size_t count, void* sink) {
+    LimitedFile* out = static_cast<LimitedFile*>(sink);
+    const size_t n = size * count;
+    if ((unsigned long long)n > (unsigned long long)out->left) {
+        out->tooLarge = true;
+        return 0;  // libcurl ends the transfer with a write error
+    }
+    out->left -= (long long)n;
+    return CurlWriteToFile(data, size, count, out->file);
+}
+
 bool IsHttpScheme(CURL* handle) {
     char* scheme = nullptr;
     if (curl_easy_getinfo(handle, CURLINFO_SCHEME, &scheme) != CURLE_OK || scheme == nullptr) return false;
@@ -71,7 +90,9 @@ CurlTransfer::CurlTransfer()
       m_uploadId(-1),
       m_localSize(0),
       m_resumeOffset(0),
-      m_uploadStopped(0) {
+      m_uploadStopped(0),
+      m_maxBytes(0),
+      m_timeLimitSeconds(0) {
     memset(m_errorText, 0, sizeof(m_errorText));
 }
 
@@ -101,13 +122,22 @@ int DownloadProgressCallback(void* transfer, curl_off_t dlTotal, curl_off_t dlNo
     return 0;
 }
 
-CURLcode CurlTransfer::DownloadOnce(const char* url, const CStringA& partPath, long long offset, long* status) {
+CURLcode CurlTransfer::DownloadOnce(const char* url, const CStringA& partPath, long long offset, ULONGLONG deadline,
+                                    long* status, bool* tooLarge) {
     *status = 0;
-    FILE* file = fopen(partPath, "ab+");
-    if (file == nullptr) return CURLE_WRITE_ERROR;
+    *tooLarge = false;
+    LimitedFile sink = {nullptr, m_maxBytes > 0 ? m_maxBytes - offset : LLONG_MAX, false};
+    if (sink.left <= 0) {
+        *tooLarge = true;
+        return CURLE_FILESIZE_EXCEEDED;
+    }
+    long long timeLeftMs = 0;
+    if (deadline != 0 && (timeLeftMs = (long long)(deadline - GetTickCount64())) <= 0) return CURLE_OPERATION_TIMEDOUT;
+    sink.file = fopen(partPath, "ab+");
+    if (sink.file == nullptr) return CURLE_WRITE_ERROR;
     CURL* h = net_detail::NewEasyHandle();
     if (h == nullptr) {
-        fclose(file);
+        fclose(sink.file);
         return CURLE_FAILED_INIT;
     }
     m_curl = h;
@@ -117,11 +147,15 @@ CURLcode CurlTransfer::DownloadOnce(const char* url, const CStringA& partPath, l
     // A stalled transfer ends; a large package that keeps moving may take as long as it needs.
     if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
     if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, (long)NetSettings::StallSeconds());
+    if (rc == CURLE_OK && timeLeftMs > 0)
+        rc = curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, (long)(timeLeftMs < LONG_MAX ? timeLeftMs : LONG_MAX));
     if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_RESUME_FROM_LARGE, (curl_off_t)offset);
+    // An announced size over the limit fails before the first byte.
+    if (rc == CURLE_OK && m_maxBytes > 0) rc = curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, (curl_off_t)sink.left);
     // An error page is a failure, never content.
     if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
-    if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, CurlWriteToFile);
-    if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_WRITEDATA, file);
+    if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, WriteLimited);
+    if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
     if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, DownloadProgressCallback);
     if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
@@ -133,11 +167,12 @@ CURLcode CurlTransfer::DownloadOnce(const char* url, const CStringA& partPath, l
     // A redirect or other non-success status ends the transfer "without error":
     // its body is not the file and is taken out again.
     bool wrongStatus = rc == CURLE_OK && IsHttpScheme(h) && (*status < 200 || *status > 299);
-    if (fclose(file) != 0 && rc == CURLE_OK) rc = CURLE_WRITE_ERROR;
+    if (fclose(sink.file) != 0 && rc == CURLE_OK) rc = CURLE_WRITE_ERROR;
     if (wrongStatus) {
         TruncateTo(partPath, offset);
         rc = CURLE_HTTP_RETURNED_ERROR;
     }
+    *tooLarge = sink.tooLarge || rc == CURLE_FILESIZE_EXCEEDED;
     curl_easy_cleanup(h);
     m_curl = nullptr;
     return rc;
@@ -151,12 +186,19 @@ bool CurlTransfer::RunDownload(const char* url, const char* localPath) {
         if (GetFileAttributesA(folder) == INVALID_FILE_ATTRIBUTES) CreateDirectoryA(folder, nullptr);
     }
     CStringA part = path + ".part";
+    const ULONGLONG deadline = m_timeLimitSeconds > 0 ? GetTickCount64() + (ULONGLONG)m_timeLimitSeconds * 1000 : 0;
     for (int attempt = 0; attempt < 2; ++attempt) {
         long long offset = 0;
         if (!FileSize(part, &offset)) offset = 0;
         long status = 0;
-        CURLcode rc = DownloadOnce(url, part, offset, &status);
+        bool tooLarge = false;
+        CURLcode rc = DownloadOnce(url, part, offset, deadline, &status, &tooLarge);
         if (rc == CURLE_OK) return MoveFileExA(part, path, MOVEFILE_REPLACE_EXISTING) != FALSE;
+        // A file over the limit is no file to resume later.
+        if (tooLarge) {
+            DeleteFileA(part);
+            return false;
+        }
         // The server cannot continue this partial file (no byte ranges, or the
         // range lies past its end): start once more from the first byte.
         if (offset > 0 && (rc == CURLE_RANGE_ERROR || status == 416)) {
@@ -201,6 +243,10 @@ void CurlTransfer::SetUploadId(int id) { m_uploadId = id; }
 int CurlTransfer::GetUploadId() const { return m_uploadId; }
 
 void CurlTransfer::SetStopCheck(std::function<bool()> stop) { m_stopCheck = std::move(stop); }
+
+void CurlTransfer::SetMaxBytes(long long bytes) { m_maxBytes = bytes > 0 ? bytes : 0; }
+
+void CurlTransfer::SetTimeLimit(int seconds) { m_timeLimitSeconds = seconds > 0 ? seconds : 0; }
 
 // --- upload ---------------------------------------------------------------------
 

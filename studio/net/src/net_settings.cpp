@@ -18,6 +18,16 @@ CString Read(const wchar_t* key, const wchar_t* fallback) {
     return value;
 }
 
+// A positive whole number (held below 2^30, so that no count of bytes or
+// seconds made from it overflows); the default for anything else.
+long long ReadPositive(const wchar_t* key, long long fallback) {
+    const long long kMost = 1LL << 30;
+    const long long value = _wtoi64(Read(key, L""));
+    return value <= 0 ? fallback : value < kMost ? value : kMost;
+}
+
+const long long kKilobyte = 1024, kMegabyte = 1024 * 1024;
+
 }  // namespace
 
 CString SongDbUrl() { return Read(L"SongDbUrl", L"http://127.0.0.1/ceshi.php"); }
@@ -40,10 +50,19 @@ CStringA FtpCredential() { return CStringA(Read(L"FtpAuth", L"wvb_srv_a:bqe_noxm
 
 CString CaFile() { return Read(L"CaFile", L""); }
 
-int StallSeconds() {
-    int seconds = _wtoi(Read(L"StallSeconds", L"30"));
-    return seconds > 0 ? seconds : 30;
-}
+int StallSeconds() { return (int)ReadPositive(L"StallSeconds", 30); }
+
+long long SongMaxBytes() { return ReadPositive(L"SongMaxMB", 100) * kMegabyte; }
+
+long long LyricMaxBytes() { return ReadPositive(L"LyricMaxKB", 1024) * kKilobyte; }
+
+long long PackageMaxBytes() { return ReadPositive(L"PackageMaxMB", 2048) * kMegabyte; }
+
+long long UnpackMaxBytes() { return ReadPositive(L"UnpackMaxMB", 4096) * kMegabyte; }
+
+long long PictureMaxBytes() { return ReadPositive(L"PictureMaxKB", 4096) * kKilobyte; }
+
+int PictureSeconds() { return (int)ReadPositive(L"PictureSeconds", 30); }
 
 CString ShopUrl() { return Read(L"ShopUrl", L"https://shop.qelmora.example/"); }
 

@@ -2,6 +2,9 @@
 
 #include <minizip/unzip.h>
 
+#include "net/file_names.h"
+#include "net/net_settings.h"
+
 #include <string.h>
 #include <vector>
 
@@ -14,19 +17,28 @@ const unsigned kCopyChunk = 64 * 1024;
 
 bool IsSeparator(wchar_t c) { return c == L'/' || c == L'\\'; }
 
-// A name that could reach outside the target folder: absolute, on a drive (or
-// naming a stream), or with a ".." part.
-bool IsHostileName(const CString& name) {
-    if (name.IsEmpty()) return false;
-    if (IsSeparator(name[0]) || name.Find(L':') >= 0) return true;
+// The entry name as the system will resolve it below the target folder: its
+// parts with trailing dots and spaces dropped and "." parts left out, joined by
+// backslashes. False for a name that could reach outside the folder or open a
+// device: absolute, on a drive or naming a stream, with a part made only of dots
+// and spaces (other than "."), or with a device name as a part.
+bool ResolveEntryName(const CString& name, CString* relative, bool* folderEntry) {
+    relative->Empty();
+    *folderEntry = !name.IsEmpty() && IsSeparator(name[name.GetLength() - 1]);
+    if (name.IsEmpty()) return true;
+    if (IsSeparator(name[0]) || name.Find(L':') >= 0) return false;
     int start = 0;
     for (int i = 0; i <= name.GetLength(); ++i) {
-        if (i == name.GetLength() || IsSeparator(name[i])) {
-            if (name.Mid(start, i - start) == L"..") return true;
-            start = i + 1;
-        }
+        if (i < name.GetLength() && !IsSeparator(name[i])) continue;
+        const CString part = name.Mid(start, i - start);
+        start = i + 1;
+        if (part.IsEmpty() || part == L".") continue;
+        const CString resolved = ResolvedPathPart(part);
+        if (resolved.IsEmpty() || IsDeviceName(resolved)) return false;
+        if (!relative->IsEmpty()) *relative += L'\\';
+        *relative += resolved;
     }
-    return false;
+    return true;
 }
 
 CString FullPath(const CString& path) {
@@ -45,73 +57,137 @@ bool IsInside(const CString& folder, const CString& output) {
     return target.GetLength() > base.GetLength() && target.Left(base.GetLength()).CompareNoCase(base) == 0;
 }
 
-// Copies the open entry into a new file at output and closes the entry. The bytes
-// go through a temporary file, so that a failed read or a CRC mismatch (seen when
+// One unpacking into a folder. Each entry is copied into a temporary file beside
+// its target and takes its name only when the whole archive is through, so that
+// an archive that passes the limit on the bytes written leaves nothing behind
+// (and replaces no earlier file); a failed read or a CRC mismatch (seen when
 // the entry is closed) leaves neither a cut file nor a damaged earlier one.
-void CopyEntry(unzFile zip, const CString& output) {
-    CString temp = output + L".unzip";
-    HANDLE file = CreateFileW(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        unzCloseCurrentFile(zip);
-        return;
+class Unpacking {
+public:
+    Unpacking(const CString& folder, const CString& filter, bool keepTree, long long limit)
+        : m_folder(folder), m_filter(filter), m_keepTree(keepTree), m_left(limit) {}
+
+    // Makes the folders of path that are missing (CreatePath) and notes them.
+    bool MakeFolders(const CString& path) {
+        std::vector<CString> missing;
+        for (int i = 0; i <= path.GetLength(); ++i) {
+            if (i < path.GetLength() && !IsSeparator(path[i])) continue;
+            const CString level = path.Left(i);
+            if (!level.IsEmpty() && !IsSeparator(level[level.GetLength() - 1]) && level[level.GetLength() - 1] != L':' &&
+                GetFileAttributesW(level) == INVALID_FILE_ATTRIBUTES)
+                missing.push_back(level);
+        }
+        CreatePath(path);
+        for (const CString& level : missing)
+            if (GetFileAttributesW(level) != INVALID_FILE_ATTRIBUTES) m_madeFolders.push_back(level);
+        const DWORD attributes = GetFileAttributesW(path);
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
     }
-    std::vector<char> chunk(kCopyChunk);
-    bool ok = true;
-    for (;;) {
-        int n = unzReadCurrentFile(zip, chunk.data(), kCopyChunk);
-        if (n == 0) break;
-        DWORD written = 0;
-        if (n < 0 || !WriteFile(file, chunk.data(), (DWORD)n, &written, nullptr) || written != (DWORD)n) {
-            ok = false;
-            break;
+
+    // Unpacks the archive's current entry; false once the limit is passed.
+    bool Entry(unzFile zip) {
+        char rawName[kEntryNameBuffer];
+        unz_file_info64 info;
+        if (unzGetCurrentFileInfo64(zip, &info, rawName, kEntryNameBuffer, nullptr, 0, nullptr, 0) != UNZ_OK)
+            return true;
+        // A name that does not fit with its terminator is refused, never cut.
+        if (info.size_filename >= kEntryNameBuffer) return true;
+        CString relative;
+        bool folderEntry = false;
+        if (!ResolveEntryName(CString(rawName, (int)info.size_filename), &relative, &folderEntry)) return true;
+        if (relative.IsEmpty()) return true;
+
+        CString output;
+        if (m_keepTree) {
+            output = m_folder + relative;
+            if (folderEntry) {
+                DWORD attributes = GetFileAttributesW(output);
+                if (IsInside(m_folder, output + L"\\") &&
+                    (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)))
+                    MakeFolders(output + L"\\");
+                return true;
+            }
+        } else {
+            if (folderEntry) return true;  // a folder entry
+            output = m_folder + relative.Mid(relative.ReverseFind(L'\\') + 1);
+        }
+
+        if (!m_filter.IsEmpty()) {
+            int dot = relative.ReverseFind(L'.');
+            CString extension = dot >= 0 ? relative.Mid(dot) : CString();
+            extension.MakeLower();
+            if (extension != m_filter) return true;
+        }
+        if (!IsInside(m_folder, output)) return true;
+        if (unzOpenCurrentFile(zip) != UNZ_OK) return true;
+        CString temp;
+        temp.Format(L"%s.%u.unzip", output.GetString(), (unsigned)m_pending.size());
+        switch (CopyEntry(zip, temp)) {
+        case Copy::kDone: m_pending.push_back({temp, output}); return true;
+        case Copy::kFailed: return true;
+        default: return false;
         }
     }
-    ok = CloseHandle(file) && ok;
-    ok = unzCloseCurrentFile(zip) == UNZ_OK && ok;
-    if (ok) ok = MoveFileExW(temp, output, MOVEFILE_REPLACE_EXISTING) != FALSE;
-    if (!ok) DeleteFileW(temp);
-}
 
-// Unpacks the archive's current entry.
-void UnpackEntry(unzFile zip, const CString& folder, const CString& filter, bool keepTree) {
-    char rawName[kEntryNameBuffer];
-    unz_file_info64 info;
-    if (unzGetCurrentFileInfo64(zip, &info, rawName, kEntryNameBuffer, nullptr, 0, nullptr, 0) != UNZ_OK) return;
-    // A name that does not fit with its terminator is refused, never cut.
-    if (info.size_filename >= kEntryNameBuffer) return;
-    rawName[info.size_filename] = 0;
-    CString name(rawName, (int)info.size_filename);
-    if (IsHostileName(name)) return;
+    // The copied entries take their names, in archive order (a later entry of
+    // the same name wins).
+    void Commit() {
+        for (const Pending& p : m_pending)
+            if (!MoveFileExW(p.temp, p.output, MOVEFILE_REPLACE_EXISTING)) DeleteFileW(p.temp);
+        m_pending.clear();
+    }
 
-    CString output;
-    if (keepTree) {
-        CString relative = name;
-        relative.Replace(L'/', L'\\');
-        output = folder + relative;
-        if (!relative.IsEmpty() && relative[relative.GetLength() - 1] == L'\\') {
-            DWORD attributes = GetFileAttributesW(output);
-            if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
-                CreatePath(output);
-            return;
+    // Removes what this unpacking wrote and the folders it made (those that are
+    // empty again).
+    void Undo() {
+        for (const Pending& p : m_pending) DeleteFileW(p.temp);
+        m_pending.clear();
+        for (auto it = m_madeFolders.rbegin(); it != m_madeFolders.rend(); ++it) RemoveDirectoryW(*it);
+        m_madeFolders.clear();
+    }
+
+private:
+    enum class Copy { kDone, kFailed, kOverLimit };
+    struct Pending {
+        CString temp, output;
+    };
+
+    // Copies the open entry into a new file at temp and closes the entry.
+    Copy CopyEntry(unzFile zip, const CString& temp) {
+        HANDLE file = CreateFileW(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            unzCloseCurrentFile(zip);
+            return Copy::kFailed;
         }
-    } else {
-        int cut = name.GetLength() - 1;
-        while (cut >= 0 && !IsSeparator(name[cut])) --cut;
-        CString leaf = name.Mid(cut + 1);
-        if (leaf.IsEmpty() || leaf == L".") return;  // a folder entry
-        output = folder + leaf;
+        std::vector<char> chunk(kCopyChunk);
+        Copy result = Copy::kDone;
+        for (;;) {
+            int n = unzReadCurrentFile(zip, chunk.data(), kCopyChunk);
+            if (n == 0) break;
+            if (n > 0 && n > m_left) {
+                result = Copy::kOverLimit;
+                break;
+            }
+            DWORD written = 0;
+            if (n < 0 || !WriteFile(file, chunk.data(), (DWORD)n, &written, nullptr) || written != (DWORD)n) {
+                result = Copy::kFailed;
+                break;
+            }
+            m_left -= n;
+        }
+        if (!CloseHandle(file) && result == Copy::kDone) result = Copy::kFailed;
+        if (unzCloseCurrentFile(zip) != UNZ_OK && result == Copy::kDone) result = Copy::kFailed;
+        if (result != Copy::kDone) DeleteFileW(temp);
+        return result;
     }
 
-    if (!filter.IsEmpty()) {
-        int dot = name.ReverseFind(L'.');
-        CString extension = dot >= 0 ? name.Mid(dot) : CString();
-        extension.MakeLower();
-        if (extension != filter) return;
-    }
-    if (!IsInside(folder, output)) return;
-    if (unzOpenCurrentFile(zip) != UNZ_OK) return;
-    CopyEntry(zip, output);
-}
+    CString m_folder;  // ends with "\"
+    CString m_filter;  // lower case; empty: every entry
+    bool m_keepTree;
+    long long m_left;  // bytes the entries may still add
+    std::vector<Pending> m_pending;
+    std::vector<CString> m_madeFolders;
+};
 
 // An archive of no entries is only its end record, which minizip does not find
 // at the very start of a file.
@@ -129,27 +205,34 @@ bool IsEmptyArchive(const CString& zipPath) {
     return empty;
 }
 
-BOOL Unzip(const CString& zipPath, CString folder, CString extension, bool keepTree) {
+BOOL Unzip(const CString& zipPath, CString folder, CString extension, bool keepTree, long long maxBytes) {
     DWORD attributes = GetFileAttributesW(zipPath);
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return FALSE;
-    if (!FolderExists(folder) && !CreatePath(folder)) return FALSE;
     if (folder.IsEmpty() || folder[folder.GetLength() - 1] != L'\\') folder += L'\\';
+    extension.MakeLower();
+    Unpacking unpacking(folder, extension, keepTree, maxBytes < 0 ? NetSettings::UnpackMaxBytes() : maxBytes);
+    if (!FolderExists(folder) && !unpacking.MakeFolders(folder)) return FALSE;
     CStringA ansiPath(zipPath);
     unzFile zip = unzOpen64(ansiPath.GetString());
     if (zip == nullptr) return IsEmptyArchive(zipPath);
-    extension.MakeLower();
-    for (int rc = unzGoToFirstFile(zip); rc == UNZ_OK; rc = unzGoToNextFile(zip))
-        UnpackEntry(zip, folder, extension, keepTree);
+    bool withinLimit = true;
+    for (int rc = unzGoToFirstFile(zip); rc == UNZ_OK && withinLimit; rc = unzGoToNextFile(zip))
+        withinLimit = unpacking.Entry(zip);
     unzClose(zip);
+    if (!withinLimit) {
+        unpacking.Undo();
+        return FALSE;
+    }
+    unpacking.Commit();
     return TRUE;
 }
 
 }  // namespace
 
-BOOL UnzipToFolder(CString zipPath, CString folder, CString extension) {
-    return Unzip(zipPath, folder, extension, false);
+BOOL UnzipToFolder(CString zipPath, CString folder, CString extension, long long maxBytes) {
+    return Unzip(zipPath, folder, extension, false, maxBytes);
 }
 
-BOOL UnzipToFolderTree(CString zipPath, CString folder, CString extension) {
-    return Unzip(zipPath, folder, extension, true);
+BOOL UnzipToFolderTree(CString zipPath, CString folder, CString extension, long long maxBytes) {
+    return Unzip(zipPath, folder, extension, true, maxBytes);
 }

@@ -22,6 +22,9 @@ protected:
     bool Fetch(const std::string& url, const CString& path, int resultParam = 5) {
         return sink.Download(url, path, resultParam);
     }
+    bool Fetch(const std::string& url, const CString& path, const std::function<void(CurlTransfer&)>& configure) {
+        return sink.Download(url, path, 5, configure);
+    }
 
     MessageSink sink;
     ScratchFolder folder;
@@ -110,6 +113,50 @@ TEST_F(TransferTest, StalledTransferIsCutOff) {
     EXPECT_FALSE(Fetch(server.Url("/stall.bin"), path));
     EXPECT_FALSE(PathExists(path));
     EXPECT_EQ(ReadFileBytes(path + L".part").size(), 1000u);
+}
+
+// Over the limit, announced or not, nothing stays: not even a partial file that a
+// later download would resume.
+TEST_F(TransferTest, FilesOverTheLimitFailAndLeaveNothing) {
+    const std::string body = PatternBytes(10000, 4);
+    struct Case {
+        const char* name;
+        TestHttpReply reply;
+        size_t partBefore;  // a partial file from an earlier attempt
+        bool ok;
+    } cases[] = {
+        {"announced", FileReply(body), 0, false},
+        {"no length", [&] { TestHttpReply r = FileReply(body); r.sendContentLength = false; return r; }(), 0, false},
+        {"resumed past the limit", FileReply(body), 3000, false},
+        {"at the limit", FileReply(body.substr(0, 6000)), 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackHttpServer server([&](const TestHttpRequest&) { return c.reply; });
+        CString path = folder / L"limited.bin";
+        DeleteFileW(path);
+        if (c.partBefore > 0) WriteFileBytes(path + L".part", body.substr(0, c.partBefore));
+        sink.messages.clear();
+        EXPECT_EQ(c.ok, Fetch(server.Url("/limited.bin"), path, [](CurlTransfer& t) { t.SetMaxBytes(6000); }));
+        EXPECT_EQ(c.ok, PathExists(path));
+        EXPECT_FALSE(PathExists(path + L".part"));
+    }
+}
+
+// A server that trickles a byte every half second never stalls, yet the time
+// limit ends the transfer.
+TEST_F(TransferTest, TimeLimitEndsATrickle) {
+    LoopbackHttpServer server([](const TestHttpRequest&) {
+        TestHttpReply r = FileReply(PatternBytes(200));
+        r.chunkBytes = 1;
+        r.chunkDelayMs = 500;
+        return r;
+    });
+    CString path = folder / L"trickle.bin";
+    const ULONGLONG start = GetTickCount64();
+    EXPECT_FALSE(Fetch(server.Url("/trickle.bin"), path, [](CurlTransfer& t) { t.SetTimeLimit(2); }));
+    EXPECT_LT(GetTickCount64() - start, 20000u);
+    EXPECT_FALSE(PathExists(path));
 }
 
 TEST_F(TransferTest, ResumesFromAPartialFile) {

@@ -109,10 +109,12 @@ int MessageSink::Count(UINT message) const {
 
 int MessageSink::Results() const { return Count(WM_DOWNLOAD_FINISHED) + Count(WM_DOWNLOAD_FAILED); }
 
-bool MessageSink::Download(const std::string& url, const CString& path, int resultParam) {
+bool MessageSink::Download(const std::string& url, const CString& path, int resultParam,
+                           const std::function<void(CurlTransfer&)>& configure) {
     CurlTransfer transfer;
     transfer.SetNotifyWindow(m_wnd);
     transfer.SetResultParam(resultParam);
+    if (configure) configure(transfer);
     std::atomic<bool> finished{false};
     bool ok = false;
     CStringA ansiPath(path);

@@ -34,6 +34,8 @@ private:
     CString m_path;
 };
 
+class CurlTransfer;
+
 // One message received by a MessageSink.
 struct SinkMessage {
     UINT message;
@@ -60,7 +62,9 @@ public:
     // Runs CurlTransfer::Download on a worker thread, as the store does, while this
     // thread receives the messages; checks that exactly one result message came
     // (tag 1, the given result param) and returns the download's result.
-    bool Download(const std::string& url, const CString& path, int resultParam = 5);
+    // configure, when given, sets the transfer up further first.
+    bool Download(const std::string& url, const CString& path, int resultParam = 5,
+                  const std::function<void(CurlTransfer&)>& configure = nullptr);
     int Results() const;
 
 private:

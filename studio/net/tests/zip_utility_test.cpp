@@ -48,24 +48,26 @@ std::vector<std::string> EntryNames(const CString& path) {
     return names;
 }
 
-// Every file below folder, as paths relative to it.
-std::set<CString> FilesBelow(const CString& folder, const CString& prefix = CString()) {
-    std::set<CString> files;
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(folder + L"\\*", &found);
-    if (search == INVALID_HANDLE_VALUE) return files;
+// Every file (or every folder) below folder, as paths relative to it.
+std::set<CString> Below(const CString& folder, bool folders, const CString& prefix = CString()) {
+    std::set<CString> found;
+    WIN32_FIND_DATAW entry;
+    HANDLE search = FindFirstFileW(folder + L"\\*", &entry);
+    if (search == INVALID_HANDLE_VALUE) return found;
     do {
-        CString name = found.cFileName;
+        CString name = entry.cFileName;
         if (name == L"." || name == L"..") continue;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            for (const CString& f : FilesBelow(folder + L"\\" + name, prefix + name + L"\\")) files.insert(f);
-        } else {
-            files.insert(prefix + name);
-        }
-    } while (FindNextFileW(search, &found));
+        const bool isFolder = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        if (isFolder == folders) found.insert(prefix + name);
+        if (isFolder)
+            for (const CString& f : Below(folder + L"\\" + name, folders, prefix + name + L"\\")) found.insert(f);
+    } while (FindNextFileW(search, &entry));
     FindClose(search);
-    return files;
+    return found;
 }
+
+std::set<CString> FilesBelow(const CString& folder) { return Below(folder, false); }
+std::set<CString> FoldersBelow(const CString& folder) { return Below(folder, true); }
 
 // Replaces every occurrence of a 4-byte little-endian size in the archive's
 // headers of the one entry (local header offset 22, central header offset 24).
@@ -145,6 +147,90 @@ TEST_F(ZipTest, HostileNamesStayInside) {
     EXPECT_FALSE(PathExists(L"C:\\evil5.txt"));
     EXPECT_FALSE(PathExists(L"\\evil7.txt"));
     EXPECT_FALSE(PathExists(L"\\evil8.txt"));
+}
+
+// Names are checked as the system resolves them: trailing dots and spaces of each
+// part are dropped, so ".. " and "..." climb like "..", and "sub." is "sub".
+// Folder entries get the same check as file entries; device names are refused.
+TEST_F(ZipTest, NamesAreCheckedAsTheSystemResolvesThem) {
+    MakeZip(zip, {{"sub./", ""},
+                  {"sub./in.txt. ", "in"},
+                  {".. /", ""},
+                  {"... /", ""},
+                  {"a/.. /../", ""},
+                  {".. /evilA/", ""},
+                  {"... /evilB.txt", "evil"},
+                  {"x/.. ./../evilC.txt", "evil"},
+                  {" ./", ""},
+                  {"CON/", ""},
+                  {"con.txt", "device"},
+                  {"sub/Nul.png", "device"},
+                  {"AUX /x.txt", "device"},
+                  {"ok.txt", "ok"}});
+    for (bool tree : {false, true}) {
+        SCOPED_TRACE(tree ? "tree" : "flat");
+        CString out = target + (tree ? L"-tree" : L"-flat");
+        ASSERT_TRUE(tree ? UnzipToFolderTree(zip, out, L"", 1 << 20) : UnzipToFolder(zip, out, L"", 1 << 20));
+        if (tree) {
+            EXPECT_EQ(FilesBelow(out), (std::set<CString>{L"ok.txt", L"sub\\in.txt"}));
+            EXPECT_EQ(FoldersBelow(out), (std::set<CString>{L"sub"}));
+        } else {
+            EXPECT_EQ(FilesBelow(out), (std::set<CString>{L"ok.txt", L"in.txt"}));
+            EXPECT_TRUE(FoldersBelow(out).empty());
+        }
+    }
+    // Nothing landed beside or above the targets.
+    for (const CString& f : FilesBelow(folder.Path())) EXPECT_EQ(f.Find(L"evil"), -1) << CStringA(f).GetString();
+    for (const CString& f : FoldersBelow(folder.Path()))
+        EXPECT_TRUE(f == L"out-flat" || f == L"out-tree" || f == L"out-tree\\sub") << CStringA(f).GetString();
+}
+
+// Everything an archive writes counts against one limit: past it, the unpacking
+// stops and nothing it wrote stays, an earlier file of the same name included.
+TEST_F(ZipTest, AnArchiveOverTheLimitLeavesNothing) {
+    const std::string piece = PatternBytes(40000, 7);
+    MakeZip(zip, {{"top/", ""}, {"top/a.bin", piece}, {"top/b.bin", piece}, {"top/c.bin", piece}});
+    for (bool tree : {false, true}) {
+        SCOPED_TRACE(tree ? "tree" : "flat");
+        CString out = folder / (tree ? L"tree\\made" : L"flat");
+        CString earlier = out + (tree ? L"\\keep.txt" : L"\\a.bin");
+        if (!tree) {
+            CreatePath(out);
+            WriteFileBytes(earlier, "earlier");
+        }
+        auto unzip = [&](long long limit) {
+            return tree ? UnzipToFolderTree(zip, out, L"", limit) : UnzipToFolder(zip, out, L"", limit);
+        };
+        EXPECT_FALSE(unzip(3 * 40000 - 1));
+        if (tree) {
+            // The folders it made went again.
+            EXPECT_FALSE(PathExists(folder / L"tree"));
+        } else {
+            EXPECT_EQ(FilesBelow(out), (std::set<CString>{L"a.bin"}));
+            EXPECT_EQ(ReadFileBytes(earlier), "earlier");
+        }
+        // At the limit it goes through.
+        EXPECT_TRUE(unzip(3 * 40000));
+        EXPECT_EQ(ReadFileBytes(out + (tree ? L"\\top\\c.bin" : L"\\c.bin")), piece);
+        EXPECT_EQ(FilesBelow(out).size(), 3u);
+    }
+}
+
+// A small archive of zeros that unpacks to far more than it holds stops at the
+// configured limit (UnpackMaxMB) and leaves no file.
+TEST_F(ZipTest, ABombStopsAtTheConfiguredLimit) {
+    const std::string zeros(8 * 1024 * 1024, '\0');
+    MakeZip(zip, {{"one.bin", zeros}, {"two.bin", zeros}});
+    EXPECT_LT(ReadFileBytes(zip).size(), 100000u);
+    ClearNetSettings();
+    SetNetSetting(L"UnpackMaxMB", L"10");
+    EXPECT_FALSE(UnzipToFolder(zip, target, L""));
+    EXPECT_TRUE(FilesBelow(target).empty());
+    EXPECT_FALSE(PathExists(target));  // the folder it made goes too
+    SetNetSetting(L"UnpackMaxMB", L"16");
+    EXPECT_TRUE(UnzipToFolder(zip, target, L""));
+    EXPECT_EQ(FilesBelow(target), (std::set<CString>{L"one.bin", L"two.bin"}));
+    ClearNetSettings();
 }
 
 TEST_F(ZipTest, NamesThatDoNotFitAreRefused) {

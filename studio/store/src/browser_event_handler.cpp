@@ -80,8 +80,9 @@ void CCefBrowserEventHandler::OnAfterCreated(CefRefPtr<CefBrowser> browser) {
 }
 
 bool CCefBrowserEventHandler::DoClose(CefRefPtr<CefBrowser> browser) {
-    (void)browser;
-    cef_shutdown();
+    // A store pop-up (a page's window.open) closes alone; the engine, and with it
+    // the store tab's browser, goes only with the main browser.
+    if (!browser || !browser->IsPopup()) cef_shutdown();
     return false;
 }
 
@@ -94,7 +95,8 @@ void CCefBrowserEventHandler::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
                 m_browserList.erase(it);
                 break;
             }
-        m_mainBrowser = nullptr;
+        // A pop-up that closes leaves the store page's browser in place.
+        if (m_mainBrowser && m_mainBrowser->IsSame(browser)) m_mainBrowser = nullptr;
         empty = m_browserList.empty();
     }
     if (empty) cef_quit_message_loop();

@@ -5,10 +5,10 @@
 #include "clip_players.h"
 #include "login_state.h"
 #include "Vistamat1080.h"
-#include "net/curl_transfer.h"
 #include "qelcutdisp.h"
 #include "store/material_targets.h"
 #include "store/page_input.h"
+#include "store/store_messages.h"
 #include "store/store_tab.h"
 
 namespace {
@@ -125,12 +125,23 @@ LRESULT CChlidSetView_TabDlg_Cef::OnNativeLoadSource(WPARAM wParam, LPARAM lPara
 LRESULT CChlidSetView_TabDlg_Cef::OnLoginSuccess(WPARAM wParam, LPARAM lParam) {
     (void)lParam;
     const wchar_t* url = reinterpret_cast<const wchar_t*>(wParam);
+    // The picture's place as the current directory gives it now; the fetch runs
+    // on its own thread, so the page and the frame clock do not wait for a slow
+    // or endless server.
+    wchar_t picture[MAX_PATH * 2];
+    const DWORD n = GetFullPathNameW(L"Mould/user.jpg", MAX_PATH * 2, picture, nullptr);
+    m_userPicture.Stop();
     DeleteFileW(L"Mould/user.jpg");
     // Credentials go only to the download host, and only web addresses are fetched.
-    if (url != nullptr && IsWebUrl(url)) {
-        CurlTransfer transfer;
-        transfer.Download(CStringA(url), "Mould/user.jpg");
-    }
+    if (url != nullptr && IsWebUrl(url) && n > 0 && n < MAX_PATH * 2)
+        m_userPicture.Start(url, picture, GetSafeHwnd(), WM_STORE_PICTURE_DONE);
     InvalidateLoginArea();
     return 1;
+}
+
+LRESULT CChlidSetView_TabDlg_Cef::OnUserPictureDone(WPARAM wParam, LPARAM lParam) {
+    (void)wParam;
+    (void)lParam;
+    InvalidateLoginArea();
+    return 0;
 }

@@ -1,5 +1,6 @@
 #include "closing_flag.h"
 #include "net/curl_transfer.h"
+#include "net/net_settings.h"
 #include "net/zip_utility.h"
 #include "qelbrowser/message_wait.h"
 #include "store/page_input.h"
@@ -20,7 +21,7 @@ LRESULT CChlidSetView_TabDlg_Cef::OnNativeDownLoad(WPARAM wParam, LPARAM lParam)
     (void)lParam;
     ThemeInfoRecord* record = reinterpret_cast<ThemeInfoRecord*>(wParam);
     if (record == nullptr) return 0;
-    if (m_runningThemeId != -1) {
+    if (m_downloading) {
         delete record;
         return 0;
     }
@@ -35,6 +36,8 @@ LRESULT CChlidSetView_TabDlg_Cef::OnNativeDownLoad(WPARAM wParam, LPARAM lParam)
     m_curRequest = *record;
     delete record;
     m_runningThemeId = m_curRequest.themeId;
+    m_downloading = true;
+    // The earlier download has reported its end already: its thread is finishing.
     if (m_downloadThread != nullptr) {
         WaitHandlingSentMessages(m_downloadThread, INFINITE);
         CloseHandle(m_downloadThread);
@@ -45,6 +48,7 @@ LRESULT CChlidSetView_TabDlg_Cef::OnNativeDownLoad(WPARAM wParam, LPARAM lParam)
     m_downloadThread = CreateThread(nullptr, 0, &CChlidSetView_TabDlg_Cef::MaterialDownloadThread, job, 0, nullptr);
     if (m_downloadThread == nullptr) {
         delete job;
+        m_downloading = false;
         m_runningThemeId = -1;
         RunScript(L"tempercent(-1)");
     }
@@ -66,6 +70,7 @@ void CChlidSetView_TabDlg_Cef::DownloadMaterial(const DownloadJob& job) {
     transfer.SetNotifyWindow(job.notify);
     transfer.SetResultParam(job.request.themeId);
     transfer.SetReportTag();
+    transfer.SetMaxBytes(NetSettings::PackageMaxBytes());
     std::atomic<bool>* stop = job.stop;
     transfer.SetStopCheck([stop] { return stop->load() || IsProgramClosing(); });
     transfer.Download(url, localPath);
@@ -86,10 +91,12 @@ LRESULT CChlidSetView_TabDlg_Cef::OnDownloadProgress(WPARAM wParam, LPARAM lPara
 LRESULT CChlidSetView_TabDlg_Cef::OnDownloadFinished(WPARAM wParam, LPARAM lParam) {
     (void)wParam;
     RunScript(L"tempercent(100)");
-    if ((int)lParam != m_runningThemeId || m_runningThemeId == -1) return 1;
+    if (!m_downloading || (int)lParam != m_runningThemeId) return 1;
     const CString package = MouldPath(m_curRequest.fileName);
     const CString folder = MouldPath(m_curRequest.className);
+    m_downloading = false;
     m_runningThemeId = -1;
+    // Within the UnpackMaxMB limit: a package that unpacks to more leaves nothing.
     if (!UnzipToFolder(package, folder, L"")) {
         MessageBoxW(L"解压失败!", nullptr, MB_OK);
         DeletePackage(package);
@@ -105,6 +112,7 @@ LRESULT CChlidSetView_TabDlg_Cef::OnDownloadFailed(WPARAM wParam, LPARAM lParam)
     (void)wParam;
     (void)lParam;
     RunScript(L"tempercent(-1)");
+    m_downloading = false;
     m_runningThemeId = -1;
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "store/page_input.h"
 
+#include "net/file_names.h"
+
 bool IsPlainFileName(const CString& name) {
     if (name.IsEmpty() || name == L"." || name == L"..") return false;
     for (int i = 0; i < name.GetLength(); ++i) {
@@ -8,16 +10,7 @@ bool IsPlainFileName(const CString& name) {
     }
     wchar_t last = name[name.GetLength() - 1];
     if (last == L'.' || last == L' ') return false;
-    CString base = name;
-    int dot = base.Find(L'.');
-    if (dot >= 0) base = base.Left(dot);
-    base.TrimRight(L' ');
-    base.MakeUpper();
-    static const wchar_t* devices[] = {L"CON", L"PRN", L"AUX", L"NUL"};
-    for (const wchar_t* d : devices)
-        if (base == d) return false;
-    if (base.GetLength() == 4 && (base.Left(3) == L"COM" || base.Left(3) == L"LPT") && base[3] >= L'1' && base[3] <= L'9')
-        return false;
+    if (IsDeviceName(name)) return false;
     if (name.CompareNoCase(L"TrivoxTheme.xml") == 0 || name.CompareNoCase(L"user.jpg") == 0) return false;
     return true;
 }

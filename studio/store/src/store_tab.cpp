@@ -11,6 +11,14 @@
 
 CChlidSetView_TabDlg_Cef* g_pCefTabDlg = nullptr;
 
+namespace {
+std::atomic<HWND> g_storeTabWindow{nullptr};
+}  // namespace
+
+HWND StoreTabWindow() { return g_storeTabWindow.load(); }
+
+void SetStoreTabWindow(HWND window) { g_storeTabWindow.store(window); }
+
 BEGIN_MESSAGE_MAP(CChlidSetView_TabDlg_Cef, CDialogEx)
     ON_WM_SIZE()
     ON_WM_PAINT()
@@ -20,6 +28,7 @@ BEGIN_MESSAGE_MAP(CChlidSetView_TabDlg_Cef, CDialogEx)
     ON_WM_MOUSEMOVE()
     ON_WM_MOUSEHOVER()
     ON_WM_MOUSELEAVE()
+    ON_WM_DESTROY()
     ON_MESSAGE(WM_STORE_DOWNLOAD, OnNativeDownLoad)
     ON_MESSAGE(WM_STORE_LOGIN, OnLoginSuccess)
     ON_MESSAGE(WM_STORE_LOAD_SOURCE, OnNativeLoadSource)
@@ -27,6 +36,7 @@ BEGIN_MESSAGE_MAP(CChlidSetView_TabDlg_Cef, CDialogEx)
     ON_MESSAGE(2029, OnDownloadFinished)
     ON_MESSAGE(2030, OnDownloadFailed)
     ON_MESSAGE(2031, OnDownloadProgress)
+    ON_MESSAGE(WM_STORE_PICTURE_DONE, OnUserPictureDone)
 END_MESSAGE_MAP()
 
 CChlidSetView_TabDlg_Cef::CChlidSetView_TabDlg_Cef(CWnd* pParent)
@@ -35,11 +45,15 @@ CChlidSetView_TabDlg_Cef::CChlidSetView_TabDlg_Cef(CWnd* pParent)
       m_bInit(false),
       m_bBrowserCreated(false),
       m_bBrowserFailed(false),
+      m_downloading(false),
       m_runningThemeId(-1),
       m_downloadThread(nullptr),
       m_stopDownload(false) {}
 
 CChlidSetView_TabDlg_Cef::~CChlidSetView_TabDlg_Cef() {
+    // No request of the page reaches a tab that is going away.
+    if (GetSafeHwnd() != nullptr) DestroyWindow();
+    m_userPicture.Stop();
     m_stopDownload = true;
     if (m_downloadThread != nullptr) {
         WaitHandlingSentMessages(m_downloadThread, INFINITE);
@@ -62,6 +76,7 @@ CString CChlidSetView_TabDlg_Cef::MouldPath(const CString& name) const { return 
 BOOL CChlidSetView_TabDlg_Cef::OnInitDialog() {
     CDialogEx::OnInitDialog();
     g_pCefTabDlg = this;
+    SetStoreTabWindow(GetSafeHwnd());
     // The whole folder name, however long.
     DWORD size = GetCurrentDirectoryW(0, nullptr);
     m_strWorkDir.ReleaseBuffer((int)GetCurrentDirectoryW(size, m_strWorkDir.GetBuffer((int)size)));
@@ -128,6 +143,12 @@ void CChlidSetView_TabDlg_Cef::OnLButtonUp(UINT nFlags, CPoint point) { CDialogE
 void CChlidSetView_TabDlg_Cef::OnMouseMove(UINT nFlags, CPoint point) { CDialogEx::OnMouseMove(nFlags, point); }
 void CChlidSetView_TabDlg_Cef::OnMouseHover(UINT nFlags, CPoint point) { CDialogEx::OnMouseHover(nFlags, point); }
 void CChlidSetView_TabDlg_Cef::OnMouseLeave() { CDialogEx::OnMouseLeave(); }
+
+void CChlidSetView_TabDlg_Cef::OnDestroy() {
+    HWND mine = GetSafeHwnd();
+    g_storeTabWindow.compare_exchange_strong(mine, nullptr);
+    CDialogEx::OnDestroy();
+}
 
 void CChlidSetView_TabDlg_Cef::RunScript(const CString& script) {
     if (!m_clientHandler) return;

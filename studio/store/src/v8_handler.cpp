@@ -34,10 +34,8 @@ CefRefPtr<CefV8Value> Value(F::Result r) {
     }
 }
 
-HWND StoreWindow() { return g_pCefTabDlg ? g_pCefTabDlg->GetSafeHwnd() : nullptr; }
-
 LRESULT SendToStore(UINT message, WPARAM wParam, LPARAM lParam) {
-    HWND store = StoreWindow();
+    HWND store = StoreTabWindow();
     return store ? SendMessageW(store, message, wParam, lParam) : 0;
 }
 
@@ -84,7 +82,7 @@ bool V8handler::Execute(const CefString& name, CefRefPtr<CefV8Value> object, con
         record->themeName = text(3).c_str();
         record->fileName = text(4).c_str();
         record->downloadUrl = text(5).c_str();
-        if (StoreWindow() == nullptr) delete record;  // nobody to own it
+        if (StoreTabWindow() == nullptr) delete record;  // nobody to own it
         else SendToStore(WM_STORE_DOWNLOAD, (WPARAM)record, (LPARAM)record->classId);
     } else if (name == L"NativeLoadSuccess") {
         (void)number(0);

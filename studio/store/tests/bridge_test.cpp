@@ -55,7 +55,7 @@ LRESULT CALLBACK Recorder(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
 CefRefPtr<CefV8Value> I(int v) { return CefV8Value::CreateInt(v); }
 CefRefPtr<CefV8Value> S(const wchar_t* v) { return CefV8Value::CreateString(v); }
 
-// A store tab whose window is the recorder.
+// The recorder stands in for the store tab's window.
 class BridgeTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -65,20 +65,17 @@ protected:
         wc.lpszClassName = L"BridgeRecorder";
         RegisterClassW(&wc);
         recorder = CreateWindowW(L"BridgeRecorder", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-        tab.m_hWnd = recorder;
-        g_pCefTabDlg = &tab;
+        SetStoreTabWindow(recorder);
         g_seen.clear();
         g_opened.clear();
         SetShellOpenForTesting([](const wchar_t* url) { g_opened.push_back(url); });
     }
     void TearDown() override {
-        g_pCefTabDlg = nullptr;
-        tab.m_hWnd = nullptr;
+        SetStoreTabWindow(nullptr);
         DestroyWindow(recorder);
         SetShellOpenForTesting(nullptr);
     }
     HWND recorder = nullptr;
-    CChlidSetView_TabDlg_Cef tab;
 };
 
 }  // namespace
@@ -175,4 +172,48 @@ TEST_F(BridgeTest, LoadJumpOpensOnlyWebAddresses) {
         EXPECT_FALSE(bridge->Execute(L"LoadJump", nullptr, {S(url)}, retval, exception));
     }
     EXPECT_EQ(g_opened, (std::vector<std::wstring>{L"http://example.com/a", L"HTTPS://example.com/"}));
+}
+
+// The bridge runs on the browser's renderer thread while the main thread may be
+// deleting the tab: it reaches the tab only through the window the tab publishes
+// while its window exists, never through the tab object.
+TEST_F(BridgeTest, TheTabIsReachedOnlyWhileItsWindowExists) {
+    CefRefPtr<V8handler> bridge = new V8handler;
+    auto preload = [&] {
+        CefRefPtr<CefV8Value> retval;
+        CefString exception;
+        bridge->Execute(L"NativePreLoad", nullptr, {S(L"x"), I(4)}, retval, exception);
+    };
+    // A real tab: its window gets the request once initialised, and from its
+    // destruction on nothing does.
+    SetStoreTabWindow(nullptr);
+    static std::vector<UINT> toTab;
+    toTab.clear();
+    HWND host = CreateWindowW(L"STATIC", L"host", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    CChlidSetView_TabDlg_Cef* tab = new CChlidSetView_TabDlg_Cef;
+    ASSERT_TRUE(tab->Create(CChlidSetView_TabDlg_Cef::IDD, CWnd::FromHandle(host)));
+    ASSERT_EQ(StoreTabWindow(), tab->GetSafeHwnd());
+    static WNDPROC tabProc;
+    tabProc = (WNDPROC)SetWindowLongPtrW(tab->GetSafeHwnd(), GWLP_WNDPROC, (LONG_PTR) + [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        if (m == WM_STORE_PRELOAD) toTab.push_back(m);
+        return CallWindowProcW(tabProc, h, m, w, l);
+    });
+    preload();
+    EXPECT_EQ(toTab.size(), 1u);
+    tab->DestroyWindow();
+    EXPECT_EQ(StoreTabWindow(), nullptr);
+    preload();
+    EXPECT_EQ(toTab.size(), 1u);
+
+    // The tab object the main window holds, caught while it goes away (its window
+    // handle still in place): the bridge does not follow it.
+    CChlidSetView_TabDlg_Cef* leaving = tab;
+    leaving->m_hWnd = recorder;
+    g_pCefTabDlg = leaving;
+    preload();
+    EXPECT_TRUE(g_seen.empty());
+    g_pCefTabDlg = nullptr;
+    leaving->m_hWnd = nullptr;
+    delete tab;
+    DestroyWindow(host);
 }

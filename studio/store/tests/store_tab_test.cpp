@@ -1,16 +1,21 @@
 // The store tab in a test window on headless Chromium: the page painted and
 // answering input, the native functions, downloads, the preload answer, applying
-// materials, origins, the login and load errors.
+// materials, origins, the login and load errors, the limits of downloads and
+// pop-ups that close.
 #include <gtest/gtest.h>
 
 #include <atlimage.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Vistamat1080.h"
 #include "background_state.h"
 #include "browser_test_site.h"
+#include "dialog_answerer.h"
+#include "test_windows.h"
 #include "login_state.h"
 #include "net/zip_utility.h"
 #include "store/material_targets.h"
@@ -26,7 +31,9 @@ const char kStorePage[] = R"PAGE(<html><head><title>loading</title><style>
 body{margin:0;background:#1e90ff}
 #btn{position:absolute;left:20px;top:20px;width:120px;height:60px;background:#ff8c00}
 #box{position:absolute;left:200px;top:20px;width:150px;height:30px}
+#pop{position:absolute;left:20px;top:100px;width:120px;height:60px;background:#228b22}
 </style><script>
+var popQuery='';
 var log=[]; function note(s){ log.push(s); document.title=log.join(';'); }
 function tempercent(p){ note('pct'+p); }
 function receive(ids){ note('receive('+ids+')'); }
@@ -41,7 +48,8 @@ function forge(){ var found=Object.getOwnPropertyNames(window).filter(function(n
   var s=JSON.stringify; JSON.stringify=function(){return '["bk"]';}; Array.prototype.slice=function(){return [3,'bk',9,'x','y.zip','http://127.0.0.1:1/'];};
   var r=NativeLoadSuccess(1); JSON.stringify=s; note('forge:'+found+','+r); }
 </script></head><body>
-<div id="btn" onclick="note('clicked')"></div><input id="box" oninput="note('typed:'+this.value)">
+<div id="btn" onclick="note('clicked')"></div>
+<div id="pop" onclick="window.open('/store/popup.html'+popQuery,'_blank','width=300,height=200')"></div><input id="box" oninput="note('typed:'+this.value)">
 <iframe src="/store/sub.html" style="position:absolute;left:0;top:300px;width:100px;height:50px;border:0"></iframe>
 <script>note('ready:'+typeof NativeDownLoad+','+typeof app.GetId);</script>
 </body></html>)PAGE";
@@ -65,6 +73,55 @@ std::string FileBytes(const std::wstring& path) {
 }
 
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// One key of [Network] for the life of the object.
+struct NetworkSetting {
+    NetworkSetting(const wchar_t* key, const wchar_t* value) : key(key) {
+        WritePrivateProfileStringW(L"Network", key, value, L".//SetInfo.ini");
+    }
+    ~NetworkSetting() { WritePrivateProfileStringW(L"Network", key, nullptr, L".//SetInfo.ini"); }
+    const wchar_t* key;
+};
+
+// A package made of the given files (name, bytes), zipped as the store serves it.
+std::string MakePackage(const std::wstring& name, const std::vector<std::pair<std::wstring, std::string>>& files) {
+    const std::wstring folder = L"pkg-" + name;
+    RemoveFolderTree(folder.c_str());
+    CreateDirectoryW(folder.c_str(), nullptr);
+    for (const auto& file : files) {
+        HANDLE f = CreateFileW((folder + L"\\" + file.first).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
+                               nullptr);
+        DWORD written;
+        WriteFile(f, file.second.data(), (DWORD)file.second.size(), &written, nullptr);
+        CloseHandle(f);
+    }
+    wchar_t dir[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, dir);
+    const std::wstring zip = std::wstring(dir) + L"\\" + name + L".zip";
+    ZipFolderFiles(CString(dir) + L"\\" + folder.c_str(), zip.c_str());
+    return FileBytes(zip);
+}
+
+std::string Incompressible(size_t size, unsigned seed) {
+    std::string bytes(size, '\0');
+    for (char& c : bytes) c = (char)((seed = seed * 1103515245u + 12345u) >> 24);
+    return bytes;
+}
+
+// A visible top-level window of the browser engine: a pop-up.
+HWND FindPopup() {
+    HWND found = nullptr;
+    EnumWindows(
+        [](HWND hwnd, LPARAM l) -> BOOL {
+            wchar_t cls[64] = {};
+            GetClassNameW(hwnd, cls, 64);
+            if (wcscmp(cls, L"QelBrowserHost") != 0 || !IsWindowVisible(hwnd)) return TRUE;
+            *reinterpret_cast<HWND*>(l) = hwnd;
+            return FALSE;
+        },
+        (LPARAM)&found);
+    return found;
+}
 
 void WritePicture(const std::wstring& path, int w, int h, COLORREF colour) {
     CImage image;
@@ -103,6 +160,10 @@ protected:
             return Html("<title>o</title><script>document.title='other:'+typeof NativeDownLoad+','+typeof app.GetId;</script>");
         });
         Serve("/store/welcome.html", [](const TestHttpRequest&) { return Html("<title>welcome</title>"); });
+        Serve("/store/popup.html", [](const TestHttpRequest&) {
+            return Html("<title>popup</title><script>if (location.search == '?self') "
+                        "setTimeout(function () { window.close(); }, 1500);</script>");
+        });
         SetShellOpenForTesting([](const wchar_t* url) { opened.push_back(url); });
         host = new CWnd;
         host->CreateEx(0, AfxRegisterWndClass(0, nullptr, (HBRUSH)GetStockObject(GRAY_BRUSH)), L"store test",
@@ -381,4 +442,151 @@ TEST_F(StoreTabTest, LoadErrorsShowTheStudiosOwnPage) {
     EXPECT_EQ(page.find(L"Failed to load URL"), std::wstring::npos) << page;
     tab->RunScript((L"location.href='" + CefString(Url("/store/index.html")).ToWString() + L"'").c_str());
     EXPECT_TRUE(WaitTitle(L"sub:function")) << Title();
+}
+
+// A login's picture comes from a server the page names: one that trickles a byte
+// every half second holds up neither the store page nor the 40 ms frame clock,
+// and the fetch ends at its time limit; a picture over the size cap is dropped.
+TEST_F(StoreTabTest, UserPictureFetchHoldsUpNothingAndIsBounded) {
+    Serve("/trickle.jpg", [](const TestHttpRequest&) {
+        TestHttpReply r;
+        r.body = std::string(120, 'j');  // a minute at this pace
+        r.chunkBytes = 1;
+        r.chunkDelayMs = 500;
+        return r;
+    });
+    Serve("/large.jpg", [](const TestHttpRequest&) {
+        TestHttpReply r;
+        r.body = std::string(3 * 1024, 'j');
+        return r;
+    });
+    NetworkSetting seconds(L"PictureSeconds", L"3"), size(L"PictureMaxKB", L"2");
+    // The frame clock of the studio: a 40 ms timer of this (the main) thread.
+    static ULONGLONG lastTick, longestGap;
+    lastTick = GetTickCount64();
+    longestGap = 0;
+    const UINT_PTR clock = SetTimer(nullptr, 0, 40, [](HWND, UINT, UINT_PTR, DWORD) {
+        const ULONGLONG now = GetTickCount64();
+        longestGap = std::max(longestGap, now - lastTick);
+        lastTick = now;
+    });
+
+    ResetLog();
+    tab->RunScript((L"LoginSuccess('u', 1, '" + CefString(Url("/trickle.jpg")).ToWString() + L"'); note('after')").c_str());
+    EXPECT_TRUE(WaitTitle(L"after", 10000)) << Title();
+    EXPECT_TRUE(PumpUntil([] { return RequestCount("/trickle.jpg") == 1 && !tab->IsFetchingUserPicture(); }, 30000));
+    KillTimer(nullptr, clock);
+    EXPECT_LT(longestGap, 2000u);
+    EXPECT_FALSE(Exists(L"Mould\\user.jpg"));
+    EXPECT_FALSE(Exists(L"Mould\\user.jpg.part"));
+
+    tab->RunScript((L"LoginSuccess('u', 1, '" + CefString(Url("/large.jpg")).ToWString() + L"')").c_str());
+    EXPECT_TRUE(PumpUntil([] { return RequestCount("/large.jpg") == 1 && !tab->IsFetchingUserPicture(); }, 30000));
+    EXPECT_FALSE(Exists(L"Mould\\user.jpg"));
+    EXPECT_FALSE(Exists(L"Mould\\user.jpg.part"));
+    LoginState = 0;
+}
+
+// Theme ids are the page's to choose, -1 included: such a download is still
+// unpacked and listed, and a request that comes while it runs is refused at once
+// instead of waiting for it.
+TEST_F(StoreTabTest, AnyThemeIdDownloadsAndASecondRequestWaitsForNothing) {
+    const std::string zip =
+        MakePackage(L"neg", {{L"neg.png", "picture"}, {L"negpad.bin", Incompressible(60000, 3)}});
+    // The server holds the package back until the test lets it go, so the first
+    // download is surely running when the second request comes (at most 30 s: a
+    // tab that waits for the first download lets the test go on and fail).
+    std::shared_ptr<void> release(::CreateEventW(nullptr, TRUE, FALSE, nullptr), ::CloseHandle);
+    struct Release {
+        HANDLE event;
+        ~Release() { ::SetEvent(event); }
+    } releaseAtEnd{release.get()};
+    auto held = [zip, release](const TestHttpRequest&) {
+        ::WaitForSingleObject(release.get(), 30000);
+        TestHttpReply r;
+        r.body = zip;
+        r.basicAuth = "store:secret";
+        return r;
+    };
+    Serve("/pkg/neg.zip", held);
+    Serve("/pkg/neg2.zip", held);
+    ResetLog();
+    tab->RunScript((L"NativeDownLoad(3,'bk',-1,'Neg','neg.zip','" + CefString(Url("/pkg/neg.zip")).ToWString() +
+                    L"');NativeDownLoad(4,'bk',-1,'Neg2','neg2.zip','" + CefString(Url("/pkg/neg2.zip")).ToWString() +
+                    L"');note('sent')")
+                       .c_str());
+    ASSERT_TRUE(WaitTitle(L"sent")) << Title();
+    EXPECT_TRUE(tab->IsDownloading());  // the first one, still running
+    ::SetEvent(release.get());
+    ASSERT_TRUE(WaitTitle(L"pct100", 120000)) << Title();
+    EXPECT_TRUE(PumpUntil([] { return Exists(Mould(L"bk\\neg.png")); }));
+    EXPECT_EQ(FileBytes(Mould(L"bk\\negpad.bin")), Incompressible(60000, 3));
+    EXPECT_FALSE(Exists(Mould(L"neg.zip")));
+    EXPECT_NE(FileBytes(Mould(L"TrivoxTheme.xml")).find("<theme_id>-1</theme_id>"), std::string::npos);
+    EXPECT_EQ(RequestCount("/pkg/neg2.zip"), 0);
+    EXPECT_FALSE(tab->IsDownloading());
+}
+
+// A package larger than PackageMaxMB fails and leaves nothing; one that unpacks to
+// more than UnpackMaxMB is stopped, and nothing of it stays.
+TEST_F(StoreTabTest, PackagesOverTheirLimitsLeaveNothing) {
+    NetworkSetting package(L"PackageMaxMB", L"1"), unpack(L"UnpackMaxMB", L"1");
+    const std::string large = Incompressible(1536 * 1024, 5);
+    Serve("/pkg/large.zip", [large](const TestHttpRequest&) {
+        TestHttpReply r;
+        r.body = large;
+        return r;
+    });
+    const std::string bomb = MakePackage(L"bomb", {{L"bomb.png", "picture"}, {L"bomb.bin", std::string(3 << 20, '\0')}});
+    Serve("/pkg/bomb.zip", [bomb](const TestHttpRequest&) {
+        TestHttpReply r;
+        r.body = bomb;
+        return r;
+    });
+
+    auto boxes = DialogAnswerer::PressButton(IDOK);
+    ResetLog();
+    tab->RunScript((L"NativeDownLoad(3,'bk',92,'Large','large.zip','" + CefString(Url("/pkg/large.zip")).ToWString() +
+                    L"')").c_str());
+    EXPECT_TRUE(WaitTitle(L"pct-1", 60000)) << Title();
+    EXPECT_FALSE(Exists(Mould(L"large.zip")));
+    EXPECT_FALSE(Exists(Mould(L"large.zip.part")));
+    EXPECT_EQ(boxes.Count(), 0);
+
+    ResetLog();
+    tab->RunScript((L"NativeDownLoad(3,'bk',93,'Bomb','bomb.zip','" + CefString(Url("/pkg/bomb.zip")).ToWString() +
+                    L"')").c_str());
+    EXPECT_TRUE(WaitTitle(L"pct100", 60000)) << Title();
+    EXPECT_TRUE(PumpUntil([&] { return boxes.Count() == 1; }));
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_NE(boxes.Seen()[0].find(L"解压失败!"), std::wstring::npos);
+    EXPECT_FALSE(Exists(Mould(L"bk\\bomb.png")));
+    EXPECT_FALSE(Exists(Mould(L"bk\\bomb.bin")));
+    EXPECT_FALSE(Exists(Mould(L"bomb.zip")));
+    EXPECT_EQ(FileBytes(Mould(L"TrivoxTheme.xml")).find("<theme_id>93</theme_id>"), std::string::npos);
+}
+
+// A store pop-up (the page's window.open) closed with its close button, or closing
+// itself, goes alone: the store page and the engine go on.
+TEST_F(StoreTabTest, ClosingAPopupClosesThatPopupOnly) {
+    for (const wchar_t* query : {L"", L"?self"}) {
+        const bool closesItself = *query != 0;
+        SCOPED_TRACE(closesItself ? "closes itself" : "close button");
+        // Set before the click: script and input reach the page on different roads.
+        ResetLog();
+        tab->RunScript((L"popQuery='" + std::wstring(query) + L"'; note('query:' + popQuery)").c_str());
+        ASSERT_TRUE(WaitTitle(L"query:" + std::wstring(query))) << Title();
+        HWND browser = Browser();
+        ASSERT_NE(browser, nullptr);
+        PostMessageW(browser, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(60, 130));
+        PostMessageW(browser, WM_LBUTTONUP, 0, MAKELPARAM(60, 130));
+        HWND popup = nullptr;
+        ASSERT_TRUE(PumpUntil([&] { return (popup = FindPopup()) != nullptr; }, 60000));
+        if (!closesItself) PostMessageW(popup, WM_SYSCOMMAND, SC_CLOSE, 0);
+        EXPECT_TRUE(PumpUntil([&] { return !IsWindow(popup); }, 60000));
+        // The store page still answers its tab.
+        EXPECT_EQ(Browser(), browser);
+        ResetLog();
+        EXPECT_TRUE(WaitTitle(L"reset")) << Title();
+    }
 }

@@ -9,6 +9,9 @@ namespace {
 
 const DWORD kBlockBytes = 512;
 const unsigned long long kPlayableRemainder = 20000;  // a cut-off download plays when longer
+// The largest song taken: a server that announces more is refused before a byte
+// is written (the length read decides how long the download goes on).
+const unsigned long long kMaxSongBytes = 100ull * 1024 * 1024;
 const DWORD kOpenFlags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_TRANSFER_BINARY;
 
 // A song name must stay a name inside the download folder.
@@ -102,14 +105,17 @@ bool SongDownload::Request(unsigned long long localLength) {
         long long first = -1, total = -1;
         const DWORD status = StatusCode(request);
         if (status == HTTP_STATUS_OK) {
-            m_total = QueryText(request, HTTP_QUERY_CONTENT_LENGTH, &text) ? _wtoi64(text.c_str()) : 0;
+            const long long length = QueryText(request, HTTP_QUERY_CONTENT_LENGTH, &text) ? _wtoi64(text.c_str()) : 0;
+            if (length < 0 || static_cast<unsigned long long>(length) > kMaxSongBytes) return false;
+            m_total = static_cast<unsigned long long>(length);
             // The whole song, also on the retry after a 416: what is on disk goes.
             m_restart = partOnDisk;
             return true;
         }
         if (status == HTTP_STATUS_PARTIAL_CONTENT && QueryText(request, HTTP_QUERY_CONTENT_RANGE, &text)) {
             ParseContentRange(text, &first, &total);
-            if (first == static_cast<long long>(localLength) && total > 0) {
+            if (first == static_cast<long long>(localLength) && total > 0 &&
+                static_cast<unsigned long long>(total) <= kMaxSongBytes) {
                 m_total = static_cast<unsigned long long>(total);
                 return true;
             }

@@ -68,8 +68,9 @@ public:
     // Loads a local MP3 paused (its lyric: the same name with ".hrt").
     void LoadLocalSong(const CString& path);
     // One HTTP download into localPath with progress in the status line (worker
-    // thread); true when the whole file arrived.
-    bool DownloadFile(CString url, CString localPath);
+    // thread); true when the whole file arrived. A file announced larger than
+    // maxBytes (0: the song limit, NetSettings::SongMaxBytes) fails.
+    bool DownloadFile(CString url, CString localPath, long long maxBytes = 0);
     // A song download is running.
     bool IsDownloading() const;
     // Ends a running download promptly and waits for its worker.

@@ -12,7 +12,8 @@ struct SongFiles {
 };
 
 // The code comes from the server and becomes part of paths and URLs: only a
-// non-empty code of ASCII letters, digits, "-" and "_" is used.
+// non-empty code of ASCII letters, digits, "-" and "_" that is no device name
+// (CON, NUL, COM1 ...: IsDeviceName) is used.
 bool IsSafeSongCode(const CString& code);
 
 // The files of a code (IsSafeSongCode must hold); the server is the

@@ -55,9 +55,10 @@ public:
 
     // Downloads url into localPath (both in the ANSI code page). The bytes arrive
     // in localPath + ".part", which a later call resumes from; only a complete
-    // transfer with a success status is renamed to localPath. HTTP error statuses
-    // and transfers that stall for NetSettings::StallSeconds fail. Posts
-    // WM_DOWNLOAD_FINISHED or, on every failure, WM_DOWNLOAD_FAILED.
+    // transfer with a success status is renamed to localPath. HTTP error statuses,
+    // transfers that stall for NetSettings::StallSeconds and those that pass the
+    // limits below fail. Posts WM_DOWNLOAD_FINISHED or, on every failure,
+    // WM_DOWNLOAD_FAILED.
     bool Download(const char* url, const char* localPath);
     // Pause, continue or reset the running download. libcurl takes these only on
     // the transfer's own thread (from its callbacks).
@@ -72,6 +73,12 @@ public:
     // Asked during a download; true ends it as failed (the program is closing, or
     // the window that asked for it goes away).
     void SetStopCheck(std::function<bool()> stop);
+    // The largest file a download may make, in bytes (0: no limit). A larger one
+    // (announced or arriving) fails, and its partial file is removed.
+    void SetMaxBytes(long long bytes);
+    // A download, all attempts and the connections included, fails once it has
+    // taken this many seconds (0: no limit; a stall ends it in any case).
+    void SetTimeLimit(int seconds);
 
     // Uploads localPath to remoteUrl, resuming after what the remote file already
     // holds. Result: 1 local file not readable, 2 no handle, 3 nothing to send,
@@ -107,14 +114,18 @@ public:
     double m_resumeOffset;
     std::atomic<int> m_uploadStopped;
     std::function<bool()> m_stopCheck;
+    long long m_maxBytes;
+    int m_timeLimitSeconds;
 
 private:
     friend int DownloadProgressCallback(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
     friend int FtpUploadProgressCallback(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
 
     // One transfer attempt into the partial file; the libcurl result, with the
-    // HTTP status in *status.
-    CURLcode DownloadOnce(const char* url, const CStringA& partPath, long long offset, long* status);
+    // HTTP status in *status and, in *tooLarge, whether the file passed the limit.
+    // It ends by deadline (a tick count; 0: none).
+    CURLcode DownloadOnce(const char* url, const CStringA& partPath, long long offset, ULONGLONG deadline,
+                          long* status, bool* tooLarge);
     bool RunDownload(const char* url, const char* localPath);
     int RunUpload();
     void Notify(UINT message, WPARAM wParam, LPARAM lParam, bool send) const;

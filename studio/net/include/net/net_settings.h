@@ -33,6 +33,21 @@ CStringA FtpCredential();
 CString CaFile();
 // "StallSeconds": a download that receives nothing for this long is cut off.
 int StallSeconds();
+// The largest file each download takes, in bytes (the settings count megabytes
+// or kilobytes); a larger one fails and leaves nothing behind.
+// "SongMaxMB": a song of the music tab (default 100 MB).
+long long SongMaxBytes();
+// "LyricMaxKB": a lyric script of the music tab (default 1024 KB).
+long long LyricMaxBytes();
+// "PackageMaxMB": a store material package (default 2048 MB).
+long long PackageMaxBytes();
+// "UnpackMaxMB": everything one package unpacks to, together (default 4096 MB).
+long long UnpackMaxBytes();
+// "PictureMaxKB": the user picture fetched after a login (default 4096 KB).
+long long PictureMaxBytes();
+// "PictureSeconds": the user picture's whole download, connection included, ends
+// after this long (default 30).
+int PictureSeconds();
 // "ShopUrl" and "HelpUrl": the maker's web shop and help pages that the main
 // window opens in the default browser (placeholders until a deployment sets them).
 CString ShopUrl();

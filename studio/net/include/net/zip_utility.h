@@ -7,13 +7,17 @@
 
 // Unpacks every entry (or, with a non-empty extension such as ".png", only the
 // entries with that extension, compared in lower case) into folder, dropping the
-// entries' folder parts. Entries whose names would leave the folder (a ".."
-// part, a drive, an absolute path) or do not fit 260 bytes are refused; an entry
-// that cannot be read is skipped and leaves no file. TRUE when the archive was
-// opened and walked.
-BOOL UnzipToFolder(CString zipPath, CString folder, CString extension);
-// The same, keeping each entry's folder parts below folder.
-BOOL UnzipToFolderTree(CString zipPath, CString folder, CString extension);
+// entries' folder parts. Names are taken as the system resolves them (trailing
+// dots and spaces of each part dropped); entries whose names would leave the
+// folder (a part of only dots, a drive, an absolute path), name a device or do
+// not fit 260 bytes are refused; an entry that cannot be read is skipped and
+// leaves no file. TRUE when the archive was opened and walked. An archive whose
+// entries together come to more than maxBytes (-1: the UnpackMaxMB network
+// setting) is stopped there: FALSE, and nothing it wrote stays.
+BOOL UnzipToFolder(CString zipPath, CString folder, CString extension, long long maxBytes = -1);
+// The same, keeping each entry's folder parts below folder; folder entries are
+// made (and checked) like file entries.
+BOOL UnzipToFolderTree(CString zipPath, CString folder, CString extension, long long maxBytes = -1);
 // A new archive of the files that lie directly in folder; TRUE when the archive
 // file exists afterwards.
 BOOL ZipFolderFiles(CString folder, CString zipPath);

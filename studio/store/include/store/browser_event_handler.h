@@ -1,6 +1,7 @@
 // The client of the store's browser: keeps the list of live browsers and the
 // first one (the main browser), sets titles, shows the studio's page for load
-// errors and shuts the engine down when a browser is told to close.
+// errors and shuts the engine down when the main browser is told to close (a
+// pop-up closes alone).
 #pragma once
 
 #include <afx.h>

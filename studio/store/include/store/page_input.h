@@ -6,8 +6,8 @@
 
 // A plain file name: not empty, no \ / : * ? " < > | or control characters, not
 // "." or "..", no trailing dot or space (the system would drop them), no device
-// name (CON, PRN, AUX, NUL, COM1-9, LPT1-9, also with an extension), and not one of
-// the store's own files ("TrivoxTheme.xml", "user.jpg").
+// name (IsDeviceName), and not one of the store's own files ("TrivoxTheme.xml",
+// "user.jpg").
 bool IsPlainFileName(const CString& name);
 // An absolute http:// or https:// address with a host and no blank or control
 // characters.

@@ -9,4 +9,6 @@ enum StoreMessage : UINT {
     WM_STORE_LOAD_SOURCE = 21028,  // wParam: const wchar_t* category; lParam: const wchar_t* file name
     WM_STORE_PRELOAD = 21029,      // wParam: const wchar_t* first argument (unused); lParam: the int argument
     WM_STORE_LOGIN = 21030,        // wParam: const wchar_t* user picture URL; lParam: 0
+    // The tab's own: the user picture's fetch ended (wParam 1: the picture arrived).
+    WM_STORE_PICTURE_DONE = WM_APP + 0x31,
 };

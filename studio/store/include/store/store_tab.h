@@ -13,11 +13,19 @@
 
 #include "net/theme_info_record.h"
 #include "store/browser_event_handler.h"
+#include "store/user_picture.h"
 
 class CChlidSetView_TabDlg_Cef;
-// The store tab, set in its dialog initialisation: the bridge and the main window
-// reach it through this.
+// The store tab, set in its dialog initialisation: the main window reaches it
+// through this, on the main thread.
 extern CChlidSetView_TabDlg_Cef* g_pCefTabDlg;
+
+// The window the bridge hands the page's requests to: the store tab's, from its
+// dialog initialisation until its window is destroyed; null otherwise. The bridge
+// runs on the browser's renderer thread and reads only this, never the tab
+// object, which the main thread may be deleting at that moment.
+HWND StoreTabWindow();
+void SetStoreTabWindow(HWND window);
 
 class CChlidSetView_TabDlg_Cef : public CDialogEx {
 public:
@@ -33,7 +41,9 @@ public:
     // Clicked while somebody is logged in.
     void ShowLoginSuccessPage();
     CCefBrowserEventHandler* GetClientHandler() { return m_clientHandler.get(); }
-    bool IsDownloading() const { return m_runningThemeId != -1; }
+    bool IsDownloading() const { return m_downloading; }
+    // The user picture of the last login is still being fetched.
+    bool IsFetchingUserPicture() const { return m_userPicture.Running(); }
 
     void ReadThemeList(const CString& path);
     int WriteThemeList(const CString& path);
@@ -50,6 +60,7 @@ public:
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);
     afx_msg void OnMouseHover(UINT nFlags, CPoint point);
     afx_msg void OnMouseLeave();
+    afx_msg void OnDestroy();
     afx_msg LRESULT OnNativeDownLoad(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnLoginSuccess(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnNativeLoadSource(WPARAM wParam, LPARAM lParam);
@@ -57,6 +68,7 @@ public:
     afx_msg LRESULT OnDownloadFinished(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnDownloadFailed(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnDownloadProgress(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnUserPictureDone(WPARAM wParam, LPARAM lParam);
 
     // A download's own copy of what it needs: the tab's members may change (or go)
     // while it runs.
@@ -81,11 +93,15 @@ protected:
     CefRefPtr<CCefBrowserEventHandler> m_clientHandler;
     bool m_bBrowserCreated;
     bool m_bBrowserFailed;  // the engine could not make the browser: the tab paints a notice
+    // Whether a download runs is kept apart from its theme id: a page may send
+    // any id, -1 included.
+    bool m_downloading;
     int m_runningThemeId;
     ThemeInfoRecord m_curRequest;
     std::vector<ThemeInfoRecord> m_themeList;
     HANDLE m_downloadThread;
     std::atomic<bool> m_stopDownload;
+    UserPictureFetch m_userPicture;
 
     DECLARE_MESSAGE_MAP()
 };
