@@ -142,9 +142,11 @@ int PlayerCore::SeekFrameLocked(long frame) {
         // the decoder may run, or it would queue the target and show the next.
         output_->deliver_next = 1;
         seek_pending_paused_ = 1;
+        // Running again before the decoder is let go: the decoder pauses once the
+        // target is shown, and a pause that came before this resume would be lost.
+        ResumeInternal();
     }
     if (!nested) ReleaseDecoder();
-    if (paused) ResumeInternal();
     return 0;
 }
 

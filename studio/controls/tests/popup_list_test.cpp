@@ -39,9 +39,15 @@ std::wstring TextOf(WPARAM wParam, LPARAM) { return wParam != 0 ? (LPCWSTR)wPara
 class PopupListTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The pointer waits away from the popups: resting over one (where an
+        // earlier test or program left it), it would hover its own row as the
+        // popup appears, and on a loaded machine after the test's own move.
+        ::GetCursorPos(&pointerBefore);
+        ::SetCursorPos(1200, 900);
         ASSERT_TRUE(owner.Open(300, 200, 20, 20));
         owner.Watch(WM_LISTSTATIC_SELECTED, TextOf);
     }
+    void TearDown() override { ::SetCursorPos(pointerBefore.x, pointerBefore.y); }
     std::unique_ptr<CListStatic> Popup(int items, const std::wstring& third = L"third") {
         auto popup = std::make_unique<CListStatic>();
         EXPECT_TRUE(popup->Create(&owner, CRect(400, 100, 600, 200)));
@@ -54,6 +60,7 @@ protected:
         return popup;
     }
     RecordingParent owner;
+    POINT pointerBefore = {};
 };
 
 // The numbers go on across the process (other tests here make popups too), so
