@@ -34,14 +34,32 @@ const char* ReasonOf(int status) {
     }
 }
 
-bool SendAll(SOCKET s, const char* data, size_t size) {
-    while (size > 0) {
+// Sends without blocking, so that the server's end (`stop` set) ends a send to a
+// peer that stopped reading: under Wine a blocking send to a peer that closed
+// its end unread may never return.
+bool SendAll(SOCKET s, const char* data, size_t size, HANDLE stop) {
+    u_long nonBlocking = 1;
+    ioctlsocket(s, FIONBIO, &nonBlocking);
+    bool ok = true;
+    while (ok && size > 0) {
         int n = send(s, data, (int)std::min<size_t>(size, 1 << 20), 0);
-        if (n <= 0) return false;
-        data += n;
-        size -= (size_t)n;
+        if (n > 0) {
+            data += n;
+            size -= (size_t)n;
+        } else if (n < 0 && WSAGetLastError() == WSAEWOULDBLOCK) {
+            fd_set writable;
+            FD_ZERO(&writable);
+            FD_SET(s, &writable);
+            timeval slice = {0, 100 * 1000};
+            select(0, nullptr, &writable, nullptr, &slice);
+            ok = WaitForSingleObject(stop, 0) == WAIT_TIMEOUT;
+        } else {
+            ok = false;
+        }
     }
-    return true;
+    nonBlocking = 0;
+    ioctlsocket(s, FIONBIO, &nonBlocking);
+    return ok;
 }
 
 // Reads up to the end of the request head; false when the peer closed first.
@@ -192,7 +210,7 @@ void LoopbackHttpServer::Serve(SOCKET client) {
     std::string head, body;
     TestHttpRequest request;
     if (ReadHead(client, head, body) && ParseHead(head, request)) {
-        if (SameNoCase(request.Header("Expect"), "100-continue")) SendAll(client, "HTTP/1.1 100 Continue\r\n\r\n", 25);
+        if (SameNoCase(request.Header("Expect"), "100-continue")) SendAll(client, "HTTP/1.1 100 Continue\r\n\r\n", 25, m_stop);
         size_t want = (size_t)strtoull(request.Header("Content-Length").c_str(), nullptr, 10);
         char buf[16384];
         while (body.size() < want) {
@@ -254,7 +272,7 @@ void LoopbackHttpServer::Answer(SOCKET client, const TestHttpRequest& request) {
         if (reply.sendContentLength) head += "Content-Length: " + std::to_string(body.size()) + "\r\n";
         head += "Connection: close\r\n\r\n";
     }
-    if (!SendAll(client, head.data(), head.size())) return;
+    if (!SendAll(client, head.data(), head.size(), m_stop)) return;
     if (request.method == "HEAD") return;
 
     size_t limit = std::min(body.size(), reply.dropAfter);
@@ -264,7 +282,7 @@ void LoopbackHttpServer::Answer(SOCKET client, const TestHttpRequest& request) {
         size_t n = std::min(chunk, limit - sent);
         if (reply.pauseAfter != TestHttpReply::kNever && sent < reply.pauseAfter)
             n = std::min(n, reply.pauseAfter - sent);
-        if (!SendAll(client, body.data() + sent, n)) return;
+        if (!SendAll(client, body.data() + sent, n, m_stop)) return;
         sent += n;
         if (sent == reply.pauseAfter && !Wait(reply.pauseMs)) return;
         if (reply.chunkDelayMs > 0 && sent < limit && !Wait(reply.chunkDelayMs)) return;

@@ -161,6 +161,13 @@ studio_stop_display() {
 # Further arguments go to serve.py. Sets STUDIO_SERVERS_DIR, which holds
 # addresses.ini (the address settings pointing at them) and requests.log.
 studio_start_local_servers() {
+    studio_launch_local_servers "$@"
+    studio_wait_local_servers
+}
+
+# The two halves of studio_start_local_servers, for a caller with other work to
+# do while the servers start.
+studio_launch_local_servers() {
     local programs=$1
     shift
     STUDIO_SERVERS_DIR=$(mktemp -d "${TMPDIR:-/tmp}/studio-servers.XXXXXX")
@@ -169,13 +176,16 @@ studio_start_local_servers() {
         --log "$STUDIO_SERVERS_DIR/requests.log" --parent $$ "$@" \
         </dev/null >"$STUDIO_SERVERS_DIR/serve.log" 2>&1 &
     STUDIO_SERVERS_PID=$!
+}
+
+studio_wait_local_servers() {
     while [ ! -s "$STUDIO_SERVERS_DIR/addresses.ini" ]; do
         if ! kill -0 "$STUDIO_SERVERS_PID" 2>/dev/null; then
             tail -n 20 "$STUDIO_SERVERS_DIR/serve.log" >&2
             STUDIO_SERVERS_PID=
             return 1
         fi
-        sleep 0.2
+        sleep 0.05
     done
 }
 
