@@ -7,6 +7,7 @@
 
 #include "menu_test_res.h"
 #include "screenshots.h"
+#include "test_windows.h"
 #include "skin/SkinMenuHook.h"
 #include "skin/ZDMFC_Menu.h"
 
@@ -41,6 +42,20 @@ struct Owner : CWnd {
         CreateEx(0, AfxRegisterWndClass(0, nullptr, (HBRUSH)::GetStockObject(WHITE_BRUSH)), L"owner",
                  WS_POPUP | WS_VISIBLE, 50, 50, 300, 200, nullptr, nullptr);
         UpdateWindow();
+        // The hook captures the screen under a popup as it opens. The window
+        // manager maps the owner a moment after it is shown, so wait until the
+        // screen shows it where the popups open.
+        EXPECT_TRUE(PumpMessagesUntil(
+            [] {
+                HDC screen = ::GetDC(nullptr);
+                bool white = true;
+                for (POINT p : {POINT{60, 60}, POINT{200, 150}, POINT{340, 240}})
+                    white = white && ::GetPixel(screen, p.x, p.y) == RGB(255, 255, 255);
+                ::ReleaseDC(nullptr, screen);
+                return white;
+            },
+            10000))
+            << "the owner window never showed on the screen";
     }
     ~Owner() override { DestroyWindow(); }
 };
