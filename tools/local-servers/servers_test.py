@@ -23,6 +23,7 @@ import site_handlers  # noqa: E402
 import song_db  # noqa: E402
 import songbook  # noqa: E402
 import store_goods  # noqa: E402
+import windows_tools  # noqa: E402
 
 SONGS = songbook.catalogue()
 
@@ -196,6 +197,26 @@ class SettingsFile(unittest.TestCase):
             settings_file.set_keys(path, {"Browser": {"StoreUrl": "http://b/"}})
             with open(path, "rb") as f:
                 self.assertEqual("[Browser]\r\nStoreUrl=http://b/\r\n".encode("utf-16"), f.read())
+
+
+class WindowsToolsTest(unittest.TestCase):
+    def test_tools_run_whatever_folder_the_run_started_in(self):
+        # `tools/studio run` is started from the checkout, where the Windows
+        # runner refuses to start a program: the songs' tools must not start there.
+        checkout = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+        started = os.getcwd()
+        with tempfile.TemporaryDirectory() as folder:
+            log = os.path.join(folder, "prepare.log")
+            os.chdir(checkout)
+            try:
+                windows_tools.run("cmd", ["/c", "echo", "ran"], log)
+            except RuntimeError as e:
+                with open(log, encoding="utf-8", errors="replace") as f:
+                    self.fail("%s\n%s" % (e, f.read()))
+            finally:
+                os.chdir(started)
+            with open(log, encoding="utf-8", errors="replace") as f:
+                self.assertIn("ran", f.read())
 
 
 if __name__ == "__main__":

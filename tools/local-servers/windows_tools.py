@@ -20,11 +20,15 @@ def windows_path(path):
 def run(program, args, log):
     """program: a Windows program's host path, or a program of Wine's own ("cmd")."""
     env = {k: v for k, v in os.environ.items() if k not in _NOT_INHERITED}
+    # The tools start in the folder being prepared (beside their log), never
+    # in the folder the run was started from: that is often the checkout, where
+    # the runner starts no program.
+    folder = os.path.dirname(os.path.abspath(log))
     with open(log, "ab") as out:
         out.write(("\n$ %s %s\n" % (os.path.basename(program), " ".join(args))).encode())
         out.flush()
         done = subprocess.run([WINE_RUN, program, *args], stdin=subprocess.DEVNULL, stdout=out,
-                              stderr=subprocess.STDOUT, env=env)
+                              stderr=subprocess.STDOUT, env=env, cwd=folder)
     if done.returncode != 0:
         raise RuntimeError("%s failed (%d): see %s" % (os.path.basename(program), done.returncode, log))
 
