@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -168,6 +169,28 @@ TEST(SongDownload, AWholeAnswerReplacesWhatWasOnDisk) {
         EXPECT_LT(progress.front().first, 10);  // counted from nothing again
         EXPECT_EQ(progress.back(), std::make_pair(100, 0LL));
     }
+}
+
+// A player that starts the next song as soon as one has ended, as a playlist
+// does (here from the stop report itself): the end of the first song must not
+// cancel the download of the next or mark its play stopped.
+TEST(SongDownload, TheNextSongStartedAtTheEndOfOnePlays) {
+    events::Reset();
+    g_server->Set("/C/first.xm", Serve(g_song));
+    g_server->Set("/C/next.xm", Serve(g_song));
+    std::atomic<int> started{-1};
+    events::SetStateHook([&](int state, int count) {
+        if (state == QEL_PLAYER_STOPPED && count == 2) started = qel_player_download(CString(L"next.xm"));
+    });
+    const int first = qel_player_download(CString(L"first.xm"));
+    const bool ended = first == 1 && events::WaitForState(QEL_PLAYER_STOPPED, 4, kTimeoutMs);
+    events::SetStateHook(nullptr);
+    ASSERT_EQ(first, 1);
+    EXPECT_EQ(started, 1);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(events::CountState(QEL_PLAYER_PLAYING), 2);
+    EXPECT_EQ(ReadFileBytes("downloads\\next.xm"), g_song);
+    EXPECT_EQ(qel_player_state(), QEL_PLAYER_STOPPED);
 }
 
 TEST(SongDownload, ASongAlreadyOnDiskPlaysWithoutAnotherRead) {

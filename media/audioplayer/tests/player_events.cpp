@@ -10,6 +10,7 @@ std::vector<int> g_states;
 std::vector<std::array<int, 3>> g_positions;
 std::vector<std::pair<int, long long>> g_progress;
 std::vector<std::pair<char, int>> g_log;
+std::function<void(int, int)> g_stateHook;  // called outside g_lock: it may call the player
 }  // namespace
 
 void Reset() {
@@ -32,9 +33,21 @@ void OnPosition(int a, int b, int c) {
 }
 
 void OnState(int state) {
+    std::function<void(int, int)> hook;
+    int count = 0;
+    {
+        std::lock_guard<std::mutex> hold(g_lock);
+        g_states.push_back(state);
+        g_log.emplace_back('S', state);
+        for (int s : g_states) count += s == state ? 1 : 0;
+        hook = g_stateHook;
+    }
+    if (hook) hook(state, count);
+}
+
+void SetStateHook(std::function<void(int state, int count)> hook) {
     std::lock_guard<std::mutex> hold(g_lock);
-    g_states.push_back(state);
-    g_log.emplace_back('S', state);
+    g_stateHook = std::move(hook);
 }
 
 std::vector<int> States() {

@@ -22,6 +22,10 @@ int CountState(int value);
 // Progress ('P', percent) and state ('S', value) reports in the order they came.
 std::vector<std::pair<char, int>> Log();
 
+// Called on the reporting thread after each state report, with the state and
+// how often it has been reported; an empty hook removes it.
+void SetStateHook(std::function<void(int state, int count)> hook);
+
 // Polls the condition until it holds or the time runs out; whether it held.
 bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs);
 // Waits until the state callback has reported `value` at least `count` times.

@@ -251,18 +251,24 @@ int PlayerCore::OpenDecoders() {
 AVFrame* PlayerCore::DecodePreviewFrame() {
     AVFrame* picture = nullptr;
     bool decoded = false;
+    auto receive = [&] {
+        if (avcodec_receive_frame(video_decoder_, decoded_) < 0) return;
+        picture = ConvertPicture(decoded_);
+        av_frame_unref(decoded_);
+        decoded = true;
+    };
     for (int packets = 0; packets < kPreviewPacketLimit && !decoded; ++packets) {
         if (av_read_frame(input_, packet_) < 0) break;
         if (packet_->stream_index == video_index_) {
             avcodec_send_packet(video_decoder_, packet_);
-            if (avcodec_receive_frame(video_decoder_, decoded_) >= 0) {
-                picture = ConvertPicture(decoded_);
-                av_frame_unref(decoded_);
-                decoded = true;
-            }
+            receive();
         }
         av_packet_unref(packet_);
     }
+    // A decoder that works on several frames at once holds its first pictures
+    // back until it has more input: a still's only picture comes out on draining.
+    // The flush below makes the decoder take packets again.
+    if (!decoded && avcodec_send_packet(video_decoder_, nullptr) >= 0) receive();
     if (!decoded) return nullptr;
     // Back to the start for playback.
     if (input_->pb) {

@@ -23,8 +23,10 @@ extern "C" {
 #include "clip_cutting.h"
 #include "frame_delivery.h"
 #include "hw_device_list.h"
+#include "library_state.h"
 #include "ndi_sources.h"
 #include "pixel_formats.h"
+#include "player_core.h"
 #include "source_path.h"
 #include "video_clock.h"
 
@@ -343,6 +345,65 @@ TEST(HwDecoding, DecodesEveryFrameOnANewDefaultDeviceOrInSoftware) {
                 << again;
         }
         HwDeviceList::Shared().FreeAll();  // as each stop does
+    }
+}
+
+
+// Answers the adapter scan as given for as long as it lives, then puts the
+// process's own answer back.
+class AdapterAnswer {
+public:
+    explicit AdapterAnswer(bool nvidia) {
+        NvidiaAdapter();  // the scan of a prepared library has ended
+        std::lock_guard<std::mutex> guard(Library().scan_lock);
+        saved_ = Library();
+        Library().scan_started = Library().scanned = true;
+        Library().nvidia = nvidia;
+    }
+    ~AdapterAnswer() {
+        std::lock_guard<std::mutex> guard(Library().scan_lock);
+        Library().scan_started = saved_.scan_started;
+        Library().scanned = saved_.scanned;
+        Library().nvidia = saved_.nvidia;
+    }
+
+private:
+    struct {
+        bool scan_started, scanned, nvidia;
+        void operator=(const LibraryState& state) {
+            scan_started = state.scan_started;
+            scanned = state.scanned;
+            nvidia = state.nvidia;
+        }
+    } saved_;
+};
+
+long g_preview_length = 0;
+
+int CountPreview(int, FRAME_TYPE type, BYTE*, long length, void*) {
+    if (type == FRAME_TYPE_VIDEO) g_preview_length = length;
+    return 0;
+}
+
+// Without an NVIDIA adapter a still goes to a decoder that works on several
+// frames at once; with one, to a decoder on a single thread.
+TEST(PreviewFrame, ComesForAStillOnEitherDecoderRoute) {
+    testmedia::ClipRecipe still;
+    still.video_codec = "png";
+    still.frames = 1;
+    std::string error;
+    ASSERT_TRUE(testmedia::WriteClip("preview-still.png", still, &error)) << error;
+    for (const bool nvidia : {false, true}) {
+        AdapterAnswer answer(nvidia);
+        PlayerCore player;
+        player.RegisterCallbacks(nullptr, &CountPreview, nullptr);
+        g_preview_length = 0;
+        StartRequest request;
+        request.path = "preview-still.png";
+        request.format = VIDEO_FMT_BGR24;
+        EXPECT_EQ(player.Start(request), 0) << nvidia;
+        EXPECT_EQ(g_preview_length, long(still.width) * still.height * 3) << nvidia;
+        player.StopEditor();
     }
 }
 

@@ -188,12 +188,12 @@ int MusicPlayer::StopSequence() {
 }
 
 void MusicPlayer::FinishSession(const std::shared_ptr<DecodeSession>& session, bool naturalEnd) {
+    HANDLE download = nullptr;  // this song's download thread, while it still runs
+    unsigned int downloadRun = 0;
     {
         Held hold(m_control);
         if (m_session != session || session->Cancelled()) return;  // a stop or a later song took over
-        if (naturalEnd) {
-            StopSequence();
-        } else {
+        if (!naturalEnd) {
             // The song's files could not be opened: the play ends here.
             m_state = QEL_PLAYER_STOPPED;
             session->Cancel();
@@ -202,9 +202,31 @@ void MusicPlayer::FinishSession(const std::shared_ptr<DecodeSession>& session, b
             m_output.Release();
             return;
         }
+        // The song's download ends with it. The cancel is set under the lock and
+        // before the stop is reported, so that a download begun from the stop
+        // report, or as soon as the lock is free, clears it and runs on.
+        if (m_downloadMode) {
+            m_downloadCancel = true;
+            downloadRun = m_downloadRun;
+            if (m_downloadThread != nullptr && WaitForSingleObject(m_downloadDone, 0) != WAIT_OBJECT_0)
+                DuplicateHandle(GetCurrentProcess(), m_downloadThread, GetCurrentProcess(), &download, SYNCHRONIZE,
+                                FALSE, 0);
+        }
+        StopSequence();
+        if (m_session == session) m_state = QEL_PLAYER_STOPPED;
     }
-    if (m_downloadMode) EndDownload();
-    m_state = QEL_PLAYER_STOPPED;
+    if (download == nullptr) return;
+    if (WaitForSingleObject(download, kDownloadWaitMs) != WAIT_OBJECT_0) {
+        {
+            // A read stuck on the network ends when its request is closed; a
+            // later download's request is left alone.
+            Held hold(m_control);
+            if (m_downloadRun == downloadRun)
+                if (void* request = m_downloadRequest.exchange(nullptr)) InternetCloseHandle(request);
+        }
+        WaitForSingleObject(download, 1000);
+    }
+    CloseHandle(download);
 }
 
 int MusicPlayer::Pause() {

@@ -135,6 +135,7 @@ private:
     HANDLE m_downloadProgress;  // auto reset, set after each block and at the end
     HANDLE m_decodeRunning;     // manual reset, set while the decoder runs
     std::atomic<bool> m_downloadCancel{false};
+    unsigned int m_downloadRun = 0;  // counts the downloads begun, under m_control
     std::atomic<void*> m_downloadRequest{nullptr};  // the open HTTP request, closed to cut a stuck read
 
     soundtouch::SoundTouch m_timeStretch;

@@ -250,6 +250,7 @@ int MusicPlayer::Download(const CString& songFileName) {
     if (!valid) return 0;
     EnterCriticalSection(&m_control);
     m_downloadCancel = false;
+    ++m_downloadRun;
     ResetEvent(m_downloadDone);
     if (m_downloadThread != nullptr) CloseHandle(m_downloadThread);
     m_downloadThread = CreateThread(nullptr, 0, &DownloadThreadProc, nullptr, 0, nullptr);

@@ -81,8 +81,16 @@ void CameraWindow::DropDown(UINT listId) {
 void CameraWindow::Choose(UINT listId, int item) {
     HWND list = ::GetDlgItem(Window(), listId);
     // A watcher pass empties and refills the lists through messages this thread
-    // handles while it pumps: an item is chosen once the list holds it again.
-    if (item >= 0) WaitFor([&] { return ::SendMessageW(list, CB_GETCOUNT, 0, 0) > item; });
+    // handles while it pumps, adding an item and tagging it in two steps: an item
+    // is chosen once the list holds it again with its tag (an untagged item
+    // names no entry, and the window ignores a choice of it).
+    if (item >= 0) {
+        WaitFor([&] {
+            if (::SendMessageW(list, CB_GETCOUNT, 0, 0) <= item) return false;
+            const LRESULT tag = ::SendMessageW(list, CB_GETITEMDATA, static_cast<WPARAM>(item), 0);
+            return tag != 0 && tag != CB_ERR;
+        });
+    }
     ::SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
     ::SendMessageW(Window(), WM_COMMAND, MAKEWPARAM(listId, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
 }
