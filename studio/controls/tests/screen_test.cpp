@@ -109,7 +109,8 @@ protected:
             return At(grid, first.left - 2, first.CenterPoint().y) == RGB(255, 210, 0) &&
                    At(bar, 1, 45) == RGB(0x38, 0x38, 0x38) &&
                    At(sliders[1], sliders[1]->Thumb().CenterPoint().x, 2) == Ref(kThumbCell) &&
-                   At(combo, 130, 3) == Ref(kComboNormal) && At(valueEdit, 2, 5) == RGB(0x32, 0x32, 0x32);
+                   At(combo, 130, 3) == Ref(kComboNormal) && At(valueEdit, 2, 5) == RGB(0x32, 0x32, 0x32) &&
+                   At(bare, 150, 9) == RGB(0x1D, 0x1D, 0x1D);
         })) << "the controls never showed on the screen";
     }
     static COLORREF At(CWnd* pWnd, int x, int y) { return ClientPixel(pWnd, x, y); }
