@@ -207,10 +207,13 @@ void KeyAndJudge(const Scene& scene, const char* name) {
     EXPECT_LE(engine.settleFrames, kMaxSettleFrames);
 }
 
-class KeyingQuality : public ::testing::TestWithParam<SceneCase> {
+// Scenes of one kind, keyed by the engine loaded once.
+template <class Case>
+class KeyingSuite : public ::testing::TestWithParam<Case> {
 protected:
     static void SetUpTestSuite() { LoadFinished(); }
 };
+using KeyingQuality = KeyingSuite<SceneCase>;
 
 TEST_P(KeyingQuality, EngineMeetsItsGoalsAgainstChromakeysBest) {
     const SceneCase c = GetParam();
@@ -288,10 +291,7 @@ struct MeasuredCase {
     double noise = 2.5;
 };
 
-class MeasuredKeying : public ::testing::TestWithParam<MeasuredCase> {
-protected:
-    static void SetUpTestSuite() { LoadFinished(); }
-};
+using MeasuredKeying = KeyingSuite<MeasuredCase>;
 
 TEST_P(MeasuredKeying, EngineMeetsItsGoalsAgainstChromakeysBest) {
     const MeasuredCase c = GetParam();

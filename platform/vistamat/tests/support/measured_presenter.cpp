@@ -289,6 +289,17 @@ struct Look {
     Material clothes;
 };
 
+// The hair's mass: strands along `degrees`, `period` pixels apart.
+Material Hair(const Look& look, float period, float degrees) {
+    Material m;
+    m.pattern = Pattern::kHair;
+    m.a = look.hair;
+    m.b = look.hairLight;
+    m.period = period;
+    m.angle = degrees;
+    return m;
+}
+
 // Hair strands leaving an outline: curly (loops), wavy (a sine sideways) or straight.
 enum class Curl { kCurly, kWavy, kStraight };
 
@@ -388,12 +399,7 @@ void CurlyKnit(Figure& f, const HueColours& hue, Random& rnd) {
     look.clothes.b = Scale(look.clothes.a, 0.9f);
     look.clothes.period = 7;
 
-    Material hair;
-    hair.pattern = Pattern::kHair;
-    hair.a = look.hair;
-    hair.b = look.hairLight;
-    hair.period = 5;
-    hair.angle = 30;
+    const Material hair = Hair(look, 5, 30);
     const V2 mass = f.At(0, -45);
     f.Wavy(mass, 178, 168, 0.05f, 27, 0.035f, 11, rnd, hair);
     Torso(f, look, 345);
@@ -431,12 +437,7 @@ void WavyTweed(Figure& f, const HueColours& hue, Random& rnd) {
     look.clothes.c = rnd.Jitter({70, 84, 130}, 0.1f);
     look.clothes.salt = 11;
 
-    Material hair;
-    hair.pattern = Pattern::kHair;
-    hair.a = look.hair;
-    hair.b = look.hairLight;
-    hair.period = 6;
-    hair.angle = 0;
+    const Material hair = Hair(look, 6, 0);
     const V2 mass = f.At(0, 40);
     f.Wavy(mass, 165, 255, 0.015f, 9, 0.01f, 23, rnd, hair);
     Torso(f, look, 300);
@@ -492,12 +493,7 @@ void GreyChecks(Figure& f, const HueColours& hue, Random& rnd) {
     Arm(f, {330, 330}, {455, 560}, {410, 250}, look);
     Hand(f, {410, 250}, -95, 17, -1, look, rnd);
     Face(f, look, rnd);
-    Material hair;
-    hair.pattern = Pattern::kHair;
-    hair.a = look.hair;
-    hair.b = look.hairLight;
-    hair.period = 4;
-    hair.angle = 10;
+    const Material hair = Hair(look, 4, 10);
     const V2 cap = f.At(0, -92);
     f.Wavy(cap, 116, 78, 0.03f, 15, 0.02f, 6, rnd, hair);
     const V2 r{f.Len(116), f.Len(78)};
@@ -515,12 +511,7 @@ void BrownKnitTie(Figure& f, const HueColours& hue, Random& rnd) {
     look.clothes.b = rnd.Jitter({84, 80, 84}, 0.05f);
     look.clothes.period = 9;
 
-    Material hair;
-    hair.pattern = Pattern::kHair;
-    hair.a = look.hair;
-    hair.b = look.hairLight;
-    hair.period = 5;
-    hair.angle = 0;
+    const Material hair = Hair(look, 5, 0);
     const V2 mass = f.At(0, 20);
     f.Wavy(mass, 148, 195, 0.012f, 17, 0.008f, 5, rnd, hair);
     Torso(f, look, 330);
