@@ -28,6 +28,7 @@ public:
     // The sums of the block row holding picture row y, one block after another.
     int32_t* Row(int y) { return &sums_[static_cast<size_t>((y - area_.y0) / kBlock) * columns_ * kBlockSums]; }
     const int32_t* At(int bx, int by) const { return &sums_[(static_cast<size_t>(by) * columns_ + bx) * kBlockSums]; }
+    int32_t* At(int bx, int by) { return &sums_[(static_cast<size_t>(by) * columns_ + bx) * kBlockSums]; }
     // Pixels of a block inside the keyed area.
     int Pixels(int bx, int by) const {
         return (std::min(area_.x1, area_.x0 + (bx + 1) * kBlock) - (area_.x0 + bx * kBlock)) *

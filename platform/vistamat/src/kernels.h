@@ -48,7 +48,11 @@ enum BlockSum {
     // the signal's square.
     kLumaNoise, kSignalNoise, kScreenSignal, kScreenSignal2,
     kBinSums,
-    kOpaqueCount = kBinSums + kBinCount * kBinFields,
+    // The pixels of the screen's colour that are not clean screen (darkened by
+    // a hair beside them, or a colour near the screen's: a dark stripe), in a
+    // bin of their own after the subject's.
+    kDimmedSums = kBinSums + kBinCount * kBinFields,
+    kOpaqueCount = kDimmedSums + kBinFields,
     kBlockSums
 };
 constexpr float kSolidN = 0.03f;

@@ -213,7 +213,8 @@ void ClassifyRow(const uint32_t* src, const int16_t* const* lumaRows, const int1
             // The bin, in arithmetic (no branches, so that the loop vectorises):
             // solid dark 0, solid light 1, core dark 2, core mid 3, core light 4.
             const int32_t subject = solid[i] * notDark[i] + (1 - solid[i]) * (kCoreDark + notDark[i] * (1 + light[i]));
-            bin[i] = hued[i] * kBinCount + (1 - hued[i]) * subject;
+            // Screen's colour: not clean kBinCount (the dimmed), clean a spare bin.
+            bin[i] = hued[i] * (kBinCount + clean[i]) + (1 - hued[i]) * subject;
         }
         // A partial last group adds nothing beyond the row's end.
         for (int i = count; i < (count + kKeyGroup - 1) / kKeyGroup * kKeyGroup; ++i)
@@ -241,9 +242,9 @@ void ClassifyRow(const uint32_t* src, const int16_t* const* lumaRows, const int1
             s[kScreenSignal] += totals[7];
             s[kScreenSignal2] += totals[8];
             s[kSignalNoise] += totals[9];
-            if (totals[4] == end - i0) continue;  // screen throughout: nothing for the bins
-            // Each pixel into its bin (screen pixels into a spare one).
-            int32_t bins[(kBinCount + 1) * kBinFields] = {};
+            if (totals[3] == end - i0) continue;  // clean screen throughout: nothing for the bins
+            // Each pixel into its bin (clean screen pixels into a spare one).
+            int32_t bins[(kBinCount + 2) * kBinFields] = {};
             for (int i = i0; i < end; ++i) {
                 int32_t* t = bins + bin[i] * kBinFields;
                 t[kBinB] += b[i];
@@ -252,7 +253,7 @@ void ClassifyRow(const uint32_t* src, const int16_t* const* lumaRows, const int1
                 t[kBinCountField] += 1;
                 t[kBinSquares] += b[i] * b[i] + g[i] * g[i] + r[i] * r[i];
             }
-            for (int k = 0; k < kBinCount * kBinFields; ++k) s[kBinSums + k] += bins[k];
+            for (int k = 0; k < (kBinCount + 1) * kBinFields; ++k) s[kBinSums + k] += bins[k];
         }
     }
 }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "off_ray_blocks.h"
+
 namespace vistamat {
 namespace {
 
@@ -122,6 +124,7 @@ void Keyer::ClassifyRows(int y0, int y1, KeyScratch& scratch, const KernelSet& k
 void Keyer::Finish() {
     // The camera's luma noise on the clean screen, shared by the three channels;
     // their own noise is what the screen's colour varies by across its hue.
+    MoveOffRayBlocks(sums_, screen_);
     int64_t curve = 0, signalCurve = 0, clean = 0;
     for (int by = 0; by < sums_.Rows(); ++by)
         for (int bx = 0; bx < sums_.Columns(); ++bx) {

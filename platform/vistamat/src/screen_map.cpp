@@ -25,6 +25,7 @@ constexpr double kHueTolerance = 0.006;
 // around, where most of them have a hue (screen fills most of them; a subject
 // of nearly the screen's hue, a stripe, fills few).
 constexpr int kCorrectionReach = 2;
+constexpr int kMaxCorrectionReach = 4;
 constexpr size_t kCorrectionCells = 13;
 constexpr double kPureShare = 0.75;
 
@@ -159,10 +160,10 @@ void ScreenMap::FitHue(const std::vector<double>& cv, const std::vector<double>&
 
 void ScreenMap::CorrectHue(const std::vector<double>& cv, const std::vector<double>& cw,
                            const std::vector<double>& weight) {
-    // What the smooth field misses of the screen's hue, cell by cell: the median
-    // of the cells' departures from it around each cell. A light of another
-    // colour on part of the screen moves many cells alike; a badge of nearly
-    // the screen's colour moves a cell or two, which the median leaves out.
+    // What the smooth field misses of the screen's hue, cell by cell: the
+    // cells' departures from it around each cell, those far from their median
+    // left out. A light of another colour on part of the screen moves many
+    // cells alike; a badge of nearly the screen's colour moves a cell or two.
     hueCorrection_.assign(static_cast<size_t>(gw_) * gh_ * 2, 0.0);
     std::vector<double> departure(weight.size() * 2, 0.0);
     for (size_t i = 0; i < weight.size(); ++i) {
@@ -172,22 +173,59 @@ void ScreenMap::CorrectHue(const std::vector<double>& cv, const std::vector<doub
         departure[2 * i] = cv[i] - fv;
         departure[2 * i + 1] = cw[i] - fw;
     }
-    std::vector<double> around[2];
+    struct Around {
+        double dx, dy, v, w;
+    };
+    std::vector<Around> around;
+    std::vector<double> v, w, off;
     for (int cy = 0; cy < gh_; ++cy)
         for (int cx = 0; cx < gw_; ++cx) {
-            around[0].clear();
-            around[1].clear();
-            for (int ny = std::max(0, cy - kCorrectionReach); ny <= std::min(gh_ - 1, cy + kCorrectionReach); ++ny)
-                for (int nx = std::max(0, cx - kCorrectionReach); nx <= std::min(gw_ - 1, cx + kCorrectionReach); ++nx) {
-                    const size_t j = static_cast<size_t>(ny) * gw_ + nx;
-                    if (weight[j] <= 0) continue;
-                    around[0].push_back(departure[2 * j]);
-                    around[1].push_back(departure[2 * j + 1]);
+            // Beside the picture's edge and the subject fewer cells lie around:
+            // the window widens until enough of them have a hue.
+            for (int reach = kCorrectionReach; reach <= kMaxCorrectionReach; ++reach) {
+                around.clear();
+                for (int ny = std::max(0, cy - reach); ny <= std::min(gh_ - 1, cy + reach); ++ny)
+                    for (int nx = std::max(0, cx - reach); nx <= std::min(gw_ - 1, cx + reach); ++nx) {
+                        const size_t j = static_cast<size_t>(ny) * gw_ + nx;
+                        if (weight[j] > 0)
+                            around.push_back(Around{static_cast<double>(nx - cx), static_cast<double>(ny - cy),
+                                                    departure[2 * j], departure[2 * j + 1]});
+                    }
+                if (around.size() >= kCorrectionCells) break;
+            }
+            if (around.size() < kCorrectionCells) continue;
+            // The cells near the median departure (a badge's cell stands off),
+            // then a plane through them read at this cell: a window cut off by
+            // the picture's edge lies to one side of the cell, and the light's
+            // colour changes across it.
+            v.clear();
+            w.clear();
+            for (const Around& a : around) {
+                v.push_back(a.v);
+                w.push_back(a.w);
+            }
+            const double mv = Median(v), mw = Median(w);
+            off.clear();
+            for (const Around& a : around) off.push_back(std::hypot(a.v - mv, a.w - mw));
+            const double limit = std::max(kHueTolerance, kOutlierFactor * Median(off));
+            double m[9] = {}, bv[3] = {}, bw[3] = {};
+            int inliers = 0;
+            for (const Around& a : around) {
+                if (std::hypot(a.v - mv, a.w - mw) > limit) continue;
+                const double t[3] = {1.0, a.dx, a.dy};
+                for (int p = 0; p < 3; ++p) {
+                    for (int q = 0; q < 3; ++q) m[3 * p + q] += t[p] * t[q];
+                    bv[p] += t[p] * a.v;
+                    bw[p] += t[p] * a.w;
                 }
-            if (around[0].size() < kCorrectionCells) continue;
+                ++inliers;
+            }
+            double m2[9];
+            std::copy(m, m + 9, m2);
             const size_t i = static_cast<size_t>(cy) * gw_ + cx;
-            hueCorrection_[2 * i] = Median(around[0]);
-            hueCorrection_[2 * i + 1] = Median(around[1]);
+            const bool plane = inliers >= 6 && Solve(m, bv, 3) && Solve(m2, bw, 3);
+            hueCorrection_[2 * i] = plane ? bv[0] : mv;
+            hueCorrection_[2 * i + 1] = plane ? bw[0] : mw;
         }
 }
 

@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chromakey_sweep.h"
@@ -253,6 +254,47 @@ INSTANTIATE_TEST_SUITE_P(
                       SceneCase{"green_clean_olive_jacket", false, Presenter::kScreenHuedClothes, 25, true, true, 1.0, 0.3},
                       SceneCase{"blue_clean_striped_tie", true, Presenter::kStripedTie, 26, true, false, 1.0, 0.3}),
     CaseName);
+
+// Scenes the sweep below found missing goals: a light of another colour at the
+// picture's edge before a clean camera (the screen's hue changes faster there
+// than the coarse hue follows), and colours of nearly the screen's hue (navy
+// stripes, a dark green badge) that a noisy camera's single pixels cannot
+// tell from a shadowed screen.
+INSTANTIATE_TEST_SUITE_P(
+    SweepFound, KeyingQuality,
+    ::testing::Values(SceneCase{"green_tinted_edge_olive_jacket", false, Presenter::kScreenHuedClothes, 127, false, true, 1.0},
+                      SceneCase{"blue_tinted_corner_red_shirt", true, Presenter::kRedShirt, 115, false, true, 1.0},
+                      SceneCase{"blue_noisy_navy_stripes", true, Presenter::kScreenHuedClothes, 144, true, false, 4.5},
+                      SceneCase{"green_noisy_badge", false, Presenter::kScreenHuedClothes, 132, true, false, 4.5}),
+    CaseName);
+
+// A broad sweep over fresh seeds, run by hand when the keyer changes
+// (--gtest_also_run_disabled_tests --gtest_filter=DISABLED_Sweep/*, sharded):
+// every presenter before both screens, three cameras, with and without the
+// shadow and the tinted light.
+std::vector<SceneCase> SweepCases() {
+    static std::vector<std::string> names;
+    std::vector<SceneCase> cases;
+    const std::pair<Presenter, const char*> presenters[] = {{Presenter::kRedShirt, "red_shirt"},
+                                                            {Presenter::kScreenHuedClothes, "screen_hued"},
+                                                            {Presenter::kStripedTie, "striped_tie"},
+                                                            {Presenter::kCheckedScarf, "checked_scarf"}};
+    unsigned seed = 100;
+    for (const auto& [presenter, label] : presenters)
+        for (const bool blue : {false, true})
+            for (const double noise : {1.0, 2.5, 4.5})
+                for (const bool shadow : {true, false})
+                    for (const bool tinted : {false, true}) {
+                        char name[96];
+                        std::snprintf(name, sizeof name, "%s_%s_n%.0f_%s_%s_s%u", blue ? "blue" : "green", label,
+                                      noise * 10, shadow ? "shadow" : "plain", tinted ? "tinted" : "white", seed);
+                        names.push_back(name);
+                        cases.push_back(SceneCase{nullptr, blue, presenter, seed++, shadow, tinted, noise});
+                    }
+    for (size_t i = 0; i < cases.size(); ++i) cases[i].name = names[i].c_str();
+    return cases;
+}
+INSTANTIATE_TEST_SUITE_P(DISABLED_Sweep, KeyingQuality, ::testing::ValuesIn(SweepCases()), CaseName);
 
 TEST(KeyingMotion, AMovingPresenterIsKeyedAsIfStillWithoutTrails) {
     LoadFinished();

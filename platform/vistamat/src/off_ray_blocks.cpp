@@ -1,0 +1,147 @@
+#include "off_ray_blocks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace vistamat {
+namespace {
+
+// Adds n pixels of colour sums `colour` to the core bin of their brightness
+// along the screen's ray, as an evenly coloured part (spread by the noise).
+void AddToCore(int32_t* sums, const int64_t* colour, int n, float along, float noise) {
+    const int bin = along < kDarkBin ? kCoreDark : along <= kLightBin ? kCoreMid : kCoreLight;
+    int32_t* b = sums + kBinSums + bin * kBinFields;
+    float square = 0;
+    for (int c = 0; c < 3; ++c) {
+        b[kBinB + c] += static_cast<int32_t>(colour[c]);
+        const float mean = static_cast<float>(colour[c]) / n;
+        square += mean * mean + noise * noise;
+    }
+    b[kBinCountField] += n;
+    b[kBinSquares] += static_cast<int32_t>(std::lround(n * square));
+}
+
+// A block's pixels of the screen's colour: clean screen, and those darker than
+// a neighbour (a stripe's edge pixels are).
+void ScreenColoured(const int32_t* s, int64_t* colour, int* n) {
+    for (int c = 0; c < 3; ++c) colour[c] = s[kScreenB + c] + s[kDimmedSums + kBinB + c];
+    *n = s[kScreenCount] + s[kDimmedSums + kBinCountField];
+}
+
+}  // namespace
+
+void MoveOffRayBlocks(BlockSums& sums, const ScreenMap& coarse) {
+    if (!coarse.Valid()) return;
+    const Rect& area = sums.Area();
+    const float noise = coarse.Noise();
+    const int columns = sums.Columns(), rows = sums.Rows();
+    const size_t blocks = static_cast<size_t>(columns) * rows;
+    // Per block: the coarse screen colour at its centre, and, for the blocks
+    // that are clean screen nearly throughout, the offset of their mean across that
+    // colour's ray per unit of brightness: what the coarse hue misses there.
+    std::vector<float> hue(blocks * 3, 0.0f), drift(blocks * 3, 0.0f);
+    std::vector<char> pure(blocks, 0);
+    auto across = [&](const float* h, const float* mean, float* along, float* perp) {
+        const float norm2 = h[0] * h[0] + h[1] * h[1] + h[2] * h[2];
+        *along = (mean[0] * h[0] + mean[1] * h[1] + mean[2] * h[2]) / norm2;
+        for (int c = 0; c < 3; ++c) perp[c] = mean[c] - *along * h[c];
+    };
+    for (int by = 0; by < rows; ++by)
+        for (int bx = 0; bx < columns; ++bx) {
+            const size_t i = static_cast<size_t>(by) * columns + bx;
+            float* h = &hue[3 * i];
+            coarse.ColourAt(area.x0 + (bx + 0.5) * BlockSums::kBlock, area.y0 + (by + 0.5) * BlockSums::kBlock, &h[0],
+                            &h[1], &h[2]);
+            const int32_t* s = sums.At(bx, by);
+            if (s[kScreenCount] < kMostlyScreen * sums.Pixels(bx, by) || h[0] + h[1] + h[2] <= 0) continue;
+            float mean[3], along, perp[3];
+            for (int c = 0; c < 3; ++c) mean[c] = static_cast<float>(s[kScreenB + c]) / s[kScreenCount];
+            across(h, mean, &along, perp);
+            if (along <= 0) continue;
+            float drift2 = 0;
+            for (int c = 0; c < 3; ++c) {
+                drift[3 * i + c] = perp[c] / along;
+                drift2 += drift[3 * i + c] * drift[3 * i + c];
+            }
+            // A badge or a stripe of nearly the screen's hue may fill a block
+            // too: the coarse hue misses the screen's by less.
+            pure[i] = drift2 <= kMaxDrift * kMaxDrift * (h[0] * h[0] + h[1] * h[1] + h[2] * h[2]);
+        }
+    std::vector<char> off(blocks, 0);
+    std::vector<float> alongs(blocks, 0.0f), near[3];
+    for (int by = 0; by < rows; ++by)
+        for (int bx = 0; bx < columns; ++bx) {
+            const size_t i = static_cast<size_t>(by) * columns + bx;
+            int64_t own[3];
+            int n = 0;
+            ScreenColoured(sums.At(bx, by), own, &n);
+            if (n == 0) continue;
+            const float* h = &hue[3 * i];
+            const float norm2 = h[0] * h[0] + h[1] * h[1] + h[2] * h[2];
+            if (norm2 <= 0) continue;
+            // Where clean screen lies near, its hue is the screen's here.
+            for (auto& v : near) v.clear();
+            for (int ny = std::max(0, by - kDriftReach); ny <= std::min(rows - 1, by + kDriftReach); ++ny)
+                for (int nx = std::max(0, bx - kDriftReach); nx <= std::min(columns - 1, bx + kDriftReach); ++nx) {
+                    const size_t j = static_cast<size_t>(ny) * columns + nx;
+                    if (!pure[j]) continue;
+                    for (int c = 0; c < 3; ++c) near[c].push_back(drift[3 * j + c]);
+                }
+            float shift[3] = {0, 0, 0};
+            if (near[0].size() >= kLeastDriftBlocks)
+                for (int c = 0; c < 3; ++c) {
+                    std::nth_element(near[c].begin(), near[c].begin() + near[c].size() / 2, near[c].end());
+                    shift[c] = near[c][near[c].size() / 2];
+                }
+            // Whether the mean of n pixels of these colour sums stands off the
+            // screen's ray by more than the mean's noise (in two directions
+            // across it) and the hue's misfit; and how bright it is along it.
+            auto offRay = [&](const int64_t* colour, int count, float* along) {
+                if (count < kLeastMeanPixels) return false;
+                float mean[3], perp[3];
+                for (int c = 0; c < 3; ++c) mean[c] = static_cast<float>(colour[c]) / count;
+                across(h, mean, along, perp);
+                float off2 = 0;
+                for (int c = 0; c < 3; ++c) {
+                    const float d = perp[c] - *along * shift[c];
+                    off2 += d * d;
+                }
+                const float reach = kMeanDeviations * noise * std::sqrt(2.0f * kPixelsPerChroma / count) +
+                                    kHueMisfit * *along * std::sqrt(norm2);
+                return off2 > reach * reach;
+            };
+            // The block alone, and with the blocks around it: a thin stripe
+            // leaves few pixels in each block.
+            int64_t pooled[3] = {0, 0, 0};
+            int count = 0;
+            for (int ny = std::max(0, by - 1); ny <= std::min(rows - 1, by + 1); ++ny)
+                for (int nx = std::max(0, bx - 1); nx <= std::min(columns - 1, bx + 1); ++nx) {
+                    int64_t c[3];
+                    int m = 0;
+                    ScreenColoured(sums.At(nx, ny), c, &m);
+                    for (int k = 0; k < 3; ++k) pooled[k] += c[k];
+                    count += m;
+                }
+            float along = 0, pooledAlong = 0;
+            off[i] = offRay(own, n, &along) || offRay(pooled, count, &pooledAlong);
+            alongs[i] = n >= kLeastMeanPixels ? along : pooledAlong;
+        }
+    for (int by = 0; by < rows; ++by)
+        for (int bx = 0; bx < columns; ++bx) {
+            const size_t i = static_cast<size_t>(by) * columns + bx;
+            if (!off[i]) continue;
+            int32_t* s = sums.At(bx, by);
+            int64_t colour[3];
+            int n = 0;
+            ScreenColoured(s, colour, &n);
+            AddToCore(s, colour, n, alongs[i], noise);
+            s[kScreenHuedCount] -= n;
+            for (const int field :
+                 {kScreenB, kScreenG, kScreenR, kScreenCount, kLumaNoise, kSignalNoise, kScreenSignal, kScreenSignal2})
+                s[field] = 0;
+            for (int f = 0; f < kBinFields; ++f) s[kDimmedSums + f] = 0;
+        }
+}
+
+}  // namespace vistamat

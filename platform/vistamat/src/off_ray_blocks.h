@@ -1,0 +1,41 @@
+// Colours that one pixel at a time pass for screen but, on the mean of a
+// block, stand off the screen's hue: a navy stripe before a blue screen, a
+// dark green badge before a green one, seen through a noisy camera. One
+// pixel's noise hides an offset of a dozen levels; the mean of a block's
+// pixels does not, while the screen's own pixels (shadowed or not) keep to
+// its hue. Such a block's "screen" pixels are moved to the subject's bins of
+// colours with some of the screen's hue, before the plate and the subject's
+// colours are made from the sums.
+#pragma once
+
+#include <cstddef>
+
+#include "block_sums.h"
+#include "screen_map.h"
+
+namespace vistamat {
+
+// Pixels YUV 4:2:2 gives independent colour (two pixels share their chroma).
+constexpr int kPixelsPerChroma = 2;
+// How many deviations of its mean a block's screen may stand off the hue.
+constexpr float kMeanDeviations = 3.0f;
+// And the share of its brightness by which the hue found for the screen may
+// miss the screen's own (a light's colour changing within a cell).
+constexpr float kHueMisfit = 0.01f;
+// Fewer screen pixels than this say too little of their mean.
+constexpr int kLeastMeanPixels = 16;
+// The screen's hue near a block is that of the blocks of clean screen (in
+// kMostlyScreen of their pixels or more: the noise leaves a pixel or two
+// below its neighbours) this many
+// blocks around it, when there are as many as kLeastDriftBlocks; else the
+// coarse map's.
+constexpr int kDriftReach = 4;
+constexpr float kMostlyScreen = 0.75f;
+// The most by which the coarse hue misses the screen's, as a share of its
+// brightness (a light of another colour at the picture's edge).
+constexpr float kMaxDrift = 0.04f;
+constexpr size_t kLeastDriftBlocks = 5;
+
+void MoveOffRayBlocks(BlockSums& sums, const ScreenMap& coarse);
+
+}  // namespace vistamat
