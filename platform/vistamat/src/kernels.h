@@ -4,7 +4,6 @@
 // and floating point without contraction or reordering).
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 
 namespace vistamat {
@@ -62,11 +61,9 @@ constexpr float kLightBin = 1.25f;
 inline bool IsCoreBin(int bin) { return bin >= kCoreDark; }
 
 // One subject colour near a group of pixels: the edge alpha is a least-squares
-// fit of pixel = alpha * subject + (1 - alpha) * screen, in light (LightOf: the
-// camera mixes the two on its sensor, before its tone curve), in R, G, B and,
-// weighted more, luma: luma keeps the camera's full resolution where YUV 4:2:2
-// halves the colour's. Which subject's line a pixel lies on is judged on the
-// picture's levels.
+// fit of pixel = alpha * subject + (1 - alpha) * screen in R, G, B and, weighted
+// more, luma: luma keeps the camera's full resolution where YUV 4:2:2 halves
+// the colour's.
 struct SubjectCell {
     float b = 0, g = 0, r = 0;
     float luma = 0;
@@ -83,11 +80,6 @@ struct SubjectCandidates {
     SubjectCell cell[kMaxSubjects];
 };
 constexpr float kLumaWeight = 8;
-// A level of the picture (0..255) as light on the camera's sensor, in the same
-// range: the camera's tone curve taken out, nearly (a square: close to its 2.2
-// power, and cheap); and back.
-inline float LightOf(float v) { return v * v * (1.0f / 255); }
-inline float DisplayOf(float light) { return light > 0 ? std::sqrt(light * 255) : 0.0f; }
 inline float LumaOf(float r, float g, float b) { return (77 * r + 150 * g + 29 * b) * (1.0f / 256); }
 
 struct KeyParams {

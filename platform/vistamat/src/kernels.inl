@@ -322,19 +322,11 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
     }
     if (f && f->count > 0) {
         float eb[kN], eg[kN], er[kN], ey[kN], e2[kN], sy[kN];
-        // The same in light: a camera mixes the subject's light with the
-        // screen's on its sensor, before its tone curve.
-        float qb[kN], qg[kN], qr[kN], qy[kN], lsb[kN], lsg[kN], lsr[kN], lsy[kN];
         for (int i = 0; i < width; ++i) {
             eb[i] = fb[i] - sb[i], eg[i] = fg[i] - sg[i], er[i] = fr[i] - sr[i];
             sy[i] = LumaOf(sr[i], sg[i], sb[i]);
             ey[i] = LumaOf(fr[i], fg[i], fb[i]) - sy[i];
             e2[i] = eb[i] * eb[i] + eg[i] * eg[i] + er[i] * er[i] + kLumaWeight * ey[i] * ey[i];
-            lsb[i] = LightOf(sb[i]), lsg[i] = LightOf(sg[i]), lsr[i] = LightOf(sr[i]);
-            lsy[i] = LumaOf(lsr[i], lsg[i], lsb[i]);
-            const float pb = LightOf(fb[i]), pg = LightOf(fg[i]), pr = LightOf(fr[i]);
-            qb[i] = pb - lsb[i], qg[i] = pg - lsg[i], qr[i] = pr - lsr[i];
-            qy[i] = LumaOf(pr, pg, pb) - lsy[i];
         }
         // What each candidate's line needs, measured against the screen at the
         // group's middle pixel (the screen changes little over a group).
@@ -351,17 +343,12 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
             distance2[c] = den;
             // The screen's noise projected on the line (the fit is the pixel's
             // colour dotted with g = F - C plus the weighted luma term): it shrinks
-            // as the subject stands farther. The fit is made in light, where a
-            // level's noise grows with the curve's slope (twice the level, over 255).
-            const float vb = LightOf(s.b), vg = LightOf(s.g), vr = LightOf(s.r), vy = LumaOf(vr, vg, vb);
-            const float hb = vb - lsb[m], hg = vg - lsg[m], hr = vr - lsr[m], hy = vy - lsy[m];
-            const float lightDen = std::max(hb * hb + hg * hg + hr * hr + kLumaWeight * hy * hy, 1.0f);
-            const float wy = kLumaWeight * hy * (1.0f / 256);
-            const float gb = (hb + 29 * wy) * sb[m] * (2.0f / 255), gg = (hg + 150 * wy) * sg[m] * (2.0f / 255),
-                        gr = (hr + 77 * wy) * sr[m] * (2.0f / 255);
+            // as the subject stands farther.
+            const float wy = kLumaWeight * dy * (1.0f / 256);
+            const float gb = db + 29 * wy, gg = dg + 150 * wy, gr = dr + 77 * wy;
             const float shared = gb + gg + gr, own = gb * gb + gg * gg + gr * gr;
             floor[c] = std::max(kMinFloor,
-                                std::min(kMaxFloor, std::sqrt(k.sharedNoise2 * shared * shared + k.ownNoise2 * own) / lightDen));
+                                std::min(kMaxFloor, std::sqrt(k.sharedNoise2 * shared * shared + k.ownNoise2 * own) * invDen));
             // F's own key level, and the key between it and the screen's. (A
             // subject before a screen darker than itself may stand at the
             // screen's level or above: its key says nothing, its fit does.)
@@ -380,11 +367,7 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
                     const float dot = eb[i] * lb + eg[i] * lg + er[i] * lr + kLumaWeight * ey[i] * ly;
                     const float fit = dot * invDen;
                     const float clamped = std::min(std::max(fit, 0.0f), 1.25f);
-                    // The mix's share of the subject, in light.
-                    const float hb = vb - lsb[i], hg = vg - lsg[i], hr = vr - lsr[i], hy = vy - lsy[i];
-                    const float lightDot = qb[i] * hb + qg[i] * hg + qr[i] * hr + kLumaWeight * qy[i] * hy;
-                    const float lightDen = std::max(hb * hb + hg * hg + hr * hr + kLumaWeight * hy * hy, 1.0f);
-                    projected[c][i] = std::min(std::max(lightDot / lightDen, 0.0f), 1.0f);
+                    projected[c][i] = std::min(clamped, 1.0f);
                     residual2[c][i] = e2[i] - 2 * clamped * dot + clamped * clamped * den;
                     keyAlpha[c][i] = keyed * std::min(std::max((transparent[i] - n[i]) * invSpan, 0.0f), 1.0f);
                 }
@@ -436,13 +419,9 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
         }
         for (int i = 0; i < width; ++i) {
             const float key = bestKey[i], fitted = bestFit[i];
-            // A fit near opaque does not lower the key, nor does a fit lower a
-            // key near opaque: the subject's shading and texture move its colour
-            // along the line to the screen (darker), but add none of the
-            // screen's key signal.
-            const bool trusted = fitted >= kRefineTrust || key >= kRefineTrust;
+            // A fit near opaque does not lower the key: shading and texture of the subject.
             const float fittedAlpha = key >= 1.0f                        ? 1.0f
-                                      : key > 0 || fitted > bestFloor[i] ? (trusted ? std::max(fitted, key) : fitted)
+                                      : key > 0 || fitted > bestFloor[i] ? (fitted < kRefineTrust ? fitted : std::max(fitted, key))
                                                                          : 0.0f;
             const bool lined = bestScore[i] >= 0;
             alpha[i] = lined ? fittedAlpha : keyed[i];

@@ -20,33 +20,6 @@ float OffHue2(const float* colour, const float* hue) {
     return colour[0] * colour[0] + colour[1] * colour[1] + colour[2] * colour[2] - dot * dot / norm2;
 }
 
-// Whether colour m is a mix of the screen with colour f. On a camera's sensor
-// the two lights meet before its tone curve, so the mixes of a light colour
-// with the screen bow away from the straight line between them; how far
-// depends on the camera's curve. A colour near either the straight line or
-// the mix in light counts.
-bool IsMixOf(const float* m, const float* f, const float* screen) {
-    auto near = [&](auto toLight, auto toLevel) {
-        float dot = 0, length2 = 0;
-        for (int c = 0; c < 3; ++c) {
-            const float ls = toLight(screen[c]);
-            const float d = toLight(f[c]) - ls;
-            dot += (toLight(m[c]) - ls) * d;
-            length2 += d * d;
-        }
-        if (length2 <= 0 || dot <= 0 || dot >= length2) return false;
-        const float t = dot / length2;
-        float residual2 = 0;
-        for (int c = 0; c < 3; ++c) {
-            const float mix = toLevel(t * toLight(f[c]) + (1 - t) * toLight(screen[c]));
-            residual2 += (m[c] - mix) * (m[c] - mix);
-        }
-        return residual2 < SubjectMap::kMixResidual2;
-    };
-    const auto same = [](float v) { return v; };
-    return near(same, same) || near(LightOf, DisplayOf);
-}
-
 // Whether a colour holds some of the screen's hue of its own.
 bool ScreenHued(const float* c, bool blue) {
     const float screen = blue ? c[0] : c[1], other = blue ? c[1] : c[0];
@@ -113,12 +86,16 @@ void SubjectMap::DropMixedCandidates(SubjectCandidates& list, const float* scree
     int kept = 0;
     for (int k = 0; k < list.count; ++k) {
         const SubjectCell& m = list.cell[k];
-        const float mc[3] = {m.b, m.g, m.r};
+        const float mb = m.b - screen[0], mg = m.g - screen[1], mr = m.r - screen[2];
         bool mix = false;
         for (int j = 0; j < list.count && !mix && !m.patch; ++j) {
             if (j == k) continue;
-            const float fc[3] = {list.cell[j].b, list.cell[j].g, list.cell[j].r};
-            mix = IsMixOf(mc, fc, screen);
+            const SubjectCell& f = list.cell[j];
+            const float fb = f.b - screen[0], fg = f.g - screen[1], fr = f.r - screen[2];
+            const float length2 = fb * fb + fg * fg + fr * fr;
+            const float dot = mb * fb + mg * fg + mr * fr;
+            if (length2 <= 0 || dot <= 0 || dot >= length2) continue;
+            mix = mb * mb + mg * mg + mr * mr - dot * dot / length2 < kMixResidual2;
         }
         if (!mix) list.cell[kept++] = m;
     }
@@ -147,11 +124,20 @@ void SubjectMap::DropMixes() {
                 bool mix = false;
                 if (block.core[k]) {
                     const float* m = block.colour[k];
+                    const float mb = m[0] - screen[0], mg = m[1] - screen[1], mr = m[2] - screen[2];
                     for (int ny = std::max(0, by - 1); ny <= std::min(rows_ - 1, by + 1) && !mix; ++ny)
                         for (int nx = std::max(0, bx - 1); nx <= std::min(columns_ - 1, bx + 1) && !mix; ++nx) {
                             const BlockColours& around = solid[static_cast<size_t>(ny) * columns_ + nx];
-                            // Hair over the screen mixes the two: its colours lie between them.
-                            for (int j = 0; j < around.count && !mix; ++j) mix = IsMixOf(m, around.colour[j], screen);
+                            for (int j = 0; j < around.count && !mix; ++j) {
+                                const float* f = around.colour[j];
+                                const float fb = f[0] - screen[0], fg = f[1] - screen[1], fr = f[2] - screen[2];
+                                const float length2 = fb * fb + fg * fg + fr * fr;
+                                const float dot = mb * fb + mg * fg + mr * fr;
+                                // Hair over the screen mixes the two: its colours lie between them.
+                                if (length2 <= 0 || dot <= 0 || dot >= length2) continue;
+                                const float residual2 = mb * mb + mg * mg + mr * mr - dot * dot / length2;
+                                mix = residual2 < kMixResidual2;
+                            }
                         }
                 }
                 if (mix) continue;
