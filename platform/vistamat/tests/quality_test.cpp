@@ -32,6 +32,7 @@
 #include "engine_harness.h"
 #include "green_screen_scene.h"
 #include "key_quality.h"
+#include "measured_scene.h"
 #include "test_window.h"
 
 namespace vistamat_test {
@@ -58,21 +59,31 @@ double ChangedShare(const PlanarFrame& a, const PlanarFrame& b, int levels) {
     return static_cast<double>(changed) / (PlanarFrame::kWidth * PlanarFrame::kHeight);
 }
 
-// The keyed scene over grey, for the eye.
-void SaveComposite(const PlanarFrame& composite, const std::string& name) {
+// A picture for the eye, saved in the screenshot folder; rgbAt(x, y, out) gives R G B.
+template <class RgbAt>
+void SavePicture(const std::string& name, int width, int height, RgbAt rgbAt) {
     const std::string folder = ScreenshotFolder();
     if (folder.empty()) return;
-    std::vector<uint8_t> bgra(static_cast<size_t>(PlanarFrame::kWidth) * PlanarFrame::kHeight * 4);
-    for (int y = 0; y < PlanarFrame::kHeight; ++y)
-        for (int x = 0; x < PlanarFrame::kWidth; ++x) {
-            const Rgb c = composite.At(x, y);
-            uint8_t* p = &bgra[(static_cast<size_t>(y) * PlanarFrame::kWidth + x) * 4];
-            p[0] = static_cast<uint8_t>(std::clamp(std::lround(c.b), 0L, 255L));
-            p[1] = static_cast<uint8_t>(std::clamp(std::lround(c.g), 0L, 255L));
-            p[2] = static_cast<uint8_t>(std::clamp(std::lround(c.r), 0L, 255L));
+    std::vector<uint8_t> bgra(static_cast<size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            double c[3];
+            rgbAt(x, y, c);
+            uint8_t* p = &bgra[(static_cast<size_t>(y) * width + x) * 4];
+            for (int k = 0; k < 3; ++k) p[2 - k] = static_cast<uint8_t>(std::clamp(std::lround(c[k]), 0L, 255L));
             p[3] = 255;
         }
-    EXPECT_TRUE(SavePng(folder + "\\" + name + ".png", bgra, PlanarFrame::kWidth, PlanarFrame::kHeight));
+    EXPECT_TRUE(SavePng(folder + "\\" + name + ".png", bgra, width, height));
+}
+
+// The keyed scene over grey.
+void SaveComposite(const PlanarFrame& composite, const std::string& name) {
+    SavePicture(name, PlanarFrame::kWidth, PlanarFrame::kHeight, [&](int x, int y, double* c) {
+        const Rgb rgb = composite.At(x, y);
+        c[0] = rgb.r;
+        c[1] = rgb.g;
+        c[2] = rgb.b;
+    });
 }
 
 void Backdrop(int r, int g, int b) {
@@ -150,10 +161,11 @@ struct SceneCase {
     double spill = 1.0;
 };
 
-std::string CaseName(const ::testing::TestParamInfo<SceneCase>& info) {
+// "green_red_shirt" as "GreenRedShirt", a test name.
+std::string CamelCase(const char* words) {
     std::string name;
     bool upper = true;
-    for (const char* p = info.param.name; *p; ++p) {
+    for (const char* p = words; *p; ++p) {
         if (*p == '_') {
             upper = true;
             continue;
@@ -164,10 +176,46 @@ std::string CaseName(const ::testing::TestParamInfo<SceneCase>& info) {
     return name;
 }
 
-class KeyingQuality : public ::testing::TestWithParam<SceneCase> {
+std::string CaseName(const ::testing::TestParamInfo<SceneCase>& info) { return CamelCase(info.param.name); }
+
+// Keys the scene with the engine and with chromakey at its best, and checks the goals.
+void KeyAndJudge(const Scene& scene, const char* name, bool alphaAndColourGoals = true) {
+    const KeyJudge judge(scene);
+    const EngineResult engine = KeyWithEngine(judge, name);
+    const ChromakeyBest chromakey = SweepChromakey(judge, name);
+    ASSERT_TRUE(chromakey.ran) << "ffmpeg.exe did not run";
+    const KeyQuality& e = engine.quality;
+    const KeyQuality& k = chromakey.frame;
+    std::printf("%-24s engine    frame %.4f  edge %.4f  holes %5.2f %%  colour %5.2f  screen left %5.2f %%  "
+                "spill %4.2f  settles after %d frames (last change %.3f %%)\n",
+                name, e.alphaError, e.edgeError, 100 * e.holes, e.colourError, 100 * e.screenLeft, e.spillLeft,
+                engine.settleFrames, 100 * engine.lastChange);
+    std::printf("%-24s chromakey frame %.4f  edge %.4f  holes %5.2f %%  colour %5.2f  screen left %5.2f %%  "
+                "spill %4.2f  (similarity %.2f blend %.3f; best edge %.4f at %.2f / %.3f; %d settings)\n",
+                name, k.alphaError, k.edgeError, 100 * k.holes, k.colourError, 100 * k.screenLeft, k.spillLeft,
+                chromakey.frameSetting.similarity, chromakey.frameSetting.blend, chromakey.edgeError,
+                chromakey.edgeSetting.similarity, chromakey.edgeSetting.blend, chromakey.compared);
+    const std::string n = name;
+    ::testing::Test::RecordProperty(n + "_engine", std::to_string(e.alphaError) + " / " + std::to_string(e.edgeError));
+    ::testing::Test::RecordProperty(n + "_chromakey",
+                                    std::to_string(k.alphaError) + " / " + std::to_string(chromakey.edgeError));
+
+    EXPECT_LE(engine.settleFrames, kMaxSettleFrames);
+    if (!alphaAndColourGoals) return;
+    EXPECT_LT(e.holes, kMaxHoles);
+    EXPECT_LE(e.alphaError, k.alphaError);
+    EXPECT_LT(e.edgeError, chromakey.edgeError);
+    EXPECT_LE(e.colourError, kMaxColourToChromakey * k.colourError);
+    EXPECT_LT(e.screenLeft, kMaxScreenLeft);
+}
+
+// Scenes of one kind, keyed by the engine loaded once.
+template <class Case>
+class KeyingSuite : public ::testing::TestWithParam<Case> {
 protected:
     static void SetUpTestSuite() { LoadFinished(); }
 };
+using KeyingQuality = KeyingSuite<SceneCase>;
 
 TEST_P(KeyingQuality, EngineMeetsItsGoalsAgainstChromakeysBest) {
     const SceneCase c = GetParam();
@@ -179,33 +227,7 @@ TEST_P(KeyingQuality, EngineMeetsItsGoalsAgainstChromakeysBest) {
     options.tintedLight = c.tintedLight;
     options.noise = c.noise;
     options.spill = c.spill;
-    const Scene scene = MakeScene(options);
-    const KeyJudge judge(scene);
-
-    const EngineResult engine = KeyWithEngine(judge, c.name);
-    const ChromakeyBest chromakey = SweepChromakey(judge, c.name);
-    ASSERT_TRUE(chromakey.ran) << "ffmpeg.exe did not run";
-    const KeyQuality& e = engine.quality;
-    const KeyQuality& k = chromakey.frame;
-    std::printf("%-24s engine    frame %.4f  edge %.4f  holes %5.2f %%  colour %5.2f  screen left %5.2f %%  "
-                "spill %4.2f  settles after %d frames (last change %.3f %%)\n",
-                c.name, e.alphaError, e.edgeError, 100 * e.holes, e.colourError, 100 * e.screenLeft, e.spillLeft,
-                engine.settleFrames, 100 * engine.lastChange);
-    std::printf("%-24s chromakey frame %.4f  edge %.4f  holes %5.2f %%  colour %5.2f  screen left %5.2f %%  "
-                "spill %4.2f  (similarity %.2f blend %.3f; best edge %.4f at %.2f / %.3f; %d settings)\n",
-                c.name, k.alphaError, k.edgeError, 100 * k.holes, k.colourError, 100 * k.screenLeft, k.spillLeft,
-                chromakey.frameSetting.similarity, chromakey.frameSetting.blend, chromakey.edgeError,
-                chromakey.edgeSetting.similarity, chromakey.edgeSetting.blend, chromakey.compared);
-    const std::string n = c.name;
-    RecordProperty(n + "_engine", std::to_string(e.alphaError) + " / " + std::to_string(e.edgeError));
-    RecordProperty(n + "_chromakey", std::to_string(k.alphaError) + " / " + std::to_string(chromakey.edgeError));
-
-    EXPECT_LT(e.holes, kMaxHoles);
-    EXPECT_LE(e.alphaError, k.alphaError);
-    EXPECT_LT(e.edgeError, chromakey.edgeError);
-    EXPECT_LE(e.colourError, kMaxColourToChromakey * k.colourError);
-    EXPECT_LT(e.screenLeft, kMaxScreenLeft);
-    EXPECT_LE(engine.settleFrames, kMaxSettleFrames);
+    KeyAndJudge(MakeScene(options), c.name);
 }
 
 // Scenes looked at while the keyer was tuned.
@@ -257,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Scenes the sweep below found missing goals: a light of another colour at the
 // picture's edge before a clean camera (the screen's hue changes faster there
-// than the coarse hue follows), and colours of nearly the screen's hue (navy
+// than the coarse hue follows); colours of nearly the screen's hue (navy
 // stripes, a dark green badge) that a noisy camera's single pixels cannot
 // tell from a shadowed screen.
 INSTANTIATE_TEST_SUITE_P(
@@ -295,6 +317,61 @@ std::vector<SceneCase> SweepCases() {
     return cases;
 }
 INSTANTIATE_TEST_SUITE_P(DISABLED_Sweep, KeyingQuality, ::testing::ValuesIn(SweepCases()), CaseName);
+// Measured scenes (measured_scene.h), built apart from the generator above and
+// never looked at while the keyer was tuned: presenters rendered over black and
+// white with the truth solved from the two, curly, wavy and grey hair with
+// strands thinner than a pixel, knit, tweed and checks, dark and light
+// screen-hued stripes, real screen paint lit unevenly with seams, the
+// presenter's soft shadow, spill, and a camera with blur, noise and its curve.
+// Each scene's camera picture and truth are saved beside its key.
+// The engine does not meet every goal on these scenes yet (frame alpha inside
+// woven and knitted cloth, holes in dark screen-hued checks and stripes, the
+// edge of straight and grey hair, screen left beside fine fair strands): their
+// figures are printed and recorded, and only settling is asserted.
+struct MeasuredCase {
+    const char* name;
+    bool blue;
+    MeasuredPresenter presenter;
+    unsigned seed;
+    bool shadow = true;
+    double noise = 2.5;
+};
+
+using MeasuredKeying = KeyingSuite<MeasuredCase>;
+
+TEST_P(MeasuredKeying, FiguresBesideChromakeysBestAndAStillKey) {
+    const MeasuredCase c = GetParam();
+    MeasuredOptions options;
+    options.presenter = c.presenter;
+    options.blue = c.blue;
+    options.seed = c.seed;
+    options.shadow = c.shadow;
+    options.noise = c.noise;
+    const Scene scene = MakeMeasuredScene(options);
+    const std::string name = c.name;
+    SavePicture("vistamat_camera_" + name, scene.width, scene.height, [&](int x, int y, double* rgb) {
+        for (int k = 0; k < 3; ++k) rgb[k] = scene.rgb[(static_cast<size_t>(y) * scene.width + x) * 3 + k];
+    });
+    SavePicture("vistamat_truth_" + name, scene.width, scene.height,
+                [&](int x, int y, double* rgb) { rgb[0] = rgb[1] = rgb[2] = 255 * scene.Alpha(x, y); });
+    KeyAndJudge(scene, c.name, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Measured, MeasuredKeying,
+    ::testing::Values(MeasuredCase{"green_curly_knit", false, MeasuredPresenter::kCurlyKnit, 31},
+                      MeasuredCase{"blue_curly_knit", true, MeasuredPresenter::kCurlyKnit, 32},
+                      MeasuredCase{"green_wavy_tweed", false, MeasuredPresenter::kWavyTweed, 33},
+                      MeasuredCase{"blue_wavy_tweed", true, MeasuredPresenter::kWavyTweed, 34},
+                      MeasuredCase{"green_grey_checks", false, MeasuredPresenter::kGreyChecks, 35},
+                      MeasuredCase{"blue_grey_checks", true, MeasuredPresenter::kGreyChecks, 36},
+                      MeasuredCase{"green_brown_knit_tie", false, MeasuredPresenter::kBrownKnitTie, 37},
+                      MeasuredCase{"blue_brown_knit_tie", true, MeasuredPresenter::kBrownKnitTie, 38},
+                      MeasuredCase{"green_noisy_wavy_tweed", false, MeasuredPresenter::kWavyTweed, 39, true, 4.5},
+                      MeasuredCase{"blue_noisy_curly_knit", true, MeasuredPresenter::kCurlyKnit, 40, true, 4.5},
+                      MeasuredCase{"green_grey_checks_unshadowed", false, MeasuredPresenter::kGreyChecks, 41, false},
+                      MeasuredCase{"blue_brown_knit_tie_again", true, MeasuredPresenter::kBrownKnitTie, 42}),
+    [](const ::testing::TestParamInfo<MeasuredCase>& info) { return CamelCase(info.param.name); });
 
 TEST(KeyingMotion, AMovingPresenterIsKeyedAsIfStillWithoutTrails) {
     LoadFinished();
