@@ -68,8 +68,32 @@ void MoveOffRayBlocks(BlockSums& sums, const ScreenMap& coarse) {
             // too: the coarse hue misses the screen's by less.
             pure[i] = drift2 <= kMaxDrift * kMaxDrift * (h[0] * h[0] + h[1] * h[1] + h[2] * h[2]);
         }
+    // What the coarse hue misses near each tile of kDriftTile x kDriftTile
+    // blocks: the median drift of the clean screen's blocks within
+    // kDriftReach blocks of the tile (one median per tile, not per block: the
+    // drift changes slowly, and the medians are the step's cost).
+    const int tileColumns = (columns + kDriftTile - 1) / kDriftTile, tileRows = (rows + kDriftTile - 1) / kDriftTile;
+    std::vector<float> tileShift(static_cast<size_t>(tileColumns) * tileRows * 3, 0.0f), near[3];
+    for (int ty = 0; ty < tileRows; ++ty)
+        for (int tx = 0; tx < tileColumns; ++tx) {
+            for (auto& v : near) v.clear();
+            const int y0 = std::max(0, ty * kDriftTile - kDriftReach), y1 = std::min(rows - 1, ty * kDriftTile + kDriftTile - 1 + kDriftReach);
+            const int x0 = std::max(0, tx * kDriftTile - kDriftReach), x1 = std::min(columns - 1, tx * kDriftTile + kDriftTile - 1 + kDriftReach);
+            for (int ny = y0; ny <= y1; ++ny)
+                for (int nx = x0; nx <= x1; ++nx) {
+                    const size_t j = static_cast<size_t>(ny) * columns + nx;
+                    if (!pure[j]) continue;
+                    for (int c = 0; c < 3; ++c) near[c].push_back(drift[3 * j + c]);
+                }
+            if (near[0].size() < kLeastDriftBlocks) continue;
+            float* shift = &tileShift[3 * (static_cast<size_t>(ty) * tileColumns + tx)];
+            for (int c = 0; c < 3; ++c) {
+                std::nth_element(near[c].begin(), near[c].begin() + near[c].size() / 2, near[c].end());
+                shift[c] = near[c][near[c].size() / 2];
+            }
+        }
     std::vector<char> off(blocks, 0);
-    std::vector<float> alongs(blocks, 0.0f), near[3];
+    std::vector<float> alongs(blocks, 0.0f);
     for (int by = 0; by < rows; ++by)
         for (int bx = 0; bx < columns; ++bx) {
             const size_t i = static_cast<size_t>(by) * columns + bx;
@@ -81,19 +105,7 @@ void MoveOffRayBlocks(BlockSums& sums, const ScreenMap& coarse) {
             const float norm2 = h[0] * h[0] + h[1] * h[1] + h[2] * h[2];
             if (norm2 <= 0) continue;
             // Where clean screen lies near, its hue is the screen's here.
-            for (auto& v : near) v.clear();
-            for (int ny = std::max(0, by - kDriftReach); ny <= std::min(rows - 1, by + kDriftReach); ++ny)
-                for (int nx = std::max(0, bx - kDriftReach); nx <= std::min(columns - 1, bx + kDriftReach); ++nx) {
-                    const size_t j = static_cast<size_t>(ny) * columns + nx;
-                    if (!pure[j]) continue;
-                    for (int c = 0; c < 3; ++c) near[c].push_back(drift[3 * j + c]);
-                }
-            float shift[3] = {0, 0, 0};
-            if (near[0].size() >= kLeastDriftBlocks)
-                for (int c = 0; c < 3; ++c) {
-                    std::nth_element(near[c].begin(), near[c].begin() + near[c].size() / 2, near[c].end());
-                    shift[c] = near[c][near[c].size() / 2];
-                }
+            const float* shift = &tileShift[3 * (static_cast<size_t>(by / kDriftTile) * tileColumns + bx / kDriftTile)];
             // Whether the mean of n pixels of these colour sums stands off the
             // screen's ray by more than the mean's noise (in two directions
             // across it) and the hue's misfit; and how bright it is along it.

@@ -30,6 +30,7 @@ constexpr int kLeastMeanPixels = 16;
 // blocks around it, when there are as many as kLeastDriftBlocks; else the
 // coarse map's.
 constexpr int kDriftReach = 4;
+constexpr int kDriftTile = 4;
 constexpr float kMostlyScreen = 0.75f;
 // The most by which the coarse hue misses the screen's, as a share of its
 // brightness (a light of another colour at the picture's edge).
