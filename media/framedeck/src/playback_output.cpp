@@ -74,7 +74,6 @@ void PlaybackOutput::FillAudio(Uint8* stream, int len) {
     std::memset(stream, 0, size_t(len));
     if (quitting_ || paused_) return;  // silence, and the queued sound waits
     std::lock_guard<std::mutex> guard(audio_lock_);
-    bool took = false;
     while (len > 0) {
         if (read_position_ >= block_size_) {
             AVFrame* block = audio_queue_.Get();
@@ -84,7 +83,6 @@ void PlaybackOutput::FillAudio(Uint8* stream, int len) {
                 block_size_ = block->nb_samples * 4;
                 if (block_.size() < size_t(block_size_)) block_.resize(block_size_);
                 std::memcpy(block_.data(), block->data[0], size_t(block_size_));
-                took = true;
             } else {
                 if (!block && audio_queue_.Count() == 0 && block_size_ != kSilenceBlockBytes)
                     std::fprintf(stderr, "Get queue packet error\n");
@@ -94,10 +92,13 @@ void PlaybackOutput::FillAudio(Uint8* stream, int len) {
             }
             av_frame_free(&block);
             read_position_ = 0;
+            block_is_sound_ = play;
         }
         const int n = std::min(len, block_size_ - read_position_);
         Uint8* part = block_.data() + read_position_;
-        if (video_created_ && callback_ && took) callback_(id_, FRAME_TYPE_AUDIO, part, n, user_);
+        // The rest of a block begun in an earlier call is sound too: a silence
+        // block shorter than the device's buffer shifts where blocks begin.
+        if (video_created_ && callback_ && block_is_sound_) callback_(id_, FRAME_TYPE_AUDIO, part, n, user_);
         const int volume = volume_;
         if (audio_enabled_ && volume > 0) {
             if (volume != 100) {

@@ -67,9 +67,13 @@ public:
     // 1: a seek while paused awaits its frame, which the decode step delivers.
     std::atomic<int> deliver_next{-1};
 
+    // Fills the device's buffer from the queued blocks (silence where none
+    // is queued) and hands the sound to the frame callback; the device calls
+    // it in its own rhythm.
+    void FillAudio(Uint8* stream, int len);
+
 private:
     static void SDLCALL AudioCallback(void* self, Uint8* stream, int len);
-    void FillAudio(Uint8* stream, int len);
     void RefreshLoop();
     // True when a picture was taken from the queue and shown.
     bool ShowOneFrame();
@@ -94,6 +98,7 @@ private:
     std::vector<Uint8> block_;
     int block_size_ = 0;
     int read_position_ = 0;
+    bool block_is_sound_ = false;  // block_ came from the queue, not silence
     double audio_clock_base_ = 0;
     SDL_AudioDeviceID device_ = 0;
     bool audio_opened_ = false;
