@@ -373,6 +373,34 @@ INSTANTIATE_TEST_SUITE_P(
                       MeasuredCase{"blue_brown_knit_tie_again", true, MeasuredPresenter::kBrownKnitTie, 42}),
     [](const ::testing::TestParamInfo<MeasuredCase>& info) { return CamelCase(info.param.name); });
 
+// A broad sweep of measured scenes over fresh seeds, run by hand when the keyer
+// changes (--gtest_also_run_disabled_tests --gtest_filter=DISABLED_MeasuredSweep/*,
+// sharded): every presenter before both screens, an ordinary, a noisy and a
+// clean camera with the shadow, and an ordinary one without it.
+std::vector<MeasuredCase> MeasuredSweepCases() {
+    static std::vector<std::string> names;
+    std::vector<MeasuredCase> cases;
+    const std::pair<MeasuredPresenter, const char*> presenters[] = {{MeasuredPresenter::kCurlyKnit, "curly_knit"},
+                                                                    {MeasuredPresenter::kWavyTweed, "wavy_tweed"},
+                                                                    {MeasuredPresenter::kGreyChecks, "grey_checks"},
+                                                                    {MeasuredPresenter::kBrownKnitTie, "brown_knit_tie"}};
+    const std::pair<double, bool> cameras[] = {{2.5, true}, {4.5, true}, {1.5, true}, {2.5, false}};
+    unsigned seed = 300;
+    for (const auto& [presenter, label] : presenters)
+        for (const bool blue : {false, true})
+            for (const auto& [noise, shadow] : cameras) {
+                char name[96];
+                std::snprintf(name, sizeof name, "%s_%s_n%.0f_%s_s%u", blue ? "blue" : "green", label, noise * 10,
+                              shadow ? "shadow" : "plain", seed);
+                names.push_back(name);
+                cases.push_back(MeasuredCase{nullptr, blue, presenter, seed++, shadow, noise});
+            }
+    for (size_t i = 0; i < cases.size(); ++i) cases[i].name = names[i].c_str();
+    return cases;
+}
+INSTANTIATE_TEST_SUITE_P(DISABLED_MeasuredSweep, MeasuredKeying, ::testing::ValuesIn(MeasuredSweepCases()),
+                         [](const ::testing::TestParamInfo<MeasuredCase>& info) { return CamelCase(info.param.name); });
+
 TEST(KeyingMotion, AMovingPresenterIsKeyedAsIfStillWithoutTrails) {
     LoadFinished();
     SceneOptions options;
