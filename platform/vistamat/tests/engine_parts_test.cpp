@@ -168,6 +168,39 @@ TEST(Kernels, InstructionSetsAgree) {
     EXPECT_EQ(p, q) << "i420";
 }
 
+// The conversion of YUV 4:2:2, pixel by pixel as the formula gives it, for
+// every kernel set and for widths that end inside and after its vector steps.
+TEST(Kernels, YuyvConversionFollowsTheFormulaAtEveryWidth) {
+    auto clamp = [](int v) { return std::clamp(v, 0, 255); };
+    auto pixel = [&](int y, int u, int v) {
+        const int c = (y - 16) * 298 + 128, d = u - 128, e = v - 128;
+        return PackBgra(clamp((c + 516 * d) >> 8), clamp((c - 100 * d - 208 * e) >> 8), clamp((c + 409 * e) >> 8), 255);
+    };
+    std::mt19937 random(5);
+    std::vector<uint8_t> bytes(2 * 1100);
+    for (auto& b : bytes) b = static_cast<uint8_t>(random());
+    for (int i = 0; i < 64; ++i) bytes[i] = i % 2 ? (i % 4 == 1 ? 0 : 255) : 255 * (i / 8 % 2);  // extremes
+    std::vector<const KernelSet*> sets{&BaselineKernels()};
+    if (Avx2Kernels()) sets.push_back(Avx2Kernels());
+    for (const KernelSet* k : sets)
+        for (int width : {1, 2, 3, 8, 9, 10, 11, 12, 17, 18, 1021, 1080}) {
+            std::vector<uint32_t> expected(width), got(width + 1, 0xABCDEF01u);
+            const int pairs = width / 2;
+            for (int i = 0; i < pairs; ++i) {
+                const uint8_t* w = &bytes[4 * i];
+                // The odd pixel's chroma: the mean of its pair's and the next pair's (the last pair's own).
+                const uint8_t* next = i + 1 < pairs ? w + 4 : w;
+                expected[2 * i] = pixel(w[0], w[1], w[3]);
+                expected[2 * i + 1] = pixel(w[2], (w[1] + next[1] + 1) >> 1, (w[3] + next[3] + 1) >> 1);
+            }
+            if (width % 2) expected[width - 1] = pixel(bytes[4 * pairs], bytes[4 * pairs + 1], pairs ? bytes[4 * pairs - 1] : 128);
+            k->yuyvToBgra(bytes.data(), got.data(), width);
+            EXPECT_EQ(got.back(), 0xABCDEF01u) << k->name << " wrote past " << width;
+            got.pop_back();
+            EXPECT_EQ(got, expected) << k->name << ", width " << width;
+        }
+}
+
 TEST(Kernels, YuvRoundTripKeepsColours) {
     // Studio-range YUV of a few colours (as the image library produces them)
     // comes back within a level or two.
