@@ -83,12 +83,59 @@ inline void YuvToBgra8(__m128i y, __m128i uv03, __m128i uv47, uint32_t* dst) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4), _mm_unpackhi_epi16(bg, ra));
 }
 
+#if defined(__AVX2__)
+// The same for sixteen pixels (eight pairs): every step works within each
+// 128-bit half, which holds four pairs; the stores put the halves in order.
+inline void YuvToBgra16(__m256i y, __m256i uv, __m256i uvNext, uint32_t* dst) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i chromaBias = _mm256_set1_epi16(128), round = _mm256_set1_epi32(128);
+    const __m256i ry = _mm256_set1_epi32(298 | 409 << 16);
+    const __m256i gy = _mm256_set1_epi32(static_cast<int>(0xFF300000u | 298));
+    const __m256i gd = _mm256_set1_epi32(0xFF9C);
+    const __m256i by = _mm256_set1_epi32(298 | 516 << 16);
+    const __m256i highHalf = _mm256_set1_epi32(static_cast<int>(0xFFFF0000u));
+    const __m256i ym = _mm256_sub_epi16(y, _mm256_set1_epi16(16));
+    __m256i channel[3][2];
+    for (int half = 0; half < 2; ++half) {
+        const __m256i de = _mm256_sub_epi16(half ? uvNext : uv, chromaBias);
+        const __m256i yy = half ? _mm256_unpackhi_epi16(ym, zero) : _mm256_unpacklo_epi16(ym, zero);
+        const __m256i ye = _mm256_or_si256(yy, _mm256_and_si256(de, highHalf));
+        const __m256i yd = _mm256_or_si256(yy, _mm256_slli_epi32(de, 16));
+        channel[2][half] = _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(ye, ry), round), 8);
+        channel[1][half] = _mm256_srai_epi32(
+            _mm256_add_epi32(_mm256_add_epi32(_mm256_madd_epi16(ye, gy), _mm256_madd_epi16(de, gd)), round), 8);
+        channel[0][half] = _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(yd, by), round), 8);
+    }
+    __m256i bytes[3];
+    for (int c = 0; c < 3; ++c) {
+        const __m256i words = _mm256_packs_epi32(channel[c][0], channel[c][1]);
+        bytes[c] = _mm256_packus_epi16(words, words);
+    }
+    const __m256i bg = _mm256_unpacklo_epi8(bytes[0], bytes[1]);
+    const __m256i ra = _mm256_unpacklo_epi8(bytes[2], _mm256_set1_epi8(static_cast<char>(0xFF)));
+    const __m256i low = _mm256_unpacklo_epi16(bg, ra), high = _mm256_unpackhi_epi16(bg, ra);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_permute2x128_si256(low, high, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 8), _mm256_permute2x128_si256(low, high, 0x31));
+}
+#endif
+
 void YuyvToBgra(const uint8_t* src, uint32_t* __restrict dst, int width) {
     const int pairs = width / 2;
     // Chroma is sited on the even pixel; the odd pixel takes the mean of its pair's
     // chroma and the next pair's, which keeps colour edges from stepping in pairs.
     int i = 0;
-    // Four pairs at a time while a fifth follows them (the odd pixels' next chroma).
+    // Eight or four pairs at a time while one more follows them (the odd pixels'
+    // next chroma).
+#if defined(__AVX2__)
+    for (; i + 8 < pairs; i += 8) {
+        const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 4 * i));
+        const __m256i wn = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 4 * i + 4));
+        const __m256i chroma = _mm256_srli_epi16(w, 8);
+        const __m256i odd = _mm256_avg_epu16(chroma, _mm256_srli_epi16(wn, 8));
+        YuvToBgra16(_mm256_and_si256(w, _mm256_set1_epi16(0xFF)), _mm256_unpacklo_epi32(chroma, odd),
+                    _mm256_unpackhi_epi32(chroma, odd), dst + 2 * i);
+    }
+#endif
     const __m128i lowByte = _mm_set1_epi16(0xFF);
     for (; i + 4 < pairs; i += 4) {
         const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i));

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "compositor.h"
 #include "frame_slot.h"
 #include "kernels.h"
 #include "keyer.h"
@@ -223,6 +224,50 @@ TEST(Kernels, YuvRoundTripKeepsColours) {
         EXPECT_NEAR(y[0], c.y, 1);
         EXPECT_NEAR(u, c.u, 1);
         EXPECT_NEAR(v, c.v, 1);
+    }
+}
+
+// The covered runs of an overlay: every covered pixel in a run, gaps shorter
+// than the limit bridged, longer ones left out (rows of every length, covered
+// pixels alone, in pairs and in long stretches, at both ends of a row).
+TEST(Compositor, CoveredRunsHoldEveryCoveredPixelAndBridgeOnlyShortGaps) {
+    std::mt19937 random(9);
+    constexpr int kGap = 16;
+    for (int width : {1, 3, 4, 5, 37, 64, 203}) {
+        Image picture(width, 40);
+        picture.Fill(0);
+        for (int y = 0; y < picture.Height(); ++y) {
+            const int density = y % 4;  // none, sparse, clustered, dense
+            for (int x = 0; x < width; ++x) {
+                const bool covered = density == 3 ? random() % 5 != 0
+                                     : density == 2 ? (x / 9) % 3 == 0
+                                     : density == 1 ? random() % 23 == 0 || x == 0 || x == width - 1
+                                                    : false;
+                if (covered) picture.Row(y)[x] = PackBgra(1, 2, 3, 1 + random() % 255);
+            }
+        }
+        CoveredRuns covered;
+        FindCoveredRuns(picture, kGap, covered);
+        for (int y = 0; y < picture.Height(); ++y) {
+            std::vector<int> in(width, 0);
+            int previousEnd = -1;
+            for (int r = covered.rowStart[y]; r < covered.rowStart[y + 1]; r += 2) {
+                const int begin = covered.runs[r], end = covered.runs[r + 1];
+                ASSERT_LT(begin, end);
+                EXPECT_NE(picture.Row(y)[begin] >> 24, 0u) << "a run starts on a covered pixel";
+                EXPECT_NE(picture.Row(y)[end - 1] >> 24, 0u) << "and ends on one";
+                if (previousEnd >= 0) {
+                    EXPECT_GE(begin - previousEnd, kGap) << "short gaps are bridged";
+                }
+                for (int x = begin; x < end; ++x) in[x] = 1;
+                previousEnd = end;
+            }
+            for (int x = 0; x < width; ++x) {
+                if (picture.Row(y)[x] >> 24) {
+                    EXPECT_TRUE(in[x]) << "width " << width << " row " << y << " x " << x;
+                }
+            }
+        }
     }
 }
 
