@@ -521,6 +521,39 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
             alpha[i] = lined ? fittedAlpha : keyed[i];
             excess[i] = lined ? bestExcess[i] : keyedExcess[i];
         }
+        // A pixel between two of the subject's own colours, nearer that seam
+        // than any line to the screen by more than the noise, is a mix of the
+        // two (a pattern's seam after the lens and the colour subsampling):
+        // subject, however near the screen's hue the mix passes.
+        if (f->count >= 2) {
+            float seam[kN];
+            int32_t seamExcess[kN];
+            for (int i = 0; i < width; ++i) seam[i] = kNone, seamExcess[i] = 0;
+            for (int c1 = 0; c1 < f->count; ++c1)
+                for (int c2 = c1 + 1; c2 < f->count; ++c2) {
+                    const SubjectCell u = f->cell[c1], v = f->cell[c2];
+                    const float db = v.b - u.b, dg = v.g - u.g, dr = v.r - u.r, dy = v.luma - u.luma;
+                    const float dd = db * db + dg * dg + dr * dr + kLumaWeight * dy * dy;
+                    if (dd < 1.0f) continue;
+                    const float invDd = 1.0f / dd;
+                    const int32_t pairExcess = std::max(u.excess, v.excess);
+                    for (int i = 0; i < width; ++i) {
+                        const float qb = fb[i] - u.b, qg = fg[i] - u.g, qr = fr[i] - u.r, qy = ey[i] + sy[i] - u.luma;
+                        const float qd = qb * db + qg * dg + qr * dr + kLumaWeight * qy * dy;
+                        const float t = std::min(std::max(qd * invDd, 0.0f), 1.0f);
+                        const float r2 = qb * qb + qg * qg + qr * qr + kLumaWeight * qy * qy - 2 * t * qd + t * t * dd;
+                        const bool nearer = r2 < seam[i];
+                        seam[i] = nearer ? r2 : seam[i];
+                        seamExcess[i] = nearer ? pairExcess : seamExcess[i];
+                    }
+                }
+            for (int i = 0; i < width; ++i) {
+                // The screen itself is the line's end at alpha 0.
+                const bool between = seam[i] + k.explained2 <= std::min(nearest[i], e2[i]);
+                excess[i] = between && alpha[i] < 1.0f ? seamExcess[i] : excess[i];
+                alpha[i] = between ? 1.0f : alpha[i];
+            }
+        }
         // Inside the subject, where no screen is seen, a pixel of a patch's
         // colour (an evenly coloured part near the screen's colour but off its
         // hue) is subject, whatever the screen behind it may be.
