@@ -612,6 +612,44 @@ void KeyRow(const uint32_t* src, uint32_t* __restrict dst, int n, const float* p
     }
 }
 
+template <bool kBlue>
+void PlateRow(const float* columns, int w, int n, float minLevel, float* __restrict out) {
+    constexpr int kBlock = kKeyGroup;
+    // Pixel kBlock k + kBlock / 2 + j lies (j + 0.5) / kBlock of the way from
+    // centre k to centre k + 1; up to the first centre and from the last one on,
+    // the row keeps the block's value.
+    static constexpr float kWay[kBlock] = {0.5f / kBlock, 1.5f / kBlock, 2.5f / kBlock, 3.5f / kBlock,
+                                           4.5f / kBlock, 5.5f / kBlock, 6.5f / kBlock, 7.5f / kBlock};
+    for (const int plane : {0, 1, 2, 4}) {
+        const float* column = columns + (plane == 4 ? 3 : plane) * w;
+        float* row = out + plane * n;
+        const int head = std::min(n, kBlock / 2);
+        for (int i = 0; i < head; ++i) row[i] = column[0];
+        int k = 0;
+        for (; k + 1 < w && k * kBlock + kBlock / 2 + kBlock <= n; ++k) {
+            float* part = row + k * kBlock + kBlock / 2;
+            const float from = column[k], span = column[k + 1] - column[k];
+            for (int j = 0; j < kBlock; ++j) part[j] = from + span * kWay[j];
+        }
+        for (; k + 1 < w; ++k) {
+            const int begin = k * kBlock + kBlock / 2;
+            const float from = column[k], span = column[k + 1] - column[k];
+            for (int i = begin; i < std::min(n, begin + kBlock); ++i) row[i] = from + span * kWay[i - begin];
+        }
+        for (int i = std::max(head, (w - 1) * kBlock + kBlock / 2); i < n; ++i) row[i] = column[w - 1];
+    }
+    const float* b = out;
+    const float* g = out + n;
+    const float* r = out + 2 * n;
+    float* inverse = out + 3 * n;
+    float* inside = out + 4 * n;
+    for (int i = 0; i < n; ++i) {
+        const float level = kBlue ? b[i] - std::max(g[i], r[i]) : g[i] - std::max(b[i], r[i]);
+        inverse[i] = level >= minLevel ? 1.0f / level : 0.0f;
+        inside[i] = 1.0f - inside[i];
+    }
+}
+
 void OverRow(uint32_t* __restrict dst, const uint32_t* src, int n) {
     for (int i = 0; i < n; ++i) {
         const uint32_t s = src[i], d = dst[i];
@@ -755,6 +793,7 @@ const KernelSet kSet = {
     {MeasureRow<false>, MeasureRow<true>},
     {ClassifyRow<false>, ClassifyRow<true>},
     {{KeyRow<false, false>, KeyRow<false, true>}, {KeyRow<true, false>, KeyRow<true, true>}},
+    {PlateRow<false>, PlateRow<true>},
     OverRow,
     VerticalTaps,
     HorizontalTaps,

@@ -137,6 +137,18 @@ TEST(Kernels, InstructionSetsAgree) {
             same("key");
         }
 
+    // The screen plate along a row, from random block columns (weak levels among them).
+    for (int blue = 0; blue < 2; ++blue) {
+        const int w = (n + kKeyGroup - 1) / kKeyGroup;
+        std::vector<float> columns(4 * static_cast<size_t>(w));
+        for (auto& c : columns) c = static_cast<float>(random() % 2560) / 10;
+        for (int i = 0; i < w; ++i) columns[3 * w + i] /= 256;
+        std::vector<float> p1(static_cast<size_t>(kPlatePlanes) * n), p2(p1.size());
+        base.plateRow[blue](columns.data(), w, n, 12, p1.data());
+        avx2->plateRow[blue](columns.data(), w, n, 12, p2.data());
+        EXPECT_EQ(p1, p2) << "plate row";
+    }
+
     const uint32_t* rows[3] = {a.data(), b.data(), a.data() + 3};
     const uint16_t vw[3] = {100, 56, 100};
     base.verticalTaps(rows, vw, 3, x.data(), n);
