@@ -35,6 +35,17 @@ public:
     // subject's edge and hair are keyed there, its inside beyond.
     static constexpr int kSeenReach = 2;
 
+    // The screen's light runs smoothly: a shadow is soft, falling by a few
+    // hundredths of the light from block to block, while a dark cloth of the
+    // screen's hue (on the camera's levels a shadow of it) falls away at its
+    // edge at once. So a screen block counts where it joins the lit screen
+    // (kLitLight of the lit screen's light there or more) through neighbours
+    // whose light differs by kLightStep at most, or where it is nearly lit
+    // itself (kEnclosedLight: screen seen through a gap in the subject).
+    static constexpr float kLitLight = 0.85f;
+    static constexpr float kLightStep = 0.12f;
+    static constexpr float kEnclosedLight = 0.7f;
+
     // Builds the plate from the first pass's sums; where no block is screen, from
     // the coarse map. `signalNoise` is the key signal's noise (a deviation).
     void Build(const BlockSums& sums, const ScreenMap& coarse, float signalNoise);
@@ -53,6 +64,9 @@ private:
         std::vector<float> weight;  // 0..1: how much of the cell is known
     };
     void Pull(const Level& coarse, Level& fine) const;
+    // Leaves out the screen blocks the lit screen does not reach; false when
+    // none is left.
+    bool KeepReachedBlocks(const ScreenMap& coarse, Level& base) const;
 
     Rect area_;
     std::vector<float> seen_;  // per block: 1 where it or a block near it shows screen
