@@ -423,7 +423,6 @@ void ScreenMap::LeaveOutUnlit(const std::vector<double>& cellLight, std::vector<
     std::vector<char> inlier(cells, 0);
     for (size_t i = 0; i < cells; ++i) inlier[i] = lit[i] && cellLight[i] >= middle;
     std::vector<double> departure(cells, 0.0), typical;
-    double limit = 1.0;
     for (int round = 0; round < 4; ++round) {
         int n = 0;
         for (const char in : inlier) n += in;
@@ -448,7 +447,7 @@ void ScreenMap::LeaveOutUnlit(const std::vector<double>& cellLight, std::vector<
             departure[i] = f > 0 ? cellLight[i] / f - 1 : 0.0;
             if (inlier[i]) typical.push_back(std::fabs(departure[i]));
         }
-        limit = std::max(kLightTolerance, kOutlierFactor * Median(typical));
+        const double limit = std::max(kLightTolerance, kOutlierFactor * Median(typical));
         for (size_t i = 0; i < cells; ++i) inlier[i] = lit[i] && departure[i] >= -limit;
     }
     for (size_t i = 0; i < cells; ++i) lit[i] = inlier[i];

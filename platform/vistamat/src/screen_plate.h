@@ -36,13 +36,14 @@ public:
     // subject's edge and hair are keyed there, its inside beyond.
     static constexpr int kSeenReach = 2;
 
-    // The screen's light runs smoothly: a shadow is soft, falling by a few
-    // hundredths of the light from block to block, while a dark cloth of the
-    // screen's hue (on the camera's levels a shadow of it) falls away at its
-    // edge at once. So a screen block counts where it joins the lit screen
-    // (kLitLight of the lit screen's light there or more) through neighbours
-    // whose light differs by kLightStep at most, or where it is nearly lit
-    // itself (kEnclosedLight: screen seen through a gap in the subject).
+    // The screen's light runs smoothly: a shadow is soft, its light changing
+    // by about a tenth at most from one block to the next, while a dark cloth
+    // of the screen's hue (on the camera's levels a shadow of it) drops to
+    // half the light at its edge at once. So a screen block counts where it
+    // joins the lit screen (kLitLight of the lit screen's light there or
+    // more) through neighbours whose light differs by kLightStep at most, or
+    // where it is nearly lit itself (kEnclosedLight: screen seen through a gap
+    // in the subject). The blocks left out are filled from the screen around.
     static constexpr float kLitLight = 0.85f;
     static constexpr float kLightStep = 0.12f;
     static constexpr float kEnclosedLight = 0.7f;
