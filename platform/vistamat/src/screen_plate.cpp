@@ -44,14 +44,31 @@ void ScreenPlate::Build(const BlockSums& sums, const ScreenMap& coarse, float si
     base.h = rows;
     base.colour.assign(static_cast<size_t>(columns) * rows * 3, 0.0f);
     base.weight.assign(static_cast<size_t>(columns) * rows, 0.0f);
-    // Where screen is seen: the blocks showing kSeenShare of it or more, and
-    // the blocks up to kSeenReach from them. And where strands over the screen
-    // are: a dense fringe hides the clean screen, not its hue or its varying
-    // mixes; the blocks up to kSeenReach from them, and up to twice that from
-    // screen seen.
+    bool any = false;
+    for (int by = 0; by < rows; ++by)
+        for (int bx = 0; bx < columns; ++bx) {
+            const int32_t* s = sums.At(bx, by);
+            const int screen = s[kScreenCount];
+            const float share = static_cast<float>(screen) / sums.Pixels(bx, by);
+            if (share <= kLeastShare || screen == 0) continue;
+            const size_t i = static_cast<size_t>(by) * columns + bx;
+            for (int c = 0; c < 3; ++c) base.colour[3 * i + c] = static_cast<float>(s[kScreenB + c]) / screen;
+            const float mean = static_cast<float>(s[kScreenSignal]) / screen;
+            const float spread = std::sqrt(std::max(0.0f, static_cast<float>(s[kScreenSignal2]) / screen - mean * mean));
+            const float even = spread <= texture ? 1.0f : (texture * texture) / (spread * spread);
+            base.weight[i] = even * std::min(1.0f, (share - kLeastShare) / (kFullShare - kLeastShare));
+            any = true;
+        }
+    // Only the screen the lit screen reaches, then where it is seen: the kept
+    // blocks showing kSeenShare of it or more, and the blocks up to
+    // kSeenReach from them.
+    // And where strands over the screen are: a dense fringe hides the clean
+    // screen, not its hue or its varying mixes; the blocks up to kSeenReach
+    // from them, and up to twice that from screen seen.
+    any = KeepReachedBlocks(coarse, base);
     seen_.assign(static_cast<size_t>(columns) * rows, 0.0f);
     strandsSeen_.assign(seen_.size(), 0.0f);
-    auto mark = [&](std::vector<float>& plane, int bx, int by, int reach = kSeenReach) {
+    auto mark = [&](std::vector<float>& plane, int bx, int by, int reach) {
         for (int ny = std::max(0, by - reach); ny <= std::min(rows - 1, by + reach); ++ny)
             for (int nx = std::max(0, bx - reach); nx <= std::min(columns - 1, bx + reach); ++nx)
                 plane[static_cast<size_t>(ny) * columns + nx] = 1;
@@ -67,8 +84,8 @@ void ScreenPlate::Build(const BlockSums& sums, const ScreenMap& coarse, float si
     for (int by = 0; by < rows; ++by)
         for (int bx = 0; bx < columns; ++bx) {
             const size_t i = static_cast<size_t>(by) * columns + bx;
-            if (sums.At(bx, by)[kScreenCount] >= kSeenShare * sums.Pixels(bx, by)) {
-                mark(seen_, bx, by);
+            if (base.weight[i] > 0 && sums.At(bx, by)[kScreenCount] >= kSeenShare * sums.Pixels(bx, by)) {
+                mark(seen_, bx, by, kSeenReach);
                 strands[i] = kShowsScreen;
                 reached.push_back(static_cast<int>(i));
             } else if (StrandsOverScreen(sums, coarse, bx, by) > kStrayShare * sums.Pixels(bx, by)) {
@@ -88,21 +105,6 @@ void ScreenPlate::Build(const BlockSums& sums, const ScreenMap& coarse, float si
                 reached.push_back(static_cast<int>(j));
             }
     }
-    bool any = false;
-    for (int by = 0; by < rows; ++by)
-        for (int bx = 0; bx < columns; ++bx) {
-            const int32_t* s = sums.At(bx, by);
-            const int screen = s[kScreenCount];
-            const float share = static_cast<float>(screen) / sums.Pixels(bx, by);
-            if (share <= kLeastShare || screen == 0) continue;
-            const size_t i = static_cast<size_t>(by) * columns + bx;
-            for (int c = 0; c < 3; ++c) base.colour[3 * i + c] = static_cast<float>(s[kScreenB + c]) / screen;
-            const float mean = static_cast<float>(s[kScreenSignal]) / screen;
-            const float spread = std::sqrt(std::max(0.0f, static_cast<float>(s[kScreenSignal2]) / screen - mean * mean));
-            const float even = spread <= texture ? 1.0f : (texture * texture) / (spread * spread);
-            base.weight[i] = even * std::min(1.0f, (share - kLeastShare) / (kFullShare - kLeastShare));
-            any = true;
-        }
     if (!any) {
         // No block is screen: the coarse map's colours, where it knows any.
         if (!coarse.Valid()) return;
@@ -147,6 +149,50 @@ void ScreenPlate::Build(const BlockSums& sums, const ScreenMap& coarse, float si
     // Pull: unknown cells take the coarser level, interpolated, down to the blocks.
     for (size_t l = depth - 1; l > 0; --l) Pull(levels_[l], levels_[l - 1]);
     valid_ = true;
+}
+
+bool ScreenPlate::KeepReachedBlocks(const ScreenMap& coarse, Level& base) const {
+    const int columns = base.w, rows = base.h;
+    const size_t count = static_cast<size_t>(columns) * rows;
+    // Each screen block's light relative to the lit screen's there.
+    std::vector<float> light(count, -1.0f);
+    std::vector<char> reached(count, 0);
+    std::vector<size_t> queue;
+    for (int by = 0; by < rows; ++by)
+        for (int bx = 0; bx < columns; ++bx) {
+            const size_t i = static_cast<size_t>(by) * columns + bx;
+            if (base.weight[i] <= 0) continue;
+            float lb, lg, lr;
+            if (!coarse.LitColourAt(area_.x0 + (bx + 0.5) * BlockSums::kBlock, area_.y0 + (by + 0.5) * BlockSums::kBlock,
+                                    &lb, &lg, &lr))
+                continue;
+            const float l2 = lb * lb + lg * lg + lr * lr;
+            if (l2 <= 0) continue;
+            const float* m = &base.colour[3 * i];
+            light[i] = (m[0] * lb + m[1] * lg + m[2] * lr) / l2;
+            if (light[i] >= kLitLight) {
+                reached[i] = 1;
+                queue.push_back(i);
+            }
+        }
+    // From the lit screen on, through neighbours whose light differs little.
+    for (size_t q = 0; q < queue.size(); ++q) {
+        const size_t i = queue[q];
+        const int bx = static_cast<int>(i % columns), by = static_cast<int>(i / columns);
+        for (int ny = std::max(0, by - 1); ny <= std::min(rows - 1, by + 1); ++ny)
+            for (int nx = std::max(0, bx - 1); nx <= std::min(columns - 1, bx + 1); ++nx) {
+                const size_t j = static_cast<size_t>(ny) * columns + nx;
+                if (reached[j] || light[j] < 0 || std::fabs(light[j] - light[i]) > kLightStep) continue;
+                reached[j] = 1;
+                queue.push_back(j);
+            }
+    }
+    bool any = false;
+    for (size_t i = 0; i < count; ++i) {
+        if (base.weight[i] > 0 && !reached[i] && light[i] < kEnclosedLight) base.weight[i] = 0;
+        any = any || base.weight[i] > 0;
+    }
+    return any;
 }
 
 void ScreenPlate::Pull(const Level& coarse, Level& fine) const {
