@@ -112,6 +112,7 @@ TEST(Kernels, InstructionSetsAgree) {
         for (int c = 0; c < 3; ++c) plate[c * n + i] = static_cast<float>(random() % 2560) / 10;
         plate[3 * n + i] = random() % 6 == 0 ? 0.0f : 1.0f / (12 + random() % 200);
         plate[4 * n + i] = static_cast<float>(random() % 11) / 10;
+        plate[5 * n + i] = static_cast<float>(random() % 3) / 2;
     }
     std::vector<SubjectCandidates> subject(refs.size());
     for (auto& list : subject) {
@@ -140,9 +141,9 @@ TEST(Kernels, InstructionSetsAgree) {
     // The screen plate along a row, from random block columns (weak levels among them).
     for (int blue = 0; blue < 2; ++blue) {
         const int w = (n + kKeyGroup - 1) / kKeyGroup;
-        std::vector<float> columns(4 * static_cast<size_t>(w));
+        std::vector<float> columns(5 * static_cast<size_t>(w));
         for (auto& c : columns) c = static_cast<float>(random() % 2560) / 10;
-        for (int i = 0; i < w; ++i) columns[3 * w + i] /= 256;
+        for (int i = 0; i < 2 * w; ++i) columns[3 * w + i] /= 256;
         std::vector<float> p1(static_cast<size_t>(kPlatePlanes) * n), p2(p1.size());
         base.plateRow[blue](columns.data(), w, n, 12, p1.data());
         avx2->plateRow[blue](columns.data(), w, n, 12, p2.data());
@@ -470,6 +471,57 @@ TEST(Keyer, SubjectsOfTheScreensHueStayOpaqueWithTheirOwnColour) {
         EXPECT_NEAR(ChannelA(out.Row(y)[x]) / 255.0, truth, 0.15) << x << "," << y;
         EXPECT_EQ(ChannelA(out.Row(y)[x - 3]), 0) << "screen left of the edge, row " << y;
     }
+}
+
+// A cream knit with threads lit by the screen's spill (a share of its pixels
+// mixed a quarter to two fifths with the screen's colour, as a partly
+// transparent pixel would be) beside a dense fringe of dark hair over the
+// screen, whose pixels mix hair and screen in every share and no clean
+// screen shows between. The knit stays opaque throughout; the fringe stays
+// a mix.
+TEST(Keyer, SpillLitClothStaysOpaqueAndADenseFringeStaysAMix) {
+    const int w = 512, h = 384;
+    const uint32_t screen = PackBgra(78, 182, 45, 255), cream = PackBgra(200, 215, 225, 255),
+                   hair = PackBgra(30, 40, 60, 255);
+    Image picture(w, h);
+    std::vector<double> truth(static_cast<size_t>(w) * h, 0.0);
+    std::mt19937 random(17);
+    std::normal_distribution<double> noise(0.0, 2.0);
+    std::uniform_real_distribution<double> share(0.0, 1.0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool body = y >= 60 && y < 330;
+            uint32_t subject = cream;
+            double a = 0;
+            if (body && x >= 100 && x < 300) {
+                a = 1;
+                if (share(random) < 0.15) subject = Mix(screen, cream, 0.25 + 0.15 * share(random));
+            } else if (body && x >= 300 && x < 340) {
+                subject = hair;
+                a = 0.3 + 0.65 * share(random);
+            }
+            truth[static_cast<size_t>(y) * w + x] = a;
+            auto channel = [&](int (*of)(uint32_t)) {
+                return std::clamp(int(std::lround(a * of(subject) + (1 - a) * of(screen) + noise(random))), 0, 255);
+            };
+            picture.Row(y)[x] = PackBgra(channel(ChannelB), channel(ChannelG), channel(ChannelR), 255);
+        }
+    const Image out = KeyPicture(picture, false);
+    int cloth = 0, open = 0;
+    for (int y = 100; y < 290; ++y)  // well inside: three blocks and more from the screen
+        for (int x = 140; x < 260; ++x) {
+            ++cloth;
+            if (ChannelA(out.Row(y)[x]) < 250) ++open;
+        }
+    EXPECT_LT(open * 1000, cloth) << open << " of " << cloth << " knit pixels keyed partly transparent";
+    double keyed = 0, expected = 0;
+    int fringe = 0;
+    for (int y = 76; y < 314; ++y)
+        for (int x = 304; x < 336; ++x, ++fringe) {
+            keyed += ChannelA(out.Row(y)[x]) / 255.0;
+            expected += truth[static_cast<size_t>(y) * w + x];
+        }
+    EXPECT_NEAR(keyed / fringe, expected / fringe, 0.15) << "mean alpha of the fringe";
 }
 
 // A striped cloth before the screen: light mint and dark teal stripes, their
