@@ -266,9 +266,10 @@ TEST(Kernels, YuvRoundTripKeepsColours) {
 }
 
 // The covered runs of an overlay: every covered pixel in a run, gaps shorter
-// than the limit bridged, longer ones left out (rows of every length, covered
-// pixels alone, in pairs and in long stretches, at both ends of a row).
-TEST(Compositor, CoveredRunsHoldEveryCoveredPixelAndBridgeOnlyShortGaps) {
+// than the limit bridged, longer ones left out; and the covered span of each
+// row of an area (rows of every length, covered pixels alone, in pairs and in
+// long stretches, at both ends of a row).
+TEST(Compositor, CoveredRunsAndSpansHoldEveryCoveredPixel) {
     std::mt19937 random(9);
     constexpr int kGap = 16;
     for (int width : {1, 3, 4, 5, 37, 64, 203}) {
@@ -286,6 +287,9 @@ TEST(Compositor, CoveredRunsHoldEveryCoveredPixelAndBridgeOnlyShortGaps) {
         }
         CoveredRuns covered;
         FindCoveredRuns(picture, kGap, covered);
+        const Rect area{width / 3, 0, width, picture.Height()};
+        std::vector<int32_t> spans(2 * picture.Height(), -1);
+        FindCoveredSpans(picture, area, 0, picture.Height(), spans);
         for (int y = 0; y < picture.Height(); ++y) {
             std::vector<int> in(width, 0);
             int previousEnd = -1;
@@ -300,10 +304,18 @@ TEST(Compositor, CoveredRunsHoldEveryCoveredPixelAndBridgeOnlyShortGaps) {
                 for (int x = begin; x < end; ++x) in[x] = 1;
                 previousEnd = end;
             }
+            int first = area.x1, end = area.x0;
             for (int x = 0; x < width; ++x) {
                 if (picture.Row(y)[x] >> 24) {
                     EXPECT_TRUE(in[x]) << "width " << width << " row " << y << " x " << x;
+                    if (x >= area.x0) first = std::min(first, x), end = x + 1;
                 }
+            }
+            if (first < end) {
+                EXPECT_EQ(spans[2 * y], first) << "width " << width << " row " << y;
+                EXPECT_EQ(spans[2 * y + 1], end) << "width " << width << " row " << y;
+            } else {
+                EXPECT_EQ(spans[2 * y], spans[2 * y + 1]) << "an empty span, width " << width << " row " << y;
             }
         }
     }
