@@ -337,17 +337,16 @@ void ClassifyRow(const uint32_t* src, const int16_t* const* lumaRows, const int1
             s[kScreenSignal2] += totals[8];
             s[kSignalNoise] += totals[9];
             if (totals[3] == end - i0) continue;  // clean screen throughout: nothing for the bins
-            // Each pixel into its bin (clean screen pixels into a spare one).
-            int32_t bins[(kBinCount + 2) * kBinFields] = {};
+            // Each pixel into its bin of the block's sums (clean screen pixels into a spare one).
+            int32_t spare[kBinFields] = {};
             for (int i = i0; i < end; ++i) {
-                int32_t* t = bins + bin[i] * kBinFields;
+                int32_t* t = bin[i] == kBinCount + 1 ? spare : s + kBinSums + bin[i] * kBinFields;
                 t[kBinB] += b[i];
                 t[kBinG] += g[i];
                 t[kBinR] += r[i];
                 t[kBinCountField] += 1;
                 t[kBinSquares] += b[i] * b[i] + g[i] * g[i] + r[i] * r[i];
             }
-            for (int k = 0; k < (kBinCount + 1) * kBinFields; ++k) s[kBinSums + k] += bins[k];
         }
     }
 }
