@@ -378,6 +378,27 @@ inline uint32_t KeyedPixel(int b, int g, int r, int a, int sb, int sg, int sr, i
 
 inline float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 
+// Whether a colour lies on the coarse screen's ray within the shadows and
+// lights a screen shows (none where the screen is unknown).
+inline bool OfScreenHue(float b, float g, float r, const ScreenRef& ref, const ClassifyParams& screen) {
+    if (ref.invNorm2 <= 0) return false;
+    const float dot = b * ref.b + g * ref.g + r * ref.r;
+    const float along = dot * ref.invNorm2;
+    const float off2 = (b * b + g * g + r * r) - dot * along;
+    return along >= screen.darkest && along <= screen.brightest && off2 <= screen.maxResidual2;
+}
+
+// Whether colour m lies between the screen (b, g, r, luma y) and colour f, near
+// enough their line to be a mix of the two.
+inline bool MixOfScreenWith(const SubjectCell& m, const SubjectCell& f, float b, float g, float r, float y) {
+    const float fb = f.b - b, fg = f.g - g, fr = f.r - r, fy = f.luma - y;
+    const float mb = m.b - b, mg = m.g - g, mr = m.r - r, my = m.luma - y;
+    const float length2 = fb * fb + fg * fg + fr * fr + kLumaWeight * fy * fy;
+    const float dot = mb * fb + mg * fg + mr * fr + kLumaWeight * my * fy;
+    if (dot <= 0 || dot >= length2) return false;
+    return mb * mb + mg * mg + mr * mr + kLumaWeight * my * my - dot * dot / length2 < kMaxResidual2;
+}
+
 // Keys one group of pixels. The clip: n, the key signal relative to the local
 // screen's level, between the opaque and the transparent point. Near the
 // subject each pixel is keyed again against the subject colours F around it:
@@ -520,16 +541,50 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
             alpha[i] = lined ? fittedAlpha : keyed[i];
             excess[i] = lined ? bestExcess[i] : keyedExcess[i];
         }
+        // A pixel between two of the subject's own colours, nearer that seam
+        // than any line to the screen by more than the noise, is a mix of the
+        // two (a pattern's seam after the lens and the colour subsampling):
+        // subject, however near the screen's hue the mix passes.
+        if (f->count >= 2) {
+            float seam[kN];
+            int32_t seamExcess[kN];
+            for (int i = 0; i < width; ++i) seam[i] = kNone, seamExcess[i] = 0;
+            for (int c1 = 0; c1 < f->count; ++c1)
+                for (int c2 = c1 + 1; c2 < f->count; ++c2) {
+                    const SubjectCell u = f->cell[c1], v = f->cell[c2];
+                    const float db = v.b - u.b, dg = v.g - u.g, dr = v.r - u.r, dy = v.luma - u.luma;
+                    const float dd = db * db + dg * dg + dr * dr + kLumaWeight * dy * dy;
+                    // A colour between the screen and the other is their mix (strands
+                    // over the screen), not a second material.
+                    if (dd < 1.0f || distance2[c1] < kMinDistance * kMinDistance ||
+                        distance2[c2] < kMinDistance * kMinDistance || MixOfScreenWith(u, v, sb[m], sg[m], sr[m], sy[m]) ||
+                        MixOfScreenWith(v, u, sb[m], sg[m], sr[m], sy[m]))
+                        continue;
+                    const float invDd = 1.0f / dd;
+                    const int32_t pairExcess = std::max(u.excess, v.excess);
+                    for (int i = 0; i < width; ++i) {
+                        const float qb = fb[i] - u.b, qg = fg[i] - u.g, qr = fr[i] - u.r, qy = ey[i] + sy[i] - u.luma;
+                        const float qd = qb * db + qg * dg + qr * dr + kLumaWeight * qy * dy;
+                        const float t = std::min(std::max(qd * invDd, 0.0f), 1.0f);
+                        const float r2 = qb * qb + qg * qg + qr * qr + kLumaWeight * qy * qy - 2 * t * qd + t * t * dd;
+                        const bool nearer = r2 < seam[i];
+                        seam[i] = nearer ? r2 : seam[i];
+                        seamExcess[i] = nearer ? pairExcess : seamExcess[i];
+                    }
+                }
+            for (int i = 0; i < width; ++i) {
+                // The screen itself is the line's end at alpha 0.
+                const bool between = !OfScreenHue(fb[i], fg[i], fr[i], ref, k.screen) && seam[i] + k.explained2 <= std::min(nearest[i], e2[i]);
+                excess[i] = between && alpha[i] < 1.0f ? seamExcess[i] : excess[i];
+                alpha[i] = between ? 1.0f : alpha[i];
+            }
+        }
         // Inside the subject, where no screen is seen, a pixel of a patch's
         // colour (an evenly coloured part near the screen's colour but off its
         // hue) is subject, whatever the screen behind it may be.
         for (int i = 0; i < width; ++i) {
             if (!patch[i] || plate[4 * stride + i] <= alpha[i] || ref.invNorm2 <= 0) continue;
-            const float dot = fb[i] * ref.b + fg[i] * ref.g + fr[i] * ref.r;
-            const float along = dot * ref.invNorm2;
-            const float off2 = (fb[i] * fb[i] + fg[i] * fg[i] + fr[i] * fr[i]) - dot * along;
-            const bool screenHue = along >= k.screen.darkest && along <= k.screen.brightest && off2 <= k.screen.maxResidual2;
-            if (!screenHue) alpha[i] = plate[4 * stride + i];
+            if (!OfScreenHue(fb[i], fg[i], fr[i], ref, k.screen)) alpha[i] = plate[4 * stride + i];
         }
     }
     for (int i = 0; i < width; ++i) {
