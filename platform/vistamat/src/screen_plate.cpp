@@ -18,16 +18,6 @@ void ScreenPlate::Build(const BlockSums& sums, const ScreenMap& coarse, float si
     base.h = rows;
     base.colour.assign(static_cast<size_t>(columns) * rows * 3, 0.0f);
     base.weight.assign(static_cast<size_t>(columns) * rows, 0.0f);
-    // Where screen is seen: the blocks showing kSeenShare of it or more, and
-    // the blocks up to kSeenReach from them.
-    seen_.assign(static_cast<size_t>(columns) * rows, 0.0f);
-    for (int by = 0; by < rows; ++by)
-        for (int bx = 0; bx < columns; ++bx) {
-            if (sums.At(bx, by)[kScreenCount] < kSeenShare * sums.Pixels(bx, by)) continue;
-            for (int ny = std::max(0, by - kSeenReach); ny <= std::min(rows - 1, by + kSeenReach); ++ny)
-                for (int nx = std::max(0, bx - kSeenReach); nx <= std::min(columns - 1, bx + kSeenReach); ++nx)
-                    seen_[static_cast<size_t>(ny) * columns + nx] = 1;
-        }
     bool any = false;
     for (int by = 0; by < rows; ++by)
         for (int bx = 0; bx < columns; ++bx) {
@@ -42,6 +32,19 @@ void ScreenPlate::Build(const BlockSums& sums, const ScreenMap& coarse, float si
             const float even = spread <= texture ? 1.0f : (texture * texture) / (spread * spread);
             base.weight[i] = even * std::min(1.0f, (share - kLeastShare) / (kFullShare - kLeastShare));
             any = true;
+        }
+    // Only the screen the lit screen reaches, then where it is seen: the kept
+    // blocks showing kSeenShare of it or more, and the blocks up to
+    // kSeenReach from them.
+    any = KeepReachedBlocks(coarse, base);
+    seen_.assign(static_cast<size_t>(columns) * rows, 0.0f);
+    for (int by = 0; by < rows; ++by)
+        for (int bx = 0; bx < columns; ++bx) {
+            const size_t i = static_cast<size_t>(by) * columns + bx;
+            if (base.weight[i] <= 0 || sums.At(bx, by)[kScreenCount] < kSeenShare * sums.Pixels(bx, by)) continue;
+            for (int ny = std::max(0, by - kSeenReach); ny <= std::min(rows - 1, by + kSeenReach); ++ny)
+                for (int nx = std::max(0, bx - kSeenReach); nx <= std::min(columns - 1, bx + kSeenReach); ++nx)
+                    seen_[static_cast<size_t>(ny) * columns + nx] = 1;
         }
     if (!any) {
         // No block is screen: the coarse map's colours, where it knows any.
@@ -87,6 +90,50 @@ void ScreenPlate::Build(const BlockSums& sums, const ScreenMap& coarse, float si
     // Pull: unknown cells take the coarser level, interpolated, down to the blocks.
     for (size_t l = depth - 1; l > 0; --l) Pull(levels_[l], levels_[l - 1]);
     valid_ = true;
+}
+
+bool ScreenPlate::KeepReachedBlocks(const ScreenMap& coarse, Level& base) const {
+    const int columns = base.w, rows = base.h;
+    const size_t count = static_cast<size_t>(columns) * rows;
+    // Each screen block's light relative to the lit screen's there.
+    std::vector<float> light(count, -1.0f);
+    std::vector<char> reached(count, 0);
+    std::vector<size_t> queue;
+    for (int by = 0; by < rows; ++by)
+        for (int bx = 0; bx < columns; ++bx) {
+            const size_t i = static_cast<size_t>(by) * columns + bx;
+            if (base.weight[i] <= 0) continue;
+            float lb, lg, lr;
+            if (!coarse.LitColourAt(area_.x0 + (bx + 0.5) * BlockSums::kBlock, area_.y0 + (by + 0.5) * BlockSums::kBlock,
+                                    &lb, &lg, &lr))
+                continue;
+            const float l2 = lb * lb + lg * lg + lr * lr;
+            if (l2 <= 0) continue;
+            const float* m = &base.colour[3 * i];
+            light[i] = (m[0] * lb + m[1] * lg + m[2] * lr) / l2;
+            if (light[i] >= kLitLight) {
+                reached[i] = 1;
+                queue.push_back(i);
+            }
+        }
+    // From the lit screen on, through neighbours whose light differs little.
+    for (size_t q = 0; q < queue.size(); ++q) {
+        const size_t i = queue[q];
+        const int bx = static_cast<int>(i % columns), by = static_cast<int>(i / columns);
+        for (int ny = std::max(0, by - 1); ny <= std::min(rows - 1, by + 1); ++ny)
+            for (int nx = std::max(0, bx - 1); nx <= std::min(columns - 1, bx + 1); ++nx) {
+                const size_t j = static_cast<size_t>(ny) * columns + nx;
+                if (reached[j] || light[j] < 0 || std::fabs(light[j] - light[i]) > kLightStep) continue;
+                reached[j] = 1;
+                queue.push_back(j);
+            }
+    }
+    bool any = false;
+    for (size_t i = 0; i < count; ++i) {
+        if (base.weight[i] > 0 && !reached[i] && light[i] < kEnclosedLight) base.weight[i] = 0;
+        any = any || base.weight[i] > 0;
+    }
+    return any;
 }
 
 void ScreenPlate::Pull(const Level& coarse, Level& fine) const {

@@ -36,6 +36,18 @@ public:
     // subject's edge and hair are keyed there, its inside beyond.
     static constexpr int kSeenReach = 2;
 
+    // The screen's light runs smoothly: a shadow is soft, its light changing
+    // by about a tenth at most from one block to the next, while a dark cloth
+    // of the screen's hue (on the camera's levels a shadow of it) drops to
+    // half the light at its edge at once. So a screen block counts where it
+    // joins the lit screen (kLitLight of the lit screen's light there or
+    // more) through neighbours whose light differs by kLightStep at most, or
+    // where it is nearly lit itself (kEnclosedLight: screen seen through a gap
+    // in the subject). The blocks left out are filled from the screen around.
+    static constexpr float kLitLight = 0.85f;
+    static constexpr float kLightStep = 0.12f;
+    static constexpr float kEnclosedLight = 0.7f;
+
     // Builds the plate from the first pass's sums; where no block is screen, from
     // the coarse map. `signalNoise` is the key signal's noise (a deviation).
     void Build(const BlockSums& sums, const ScreenMap& coarse, float signalNoise);
@@ -54,6 +66,9 @@ private:
         std::vector<float> weight;  // 0..1: how much of the cell is known
     };
     void Pull(const Level& coarse, Level& fine) const;
+    // Leaves out the screen blocks the lit screen does not reach; false when
+    // none is left.
+    bool KeepReachedBlocks(const ScreenMap& coarse, Level& base) const;
 
     Rect area_;
     std::vector<float> seen_;  // per block: 1 where it or a block near it shows screen

@@ -576,15 +576,19 @@ Image ScreenWithSubject(int w, int h, uint32_t screen, uint32_t (*subjectAt)(int
 // throughout, with no block of it left (a darker screen is still screen).
 TEST(Keyer, ASoftShadowOnTheScreenIsKeyedOut) {
     const int w = 640, h = 480;
+    // Shadows cast from afar (soft over some 60 pixels) and from close by (some 25).
+    static double softness;
+    for (const double soft : {30.0, 12.0})
     for (const bool blue : {false, true}) {
+        softness = soft;
         const uint32_t screen = blue ? PackBgra(205, 78, 30, 255) : PackBgra(78, 182, 45, 255);
         const Image picture = ScreenWithSubject(
             w, h, screen,
             [](int x, int y) { return x >= 160 && x < 300 && y >= 120 ? PackBgra(60, 50, 170, 255) : 0u; },
             [](int x, int y) {
-                // The subject's shadow: to its right, soft over some 60 pixels, half the light.
+                // The subject's shadow: to its right, half the light.
                 const double dx = std::max(0.0, std::max(200.0 - x, x - 360.0)), dy = std::max(0.0, 150.0 - y);
-                const double shadow = 0.5 * std::exp(-(dx * dx + dy * dy) / (2 * 30.0 * 30.0));
+                const double shadow = 0.5 * std::exp(-(dx * dx + dy * dy) / (2 * softness * softness));
                 return (1.05 - 0.3 * x / 640.0) * (1 - shadow);
             },
             5);
@@ -596,8 +600,9 @@ TEST(Keyer, ASoftShadowOnTheScreenIsKeyedOut) {
                 ++screenPixels;
                 left += ChannelA(out.Row(y)[x]) > 25;
             }
-        EXPECT_LT(left, screenPixels / 1000) << left << " of " << screenPixels << " screen pixels left, blue " << blue;
-        EXPECT_EQ(ChannelA(out.Row(300)[230]), 255) << "the subject, blue " << blue;
+        EXPECT_LT(left, screenPixels / 1000) << left << " of " << screenPixels << " screen pixels left, blue " << blue
+                                             << ", softness " << soft;
+        EXPECT_EQ(ChannelA(out.Row(300)[230]), 255) << "the subject, blue " << blue << ", softness " << soft;
     }
 }
 
@@ -627,6 +632,45 @@ TEST(Keyer, StripesOfDarkAndLightScreenHuesStayOpaque) {
                 holes += ChannelA(out.Row(y)[x]) < 128;
             }
         EXPECT_LT(holes, inside / 1000) << holes << " of " << inside << " stripe pixels keyed out, blue " << blue;
+    }
+}
+
+// A scarf inside a cream sweater, striped navy and light blue: the navy is the
+// screen's own colour at half its light (on the camera's levels a shadow of
+// the screen), the light blue has the navy's key signal. The navy must not be
+// taken for the screen behind the scarf: against a navy screen the light
+// stripes key out with the navy.
+TEST(Keyer, NavyOfTheScreensHueInsideTheSubjectIsNotTheScreen) {
+    const int w = 640, h = 480;
+    const uint32_t screen = PackBgra(204, 78, 30, 255);
+    for (const unsigned seed : {21u, 22u, 23u}) {
+        const Image picture = ScreenWithSubject(
+            w, h, screen,
+            [](int x, int y) {
+                if (x < 180 || x >= 440 || y < 90) return 0u;
+                if (x < 260 || x >= 380 || y < 130) return PackBgra(200, 225, 235, 255);  // cream
+                return (y - 130) % 40 < 24 ? PackBgra(102, 39, 15, 255)                  // navy
+                                           : PackBgra(240, 177, 150, 255);                // light blue
+            },
+            [](int x, int) { return 1.05 - 0.2 * x / 640.0; }, seed);
+        Keyer keyer;
+        const Image out = KeyPicture(picture, true, 0, &keyer);
+        // The screen found behind the scarf continues the lit screen around.
+        for (int by = 18; by < h / 8; by += 5)
+            for (int bx = 33; bx < 47; bx += 4) {
+                float b, g, r;
+                ASSERT_TRUE(keyer.Plate().BlockColour(bx, by, &b, &g, &r));
+                const double lit = 204 * (1.05 - 0.2 * (bx * 8 + 4) / 640.0);
+                EXPECT_GT(b, 0.85 * lit) << "block " << bx << "," << by << ", seed " << seed;
+            }
+        int holes = 0, light = 0;
+        for (int y = 134; y < h; ++y)
+            for (int x = 264; x < 376; ++x) {
+                if ((y - 130) % 40 < 26) continue;  // the light stripes, within
+                ++light;
+                holes += ChannelA(out.Row(y)[x]) < 128;
+            }
+        EXPECT_LT(holes, light / 1000) << holes << " of " << light << " light stripe pixels keyed out, seed " << seed;
     }
 }
 
