@@ -90,7 +90,10 @@ void FindCoveredSpans(const Image& picture, const Rect& area, int y0, int y1, st
     for (int y = std::max(y0, area.y0); y < std::min(y1, area.y1); ++y) {
         const uint32_t* row = picture.Row(y);
         int first = area.x0, end = area.x1;
+        // Four transparent pixels at a time, then one.
+        while (end - first >= 4 && ((row[first] | row[first + 1] | row[first + 2] | row[first + 3]) >> 24) == 0) first += 4;
         while (first < end && (row[first] >> 24) == 0) ++first;
+        while (end - first >= 4 && ((row[end - 1] | row[end - 2] | row[end - 3] | row[end - 4]) >> 24) == 0) end -= 4;
         while (end > first && (row[end - 1] >> 24) == 0) --end;
         spans[2 * y] = first;
         spans[2 * y + 1] = end;

@@ -401,7 +401,9 @@ const Image* Engine::PrepareFirstVideo(SlotFrame& frame, const Settings& s, cons
         keyer_.Begin(*picture, area, kept, s.key, keyed_, kernels_);
         RunBands(keyer_.RowCount(), kKeyBand,
                  [&](int y0, int y1, ThreadScratch& t) { keyer_.ClassifyRows(y0, y1, t.key, kernels_); });
-        keyer_.Finish();
+        keyer_.Finish([&](int count, const std::function<void(int)>& job) {
+            pool_.Run(count, [&](int item, int) { job(item); });
+        });
         RunBands(keyer_.RowCount(), kKeyBand,
                  [&](int y0, int y1, ThreadScratch& t) { keyer_.KeyRows(y0, y1, t.key, kernels_); });
         layer = &keyed_;

@@ -52,7 +52,7 @@ inline uint32_t YuvToBgra(int y, int u, int v) {
 // each, pixel order), uv their chroma ((u | v << 16) per pixel, 32 bits each:
 // pixels 0-3, then 4-7). The same integer arithmetic as YuvToBgra: pairs of
 // 16-bit terms multiplied and added into 32 bits; the saturating packs clamp.
-inline void YuvToBgra8(__m128i y, __m128i uv03, __m128i uv47, uint32_t* dst) {
+[[gnu::always_inline]] inline void YuvToBgra8(__m128i y, __m128i uv03, __m128i uv47, uint32_t* dst) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i chromaBias = _mm_set1_epi16(128), round = _mm_set1_epi32(128);
     const __m128i ry = _mm_set1_epi32(298 | 409 << 16);                    // (y, e)
@@ -86,7 +86,7 @@ inline void YuvToBgra8(__m128i y, __m128i uv03, __m128i uv47, uint32_t* dst) {
 #if defined(__AVX2__)
 // The same for sixteen pixels (eight pairs): every step works within each
 // 128-bit half, which holds four pairs; the stores put the halves in order.
-inline void YuvToBgra16(__m256i y, __m256i uv, __m256i uvNext, uint32_t* dst) {
+[[gnu::always_inline]] inline void YuvToBgra16(__m256i y, __m256i uv, __m256i uvNext, uint32_t* dst) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i chromaBias = _mm256_set1_epi16(128), round = _mm256_set1_epi32(128);
     const __m256i ry = _mm256_set1_epi32(298 | 409 << 16);
@@ -241,10 +241,10 @@ void ClassifyRow(const uint32_t* src, const int16_t* const* lumaRows, const int1
     const int32_t signalStep = static_cast<int32_t>(p.signalStep + 0.5f);
     const int32_t lumaStep = static_cast<int32_t>(p.lumaStep + 0.5f);
     constexpr int kChunk = 256;  // a multiple of kKeyGroup: groups never straddle chunks
-    int32_t b[kChunk], g[kChunk], r[kChunk], luma[kChunk + 2], signal[kChunk + 4], up[kChunk], down[kChunk],
+    alignas(32) int32_t b[kChunk], g[kChunk], r[kChunk], luma[kChunk + 2], signal[kChunk + 4], up[kChunk], down[kChunk],
         lumaUp[kChunk], lumaDown[kChunk], clean[kChunk], hued[kChunk], bin[kChunk], opaque[kChunk], notDark[kChunk],
         light[kChunk], solid[kChunk], lumaNoise[kChunk], signalNoise[kChunk];
-    float rb[kChunk], rg[kChunk], rr[kChunk], inv2[kChunk], invLevel[kChunk], along[kChunk], off2[kChunk],
+    alignas(32) float rb[kChunk], rg[kChunk], rr[kChunk], inv2[kChunk], invLevel[kChunk], along[kChunk], off2[kChunk],
         level[kChunk];
     for (int x0 = 0; x0 < n; x0 += kChunk) {
         const int count = std::min(kChunk, n - x0);
@@ -337,17 +337,16 @@ void ClassifyRow(const uint32_t* src, const int16_t* const* lumaRows, const int1
             s[kScreenSignal2] += totals[8];
             s[kSignalNoise] += totals[9];
             if (totals[3] == end - i0) continue;  // clean screen throughout: nothing for the bins
-            // Each pixel into its bin (clean screen pixels into a spare one).
-            int32_t bins[(kBinCount + 2) * kBinFields] = {};
+            // Each pixel into its bin of the block's sums (clean screen pixels into a spare one).
+            int32_t spare[kBinFields] = {};
             for (int i = i0; i < end; ++i) {
-                int32_t* t = bins + bin[i] * kBinFields;
+                int32_t* t = bin[i] == kBinCount + 1 ? spare : s + kBinSums + bin[i] * kBinFields;
                 t[kBinB] += b[i];
                 t[kBinG] += g[i];
                 t[kBinR] += r[i];
                 t[kBinCountField] += 1;
                 t[kBinSquares] += b[i] * b[i] + g[i] * g[i] + r[i] * r[i];
             }
-            for (int k = 0; k < (kBinCount + 1) * kBinFields; ++k) s[kBinSums + k] += bins[k];
         }
     }
 }
@@ -420,8 +419,8 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
     const float* sg = plate + stride;
     const float* sr = plate + 2 * stride;
     const float* inv = plate + 3 * stride;
-    int32_t b[kN], g[kN], r[kN], excess[kN];
-    float fb[kN], fg[kN], fr[kN], n[kN], transparent[kN], alpha[kN];
+    alignas(32) int32_t b[kN], g[kN], r[kN], excess[kN];
+    alignas(32) float fb[kN], fg[kN], fr[kN], n[kN], transparent[kN], alpha[kN];
     for (int i = 0; i < width; ++i) {
         const uint32_t p = src[i];
         b[i] = p & 0xFF, g[i] = (p >> 8) & 0xFF, r[i] = (p >> 16) & 0xFF;
@@ -436,7 +435,7 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
         excess[i] = 0;
     }
     if (f && f->count > 0) {
-        float eb[kN], eg[kN], er[kN], ey[kN], e2[kN], sy[kN];
+        alignas(32) float eb[kN], eg[kN], er[kN], ey[kN], e2[kN], sy[kN];
         for (int i = 0; i < width; ++i) {
             eb[i] = fb[i] - sb[i], eg[i] = fg[i] - sg[i], er[i] = fr[i] - sr[i];
             sy[i] = LumaOf(sr[i], sg[i], sb[i]);
@@ -447,7 +446,7 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
         // group's middle pixel (the screen changes little over a group).
         const int m = width / 2;
         constexpr float kNone = 3.0e38f;
-        float projected[kMaxSubjects][kN], residual2[kMaxSubjects][kN], keyAlpha[kMaxSubjects][kN];
+        alignas(32) float projected[kMaxSubjects][kN], residual2[kMaxSubjects][kN], keyAlpha[kMaxSubjects][kN];
         float distance2[kMaxSubjects], floor[kMaxSubjects];
         bool patch[kN] = {};
         for (int c = 0; c < f->count; ++c) {
@@ -498,8 +497,8 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
         // colour of (its own material: a mix of the screen with something else
         // would rarely be that colour), else the farthest subject's. (Candidate
         // by candidate over the group's pixels, in selects, so that it vectorises.)
-        float nearest[kN], keyed[kN], bestScore[kN], bestKey[kN], bestFit[kN], bestFloor[kN];
-        int32_t keyedExcess[kN], bestExcess[kN];
+        alignas(32) float nearest[kN], keyed[kN], bestScore[kN], bestKey[kN], bestFit[kN], bestFloor[kN];
+        alignas(32) int32_t keyedExcess[kN], bestExcess[kN];
         for (int i = 0; i < width; ++i) {
             nearest[i] = kMaxResidual2;
             keyed[i] = alpha[i];

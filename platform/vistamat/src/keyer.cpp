@@ -123,10 +123,10 @@ void Keyer::ClassifyRows(int y0, int y1, KeyScratch& scratch, const KernelSet& k
     }
 }
 
-void Keyer::Finish() {
+void Keyer::Finish(const ParallelFor& parallel) {
     // The camera's luma noise on the clean screen, shared by the three channels;
     // their own noise is what the screen's colour varies by across its hue.
-    MoveOffRayBlocks(sums_, screen_);
+    MoveOffRayBlocks(sums_, screen_, parallel);
     int64_t curve = 0, signalCurve = 0, clean = 0;
     for (int by = 0; by < sums_.Rows(); ++by)
         for (int bx = 0; bx < sums_.Columns(); ++bx) {
@@ -139,7 +139,7 @@ void Keyer::Finish() {
     key_.sharedNoise2 = kFloorDeviations * kFloorDeviations * luma2;
     key_.ownNoise2 = kFloorDeviations * kFloorDeviations * screen_.Noise() * screen_.Noise();
     plate_.Build(sums_, screen_, std::sqrt(signal2));
-    subject_.Finish(sums_, plate_, screen_, settings_.blue);
+    subject_.Finish(sums_, plate_, screen_, settings_.blue, parallel);
 }
 
 void Keyer::KeyRows(int y0, int y1, KeyScratch& scratch, const KernelSet& kernels) {

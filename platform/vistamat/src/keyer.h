@@ -16,6 +16,7 @@
 #include "block_sums.h"
 #include "image.h"
 #include "kernels.h"
+#include "parallel_for.h"
 #include "screen_map.h"
 #include "screen_plate.h"
 #include "subject_map.h"
@@ -60,7 +61,9 @@ public:
 
     // The first pass: screen and subject colours per block.
     void ClassifyRows(int y0, int y1, KeyScratch& scratch, const KernelSet& kernels);
-    void Finish();
+    // Between the passes: the screen's plate and the subject's colours, from the
+    // first pass's sums (their rows of blocks shared out by `parallel`).
+    void Finish(const ParallelFor& parallel = RunSerially);
     // The second pass: every pixel keyed against the screen behind it and the
     // subject colours near it.
     void KeyRows(int y0, int y1, KeyScratch& scratch, const KernelSet& kernels);

@@ -33,7 +33,7 @@ void ScreenColoured(const int32_t* s, int64_t* colour, int* n) {
 
 }  // namespace
 
-void MoveOffRayBlocks(BlockSums& sums, const ScreenMap& coarse) {
+void MoveOffRayBlocks(BlockSums& sums, const ScreenMap& coarse, const ParallelFor& parallel) {
     if (!coarse.Valid()) return;
     const Rect& area = sums.Area();
     const float noise = coarse.Noise();
@@ -42,20 +42,25 @@ void MoveOffRayBlocks(BlockSums& sums, const ScreenMap& coarse) {
     // Per block: the coarse screen colour at its centre, and, for the blocks
     // that are clean screen nearly throughout, the offset of their mean across that
     // colour's ray per unit of brightness: what the coarse hue misses there.
+    // And its screen-coloured sums (b, g, r, count).
     std::vector<float> hue(blocks * 3, 0.0f), drift(blocks * 3, 0.0f);
     std::vector<char> pure(blocks, 0);
+    std::vector<int64_t> own(blocks * 4);
     auto across = [&](const float* h, const float* mean, float* along, float* perp) {
         const float norm2 = h[0] * h[0] + h[1] * h[1] + h[2] * h[2];
         *along = (mean[0] * h[0] + mean[1] * h[1] + mean[2] * h[2]) / norm2;
         for (int c = 0; c < 3; ++c) perp[c] = mean[c] - *along * h[c];
     };
-    for (int by = 0; by < rows; ++by)
+    parallel(rows, [&](int by) {
         for (int bx = 0; bx < columns; ++bx) {
             const size_t i = static_cast<size_t>(by) * columns + bx;
+            const int32_t* s = sums.At(bx, by);
+            int n = 0;
+            ScreenColoured(s, &own[4 * i], &n);
+            own[4 * i + 3] = n;
             float* h = &hue[3 * i];
             coarse.ColourAt(area.x0 + (bx + 0.5) * BlockSums::kBlock, area.y0 + (by + 0.5) * BlockSums::kBlock, &h[0],
                             &h[1], &h[2]);
-            const int32_t* s = sums.At(bx, by);
             if (s[kScreenCount] < kMostlyScreen * sums.Pixels(bx, by) || h[0] + h[1] + h[2] <= 0) continue;
             float mean[3], along, perp[3];
             for (int c = 0; c < 3; ++c) mean[c] = static_cast<float>(s[kScreenB + c]) / s[kScreenCount];
@@ -70,13 +75,15 @@ void MoveOffRayBlocks(BlockSums& sums, const ScreenMap& coarse) {
             // too: the coarse hue misses the screen's by less.
             pure[i] = drift2 <= kMaxDrift * kMaxDrift * (h[0] * h[0] + h[1] * h[1] + h[2] * h[2]);
         }
+    });
     // What the coarse hue misses near each tile of kDriftTile x kDriftTile
     // blocks: the median drift of the clean screen's blocks within
     // kDriftReach blocks of the tile (one median per tile, not per block: the
     // drift changes slowly, and the medians are the step's cost).
     const int tileColumns = (columns + kDriftTile - 1) / kDriftTile, tileRows = (rows + kDriftTile - 1) / kDriftTile;
-    std::vector<float> tileShift(static_cast<size_t>(tileColumns) * tileRows * 3, 0.0f), near[3], scratch;
-    for (int ty = 0; ty < tileRows; ++ty)
+    std::vector<float> tileShift(static_cast<size_t>(tileColumns) * tileRows * 3, 0.0f);
+    parallel(tileRows, [&](int ty) {
+        std::vector<float> near[3], scratch;
         for (int tx = 0; tx < tileColumns; ++tx) {
             for (auto& v : near) v.clear();
             const int y0 = std::max(0, ty * kDriftTile - kDriftReach), y1 = std::min(rows - 1, ty * kDriftTile + kDriftTile - 1 + kDriftReach);
@@ -91,37 +98,25 @@ void MoveOffRayBlocks(BlockSums& sums, const ScreenMap& coarse) {
             float* shift = &tileShift[3 * (static_cast<size_t>(ty) * tileColumns + tx)];
             for (int c = 0; c < 3; ++c) shift[c] = KthSmallest(near[c].data(), near[c].size(), near[c].size() / 2, scratch);
         }
-    // Each block's screen-coloured sums with those of the blocks around it (3 x 3,
-    // cut at the area's edge): a thin stripe leaves few pixels in each block.
-    // Summed down the columns, then along the rows.
-    std::vector<int64_t> own(blocks * 4), column(blocks * 4), pooled(blocks * 4);
-    for (int by = 0; by < rows; ++by)
-        for (int bx = 0; bx < columns; ++bx) {
-            const size_t i = static_cast<size_t>(by) * columns + bx;
-            int n = 0;
-            ScreenColoured(sums.At(bx, by), &own[4 * i], &n);
-            own[4 * i + 3] = n;
+    });
+    parallel(rows, [&](int by) {
+        // The row's screen-coloured sums with those of the blocks around it (3 x
+        // 3, cut at the area's edge): a thin stripe leaves few pixels in each
+        // block. Summed down the columns, then along the row.
+        std::vector<int64_t> column(static_cast<size_t>(columns) * 4), pooled(column.size());
+        const int64_t* row = &own[static_cast<size_t>(by) * columns * 4];
+        for (size_t j = 0; j < column.size(); ++j) {
+            int64_t sum = row[j];
+            if (by > 0) sum += row[j - columns * 4];
+            if (by + 1 < rows) sum += row[j + columns * 4];
+            column[j] = sum;
         }
-    for (int by = 0; by < rows; ++by)
-        for (size_t j = 0; j < static_cast<size_t>(columns) * 4; ++j) {
-            const size_t i = static_cast<size_t>(by) * columns * 4 + j;
-            int64_t sum = own[i];
-            if (by > 0) sum += own[i - columns * 4];
-            if (by + 1 < rows) sum += own[i + columns * 4];
-            column[i] = sum;
+        for (size_t j = 0; j < column.size(); ++j) {
+            int64_t sum = column[j];
+            if (j >= 4) sum += column[j - 4];
+            if (j + 4 < column.size()) sum += column[j + 4];
+            pooled[j] = sum;
         }
-    for (int by = 0; by < rows; ++by)
-        for (int bx = 0; bx < columns; ++bx)
-            for (int k = 0; k < 4; ++k) {
-                const size_t i = (static_cast<size_t>(by) * columns + bx) * 4 + k;
-                int64_t sum = column[i];
-                if (bx > 0) sum += column[i - 4];
-                if (bx + 1 < columns) sum += column[i + 4];
-                pooled[i] = sum;
-            }
-    std::vector<char> off(blocks, 0);
-    std::vector<float> alongs(blocks, 0.0f);
-    for (int by = 0; by < rows; ++by)
         for (int bx = 0; bx < columns; ++bx) {
             const size_t i = static_cast<size_t>(by) * columns + bx;
             const int n = static_cast<int>(own[4 * i + 3]);
@@ -149,26 +144,20 @@ void MoveOffRayBlocks(BlockSums& sums, const ScreenMap& coarse) {
                 return off2 > reach * reach;
             };
             // The block alone, and with the blocks around it.
+            const int64_t* around = &pooled[4 * static_cast<size_t>(bx)];
             float along = 0, pooledAlong = 0;
-            off[i] = offRay(&own[4 * i], n, &along) ||
-                     offRay(&pooled[4 * i], static_cast<int>(pooled[4 * i + 3]), &pooledAlong);
-            alongs[i] = n >= kLeastMeanPixels ? along : pooledAlong;
-        }
-    for (int by = 0; by < rows; ++by)
-        for (int bx = 0; bx < columns; ++bx) {
-            const size_t i = static_cast<size_t>(by) * columns + bx;
-            if (!off[i]) continue;
+            if (!offRay(&own[4 * i], n, &along) && !offRay(around, static_cast<int>(around[3]), &pooledAlong)) continue;
+            // Off the ray: its screen-coloured pixels go to the subject (the
+            // sums read above are all made before: no block sees another's move).
             int32_t* s = sums.At(bx, by);
-            int64_t colour[3];
-            int n = 0;
-            ScreenColoured(s, colour, &n);
-            AddToCore(s, colour, n, alongs[i], noise);
+            AddToCore(s, &own[4 * i], n, n >= kLeastMeanPixels ? along : pooledAlong, noise);
             s[kScreenHuedCount] -= n;
             for (const int field :
                  {kScreenB, kScreenG, kScreenR, kScreenCount, kLumaNoise, kSignalNoise, kScreenSignal, kScreenSignal2})
                 s[field] = 0;
             for (int f = 0; f < kBinFields; ++f) s[kDimmedSums + f] = 0;
         }
+    });
 }
 
 }  // namespace vistamat

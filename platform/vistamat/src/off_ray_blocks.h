@@ -11,6 +11,7 @@
 #include <cstddef>
 
 #include "block_sums.h"
+#include "parallel_for.h"
 #include "screen_map.h"
 
 namespace vistamat {
@@ -37,6 +38,6 @@ constexpr float kMostlyScreen = 0.75f;
 constexpr float kMaxDrift = 0.04f;
 constexpr size_t kLeastDriftBlocks = 5;
 
-void MoveOffRayBlocks(BlockSums& sums, const ScreenMap& coarse);
+void MoveOffRayBlocks(BlockSums& sums, const ScreenMap& coarse, const ParallelFor& parallel = RunSerially);
 
 }  // namespace vistamat

@@ -166,7 +166,8 @@ void SubjectMap::Carry(std::vector<BlockColours>& colours, int reach) {
         if (distance[i] > reach) colours[i].count = 0;
 }
 
-void SubjectMap::Finish(const BlockSums& sums, const ScreenPlate& plate, const ScreenMap& coarse, bool blue) {
+void SubjectMap::Finish(const BlockSums& sums, const ScreenPlate& plate, const ScreenMap& coarse, bool blue,
+                        const ParallelFor& parallel) {
     area_ = sums.Area();
     columns_ = sums.Columns();
     rows_ = sums.Rows();
@@ -194,8 +195,7 @@ void SubjectMap::Finish(const BlockSums& sums, const ScreenPlate& plate, const S
     Carry(colours_, kReach);
     // Each block's candidates: its own colours first, then its neighbours'.
     static constexpr int kAround[9][2] = {{0, 0}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
-    lists_.clear();
-    lists_.reserve(blocks);  // no reallocation: candidates_ points into it
+    lists_.resize(blocks);  // a list per block: the rows of blocks fill theirs apart
     candidates_.assign(blocks, nullptr);
     // Where a block and the blocks around it are screen throughout (but for a
     // pixel or two of noise) there is nothing to refine; beside a block with
@@ -206,7 +206,7 @@ void SubjectMap::Finish(const BlockSums& sums, const ScreenPlate& plate, const S
                 if (sums.Pixels(nx, ny) - sums.At(nx, ny)[kScreenCount] > kStrayPixels) return true;
         return false;
     };
-    for (int by = 0; by < rows_; ++by) {
+    parallel(rows_, [&](int by) {
         for (int bx = 0; bx < columns_; ++bx) {
             const size_t i = static_cast<size_t>(by) * columns_ + bx;
             if (!nearSubject(bx, by)) continue;
@@ -257,10 +257,10 @@ void SubjectMap::Finish(const BlockSums& sums, const ScreenPlate& plate, const S
                         offer(core_[static_cast<size_t>(ny) * columns_ + nx]);
             DropMixedCandidates(list, screen);
             if (list.count == 0) continue;
-            lists_.push_back(list);
-            candidates_[i] = &lists_.back();
+            lists_[i] = list;
+            candidates_[i] = &lists_[i];
         }
-    }
+    });
 }
 
 const SubjectCandidates* const* SubjectMap::CandidatesForRow(int y) const {

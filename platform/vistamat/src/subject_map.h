@@ -14,6 +14,7 @@
 #include "block_sums.h"
 #include "image.h"
 #include "kernels.h"
+#include "parallel_for.h"
 #include "screen_plate.h"
 
 namespace vistamat {
@@ -30,7 +31,8 @@ public:
 
     // Finds the blocks' colours, carries them outward and prepares every
     // block's candidates.
-    void Finish(const BlockSums& sums, const ScreenPlate& plate, const ScreenMap& coarse, bool blue);
+    void Finish(const BlockSums& sums, const ScreenPlate& plate, const ScreenMap& coarse, bool blue,
+                const ParallelFor& parallel = RunSerially);
     // The candidates of the groups of row y (null where nothing is refined).
     const SubjectCandidates* const* CandidatesForRow(int y) const;
 
@@ -60,7 +62,7 @@ private:
     // than the work done in it, under Wine most).
     std::vector<BlockColours> solid_;
     std::vector<int> distance_;
-    std::vector<SubjectCandidates> lists_;              // of the blocks that are refined
+    std::vector<SubjectCandidates> lists_;              // per block, used where it is refined
     std::vector<const SubjectCandidates*> candidates_;  // per block, into lists_ or null
 };
 

@@ -16,8 +16,10 @@
 
 #include "compositor.h"
 #include "frame_slot.h"
+#include "green_screen_scene.h"
 #include "kernels.h"
 #include "keyer.h"
+#include "order_statistic.h"
 #include "resampler.h"
 #include "screen_map.h"
 #include "tga_reader.h"
@@ -39,6 +41,30 @@ std::vector<uint32_t> RandomPixels(size_t n, unsigned seed, bool premultiplied) 
         }
     }
     return out;
+}
+
+// The k-th smallest value, as sorting would place it: few values and many,
+// ties, runs already in order or reversed, one value throughout.
+TEST(OrderStatistic, FindsTheValueSortingWouldPlace) {
+    std::mt19937 random(4);
+    std::vector<float> scratch;
+    for (int round = 0; round < 3000; ++round) {
+        const size_t count = 1 + random() % 300;
+        std::vector<float> values(count);
+        for (size_t i = 0; i < count; ++i) {
+            switch (round % 5) {
+                case 0: values[i] = static_cast<float>(random() % 4); break;
+                case 1: values[i] = static_cast<float>(i); break;
+                case 2: values[i] = -static_cast<float>(i) / 3; break;
+                case 3: values[i] = 2.5f; break;
+                default: values[i] = std::normal_distribution<float>(0, 10)(random);
+            }
+        }
+        const size_t k = random() % count;
+        std::vector<float> sorted = values;
+        std::sort(sorted.begin(), sorted.end());
+        ASSERT_EQ(KthSmallest(values.data(), count, k, scratch), sorted[k]) << "round " << round << ", k " << k;
+    }
 }
 
 // Every kernel gives the same bytes in every instruction set (odd lengths catch
@@ -241,9 +267,10 @@ TEST(Kernels, YuvRoundTripKeepsColours) {
 }
 
 // The covered runs of an overlay: every covered pixel in a run, gaps shorter
-// than the limit bridged, longer ones left out (rows of every length, covered
-// pixels alone, in pairs and in long stretches, at both ends of a row).
-TEST(Compositor, CoveredRunsHoldEveryCoveredPixelAndBridgeOnlyShortGaps) {
+// than the limit bridged, longer ones left out; and the covered span of each
+// row of an area (rows of every length, covered pixels alone, in pairs and in
+// long stretches, at both ends of a row).
+TEST(Compositor, CoveredRunsAndSpansHoldEveryCoveredPixel) {
     std::mt19937 random(9);
     constexpr int kGap = 16;
     for (int width : {1, 3, 4, 5, 37, 64, 203}) {
@@ -261,6 +288,9 @@ TEST(Compositor, CoveredRunsHoldEveryCoveredPixelAndBridgeOnlyShortGaps) {
         }
         CoveredRuns covered;
         FindCoveredRuns(picture, kGap, covered);
+        const Rect area{width / 3, 0, width, picture.Height()};
+        std::vector<int32_t> spans(2 * picture.Height(), -1);
+        FindCoveredSpans(picture, area, 0, picture.Height(), spans);
         for (int y = 0; y < picture.Height(); ++y) {
             std::vector<int> in(width, 0);
             int previousEnd = -1;
@@ -275,10 +305,18 @@ TEST(Compositor, CoveredRunsHoldEveryCoveredPixelAndBridgeOnlyShortGaps) {
                 for (int x = begin; x < end; ++x) in[x] = 1;
                 previousEnd = end;
             }
+            int first = area.x1, end = area.x0;
             for (int x = 0; x < width; ++x) {
                 if (picture.Row(y)[x] >> 24) {
                     EXPECT_TRUE(in[x]) << "width " << width << " row " << y << " x " << x;
+                    if (x >= area.x0) first = std::min(first, x), end = x + 1;
                 }
+            }
+            if (first < end) {
+                EXPECT_EQ(spans[2 * y], first) << "width " << width << " row " << y;
+                EXPECT_EQ(spans[2 * y + 1], end) << "width " << width << " row " << y;
+            } else {
+                EXPECT_EQ(spans[2 * y], spans[2 * y + 1]) << "an empty span, width " << width << " row " << y;
             }
         }
     }
@@ -757,6 +795,60 @@ TEST(Keyer, EachFrameIsKeyedFromItselfAlone) {
     const Image again = KeyPicture(second, false, 0, &keyer);
     ASSERT_EQ(once.Width(), again.Width());
     EXPECT_EQ(0, std::memcmp(once.Data(), again.Data(), sizeof(uint32_t) * once.Width() * once.Height()));
+}
+
+// Keyed on the worker threads (the passes' bands and the steps between them
+// shared out) a frame gives the bytes it gives keyed on one thread: green and
+// blue screens, subjects of the screen's hue, a shadow, the cuts.
+TEST(Keyer, ThreadsKeyTheSameBytesAsOneThread) {
+    WorkerPool pool;
+    pool.Start(3);
+    const ParallelFor onPool = [&](int count, const std::function<void(int)>& job) {
+        pool.Run(count, [&](int item, int) { job(item); });
+    };
+    struct Case {
+        bool blue;
+        vistamat_test::Presenter presenter;
+        bool shadow;
+        int cut;
+    } cases[] = {{false, vistamat_test::Presenter::kScreenHuedClothes, true, 0},
+                 {true, vistamat_test::Presenter::kStripedTie, false, 0},
+                 {true, vistamat_test::Presenter::kCheckedScarf, true, 40}};
+    for (const Case& c : cases) {
+        vistamat_test::SceneOptions options;
+        options.width = 540;
+        options.height = 960;
+        options.blue = c.blue;
+        options.presenter = c.presenter;
+        options.shadow = c.shadow;
+        options.seed = 21;
+        const vistamat_test::Scene scene = vistamat_test::MakeScene(options);
+        Image picture(scene.width, scene.height);
+        for (int y = 0; y < scene.height; ++y)
+            Kernels().yuyvToBgra(&scene.yuyv[static_cast<size_t>(y) * scene.width * 2], picture.Row(y), scene.width);
+        KeySettings settings;
+        settings.blue = c.blue;
+        settings.cutTop = settings.cutLeft = c.cut;
+        const Rect all{0, 0, picture.Width(), picture.Height()};
+        const Rect kept = settings.KeptArea(picture.Width(), picture.Height());
+        Image alone(picture.Width(), picture.Height()), shared(picture.Width(), picture.Height());
+        Keyer one;
+        one.KeyPicture(picture, all, kept, settings, alone, Kernels());
+        Keyer many;
+        std::vector<KeyScratch> scratch(pool.Slots());
+        many.Begin(picture, all, kept, settings, shared, Kernels());
+        const int bands = (many.RowCount() + 31) / 32;
+        pool.Run(bands, [&](int band, int slot) {
+            many.ClassifyRows(32 * band, std::min(many.RowCount(), 32 * band + 32), scratch[slot], Kernels());
+        });
+        many.Finish(onPool);
+        pool.Run(bands, [&](int band, int slot) {
+            many.KeyRows(32 * band, std::min(many.RowCount(), 32 * band + 32), scratch[slot], Kernels());
+        });
+        EXPECT_EQ(0, std::memcmp(alone.Data(), shared.Data(), sizeof(uint32_t) * picture.Width() * picture.Height()))
+            << "blue " << c.blue << ", cut " << c.cut;
+    }
+    pool.Stop();
 }
 
 TEST(Keyer, CutsAreInSharesOfThePicture) {
