@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "camera_light.h"
+
 namespace vistamat {
 
 constexpr int kKeyGroup = 8;
@@ -97,6 +99,7 @@ struct KeyParams {
     ClassifyParams screen;     // what is screen by colour geometry
     float explained2 = 60;     // squared distance (fit units) from a patch's colour within which a
                                // pixel is of it
+    const float* light = CameraLightTable();  // levels as the camera's light: the edge fit is made there
 };
 // The floor's bounds: a fit so faint stays transparent however far the subject
 // stands, and one this strong counts however near.

@@ -285,6 +285,14 @@ inline uint32_t KeyedPixel(int b, int g, int r, int a, int sb, int sg, int sr, i
 
 inline float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 
+// A level (0..255, or beyond and clamped) as the camera's light, between the
+// table's entries on a straight line.
+inline float LightOf(const float* table, float v) {
+    const float c = std::min(std::max(v, 0.0f), 255.0f);
+    const int i = static_cast<int>(c);
+    return table[i] + (c - static_cast<float>(i)) * (table[i + 1] - table[i]);
+}
+
 // Keys one group of pixels. The clip: n, the key signal relative to the local
 // screen's level, between the opaque and the transparent point. Near the
 // subject each pixel is keyed again against the subject colours F around it:
@@ -321,11 +329,16 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
         excess[i] = 0;
     }
     if (f && f->count > 0) {
-        float eb[kN], eg[kN], er[kN], ey[kN], e2[kN], sy[kN];
+        // The lines are fitted in the camera's light (l*), where the edge's
+        // mixes lie on them.
+        const float* light = k.light;
+        float eb[kN], eg[kN], er[kN], ey[kN], e2[kN], sy[kN], lsb[kN], lsg[kN], lsr[kN];
         for (int i = 0; i < width; ++i) {
-            eb[i] = fb[i] - sb[i], eg[i] = fg[i] - sg[i], er[i] = fr[i] - sr[i];
-            sy[i] = LumaOf(sr[i], sg[i], sb[i]);
-            ey[i] = LumaOf(fr[i], fg[i], fb[i]) - sy[i];
+            lsb[i] = LightOf(light, sb[i]), lsg[i] = LightOf(light, sg[i]), lsr[i] = LightOf(light, sr[i]);
+            const float lb = light[b[i]], lg = light[g[i]], lr = light[r[i]];
+            eb[i] = lb - lsb[i], eg[i] = lg - lsg[i], er[i] = lr - lsr[i];
+            sy[i] = LumaOf(lsr[i], lsg[i], lsb[i]);
+            ey[i] = LumaOf(lr, lg, lb) - sy[i];
             e2[i] = eb[i] * eb[i] + eg[i] * eg[i] + er[i] * er[i] + kLumaWeight * ey[i] * ey[i];
         }
         // What each candidate's line needs, measured against the screen at the
@@ -337,7 +350,9 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
         bool patch[kN] = {};
         for (int c = 0; c < f->count; ++c) {
             const SubjectCell s = f->cell[c];
-            const float db = s.b - sb[m], dg = s.g - sg[m], dr = s.r - sr[m], dy = s.luma - sy[m];
+            const float vb = LightOf(light, s.b), vg = LightOf(light, s.g), vr = LightOf(light, s.r);
+            const float vy = LumaOf(vr, vg, vb);
+            const float db = vb - lsb[m], dg = vg - lsg[m], dr = vr - lsr[m], dy = vy - sy[m];
             const float den = std::max(db * db + dg * dg + dr * dr + kLumaWeight * dy * dy, 1.0f);
             const float invDen = 1.0f / den;
             distance2[c] = den;
@@ -363,7 +378,7 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
                 }
             } else {
                 for (int i = 0; i < width; ++i) {
-                    const float lb = s.b - sb[i], lg = s.g - sg[i], lr = s.r - sr[i], ly = s.luma - sy[i];
+                    const float lb = vb - lsb[i], lg = vg - lsg[i], lr = vr - lsr[i], ly = vy - sy[i];
                     const float dot = eb[i] * lb + eg[i] * lg + er[i] * lr + kLumaWeight * ey[i] * ly;
                     const float fit = dot * invDen;
                     const float clamped = std::min(std::max(fit, 0.0f), 1.25f);
@@ -374,7 +389,8 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
             }
             if (s.patch)
                 for (int i = 0; i < width; ++i) {
-                    const float pb = fb[i] - s.b, pg = fg[i] - s.g, pr = fr[i] - s.r, py = ey[i] + sy[i] - s.luma;
+                    const float pb = fb[i] - s.b, pg = fg[i] - s.g, pr = fr[i] - s.r,
+                                py = LumaOf(fr[i], fg[i], fb[i]) - s.luma;
                     patch[i] = patch[i] || pb * pb + pg * pg + pr * pr + kLumaWeight * py * py <= k.explained2;
                 }
         }
