@@ -63,8 +63,8 @@ constexpr float kLightBin = 1.25f;
 inline bool IsCoreBin(int bin) { return bin >= kCoreDark; }
 
 // One subject colour near a group of pixels: the edge alpha is a least-squares
-// fit of pixel = alpha * subject + (1 - alpha) * screen in R, G, B and, weighted
-// more, luma: luma keeps the camera's full resolution where YUV 4:2:2 halves
+// fit of pixel = alpha * subject + (1 - alpha) * screen in the camera's light
+// (CameraLightTable), in R, G, B and, weighted more, luma: luma keeps the camera's full resolution where YUV 4:2:2 halves
 // the colour's.
 struct SubjectCell {
     float b = 0, g = 0, r = 0;

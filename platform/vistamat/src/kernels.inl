@@ -297,7 +297,7 @@ inline float LightOf(const float* table, float v) {
 // screen's level, between the opaque and the transparent point. Near the
 // subject each pixel is keyed again against the subject colours F around it:
 // it mixes one of them with the screen colour C: its alpha is the projection of
-// (pixel - C) on (F - C), for the F whose line from C passes nearest the pixel
+// (pixel - C) on (F - C), in the camera's light, for the F whose line from C passes nearest the pixel
 // (of lines about as near, the farthest F's: a nearer F on the same line is a
 // mix itself). At or below F's own key level (and noise) the pixel is F: opaque,
 // however near the screen's hue F is. A pixel on no such line (another
@@ -329,8 +329,8 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
         excess[i] = 0;
     }
     if (f && f->count > 0) {
-        // The lines are fitted in the camera's light (l*), where the edge's
-        // mixes lie on them.
+        // The lines are fitted in the camera's light, where an edge's mixes lie
+        // on them; the noise floor stays in levels.
         const float* light = k.light;
         float eb[kN], eg[kN], er[kN], ey[kN], e2[kN], sy[kN], lsb[kN], lsg[kN], lsr[kN];
         for (int i = 0; i < width; ++i) {
