@@ -293,6 +293,9 @@ inline float LightOf(const float* table, float v) {
     return table[i] + (c - static_cast<float>(i)) * (table[i + 1] - table[i]);
 }
 
+// The light's change per level at level v.
+inline float LightSlope(const float* table, float v) { return LightOf(table, v + 0.5f) - LightOf(table, v - 0.5f); }
+
 // Keys one group of pixels. The clip: n, the key signal relative to the local
 // screen's level, between the opaque and the transparent point. Near the
 // subject each pixel is keyed again against the subject colours F around it:
@@ -358,9 +361,11 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
             distance2[c] = den;
             // The screen's noise projected on the line (the fit is the pixel's
             // colour dotted with g = F - C plus the weighted luma term): it shrinks
-            // as the subject stands farther.
+            // as the subject stands farther. A level's noise reaches the light
+            // scaled by the curve's slope at the screen's level.
             const float wy = kLumaWeight * dy * (1.0f / 256);
-            const float gb = db + 29 * wy, gg = dg + 150 * wy, gr = dr + 77 * wy;
+            const float gb = (db + 29 * wy) * LightSlope(light, sb[m]), gg = (dg + 150 * wy) * LightSlope(light, sg[m]),
+                        gr = (dr + 77 * wy) * LightSlope(light, sr[m]);
             const float shared = gb + gg + gr, own = gb * gb + gg * gg + gr * gr;
             floor[c] = std::max(kMinFloor,
                                 std::min(kMaxFloor, std::sqrt(k.sharedNoise2 * shared * shared + k.ownNoise2 * own) * invDen));
