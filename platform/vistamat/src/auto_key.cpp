@@ -60,7 +60,7 @@ AutoKeyResult MeasureKey(const Image& picture, bool currentBlue, const KernelSet
     screen.resize(static_cast<size_t>(w) * kPlatePlanes);
     for (int j = 0; j < gh; ++j) {
         const int y = kStep / 2 + j * kStep;
-        keyer.Plate().SampleRow(y, screen.data(), columns);
+        keyer.Plate().SampleRow(y, screen.data(), columns, kernels);
         const uint32_t* row = picture.Row(y);
         for (int i = 0; i < gw; ++i) {
             const int x = kStep / 2 + i * kStep;

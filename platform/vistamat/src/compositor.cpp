@@ -106,6 +106,8 @@ void FindCoveredRuns(const Image& picture, int minGap, CoveredRuns& covered) {
         const int w = picture.Width();
         int x = 0;
         while (x < w) {
+            // Four transparent pixels at a time (an overlay is mostly transparent).
+            while (x + 4 <= w && ((row[x] | row[x + 1] | row[x + 2] | row[x + 3]) >> 24) == 0) x += 4;
             while (x < w && (row[x] >> 24) == 0) ++x;
             if (x >= w) break;
             const int begin = x;

@@ -60,15 +60,15 @@ void Engine::CopyFirstVideo(int w, int h, const uint8_t* yuyv) {
     const bool hooked = hookSet_.load(std::memory_order_relaxed) && w == kHookWidth && h == kHookHeight;
     firstVideo_.Produce([&](SlotFrame& frame) {
         frame.image.Resize(w, h);
-        for (int y = 0; y < h; ++y) kernels_.yuyvToBgra(yuyv + static_cast<size_t>(y) * w * 2, frame.image.Row(y), w);
         // The frame hook changes its picture in place: give it a copy made here,
-        // on the producer's thread, so that the frame as delivered stays.
-        frame.placedFor = kUnprocessed;
-        if (hooked) {
-            frame.placed.Resize(w, h);
-            std::memcpy(frame.placed.Data(), frame.image.Data(), sizeof(uint32_t) * w * h);
-            frame.placedFor = kFreshCopy;
+        // on the producer's thread, so that the frame as delivered stays (row by
+        // row, while the converted row is still in the cache).
+        if (hooked) frame.placed.Resize(w, h);
+        for (int y = 0; y < h; ++y) {
+            kernels_.yuyvToBgra(yuyv + static_cast<size_t>(y) * w * 2, frame.image.Row(y), w);
+            if (hooked) std::memcpy(frame.placed.Row(y), frame.image.Row(y), sizeof(uint32_t) * w);
         }
+        frame.placedFor = hooked ? kFreshCopy : kUnprocessed;
         return true;
     });
 }
@@ -105,15 +105,21 @@ void Engine::CopySecondVideo(int w, int h, const uint8_t* pixels, bool slide) {
 
 namespace {
 
-// Converts a YUV 4:2:2 frame and scales it to cover the canvas. `source` is the
-// producer's own scratch picture.
-void FitToCanvas(int w, int h, const uint8_t* yuyv, Image& source, Image& out, const KernelSet& k) {
+// Converts a YUV 4:2:2 frame and scales it to cover the canvas; `onBlack`: drawn
+// on black, its coverage is its brightest channel. `source` is the producer's own
+// scratch picture.
+void FitToCanvas(int w, int h, const uint8_t* yuyv, bool onBlack, Image& source, Image& out, const KernelSet& k) {
     out.Resize(kCanvasWidth, kCanvasHeight);
-    Image& converted = (w == kCanvasWidth && h == kCanvasHeight) ? out : source;
+    const bool direct = w == kCanvasWidth && h == kCanvasHeight;
+    Image& converted = direct ? out : source;
     converted.Resize(w, h);
-    for (int y = 0; y < h; ++y) k.yuyvToBgra(yuyv + static_cast<size_t>(y) * w * 2, converted.Row(y), w);
-    if (&converted != &out)
-        ResampleInto(converted, out, FitPlacement(w, h, 0, 0, kCanvasWidth, kCanvasHeight, Fit::kCover), k);
+    for (int y = 0; y < h; ++y) {
+        k.yuyvToBgra(yuyv + static_cast<size_t>(y) * w * 2, converted.Row(y), w);
+        if (direct && onBlack) k.coverageFromBlack(out.Row(y), w);  // while the row is in the cache
+    }
+    if (direct) return;
+    ResampleInto(converted, out, FitPlacement(w, h, 0, 0, kCanvasWidth, kCanvasHeight, Fit::kCover), k);
+    if (onBlack) k.coverageFromBlack(out.Data(), kCanvasWidth * kCanvasHeight);
 }
 
 }  // namespace
@@ -121,7 +127,7 @@ void FitToCanvas(int w, int h, const uint8_t* yuyv, Image& source, Image& out, c
 void Engine::CopyBackground(int w, int h, const uint8_t* yuyv) {
     if (Exited() || !ValidFrame(w, h, yuyv)) return;
     background_.Produce([&](SlotFrame& frame) {
-        FitToCanvas(w, h, yuyv, backgroundSource_, frame.image, kernels_);
+        FitToCanvas(w, h, yuyv, false, backgroundSource_, frame.image, kernels_);
         return true;
     });
 }
@@ -129,8 +135,7 @@ void Engine::CopyBackground(int w, int h, const uint8_t* yuyv) {
 void Engine::CopyFront(int w, int h, const uint8_t* yuyv) {
     if (Exited() || !ValidFrame(w, h, yuyv)) return;
     front_.Produce([&](SlotFrame& frame) {
-        FitToCanvas(w, h, yuyv, frontSource_, frame.image, kernels_);
-        kernels_.coverageFromBlack(frame.image.Data(), kCanvasWidth * kCanvasHeight);
+        FitToCanvas(w, h, yuyv, true, frontSource_, frame.image, kernels_);
         FindCoveredRuns(frame.image, kRunGap, frame.covered);
         return true;
     });

@@ -138,6 +138,14 @@ constexpr int kPlatePlanes = 5;
 using KeyRowFn = void (*)(const uint32_t* src, uint32_t* dst, int n, const float* plate, const ScreenRef* refs,
                           const SubjectCandidates* const* subject, const KeyParams& params);
 
+// The screen behind a row's pixels from the plate's blocks: `columns` holds
+// four planes of w floats, the block columns' b, g, r and share of seen screen
+// (interpolated to the row); out gets the kPlatePlanes planes of n pixels,
+// interpolated along the row between the blocks' centres (kKeyGroup apart, the
+// first at kKeyGroup / 2), the key level's inverse where the level reaches
+// minLevel and how far inside the subject each pixel lies: [blue screen].
+using PlateRowFn = void (*)(const float* columns, int w, int n, float minLevel, float* out);
+
 struct KernelSet {
     const char* name;
     // Packed YUV 4:2:2 (Y0 U Y1 V, BT.601 studio range) to opaque BGRA.
@@ -155,6 +163,7 @@ struct KernelSet {
     MeasureRowFn measureRow[2];
     ClassifyRowFn classifyRow[2];
     KeyRowFn keyRow[2][2];
+    PlateRowFn plateRow[2];
     // dst = src + dst * (255 - src alpha) / 255, src premultiplied, dst opaque.
     void (*overRow)(uint32_t* dst, const uint32_t* src, int n);
     // out[i] = sum over t of rows[t][i] * weights[t] / 256 (weights sum to 256).

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 
+#include <emmintrin.h>
 #if defined(__AVX2__)
 #include <immintrin.h>
 #endif
@@ -47,11 +48,104 @@ inline uint32_t YuvToBgra(int y, int u, int v) {
     return static_cast<uint32_t>(b) | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(r) << 16 | 0xFF000000u;
 }
 
+// YuvToBgra for the eight pixels of four pairs: y holds their luma (16 bits
+// each, pixel order), uv their chroma ((u | v << 16) per pixel, 32 bits each:
+// pixels 0-3, then 4-7). The same integer arithmetic as YuvToBgra: pairs of
+// 16-bit terms multiplied and added into 32 bits; the saturating packs clamp.
+inline void YuvToBgra8(__m128i y, __m128i uv03, __m128i uv47, uint32_t* dst) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i chromaBias = _mm_set1_epi16(128), round = _mm_set1_epi32(128);
+    const __m128i ry = _mm_set1_epi32(298 | 409 << 16);                    // (y, e)
+    const __m128i gy = _mm_set1_epi32(static_cast<int>(0xFF300000u | 298));  // (y, e): 298, -208
+    const __m128i gd = _mm_set1_epi32(0xFF9C);                              // (d, e): -100, 0
+    const __m128i by = _mm_set1_epi32(298 | 516 << 16);                    // (y, d)
+    const __m128i highHalf = _mm_set1_epi32(static_cast<int>(0xFFFF0000u));
+    const __m128i ym = _mm_sub_epi16(y, _mm_set1_epi16(16));
+    __m128i channel[3][2];  // b, g, r of pixels 0-3 and 4-7
+    for (int half = 0; half < 2; ++half) {
+        const __m128i de = _mm_sub_epi16(half ? uv47 : uv03, chromaBias);  // d | e << 16
+        const __m128i yy = half ? _mm_unpackhi_epi16(ym, zero) : _mm_unpacklo_epi16(ym, zero);
+        const __m128i ye = _mm_or_si128(yy, _mm_and_si128(de, highHalf));
+        const __m128i yd = _mm_or_si128(yy, _mm_slli_epi32(de, 16));
+        channel[2][half] = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(ye, ry), round), 8);
+        channel[1][half] = _mm_srai_epi32(
+            _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(ye, gy), _mm_madd_epi16(de, gd)), round), 8);
+        channel[0][half] = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(yd, by), round), 8);
+    }
+    __m128i bytes[3];
+    for (int c = 0; c < 3; ++c) {
+        const __m128i words = _mm_packs_epi32(channel[c][0], channel[c][1]);
+        bytes[c] = _mm_packus_epi16(words, words);
+    }
+    const __m128i bg = _mm_unpacklo_epi8(bytes[0], bytes[1]);
+    const __m128i ra = _mm_unpacklo_epi8(bytes[2], _mm_set1_epi8(static_cast<char>(0xFF)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_unpacklo_epi16(bg, ra));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4), _mm_unpackhi_epi16(bg, ra));
+}
+
+#if defined(__AVX2__)
+// The same for sixteen pixels (eight pairs): every step works within each
+// 128-bit half, which holds four pairs; the stores put the halves in order.
+inline void YuvToBgra16(__m256i y, __m256i uv, __m256i uvNext, uint32_t* dst) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i chromaBias = _mm256_set1_epi16(128), round = _mm256_set1_epi32(128);
+    const __m256i ry = _mm256_set1_epi32(298 | 409 << 16);
+    const __m256i gy = _mm256_set1_epi32(static_cast<int>(0xFF300000u | 298));
+    const __m256i gd = _mm256_set1_epi32(0xFF9C);
+    const __m256i by = _mm256_set1_epi32(298 | 516 << 16);
+    const __m256i highHalf = _mm256_set1_epi32(static_cast<int>(0xFFFF0000u));
+    const __m256i ym = _mm256_sub_epi16(y, _mm256_set1_epi16(16));
+    __m256i channel[3][2];
+    for (int half = 0; half < 2; ++half) {
+        const __m256i de = _mm256_sub_epi16(half ? uvNext : uv, chromaBias);
+        const __m256i yy = half ? _mm256_unpackhi_epi16(ym, zero) : _mm256_unpacklo_epi16(ym, zero);
+        const __m256i ye = _mm256_or_si256(yy, _mm256_and_si256(de, highHalf));
+        const __m256i yd = _mm256_or_si256(yy, _mm256_slli_epi32(de, 16));
+        channel[2][half] = _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(ye, ry), round), 8);
+        channel[1][half] = _mm256_srai_epi32(
+            _mm256_add_epi32(_mm256_add_epi32(_mm256_madd_epi16(ye, gy), _mm256_madd_epi16(de, gd)), round), 8);
+        channel[0][half] = _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(yd, by), round), 8);
+    }
+    __m256i bytes[3];
+    for (int c = 0; c < 3; ++c) {
+        const __m256i words = _mm256_packs_epi32(channel[c][0], channel[c][1]);
+        bytes[c] = _mm256_packus_epi16(words, words);
+    }
+    const __m256i bg = _mm256_unpacklo_epi8(bytes[0], bytes[1]);
+    const __m256i ra = _mm256_unpacklo_epi8(bytes[2], _mm256_set1_epi8(static_cast<char>(0xFF)));
+    const __m256i low = _mm256_unpacklo_epi16(bg, ra), high = _mm256_unpackhi_epi16(bg, ra);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_permute2x128_si256(low, high, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 8), _mm256_permute2x128_si256(low, high, 0x31));
+}
+#endif
+
 void YuyvToBgra(const uint8_t* src, uint32_t* __restrict dst, int width) {
     const int pairs = width / 2;
     // Chroma is sited on the even pixel; the odd pixel takes the mean of its pair's
     // chroma and the next pair's, which keeps colour edges from stepping in pairs.
-    for (int i = 0; i + 1 < pairs; ++i) {
+    int i = 0;
+    // Eight or four pairs at a time while one more follows them (the odd pixels'
+    // next chroma).
+#if defined(__AVX2__)
+    for (; i + 8 < pairs; i += 8) {
+        const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 4 * i));
+        const __m256i wn = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 4 * i + 4));
+        const __m256i chroma = _mm256_srli_epi16(w, 8);
+        const __m256i odd = _mm256_avg_epu16(chroma, _mm256_srli_epi16(wn, 8));
+        YuvToBgra16(_mm256_and_si256(w, _mm256_set1_epi16(0xFF)), _mm256_unpacklo_epi32(chroma, odd),
+                    _mm256_unpackhi_epi32(chroma, odd), dst + 2 * i);
+    }
+#endif
+    const __m128i lowByte = _mm_set1_epi16(0xFF);
+    for (; i + 4 < pairs; i += 4) {
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i));
+        const __m128i wn = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i + 4));
+        const __m128i chroma = _mm_srli_epi16(w, 8);                       // u | v << 16 per pair
+        const __m128i odd = _mm_avg_epu16(chroma, _mm_srli_epi16(wn, 8));  // (c + next + 1) >> 1
+        YuvToBgra8(_mm_and_si128(w, lowByte), _mm_unpacklo_epi32(chroma, odd), _mm_unpackhi_epi32(chroma, odd),
+                   dst + 2 * i);
+    }
+    for (; i + 1 < pairs; ++i) {
         const uint32_t w = Load32(src + 4 * i);
         const uint32_t wn = Load32(src + 4 * i + 4);
         const int u = (w >> 8) & 0xFF, v = w >> 24;
@@ -484,6 +578,44 @@ void KeyRow(const uint32_t* src, uint32_t* __restrict dst, int n, const float* p
     }
 }
 
+template <bool kBlue>
+void PlateRow(const float* columns, int w, int n, float minLevel, float* __restrict out) {
+    constexpr int kBlock = kKeyGroup;
+    // Pixel kBlock k + kBlock / 2 + j lies (j + 0.5) / kBlock of the way from
+    // centre k to centre k + 1; up to the first centre and from the last one on,
+    // the row keeps the block's value.
+    static constexpr float kWay[kBlock] = {0.5f / kBlock, 1.5f / kBlock, 2.5f / kBlock, 3.5f / kBlock,
+                                           4.5f / kBlock, 5.5f / kBlock, 6.5f / kBlock, 7.5f / kBlock};
+    for (const int plane : {0, 1, 2, 4}) {
+        const float* column = columns + (plane == 4 ? 3 : plane) * w;
+        float* row = out + plane * n;
+        const int head = std::min(n, kBlock / 2);
+        for (int i = 0; i < head; ++i) row[i] = column[0];
+        int k = 0;
+        for (; k + 1 < w && k * kBlock + kBlock / 2 + kBlock <= n; ++k) {
+            float* part = row + k * kBlock + kBlock / 2;
+            const float from = column[k], span = column[k + 1] - column[k];
+            for (int j = 0; j < kBlock; ++j) part[j] = from + span * kWay[j];
+        }
+        for (; k + 1 < w; ++k) {
+            const int begin = k * kBlock + kBlock / 2;
+            const float from = column[k], span = column[k + 1] - column[k];
+            for (int i = begin; i < std::min(n, begin + kBlock); ++i) row[i] = from + span * kWay[i - begin];
+        }
+        for (int i = std::max(head, (w - 1) * kBlock + kBlock / 2); i < n; ++i) row[i] = column[w - 1];
+    }
+    const float* b = out;
+    const float* g = out + n;
+    const float* r = out + 2 * n;
+    float* inverse = out + 3 * n;
+    float* inside = out + 4 * n;
+    for (int i = 0; i < n; ++i) {
+        const float level = kBlue ? b[i] - std::max(g[i], r[i]) : g[i] - std::max(b[i], r[i]);
+        inverse[i] = level >= minLevel ? 1.0f / level : 0.0f;
+        inside[i] = 1.0f - inside[i];
+    }
+}
+
 void OverRow(uint32_t* __restrict dst, const uint32_t* src, int n) {
     for (int i = 0; i < n; ++i) {
         const uint32_t s = src[i], d = dst[i];
@@ -627,6 +759,7 @@ const KernelSet kSet = {
     {MeasureRow<false>, MeasureRow<true>},
     {ClassifyRow<false>, ClassifyRow<true>},
     {{KeyRow<false, false>, KeyRow<false, true>}, {KeyRow<true, false>, KeyRow<true, true>}},
+    {PlateRow<false>, PlateRow<true>},
     OverRow,
     VerticalTaps,
     HorizontalTaps,

@@ -61,6 +61,8 @@ void Keyer::Begin(const Image& picture, const Rect& area, const Rect& kept, cons
     settings_ = settings;
     screen_.Measure(picture, keyed_, settings.blue);
     screen_.PrepareGroups(keyed_.x0, std::max(0, keyed_.Width()));
+    refStride_ = static_cast<size_t>(screen_.Groups()) + 1;
+    rowRefs_.resize(static_cast<size_t>(std::max(0, keyed_.Height())) * refStride_);
     sums_.Begin(keyed_);
 
     const float transparent = settings.Transparent();
@@ -90,7 +92,6 @@ void Keyer::ClassifyRows(int y0, int y1, KeyScratch& scratch, const KernelSet& k
     const int blue = settings_.blue ? 1 : 0;
     const ClassifyRowFn classify = kernels.classifyRow[blue];
     const int width = keyed_.Width();
-    scratch.refs.resize(screen_.Groups() + 1);
     for (int k = 0; k < 3; ++k) {
         scratch.luma[k].resize(static_cast<size_t>(std::max(0, width)) + 2 * kRowPad);
         scratch.signal[k].resize(scratch.luma[k].size());
@@ -107,7 +108,8 @@ void Keyer::ClassifyRows(int y0, int y1, KeyScratch& scratch, const KernelSet& k
         return slot;
     };
     for (int y = std::max(first_ + y0, keyed_.y0); y < std::min(first_ + y1, keyed_.y1); ++y) {
-        screen_.SampleRow(y, scratch.refs.data(), scratch.columns);
+        ScreenRef* refs = RowRefs(y);
+        screen_.SampleRow(y, refs, scratch.columns);
         // The rows beside the keyed area's first and last repeat them.
         const int rows[3] = {std::max(keyed_.y0, y - 1), y, std::min(keyed_.y1 - 1, y + 1)};
         const int16_t* luma[3];
@@ -117,7 +119,7 @@ void Keyer::ClassifyRows(int y0, int y1, KeyScratch& scratch, const KernelSet& k
             luma[k] = scratch.luma[slot].data();
             signal[k] = scratch.signal[slot].data();
         }
-        classify(picture_->Row(y) + keyed_.x0, luma, signal, width, scratch.refs.data(), classify_, sums_.Row(y));
+        classify(picture_->Row(y) + keyed_.x0, luma, signal, width, refs, classify_, sums_.Row(y));
     }
 }
 
@@ -144,7 +146,6 @@ void Keyer::KeyRows(int y0, int y1, KeyScratch& scratch, const KernelSet& kernel
     const KeyRowFn keyRow = kernels.keyRow[settings_.blue ? 1 : 0][settings_.removeColour ? 1 : 0];
     const int width = area_.Width();
     scratch.screen.resize(static_cast<size_t>(std::max(0, keyed_.Width())) * kPlatePlanes);
-    scratch.refs.resize(screen_.Groups() + 1);
     for (int y = first_ + y0; y < std::min(first_ + y1, area_.y1); ++y) {
         uint32_t* dst = out_->Row(y);
         if (y < keyed_.y0 || y >= keyed_.y1) {
@@ -153,10 +154,10 @@ void Keyer::KeyRows(int y0, int y1, KeyScratch& scratch, const KernelSet& kernel
         }
         if (keyed_.x0 > area_.x0) std::memset(dst + area_.x0, 0, sizeof(uint32_t) * (keyed_.x0 - area_.x0));
         if (keyed_.x1 < area_.x1) std::memset(dst + keyed_.x1, 0, sizeof(uint32_t) * (area_.x1 - keyed_.x1));
-        plate_.SampleRow(y, scratch.screen.data(), scratch.plateColumns);
-        screen_.SampleRow(y, scratch.refs.data(), scratch.columns);
-        keyRow(picture_->Row(y) + keyed_.x0, dst + keyed_.x0, keyed_.Width(), scratch.screen.data(),
-               scratch.refs.data(), subject_.CandidatesForRow(y), key_);
+        plate_.SampleRow(y, scratch.screen.data(), scratch.plateColumns, kernels);
+        // The coarse screen's references as the first pass sampled them.
+        keyRow(picture_->Row(y) + keyed_.x0, dst + keyed_.x0, keyed_.Width(), scratch.screen.data(), RowRefs(y),
+               subject_.CandidatesForRow(y), key_);
     }
 }
 

@@ -42,7 +42,7 @@ struct KeySettings {
 };
 
 struct KeyScratch {
-    std::vector<ScreenRef> refs, columns;
+    std::vector<ScreenRef> columns;
     std::vector<float> screen, plateColumns;
     // The luma and key signal of three rows in turn, and which row each holds.
     std::vector<int16_t> luma[3], signal[3];
@@ -77,7 +77,12 @@ public:
     const SubjectMap& Subject() const { return subject_; }
 
 private:
+    // The coarse screen's references of a keyed row (both passes read them).
+    ScreenRef* RowRefs(int y) { return &rowRefs_[static_cast<size_t>(y - keyed_.y0) * refStride_]; }
+
     ScreenMap screen_;
+    std::vector<ScreenRef> rowRefs_;
+    size_t refStride_ = 0;
     BlockSums sums_;
     ScreenPlate plate_;
     SubjectMap subject_;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "order_statistic.h"
+
 namespace vistamat {
 namespace {
 
@@ -73,7 +75,7 @@ void MoveOffRayBlocks(BlockSums& sums, const ScreenMap& coarse) {
     // kDriftReach blocks of the tile (one median per tile, not per block: the
     // drift changes slowly, and the medians are the step's cost).
     const int tileColumns = (columns + kDriftTile - 1) / kDriftTile, tileRows = (rows + kDriftTile - 1) / kDriftTile;
-    std::vector<float> tileShift(static_cast<size_t>(tileColumns) * tileRows * 3, 0.0f), near[3];
+    std::vector<float> tileShift(static_cast<size_t>(tileColumns) * tileRows * 3, 0.0f), near[3], scratch;
     for (int ty = 0; ty < tileRows; ++ty)
         for (int tx = 0; tx < tileColumns; ++tx) {
             for (auto& v : near) v.clear();
@@ -87,19 +89,42 @@ void MoveOffRayBlocks(BlockSums& sums, const ScreenMap& coarse) {
                 }
             if (near[0].size() < kLeastDriftBlocks) continue;
             float* shift = &tileShift[3 * (static_cast<size_t>(ty) * tileColumns + tx)];
-            for (int c = 0; c < 3; ++c) {
-                std::nth_element(near[c].begin(), near[c].begin() + near[c].size() / 2, near[c].end());
-                shift[c] = near[c][near[c].size() / 2];
-            }
+            for (int c = 0; c < 3; ++c) shift[c] = KthSmallest(near[c].data(), near[c].size(), near[c].size() / 2, scratch);
         }
+    // Each block's screen-coloured sums with those of the blocks around it (3 x 3,
+    // cut at the area's edge): a thin stripe leaves few pixels in each block.
+    // Summed down the columns, then along the rows.
+    std::vector<int64_t> own(blocks * 4), column(blocks * 4), pooled(blocks * 4);
+    for (int by = 0; by < rows; ++by)
+        for (int bx = 0; bx < columns; ++bx) {
+            const size_t i = static_cast<size_t>(by) * columns + bx;
+            int n = 0;
+            ScreenColoured(sums.At(bx, by), &own[4 * i], &n);
+            own[4 * i + 3] = n;
+        }
+    for (int by = 0; by < rows; ++by)
+        for (size_t j = 0; j < static_cast<size_t>(columns) * 4; ++j) {
+            const size_t i = static_cast<size_t>(by) * columns * 4 + j;
+            int64_t sum = own[i];
+            if (by > 0) sum += own[i - columns * 4];
+            if (by + 1 < rows) sum += own[i + columns * 4];
+            column[i] = sum;
+        }
+    for (int by = 0; by < rows; ++by)
+        for (int bx = 0; bx < columns; ++bx)
+            for (int k = 0; k < 4; ++k) {
+                const size_t i = (static_cast<size_t>(by) * columns + bx) * 4 + k;
+                int64_t sum = column[i];
+                if (bx > 0) sum += column[i - 4];
+                if (bx + 1 < columns) sum += column[i + 4];
+                pooled[i] = sum;
+            }
     std::vector<char> off(blocks, 0);
     std::vector<float> alongs(blocks, 0.0f);
     for (int by = 0; by < rows; ++by)
         for (int bx = 0; bx < columns; ++bx) {
             const size_t i = static_cast<size_t>(by) * columns + bx;
-            int64_t own[3];
-            int n = 0;
-            ScreenColoured(sums.At(bx, by), own, &n);
+            const int n = static_cast<int>(own[4 * i + 3]);
             if (n == 0) continue;
             const float* h = &hue[3 * i];
             const float norm2 = h[0] * h[0] + h[1] * h[1] + h[2] * h[2];
@@ -123,20 +148,10 @@ void MoveOffRayBlocks(BlockSums& sums, const ScreenMap& coarse) {
                                     kHueMisfit * *along * std::sqrt(norm2);
                 return off2 > reach * reach;
             };
-            // The block alone, and with the blocks around it: a thin stripe
-            // leaves few pixels in each block.
-            int64_t pooled[3] = {0, 0, 0};
-            int count = 0;
-            for (int ny = std::max(0, by - 1); ny <= std::min(rows - 1, by + 1); ++ny)
-                for (int nx = std::max(0, bx - 1); nx <= std::min(columns - 1, bx + 1); ++nx) {
-                    int64_t c[3];
-                    int m = 0;
-                    ScreenColoured(sums.At(nx, ny), c, &m);
-                    for (int k = 0; k < 3; ++k) pooled[k] += c[k];
-                    count += m;
-                }
+            // The block alone, and with the blocks around it.
             float along = 0, pooledAlong = 0;
-            off[i] = offRay(own, n, &along) || offRay(pooled, count, &pooledAlong);
+            off[i] = offRay(&own[4 * i], n, &along) ||
+                     offRay(&pooled[4 * i], static_cast<int>(pooled[4 * i + 3]), &pooledAlong);
             alongs[i] = n >= kLeastMeanPixels ? along : pooledAlong;
         }
     for (int by = 0; by < rows; ++by)

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "order_statistic.h"
+
 namespace vistamat {
 namespace {
 
@@ -67,8 +69,8 @@ void Terms(double x, double y, double* t) {
 
 double Median(std::vector<double>& v) {
     if (v.empty()) return 0;
-    std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
-    return v[v.size() / 2];
+    thread_local std::vector<double> scratch;
+    return KthSmallest(v.data(), v.size(), v.size() / 2, scratch);
 }
 
 }  // namespace
@@ -367,18 +369,18 @@ void ScreenMap::Measure(const Image& picture, const Rect& requested, bool blue) 
         if (offRay2(s, along, cv, cw) <= limit2) light[cellOf(s)].push_back(static_cast<float>(along));
     }
     std::vector<char> measured(cells, 0);
+    std::vector<float> scratch;
     for (size_t i = 0; i < cells; ++i) {
         auto& l = light[i];
         if (static_cast<int>(l.size()) < std::max(6, static_cast<int>(total[i] * kScreenShare))) continue;
-        const size_t k = l.size() * 3 / 4;
-        std::nth_element(l.begin(), l.begin() + static_cast<long>(k), l.end());
+        const float quartile = KthSmallest(l.data(), l.size(), l.size() * 3 / 4, scratch);
         float hb, hg, hr;
         HueAt(((i % gw_) + 0.5) * kCellSize, ((i / gw_) + 0.5) * kCellSize, &hb, &hg, &hr);
         const float level = blue ? hb - std::max(hg, hr) : hg - std::max(hb, hr);
-        if (l[k] * level < kMinLevel) continue;
-        filled_[3 * i] = l[k] * hb;
-        filled_[3 * i + 1] = l[k] * hg;
-        filled_[3 * i + 2] = l[k] * hr;
+        if (quartile * level < kMinLevel) continue;
+        filled_[3 * i] = quartile * hb;
+        filled_[3 * i + 1] = quartile * hg;
+        filled_[3 * i + 2] = quartile * hr;
         measured[i] = 1;
     }
     Fill(measured);
@@ -419,23 +421,33 @@ void ScreenMap::Fill(const std::vector<char>& measured) {
     }
     // Then relax the filled cells toward the mean of their four neighbours: holes
     // take the smooth course of the light across them instead of steps.
+    // (The filled cells and their neighbours listed once, in the order of the passes.)
+    struct Relaxed {
+        size_t cell;
+        int count;
+        size_t around[4];
+    };
+    std::vector<Relaxed> relaxed;
+    for (int cy = 0; cy < gh_; ++cy)
+        for (int cx = 0; cx < gw_; ++cx) {
+            const size_t i = static_cast<size_t>(cy) * gw_ + cx;
+            if (measured[i]) continue;
+            Relaxed r{i, 0, {}};
+            for (const auto& [dx, dy] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}}) {
+                const int nx = cx + dx, ny = cy + dy;
+                if (nx < 0 || ny < 0 || nx >= gw_ || ny >= gh_) continue;
+                r.around[r.count++] = static_cast<size_t>(ny) * gw_ + nx;
+            }
+            relaxed.push_back(r);
+        }
     constexpr int kRelaxations = 60;
     for (int pass = 0; pass < kRelaxations; ++pass)
-        for (int cy = 0; cy < gh_; ++cy)
-            for (int cx = 0; cx < gw_; ++cx) {
-                const size_t i = static_cast<size_t>(cy) * gw_ + cx;
-                if (measured[i]) continue;
-                float sum[3] = {0, 0, 0};
-                int n = 0;
-                for (const auto& [dx, dy] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}}) {
-                    const int nx = cx + dx, ny = cy + dy;
-                    if (nx < 0 || ny < 0 || nx >= gw_ || ny >= gh_) continue;
-                    const size_t j = static_cast<size_t>(ny) * gw_ + nx;
-                    for (int c = 0; c < 3; ++c) sum[c] += filled_[3 * j + c];
-                    ++n;
-                }
-                for (int c = 0; c < 3; ++c) filled_[3 * i + c] = sum[c] / n;
-            }
+        for (const Relaxed& r : relaxed) {
+            float sum[3] = {0, 0, 0};
+            for (int k = 0; k < r.count; ++k)
+                for (int c = 0; c < 3; ++c) sum[c] += filled_[3 * r.around[k] + c];
+            for (int c = 0; c < 3; ++c) filled_[3 * r.cell + c] = sum[c] / r.count;
+        }
 }
 
 bool ScreenMap::ColourAt(double x, double y, float* b, float* g, float* r) const {

@@ -123,7 +123,7 @@ bool ScreenPlate::BlockColour(int bx, int by, float* b, float* g, float* r) cons
     return true;
 }
 
-void ScreenPlate::SampleRow(int y, float* out, std::vector<float>& columns) const {
+void ScreenPlate::SampleRow(int y, float* out, std::vector<float>& columns, const KernelSet& kernels) const {
     const int n = area_.Width();
     if (!valid_) {
         std::fill_n(out, kPlatePlanes * n, 0.0f);
@@ -146,39 +146,7 @@ void ScreenPlate::SampleRow(int y, float* out, std::vector<float>& columns) cons
         }
         columns[3 * w + x] = seen_[i0] + (seen_[i1] - seen_[i0]) * ty;
     }
-    for (const int plane : {0, 1, 2, 4}) {
-        const float* column = &columns[(plane == 4 ? 3 : plane) * w];
-        float* row = out + plane * n;
-        // Up to the first centre and from the last one on the row keeps the
-        // block's value; pixel 8k + 4 + j lies (j + 0.5) / 8 of the way from
-        // centre k to centre k + 1.
-        static constexpr float kWay[kBlock] = {0.5f / kBlock, 1.5f / kBlock, 2.5f / kBlock, 3.5f / kBlock,
-                                               4.5f / kBlock, 5.5f / kBlock, 6.5f / kBlock, 7.5f / kBlock};
-        const int head = std::min(n, kBlock / 2);
-        for (int i = 0; i < head; ++i) row[i] = column[0];
-        int k = 0;
-        for (; k + 1 < w && k * kBlock + kBlock / 2 + kBlock <= n; ++k) {
-            float* out = row + k * kBlock + kBlock / 2;
-            const float from = column[k], span = column[k + 1] - column[k];
-            for (int j = 0; j < kBlock; ++j) out[j] = from + span * kWay[j];
-        }
-        for (; k + 1 < w; ++k) {
-            const int begin = k * kBlock + kBlock / 2;
-            const float from = column[k], span = column[k + 1] - column[k];
-            for (int i = begin; i < std::min(n, begin + kBlock); ++i) row[i] = from + span * kWay[i - begin];
-        }
-        for (int i = std::max(head, (w - 1) * kBlock + kBlock / 2); i < n; ++i) row[i] = column[w - 1];
-    }
-    float* inverse = out + 3 * n;
-    float* inside = out + 4 * n;
-    const float* b = out;
-    const float* g = out + n;
-    const float* r = out + 2 * n;
-    for (int i = 0; i < n; ++i) {
-        const float level = blue_ ? b[i] - std::max(g[i], r[i]) : g[i] - std::max(b[i], r[i]);
-        inverse[i] = level >= ScreenMap::kMinLevel ? 1.0f / level : 0.0f;
-        inside[i] = 1.0f - inside[i];
-    }
+    kernels.plateRow[blue_ ? 1 : 0](columns.data(), w, n, ScreenMap::kMinLevel, out);
 }
 
 }  // namespace vistamat

@@ -9,6 +9,7 @@
 
 #include "block_sums.h"
 #include "image.h"
+#include "kernels.h"
 #include "screen_map.h"
 
 namespace vistamat {
@@ -44,7 +45,7 @@ public:
     // The screen at each pixel of row y over the keyed columns: b, g, r, 1 /
     // key level (0 where no screen is known) and how far inside the subject
     // the pixel lies, in kPlatePlanes planes of the keyed width.
-    void SampleRow(int y, float* out, std::vector<float>& columns) const;
+    void SampleRow(int y, float* out, std::vector<float>& columns, const KernelSet& kernels) const;
 
 private:
     struct Level {

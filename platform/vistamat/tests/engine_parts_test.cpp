@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "compositor.h"
 #include "frame_slot.h"
 #include "kernels.h"
 #include "keyer.h"
@@ -136,6 +137,18 @@ TEST(Kernels, InstructionSetsAgree) {
             same("key");
         }
 
+    // The screen plate along a row, from random block columns (weak levels among them).
+    for (int blue = 0; blue < 2; ++blue) {
+        const int w = (n + kKeyGroup - 1) / kKeyGroup;
+        std::vector<float> columns(4 * static_cast<size_t>(w));
+        for (auto& c : columns) c = static_cast<float>(random() % 2560) / 10;
+        for (int i = 0; i < w; ++i) columns[3 * w + i] /= 256;
+        std::vector<float> p1(static_cast<size_t>(kPlatePlanes) * n), p2(p1.size());
+        base.plateRow[blue](columns.data(), w, n, 12, p1.data());
+        avx2->plateRow[blue](columns.data(), w, n, 12, p2.data());
+        EXPECT_EQ(p1, p2) << "plate row";
+    }
+
     const uint32_t* rows[3] = {a.data(), b.data(), a.data() + 3};
     const uint16_t vw[3] = {100, 56, 100};
     base.verticalTaps(rows, vw, 3, x.data(), n);
@@ -168,6 +181,39 @@ TEST(Kernels, InstructionSetsAgree) {
     EXPECT_EQ(p, q) << "i420";
 }
 
+// The conversion of YUV 4:2:2, pixel by pixel as the formula gives it, for
+// every kernel set and for widths that end inside and after its vector steps.
+TEST(Kernels, YuyvConversionFollowsTheFormulaAtEveryWidth) {
+    auto clamp = [](int v) { return std::clamp(v, 0, 255); };
+    auto pixel = [&](int y, int u, int v) {
+        const int c = (y - 16) * 298 + 128, d = u - 128, e = v - 128;
+        return PackBgra(clamp((c + 516 * d) >> 8), clamp((c - 100 * d - 208 * e) >> 8), clamp((c + 409 * e) >> 8), 255);
+    };
+    std::mt19937 random(5);
+    std::vector<uint8_t> bytes(2 * 1100);
+    for (auto& b : bytes) b = static_cast<uint8_t>(random());
+    for (int i = 0; i < 64; ++i) bytes[i] = i % 2 ? (i % 4 == 1 ? 0 : 255) : 255 * (i / 8 % 2);  // extremes
+    std::vector<const KernelSet*> sets{&BaselineKernels()};
+    if (Avx2Kernels()) sets.push_back(Avx2Kernels());
+    for (const KernelSet* k : sets)
+        for (int width : {1, 2, 3, 8, 9, 10, 11, 12, 17, 18, 1021, 1080}) {
+            std::vector<uint32_t> expected(width), got(width + 1, 0xABCDEF01u);
+            const int pairs = width / 2;
+            for (int i = 0; i < pairs; ++i) {
+                const uint8_t* w = &bytes[4 * i];
+                // The odd pixel's chroma: the mean of its pair's and the next pair's (the last pair's own).
+                const uint8_t* next = i + 1 < pairs ? w + 4 : w;
+                expected[2 * i] = pixel(w[0], w[1], w[3]);
+                expected[2 * i + 1] = pixel(w[2], (w[1] + next[1] + 1) >> 1, (w[3] + next[3] + 1) >> 1);
+            }
+            if (width % 2) expected[width - 1] = pixel(bytes[4 * pairs], bytes[4 * pairs + 1], pairs ? bytes[4 * pairs - 1] : 128);
+            k->yuyvToBgra(bytes.data(), got.data(), width);
+            EXPECT_EQ(got.back(), 0xABCDEF01u) << k->name << " wrote past " << width;
+            got.pop_back();
+            EXPECT_EQ(got, expected) << k->name << ", width " << width;
+        }
+}
+
 TEST(Kernels, YuvRoundTripKeepsColours) {
     // Studio-range YUV of a few colours (as the image library produces them)
     // comes back within a level or two.
@@ -190,6 +236,50 @@ TEST(Kernels, YuvRoundTripKeepsColours) {
         EXPECT_NEAR(y[0], c.y, 1);
         EXPECT_NEAR(u, c.u, 1);
         EXPECT_NEAR(v, c.v, 1);
+    }
+}
+
+// The covered runs of an overlay: every covered pixel in a run, gaps shorter
+// than the limit bridged, longer ones left out (rows of every length, covered
+// pixels alone, in pairs and in long stretches, at both ends of a row).
+TEST(Compositor, CoveredRunsHoldEveryCoveredPixelAndBridgeOnlyShortGaps) {
+    std::mt19937 random(9);
+    constexpr int kGap = 16;
+    for (int width : {1, 3, 4, 5, 37, 64, 203}) {
+        Image picture(width, 40);
+        picture.Fill(0);
+        for (int y = 0; y < picture.Height(); ++y) {
+            const int density = y % 4;  // none, sparse, clustered, dense
+            for (int x = 0; x < width; ++x) {
+                const bool covered = density == 3 ? random() % 5 != 0
+                                     : density == 2 ? (x / 9) % 3 == 0
+                                     : density == 1 ? random() % 23 == 0 || x == 0 || x == width - 1
+                                                    : false;
+                if (covered) picture.Row(y)[x] = PackBgra(1, 2, 3, 1 + random() % 255);
+            }
+        }
+        CoveredRuns covered;
+        FindCoveredRuns(picture, kGap, covered);
+        for (int y = 0; y < picture.Height(); ++y) {
+            std::vector<int> in(width, 0);
+            int previousEnd = -1;
+            for (int r = covered.rowStart[y]; r < covered.rowStart[y + 1]; r += 2) {
+                const int begin = covered.runs[r], end = covered.runs[r + 1];
+                ASSERT_LT(begin, end);
+                EXPECT_NE(picture.Row(y)[begin] >> 24, 0u) << "a run starts on a covered pixel";
+                EXPECT_NE(picture.Row(y)[end - 1] >> 24, 0u) << "and ends on one";
+                if (previousEnd >= 0) {
+                    EXPECT_GE(begin - previousEnd, kGap) << "short gaps are bridged";
+                }
+                for (int x = begin; x < end; ++x) in[x] = 1;
+                previousEnd = end;
+            }
+            for (int x = 0; x < width; ++x) {
+                if (picture.Row(y)[x] >> 24) {
+                    EXPECT_TRUE(in[x]) << "width " << width << " row " << y << " x " << x;
+                }
+            }
+        }
     }
 }
 

@@ -1,0 +1,67 @@
+// The k-th smallest of a handful of values (a median, a quartile), as
+// std::nth_element finds it, but partitioning without branches: the values of
+// noisy measurements fall in no order a processor could predict, and the
+// mispredicted branches would cost more than the comparisons themselves.
+#pragma once
+
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+namespace vistamat {
+
+// Returns the value that sorting values[0, count) would put at index k (k <
+// count). The values are left in any order; `scratch` is working memory.
+template <class T>
+T KthSmallest(T* values, size_t count, size_t k, std::vector<T>& scratch) {
+    if (scratch.size() < count) scratch.resize(count);
+    T* from = values;
+    T* to = scratch.data();
+    size_t n = count;
+    constexpr size_t kFew = 16;  // sorted by insertion below this
+    while (n > kFew) {
+        // The median of three as the pivot: a value of the range, so each round
+        // removes at least that one.
+        T a = from[0], b = from[n / 2], c = from[n - 1];
+        if (b < a) std::swap(a, b);
+        if (c < b) b = a < c ? c : a;
+        const T pivot = b;
+        // The values below the pivot to the front of `to`, the others to its back
+        // (in reverse); both stores every time, the counts choose which one holds.
+        size_t below = 0, rest = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const T v = from[i];
+            to[below] = v;
+            to[n - 1 - rest] = v;
+            const size_t isBelow = v < pivot;
+            below += isBelow;
+            rest += 1 - isBelow;
+        }
+        if (k < below) {
+            std::swap(from, to);
+            n = below;
+            continue;
+        }
+        // Of the others, those equal to the pivot, and those above it.
+        const T* others = to + below;
+        size_t above = 0;
+        for (size_t i = 0; i < rest; ++i) {
+            const T v = others[i];
+            from[above] = v;
+            above += pivot < v;
+        }
+        const size_t equal = rest - above;
+        if (k < below + equal) return pivot;
+        k -= below + equal;
+        n = above;
+    }
+    for (size_t i = 1; i < n; ++i) {
+        const T v = from[i];
+        size_t j = i;
+        for (; j > 0 && v < from[j - 1]; --j) from[j] = from[j - 1];
+        from[j] = v;
+    }
+    return from[k];
+}
+
+}  // namespace vistamat
