@@ -390,6 +390,27 @@ inline float LightOf(const float* table, float v) {
 // The light's change per level at level v.
 inline float LightSlope(const float* table, float v) { return LightOf(table, v + 0.5f) - LightOf(table, v - 0.5f); }
 
+// Whether a colour lies on the coarse screen's ray within the shadows and
+// lights a screen shows (none where the screen is unknown).
+inline bool OfScreenHue(float b, float g, float r, const ScreenRef& ref, const ClassifyParams& screen) {
+    if (ref.invNorm2 <= 0) return false;
+    const float dot = b * ref.b + g * ref.g + r * ref.r;
+    const float along = dot * ref.invNorm2;
+    const float off2 = (b * b + g * g + r * r) - dot * along;
+    return along >= screen.darkest && along <= screen.brightest && off2 <= screen.maxResidual2;
+}
+
+// Whether colour m lies between the screen (b, g, r, luma y) and colour f, near
+// enough their line to be a mix of the two.
+inline bool MixOfScreenWith(const SubjectCell& m, const SubjectCell& f, float b, float g, float r, float y) {
+    const float fb = f.b - b, fg = f.g - g, fr = f.r - r, fy = f.luma - y;
+    const float mb = m.b - b, mg = m.g - g, mr = m.r - r, my = m.luma - y;
+    const float length2 = fb * fb + fg * fg + fr * fr + kLumaWeight * fy * fy;
+    const float dot = mb * fb + mg * fg + mr * fr + kLumaWeight * my * fy;
+    if (dot <= 0 || dot >= length2) return false;
+    return mb * mb + mg * mg + mr * mr + kLumaWeight * my * my - dot * dot / length2 < kMaxResidual2;
+}
+
 // Keys one group of pixels. The clip: n, the key signal relative to the local
 // screen's level, between the opaque and the transparent point. Near the
 // subject each pixel is keyed again against the subject colours F around it:
@@ -427,7 +448,7 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
     }
     if (f && f->count > 0) {
         // The lines are fitted in the camera's light, where an edge's mixes lie
-        // on them; the noise floor stays in levels.
+        // on them.
         const float* light = k.light;
         float eb[kN], eg[kN], er[kN], ey[kN], e2[kN], sy[kN], lsb[kN], lsg[kN], lsr[kN];
         for (int i = 0; i < width; ++i) {
@@ -542,16 +563,74 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
             alpha[i] = lined ? fittedAlpha : keyed[i];
             excess[i] = lined ? bestExcess[i] : keyedExcess[i];
         }
+        // A pixel between two of the subject's own colours, nearer that seam
+        // than any line to the screen by more than the noise, is a mix of the
+        // two (a pattern's seam after the lens and the colour subsampling):
+        // subject, however near the screen's hue the mix passes.
+        if (f->count >= 2) {
+            // Judged on the picture's levels: the pixel's distances from the
+            // screen and from the lines to it there.
+            float levelSy[kN], levelY[kN], level2[kN], levelNearest[kN], levelDistance2[kMaxSubjects];
+            for (int i = 0; i < width; ++i) {
+                levelSy[i] = LumaOf(sr[i], sg[i], sb[i]), levelY[i] = LumaOf(fr[i], fg[i], fb[i]);
+                const float qb = fb[i] - sb[i], qg = fg[i] - sg[i], qr = fr[i] - sr[i], qy = levelY[i] - levelSy[i];
+                level2[i] = qb * qb + qg * qg + qr * qr + kLumaWeight * qy * qy;
+                levelNearest[i] = kMaxResidual2;
+            }
+            for (int c = 0; c < f->count; ++c) {
+                const SubjectCell s = f->cell[c];
+                const float db = s.b - sb[m], dg = s.g - sg[m], dr = s.r - sr[m], dy = s.luma - levelSy[m];
+                const float den = std::max(db * db + dg * dg + dr * dr + kLumaWeight * dy * dy, 1.0f);
+                levelDistance2[c] = den;
+                if (residual2[c][0] >= kNone) continue;  // no line to this colour
+                for (int i = 0; i < width; ++i) {
+                    const float lb = s.b - sb[i], lg = s.g - sg[i], lr = s.r - sr[i], ly = s.luma - levelSy[i];
+                    const float qb = fb[i] - sb[i], qg = fg[i] - sg[i], qr = fr[i] - sr[i], qy = levelY[i] - levelSy[i];
+                    const float dot = qb * lb + qg * lg + qr * lr + kLumaWeight * qy * ly;
+                    const float t = std::min(std::max(dot / den, 0.0f), 1.25f);
+                    levelNearest[i] = std::min(levelNearest[i], level2[i] - 2 * t * dot + t * t * den);
+                }
+            }
+            float seam[kN];
+            int32_t seamExcess[kN];
+            for (int i = 0; i < width; ++i) seam[i] = kNone, seamExcess[i] = 0;
+            for (int c1 = 0; c1 < f->count; ++c1)
+                for (int c2 = c1 + 1; c2 < f->count; ++c2) {
+                    const SubjectCell u = f->cell[c1], v = f->cell[c2];
+                    const float db = v.b - u.b, dg = v.g - u.g, dr = v.r - u.r, dy = v.luma - u.luma;
+                    const float dd = db * db + dg * dg + dr * dr + kLumaWeight * dy * dy;
+                    // A colour between the screen and the other is their mix (strands
+                    // over the screen), not a second material.
+                    if (dd < 1.0f || levelDistance2[c1] < kMinDistance * kMinDistance ||
+                        levelDistance2[c2] < kMinDistance * kMinDistance ||
+                        MixOfScreenWith(u, v, sb[m], sg[m], sr[m], levelSy[m]) ||
+                        MixOfScreenWith(v, u, sb[m], sg[m], sr[m], levelSy[m]))
+                        continue;
+                    const float invDd = 1.0f / dd;
+                    const int32_t pairExcess = std::max(u.excess, v.excess);
+                    for (int i = 0; i < width; ++i) {
+                        const float qb = fb[i] - u.b, qg = fg[i] - u.g, qr = fr[i] - u.r, qy = levelY[i] - u.luma;
+                        const float qd = qb * db + qg * dg + qr * dr + kLumaWeight * qy * dy;
+                        const float t = std::min(std::max(qd * invDd, 0.0f), 1.0f);
+                        const float r2 = qb * qb + qg * qg + qr * qr + kLumaWeight * qy * qy - 2 * t * qd + t * t * dd;
+                        const bool nearer = r2 < seam[i];
+                        seam[i] = nearer ? r2 : seam[i];
+                        seamExcess[i] = nearer ? pairExcess : seamExcess[i];
+                    }
+                }
+            for (int i = 0; i < width; ++i) {
+                // The screen itself is the line's end at alpha 0.
+                const bool between = !OfScreenHue(fb[i], fg[i], fr[i], ref, k.screen) && seam[i] + k.explained2 <= std::min(levelNearest[i], level2[i]);
+                excess[i] = between && alpha[i] < 1.0f ? seamExcess[i] : excess[i];
+                alpha[i] = between ? 1.0f : alpha[i];
+            }
+        }
         // Inside the subject, where no screen is seen, a pixel of a patch's
         // colour (an evenly coloured part near the screen's colour but off its
         // hue) is subject, whatever the screen behind it may be.
         for (int i = 0; i < width; ++i) {
             if (!patch[i] || plate[4 * stride + i] <= alpha[i] || ref.invNorm2 <= 0) continue;
-            const float dot = fb[i] * ref.b + fg[i] * ref.g + fr[i] * ref.r;
-            const float along = dot * ref.invNorm2;
-            const float off2 = (fb[i] * fb[i] + fg[i] * fg[i] + fr[i] * fr[i]) - dot * along;
-            const bool screenHue = along >= k.screen.darkest && along <= k.screen.brightest && off2 <= k.screen.maxResidual2;
-            if (!screenHue) alpha[i] = plate[4 * stride + i];
+            if (!OfScreenHue(fb[i], fg[i], fr[i], ref, k.screen)) alpha[i] = plate[4 * stride + i];
         }
     }
     for (int i = 0; i < width; ++i) {

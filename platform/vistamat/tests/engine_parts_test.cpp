@@ -488,6 +488,48 @@ TEST(Keyer, SubjectsOfTheScreensHueStayOpaqueWithTheirOwnColour) {
     }
 }
 
+// A striped cloth before the screen: light mint and dark teal stripes, their
+// seams softened by the lens (two rows of mixes of the two), and the camera's
+// noise. A mix of mint and teal lies on the line from the screen to the mint,
+// halfway, so the fit alone keys the seams half transparent; they are the
+// cloth, whose edge against the screen is still fitted.
+TEST(Keyer, SeamsOfAPatternInsideTheSubjectStayOpaque) {
+    const int w = 512, h = 384;
+    const uint32_t screen = PackBgra(78, 182, 45, 255), mint = PackBgra(190, 230, 170, 255),
+                   teal = PackBgra(90, 100, 20, 255);
+    const double stripe[16] = {1, 1, 1, 1, 1, 1, 0.67, 0.33, 0, 0, 0, 0, 0, 0, 0.33, 0.67};  // share of mint
+    Image picture(w, h);
+    std::mt19937 random(5);
+    std::normal_distribution<double> noise(0.0, 2.0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double cover = y >= 60 && y < 330 ? std::clamp(x - (120.0 + 0.2 * y), 0.0, 1.0) : 0.0;
+            const uint32_t cloth = Mix(mint, teal, stripe[y % 16]);
+            auto channel = [&](int (*of)(uint32_t)) {
+                return std::clamp(int(std::lround(cover * of(cloth) + (1 - cover) * of(screen) + noise(random))), 0, 255);
+            };
+            picture.Row(y)[x] = PackBgra(channel(ChannelB), channel(ChannelG), channel(ChannelR), 255);
+        }
+    const Image out = KeyPicture(picture, false);
+    int cloth = 0, open = 0;
+    for (int y = 70; y < 320; ++y)
+        for (int x = 0; x < 500; ++x) {
+            if (x - (120.0 + 0.2 * y) < 4) continue;
+            ++cloth;
+            if (ChannelA(out.Row(y)[x]) < 250) ++open;
+        }
+    EXPECT_LT(open * 1000, cloth) << open << " of " << cloth << " cloth pixels keyed partly transparent";
+    // The slanted edge against the screen (on the stripes: where a seam meets
+    // the screen, three colours mix): the half-covered pixel keys about half.
+    for (int y = 100; y < 300; ++y) {
+        if (stripe[y % 16] > 0 && stripe[y % 16] < 1) continue;
+        const double edge = 120.0 + 0.2 * y;
+        const int x = int(std::floor(edge)) + 1;
+        const double truth = std::clamp(x - edge, 0.0, 1.0);
+        EXPECT_NEAR(ChannelA(out.Row(y)[x]) / 255.0, truth, 0.2) << x << "," << y;
+    }
+}
+
 // A picture for the shadow and pattern cases: a screen lit unevenly (brighter
 // at the left), a subject block in the middle, noise.
 Image ScreenWithSubject(int w, int h, uint32_t screen, uint32_t (*subjectAt)(int x, int y), double (*lightAt)(int x, int y),
