@@ -12,6 +12,25 @@
 
 namespace vistamat {
 
+// An evenly coloured part of the subject: its colours deviate by at most this
+// (levels); strands mixing with the screen vary more.
+constexpr float kEvenSpread = 24;
+
+// A colour this near (squared levels) the line from the screen to another is
+// a mix of the two.
+constexpr float kMixResidual2 = 150;
+
+// Whether colour m (b, g, r) lies between the screen and colour f, near their
+// line: a mix of the two, as hair over the screen makes.
+inline bool LiesBetweenScreenAnd(const float* m, const float* f, const float* screen) {
+    const float fb = f[0] - screen[0], fg = f[1] - screen[1], fr = f[2] - screen[2];
+    const float mb = m[0] - screen[0], mg = m[1] - screen[1], mr = m[2] - screen[2];
+    const float length2 = fb * fb + fg * fg + fr * fr;
+    const float dot = mb * fb + mg * fg + mr * fr;
+    if (length2 <= 0 || dot <= 0 || dot >= length2) return false;
+    return mb * mb + mg * mg + mr * mr - dot * dot / length2 < kMixResidual2;
+}
+
 class BlockSums {
 public:
     static constexpr int kBlock = kKeyGroup;
@@ -33,6 +52,28 @@ public:
     int Pixels(int bx, int by) const {
         return (std::min(area_.x1, area_.x0 + (bx + 1) * kBlock) - (area_.x0 + bx * kBlock)) *
                (std::min(area_.y1, area_.y0 + (by + 1) * kBlock) - (area_.y0 + by * kBlock));
+    }
+
+    // The mean colour (b, g, r) of a bin of a block; false when it is empty.
+    bool Mean(int bx, int by, int firstField, float* mean) const {
+        const int32_t* bin = At(bx, by) + firstField;
+        const int n = bin[kBinCountField];
+        if (n == 0) return false;
+        for (int c = 0; c < 3; ++c) mean[c] = static_cast<float>(bin[kBinB + c]) / n;
+        return true;
+    }
+    // The squared deviation (levels²) of the colours a subject bin (or the
+    // dimmed bin) of a block holds; 0 when it is empty.
+    float Spread2(int bx, int by, int firstField) const {
+        const int32_t* bin = At(bx, by) + firstField;
+        const int n = bin[kBinCountField];
+        if (n == 0) return 0;
+        float mean2 = 0;
+        for (int c = 0; c < 3; ++c) {
+            const float mean = static_cast<float>(bin[kBinB + c]) / n;
+            mean2 += mean * mean;
+        }
+        return static_cast<float>(bin[kBinSquares]) / n - mean2;
     }
 
 private:

@@ -127,9 +127,10 @@ using ClassifyRowFn = void (*)(const uint32_t* src, const int16_t* const* luma, 
                                const ScreenRef* refs, const ClassifyParams& params, int32_t* sums);
 // The screen behind each pixel of a row for the second pass, in kPlatePlanes
 // planes of the row's length: b, g, r, 1 / key level (0 where no screen is
-// known) and how far the pixel lies inside the subject, away from any screen
-// seen (0 beside screen, 1 well inside).
-constexpr int kPlatePlanes = 5;
+// known), how far the pixel lies inside the subject, away from any screen
+// seen (0 beside screen, 1 well inside) and how far from any strands over the
+// screen (0 beside them, 1 well away).
+constexpr int kPlatePlanes = 6;
 // Second pass: keys one row's pixels against the screen behind each pixel
 // (kPlatePlanes planes of n floats), the coarse screen (one reference per group:
 // its hue tells screen from subject where the screen behind is not seen) and
@@ -139,11 +140,12 @@ using KeyRowFn = void (*)(const uint32_t* src, uint32_t* dst, int n, const float
                           const SubjectCandidates* const* subject, const KeyParams& params);
 
 // The screen behind a row's pixels from the plate's blocks: `columns` holds
-// four planes of w floats, the block columns' b, g, r and share of seen screen
-// (interpolated to the row); out gets the kPlatePlanes planes of n pixels,
-// interpolated along the row between the blocks' centres (kKeyGroup apart, the
-// first at kKeyGroup / 2), the key level's inverse where the level reaches
-// minLevel and how far inside the subject each pixel lies: [blue screen].
+// five planes of w floats, the block columns' b, g, r, share of seen screen and
+// of seen strands over it (interpolated to the row); out gets the kPlatePlanes
+// planes of n pixels, interpolated along the row between the blocks' centres
+// (kKeyGroup apart, the first at kKeyGroup / 2), the key level's inverse where
+// the level reaches minLevel, how far inside the subject each pixel lies and
+// how far from strands: [blue screen].
 using PlateRowFn = void (*)(const float* columns, int w, int n, float minLevel, float* out);
 
 struct KernelSet {

@@ -625,6 +625,14 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
                 alpha[i] = between ? 1.0f : alpha[i];
             }
         }
+        // Well inside the subject, away from any strands over the screen, a
+        // pixel off the screen's hue (in any shadow, however deep: a gap
+        // between arm and body shows the screen darkly) is subject: the line
+        // fit there meets only the subject's own shading, texture and noise.
+        ClassifyParams anyShadow = k.screen;
+        anyShadow.darkest = 0;
+        for (int i = 0; i < width; ++i)
+            if (plate[5 * stride + i] >= 1.0f && !OfScreenHue(fb[i], fg[i], fr[i], ref, anyShadow)) alpha[i] = 1.0f;
         // Inside the subject, where no screen is seen, a pixel of a patch's
         // colour (an evenly coloured part near the screen's colour but off its
         // hue) is subject, whatever the screen behind it may be.
@@ -665,8 +673,8 @@ void PlateRow(const float* columns, int w, int n, float minLevel, float* __restr
     // the row keeps the block's value.
     static constexpr float kWay[kBlock] = {0.5f / kBlock, 1.5f / kBlock, 2.5f / kBlock, 3.5f / kBlock,
                                            4.5f / kBlock, 5.5f / kBlock, 6.5f / kBlock, 7.5f / kBlock};
-    for (const int plane : {0, 1, 2, 4}) {
-        const float* column = columns + (plane == 4 ? 3 : plane) * w;
+    for (const int plane : {0, 1, 2, 4, 5}) {
+        const float* column = columns + (plane < 3 ? plane : plane - 1) * w;
         float* row = out + plane * n;
         const int head = std::min(n, kBlock / 2);
         for (int i = 0; i < head; ++i) row[i] = column[0];
@@ -688,10 +696,12 @@ void PlateRow(const float* columns, int w, int n, float minLevel, float* __restr
     const float* r = out + 2 * n;
     float* inverse = out + 3 * n;
     float* inside = out + 4 * n;
+    float* awayFromStrands = out + 5 * n;
     for (int i = 0; i < n; ++i) {
         const float level = kBlue ? b[i] - std::max(g[i], r[i]) : g[i] - std::max(b[i], r[i]);
         inverse[i] = level >= minLevel ? 1.0f / level : 0.0f;
         inside[i] = 1.0f - inside[i];
+        awayFromStrands[i] = 1.0f - awayFromStrands[i];
     }
 }
 

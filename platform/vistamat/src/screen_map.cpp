@@ -19,6 +19,12 @@ constexpr double kDimmest = 0.25;
 constexpr double kHueShare = 0.25;
 // A cell's light is measured when this share of its samples is screen.
 constexpr double kScreenShare = 0.1;
+// The lit screen's light runs smoothly over the picture (falloff, a hot spot,
+// a gradient): a field fitted over the cells' light, the cells standing below
+// it by more than kOutlierFactor times the typical cell's departure (or
+// kLightTolerance) left out. Such a cell is a shadow, or a dark cloth of the
+// screen's hue, and says nothing of the light on the screen there.
+constexpr double kLightTolerance = 0.03;
 // Cells whose hue stands farther off the fitted field than this many times the
 // typical cell's (or kHueTolerance) are not screen: a badge, a stripe.
 constexpr double kOutlierFactor = 3.0;
@@ -79,6 +85,7 @@ void ScreenMap::Reset() {
     width_ = height_ = gw_ = gh_ = 0;
     valid_ = false;
     filled_.clear();
+    lit_.clear();
 }
 
 float ScreenMap::MaxResidual2() const {
@@ -369,6 +376,7 @@ void ScreenMap::Measure(const Image& picture, const Rect& requested, bool blue) 
         if (offRay2(s, along, cv, cw) <= limit2) light[cellOf(s)].push_back(static_cast<float>(along));
     }
     std::vector<char> measured(cells, 0);
+    std::vector<double> cellLight(cells, 0.0);
     std::vector<float> scratch;
     for (size_t i = 0; i < cells; ++i) {
         auto& l = light[i];
@@ -381,18 +389,76 @@ void ScreenMap::Measure(const Image& picture, const Rect& requested, bool blue) 
         filled_[3 * i] = quartile * hb;
         filled_[3 * i + 1] = quartile * hg;
         filled_[3 * i + 2] = quartile * hr;
+        cellLight[i] = quartile;
         measured[i] = 1;
     }
-    Fill(measured);
+    valid_ = Fill(measured, filled_);
+    if (!valid_) return;
+    // The lit screen: the cells that keep up with the light field, filled in
+    // from around where the subject, a shadow or a dark screen-hued cloth is.
+    std::vector<char> lit = measured;
+    LeaveOutUnlit(cellLight, lit);
+    lit_.assign(cells * 3, 0.0f);
+    for (size_t i = 0; i < cells * 3; ++i) lit_[i] = lit[i / 3] ? filled_[i] : 0.0f;
+    if (!Fill(lit, lit_)) lit_ = filled_;
 }
 
-void ScreenMap::Fill(const std::vector<char>& measured) {
+void ScreenMap::LeaveOutUnlit(const std::vector<double>& cellLight, std::vector<char>& lit) const {
+    const size_t cells = cellLight.size();
+    // A quadratic in x, y fitted to the cells' light, the cells far below it
+    // left out and the field fitted again (light above it is a hot spot, lit).
+    double field[6] = {0, 0, 0, 0, 0, 0};
+    auto fieldAt = [&](size_t i) {
+        double t[6], f = 0;
+        Terms(((i % gw_) + 0.5) * kCellSize / width_ - 0.5, ((i / gw_) + 0.5) * kCellSize / height_ - 0.5, t);
+        for (int k = 0; k < 6; ++k) f += field[k] * t[k];
+        return f;
+    };
+    // The first fit is to the brighter half of the cells: shadows and dark
+    // cloth may fill much of the rest.
+    std::vector<double> lights;
+    for (size_t i = 0; i < cells; ++i)
+        if (lit[i]) lights.push_back(cellLight[i]);
+    const double middle = Median(lights);
+    std::vector<char> inlier(cells, 0);
+    for (size_t i = 0; i < cells; ++i) inlier[i] = lit[i] && cellLight[i] >= middle;
+    std::vector<double> departure(cells, 0.0), typical;
+    for (int round = 0; round < 4; ++round) {
+        int n = 0;
+        for (const char in : inlier) n += in;
+        if (n == 0) return;
+        const int terms = n >= 12 ? 6 : n >= 4 ? 3 : 1;
+        double a[36] = {}, b[6] = {};
+        for (size_t i = 0; i < cells; ++i) {
+            if (!inlier[i]) continue;
+            double t[6];
+            Terms(((i % gw_) + 0.5) * kCellSize / width_ - 0.5, ((i / gw_) + 0.5) * kCellSize / height_ - 0.5, t);
+            for (int p = 0; p < terms; ++p) {
+                for (int q = 0; q < terms; ++q) a[p * terms + q] += t[p] * t[q];
+                b[p] += t[p] * cellLight[i];
+            }
+        }
+        if (!Solve(a, b, terms)) return;
+        for (int k = 0; k < 6; ++k) field[k] = k < terms ? b[k] : 0.0;
+        typical.clear();
+        for (size_t i = 0; i < cells; ++i) {
+            if (!lit[i]) continue;
+            const double f = fieldAt(i);
+            departure[i] = f > 0 ? cellLight[i] / f - 1 : 0.0;
+            if (inlier[i]) typical.push_back(std::fabs(departure[i]));
+        }
+        const double limit = std::max(kLightTolerance, kOutlierFactor * Median(typical));
+        for (size_t i = 0; i < cells; ++i) inlier[i] = lit[i] && departure[i] >= -limit;
+    }
+    for (size_t i = 0; i < cells; ++i) lit[i] = inlier[i];
+}
+
+bool ScreenMap::Fill(const std::vector<char>& measured, std::vector<float>& colours) {
     const size_t count = measured.size();
     std::vector<char> known = measured;
     size_t remaining = count;
     for (const char m : measured) remaining -= m ? 1 : 0;
-    valid_ = remaining < count;
-    if (!valid_) return;
+    if (remaining == count) return false;
     // Grow the known cells into the holes, one ring of neighbours at a time.
     std::vector<char> next;
     while (remaining > 0) {
@@ -409,11 +475,11 @@ void ScreenMap::Fill(const std::vector<char>& measured) {
                         if (nx < 0 || ny < 0 || nx >= gw_ || ny >= gh_) continue;
                         const size_t j = static_cast<size_t>(ny) * gw_ + nx;
                         if (!known[j]) continue;
-                        for (int c = 0; c < 3; ++c) sum[c] += filled_[3 * j + c];
+                        for (int c = 0; c < 3; ++c) sum[c] += colours[3 * j + c];
                         ++n;
                     }
                 if (n == 0) continue;
-                for (int c = 0; c < 3; ++c) filled_[3 * i + c] = sum[c] / n;
+                for (int c = 0; c < 3; ++c) colours[3 * i + c] = sum[c] / n;
                 next[i] = 1;
                 --remaining;
             }
@@ -445,12 +511,21 @@ void ScreenMap::Fill(const std::vector<char>& measured) {
         for (const Relaxed& r : relaxed) {
             float sum[3] = {0, 0, 0};
             for (int k = 0; k < r.count; ++k)
-                for (int c = 0; c < 3; ++c) sum[c] += filled_[3 * r.around[k] + c];
-            for (int c = 0; c < 3; ++c) filled_[3 * r.cell + c] = sum[c] / r.count;
+                for (int c = 0; c < 3; ++c) sum[c] += colours[3 * r.around[k] + c];
+            for (int c = 0; c < 3; ++c) colours[3 * r.cell + c] = sum[c] / r.count;
         }
+    return true;
 }
 
 bool ScreenMap::ColourAt(double x, double y, float* b, float* g, float* r) const {
+    return Interpolate(filled_, x, y, b, g, r);
+}
+
+bool ScreenMap::LitColourAt(double x, double y, float* b, float* g, float* r) const {
+    return Interpolate(lit_, x, y, b, g, r);
+}
+
+bool ScreenMap::Interpolate(const std::vector<float>& colours, double x, double y, float* b, float* g, float* r) const {
     if (!valid_) return false;
     const double fx = std::clamp(x / kCellSize - 0.5, 0.0, gw_ - 1.0);
     const double fy = std::clamp(y / kCellSize - 0.5, 0.0, gh_ - 1.0);
@@ -459,8 +534,8 @@ bool ScreenMap::ColourAt(double x, double y, float* b, float* g, float* r) const
     const double tx = fx - x0, ty = fy - y0;
     float* out[3] = {b, g, r};
     for (int c = 0; c < 3; ++c) {
-        const double top = filled_[3 * (y0 * gw_ + x0) + c] * (1 - tx) + filled_[3 * (y0 * gw_ + x1) + c] * tx;
-        const double bottom = filled_[3 * (y1 * gw_ + x0) + c] * (1 - tx) + filled_[3 * (y1 * gw_ + x1) + c] * tx;
+        const double top = colours[3 * (y0 * gw_ + x0) + c] * (1 - tx) + colours[3 * (y0 * gw_ + x1) + c] * tx;
+        const double bottom = colours[3 * (y1 * gw_ + x0) + c] * (1 - tx) + colours[3 * (y1 * gw_ + x1) + c] * tx;
         *out[c] = static_cast<float>(top * (1 - ty) + bottom * ty);
     }
     return true;

@@ -39,6 +39,9 @@ public:
 
     // Screen colour and key level at a picture point (false when unknown).
     bool ColourAt(double x, double y, float* b, float* g, float* r) const;
+    // The lit screen's colour at a point: the light the screen would have there
+    // without shadows (false when unknown).
+    bool LitColourAt(double x, double y, float* b, float* g, float* r) const;
     // Key level (screen channel minus the larger other) at a point; 0 when unknown.
     float LevelAt(double x, double y) const;
     // The camera's noise on the screen: deviation per channel, in levels.
@@ -65,7 +68,12 @@ private:
     void HueAt(double x, double y, float* b, float* g, float* r) const;
     void FitHue(const std::vector<double>& cv, const std::vector<double>& cw, const std::vector<double>& weight);
     void CorrectHue(const std::vector<double>& cv, const std::vector<double>& cw, const std::vector<double>& weight);
-    void Fill(const std::vector<char>& measured);
+    // Grows the measured cells' colours into the others, smoothly (false when
+    // none is measured).
+    bool Fill(const std::vector<char>& measured, std::vector<float>& colours);
+    // Leaves out of `lit` the cells whose light falls below the fitted light field.
+    void LeaveOutUnlit(const std::vector<double>& cellLight, std::vector<char>& lit) const;
+    bool Interpolate(const std::vector<float>& colours, double x, double y, float* b, float* g, float* r) const;
 
     int width_ = 0, height_ = 0, gw_ = 0, gh_ = 0;
     bool blue_ = false;
@@ -76,6 +84,7 @@ private:
     std::vector<double> hueCorrection_;  // per cell, what the quadratics miss locally (two offsets)
     std::vector<Sample> samples_;  // reused between measurements
     std::vector<float> filled_;    // b, g, r per cell, holes filled from neighbours
+    std::vector<float> lit_;       // the same of the lit screen: shadowed and dark cells filled too
     std::vector<int> groupColumn_; // per key group: grid column left of its centre
     std::vector<int> groupWeight_; // and the weight of the column to the right (0..256)
 };

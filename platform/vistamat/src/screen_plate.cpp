@@ -5,6 +5,32 @@
 
 namespace vistamat {
 
+int ScreenPlate::StrandsOverScreen(const BlockSums& sums, const ScreenMap& coarse, int bx, int by) {
+    // Pixels of the screen's hue, and mixes with it: colours that vary (an
+    // evenly coloured part near the screen's hue does not), or that lie between
+    // the screen and a colour without its hue in or beside the block.
+    const int32_t* s = sums.At(bx, by);
+    int strands = s[kScreenHuedCount];
+    float screen[3];
+    const Rect& area = sums.Area();
+    const bool known = coarse.ColourAt(area.x0 + (bx + 0.5) * BlockSums::kBlock, area.y0 + (by + 0.5) * BlockSums::kBlock,
+                                       &screen[0], &screen[1], &screen[2]);
+    for (int k = kCoreDark; k < kBinCount; ++k) {
+        float mix[3];
+        if (!sums.Mean(bx, by, kBinSums + k * kBinFields, mix)) continue;
+        bool strand = sums.Spread2(bx, by, kBinSums + k * kBinFields) > kEvenSpread * kEvenSpread;
+        for (int ny = std::max(0, by - 1); ny <= std::min(sums.Rows() - 1, by + 1) && known && !strand; ++ny)
+            for (int nx = std::max(0, bx - 1); nx <= std::min(sums.Columns() - 1, bx + 1) && !strand; ++nx)
+                for (int solid = kSolidDark; solid <= kSolidLight && !strand; ++solid) {
+                    float colour[3];
+                    strand = sums.Mean(nx, ny, kBinSums + solid * kBinFields, colour) &&
+                             LiesBetweenScreenAnd(mix, colour, screen);
+                }
+        if (strand) strands += s[kBinSums + k * kBinFields + kBinCountField];
+    }
+    return strands;
+}
+
 void ScreenPlate::Build(const BlockSums& sums, const ScreenMap& coarse, float signalNoise) {
     const float texture = kTextureDeviations * signalNoise + kLightSpread;
     area_ = sums.Area();
@@ -18,16 +44,6 @@ void ScreenPlate::Build(const BlockSums& sums, const ScreenMap& coarse, float si
     base.h = rows;
     base.colour.assign(static_cast<size_t>(columns) * rows * 3, 0.0f);
     base.weight.assign(static_cast<size_t>(columns) * rows, 0.0f);
-    // Where screen is seen: the blocks showing kSeenShare of it or more, and
-    // the blocks up to kSeenReach from them.
-    seen_.assign(static_cast<size_t>(columns) * rows, 0.0f);
-    for (int by = 0; by < rows; ++by)
-        for (int bx = 0; bx < columns; ++bx) {
-            if (sums.At(bx, by)[kScreenCount] < kSeenShare * sums.Pixels(bx, by)) continue;
-            for (int ny = std::max(0, by - kSeenReach); ny <= std::min(rows - 1, by + kSeenReach); ++ny)
-                for (int nx = std::max(0, bx - kSeenReach); nx <= std::min(columns - 1, bx + kSeenReach); ++nx)
-                    seen_[static_cast<size_t>(ny) * columns + nx] = 1;
-        }
     bool any = false;
     for (int by = 0; by < rows; ++by)
         for (int bx = 0; bx < columns; ++bx) {
@@ -43,6 +59,52 @@ void ScreenPlate::Build(const BlockSums& sums, const ScreenMap& coarse, float si
             base.weight[i] = even * std::min(1.0f, (share - kLeastShare) / (kFullShare - kLeastShare));
             any = true;
         }
+    // Only the screen the lit screen reaches, then where it is seen: the kept
+    // blocks showing kSeenShare of it or more, and the blocks up to
+    // kSeenReach from them.
+    // And where strands over the screen are: a dense fringe hides the clean
+    // screen, not its hue or its varying mixes; the blocks up to kSeenReach
+    // from them, and up to twice that from screen seen.
+    any = KeepReachedBlocks(coarse, base);
+    seen_.assign(static_cast<size_t>(columns) * rows, 0.0f);
+    strandsSeen_.assign(seen_.size(), 0.0f);
+    auto mark = [&](std::vector<float>& plane, int bx, int by, int reach) {
+        for (int ny = std::max(0, by - reach); ny <= std::min(rows - 1, by + reach); ++ny)
+            for (int nx = std::max(0, bx - reach); nx <= std::min(columns - 1, bx + reach); ++nx)
+                plane[static_cast<size_t>(ny) * columns + nx] = 1;
+    };
+    // Strands reach in from the screen: a block of them counts where a chain
+    // of such blocks (over a block between: in a noisy picture some blocks of
+    // a dense fringe fall short of the share) joins it to a block showing
+    // screen. Threads lit by the screen's spill inside a cloth look like
+    // strands, but stand apart.
+    enum : char { kNoStrands, kStrands, kJoined, kShowsScreen };
+    std::vector<int> reached;
+    std::vector<char> strands(seen_.size(), kNoStrands);
+    for (int by = 0; by < rows; ++by)
+        for (int bx = 0; bx < columns; ++bx) {
+            const size_t i = static_cast<size_t>(by) * columns + bx;
+            if (base.weight[i] > 0 && sums.At(bx, by)[kScreenCount] >= kSeenShare * sums.Pixels(bx, by)) {
+                mark(seen_, bx, by, kSeenReach);
+                strands[i] = kShowsScreen;
+                reached.push_back(static_cast<int>(i));
+            } else if (StrandsOverScreen(sums, coarse, bx, by) > kStrayShare * sums.Pixels(bx, by)) {
+                strands[i] = kStrands;
+            }
+        }
+    while (!reached.empty()) {
+        const int i = reached.back();
+        reached.pop_back();
+        const int bx = i % columns, by = i / columns;
+        mark(strandsSeen_, bx, by, strands[i] == kShowsScreen ? 2 * kSeenReach : kSeenReach);
+        for (int ny = std::max(0, by - kSeenReach); ny <= std::min(rows - 1, by + kSeenReach); ++ny)
+            for (int nx = std::max(0, bx - kSeenReach); nx <= std::min(columns - 1, bx + kSeenReach); ++nx) {
+                const size_t j = static_cast<size_t>(ny) * columns + nx;
+                if (strands[j] != kStrands) continue;
+                strands[j] = kJoined;
+                reached.push_back(static_cast<int>(j));
+            }
+    }
     if (!any) {
         // No block is screen: the coarse map's colours, where it knows any.
         if (!coarse.Valid()) return;
@@ -89,6 +151,50 @@ void ScreenPlate::Build(const BlockSums& sums, const ScreenMap& coarse, float si
     valid_ = true;
 }
 
+bool ScreenPlate::KeepReachedBlocks(const ScreenMap& coarse, Level& base) const {
+    const int columns = base.w, rows = base.h;
+    const size_t count = static_cast<size_t>(columns) * rows;
+    // Each screen block's light relative to the lit screen's there.
+    std::vector<float> light(count, -1.0f);
+    std::vector<char> reached(count, 0);
+    std::vector<size_t> queue;
+    for (int by = 0; by < rows; ++by)
+        for (int bx = 0; bx < columns; ++bx) {
+            const size_t i = static_cast<size_t>(by) * columns + bx;
+            if (base.weight[i] <= 0) continue;
+            float lb, lg, lr;
+            if (!coarse.LitColourAt(area_.x0 + (bx + 0.5) * BlockSums::kBlock, area_.y0 + (by + 0.5) * BlockSums::kBlock,
+                                    &lb, &lg, &lr))
+                continue;
+            const float l2 = lb * lb + lg * lg + lr * lr;
+            if (l2 <= 0) continue;
+            const float* m = &base.colour[3 * i];
+            light[i] = (m[0] * lb + m[1] * lg + m[2] * lr) / l2;
+            if (light[i] >= kLitLight) {
+                reached[i] = 1;
+                queue.push_back(i);
+            }
+        }
+    // From the lit screen on, through neighbours whose light differs little.
+    for (size_t q = 0; q < queue.size(); ++q) {
+        const size_t i = queue[q];
+        const int bx = static_cast<int>(i % columns), by = static_cast<int>(i / columns);
+        for (int ny = std::max(0, by - 1); ny <= std::min(rows - 1, by + 1); ++ny)
+            for (int nx = std::max(0, bx - 1); nx <= std::min(columns - 1, bx + 1); ++nx) {
+                const size_t j = static_cast<size_t>(ny) * columns + nx;
+                if (reached[j] || light[j] < 0 || std::fabs(light[j] - light[i]) > kLightStep) continue;
+                reached[j] = 1;
+                queue.push_back(j);
+            }
+    }
+    bool any = false;
+    for (size_t i = 0; i < count; ++i) {
+        if (base.weight[i] > 0 && !reached[i] && light[i] < kEnclosedLight) base.weight[i] = 0;
+        any = any || base.weight[i] > 0;
+    }
+    return any;
+}
+
 void ScreenPlate::Pull(const Level& coarse, Level& fine) const {
     for (int y = 0; y < fine.h; ++y) {
         const float fy = std::clamp((y + 0.5f) / 2 - 0.5f, 0.0f, coarse.h - 1.0f);
@@ -132,12 +238,13 @@ void ScreenPlate::SampleRow(int y, float* out, std::vector<float>& columns, cons
     const Level& base = levels_[0];
     const int w = base.w;
     constexpr int kBlock = BlockSums::kBlock;
-    // The block rows interpolated to this row (b, g, r and where screen is seen,
-    // a plane each), then along the row between the blocks' centres.
+    // The block rows interpolated to this row (b, g, r, where screen is seen and
+    // where strands over it are, a plane each), then along the row between the
+    // blocks' centres.
     const float fy = std::clamp((y - area_.y0 + 0.5f) / kBlock - 0.5f, 0.0f, base.h - 1.0f);
     const int y0 = static_cast<int>(fy), y1 = std::min(base.h - 1, y0 + 1);
     const float ty = fy - y0;
-    columns.resize(static_cast<size_t>(w) * 4);
+    columns.resize(static_cast<size_t>(w) * 5);
     for (int x = 0; x < w; ++x) {
         const size_t i0 = static_cast<size_t>(y0) * w + x, i1 = static_cast<size_t>(y1) * w + x;
         for (int c = 0; c < 3; ++c) {
@@ -145,6 +252,7 @@ void ScreenPlate::SampleRow(int y, float* out, std::vector<float>& columns, cons
             columns[c * w + x] = a + (b - a) * ty;
         }
         columns[3 * w + x] = seen_[i0] + (seen_[i1] - seen_[i0]) * ty;
+        columns[4 * w + x] = strandsSeen_[i0] + (strandsSeen_[i1] - strandsSeen_[i0]) * ty;
     }
     kernels.plateRow[blue_ ? 1 : 0](columns.data(), w, n, ScreenMap::kMinLevel, out);
 }

@@ -35,6 +35,22 @@ public:
     // Blocks this near a block showing screen count as beside the screen: a
     // subject's edge and hair are keyed there, its inside beyond.
     static constexpr int kSeenReach = 2;
+    // A block shows strands over the screen when more than this share of its
+    // pixels has the screen's hue (clean or darkened between strands) or mixes
+    // with it whose colours vary (a pixel or two is noise).
+    static constexpr float kStrayShare = 0.25f;
+
+    // The screen's light runs smoothly: a shadow is soft, its light changing
+    // by about a tenth at most from one block to the next, while a dark cloth
+    // of the screen's hue (on the camera's levels a shadow of it) drops to
+    // half the light at its edge at once. So a screen block counts where it
+    // joins the lit screen (kLitLight of the lit screen's light there or
+    // more) through neighbours whose light differs by kLightStep at most, or
+    // where it is nearly lit itself (kEnclosedLight: screen seen through a gap
+    // in the subject). The blocks left out are filled from the screen around.
+    static constexpr float kLitLight = 0.85f;
+    static constexpr float kLightStep = 0.12f;
+    static constexpr float kEnclosedLight = 0.7f;
 
     // Builds the plate from the first pass's sums; where no block is screen, from
     // the coarse map. `signalNoise` is the key signal's noise (a deviation).
@@ -43,8 +59,9 @@ public:
     // The screen colour at a block's centre (false when unknown).
     bool BlockColour(int bx, int by, float* b, float* g, float* r) const;
     // The screen at each pixel of row y over the keyed columns: b, g, r, 1 /
-    // key level (0 where no screen is known) and how far inside the subject
-    // the pixel lies, in kPlatePlanes planes of the keyed width.
+    // key level (0 where no screen is known), how far inside the subject
+    // the pixel lies and how far from any strands over the screen, in
+    // kPlatePlanes planes of the keyed width.
     void SampleRow(int y, float* out, std::vector<float>& columns, const KernelSet& kernels) const;
 
 private:
@@ -54,9 +71,15 @@ private:
         std::vector<float> weight;  // 0..1: how much of the cell is known
     };
     void Pull(const Level& coarse, Level& fine) const;
+    // How many pixels of a block are strands over the screen, or the screen between them.
+    static int StrandsOverScreen(const BlockSums& sums, const ScreenMap& coarse, int bx, int by);
+    // Leaves out the screen blocks the lit screen does not reach; false when
+    // none is left.
+    bool KeepReachedBlocks(const ScreenMap& coarse, Level& base) const;
 
     Rect area_;
-    std::vector<float> seen_;  // per block: 1 where it or a block near it shows screen
+    std::vector<float> seen_;      // per block: 1 where it or a block near it shows screen
+    std::vector<float> strandsSeen_;  // and where it or one near it shows strands over the screen
     bool blue_ = false;
     bool valid_ = false;
     std::vector<Level> levels_;  // finest first; levels_[0].colour is the plate

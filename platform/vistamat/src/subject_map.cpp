@@ -69,9 +69,7 @@ void SubjectMap::FindColours(const BlockSums& sums) {
                 // screen between its strands, and the mixes along an edge lie
                 // beside the screen.
                 if (n < kMinCore || !AwayFromScreen(sums, bx, by)) continue;
-                const float spread2 = static_cast<float>(bin[kBinSquares]) / n -
-                                      (mean[0] * mean[0] + mean[1] * mean[1] + mean[2] * mean[2]);
-                if (spread2 > kMaxCoreSpread * kMaxCoreSpread) continue;
+                if (sums.Spread2(bx, by, kBinSums + k * kBinFields) > kEvenSpread * kEvenSpread) continue;
             }
             std::copy(mean, mean + 3, block.colour[block.count]);
             block.core[block.count] = IsCoreBin(k);
@@ -86,16 +84,11 @@ void SubjectMap::DropMixedCandidates(SubjectCandidates& list, const float* scree
     int kept = 0;
     for (int k = 0; k < list.count; ++k) {
         const SubjectCell& m = list.cell[k];
-        const float mb = m.b - screen[0], mg = m.g - screen[1], mr = m.r - screen[2];
+        const float mc[3] = {m.b, m.g, m.r};
         bool mix = false;
         for (int j = 0; j < list.count && !mix && !m.patch; ++j) {
-            if (j == k) continue;
-            const SubjectCell& f = list.cell[j];
-            const float fb = f.b - screen[0], fg = f.g - screen[1], fr = f.r - screen[2];
-            const float length2 = fb * fb + fg * fg + fr * fr;
-            const float dot = mb * fb + mg * fg + mr * fr;
-            if (length2 <= 0 || dot <= 0 || dot >= length2) continue;
-            mix = mb * mb + mg * mg + mr * mr - dot * dot / length2 < kMixResidual2;
+            const float fc[3] = {list.cell[j].b, list.cell[j].g, list.cell[j].r};
+            mix = j != k && LiesBetweenScreenAnd(mc, fc, screen);
         }
         if (!mix) list.cell[kept++] = m;
     }
@@ -123,21 +116,12 @@ void SubjectMap::DropMixes() {
             for (int k = 0; k < block.count; ++k) {
                 bool mix = false;
                 if (block.core[k]) {
-                    const float* m = block.colour[k];
-                    const float mb = m[0] - screen[0], mg = m[1] - screen[1], mr = m[2] - screen[2];
+                    // Hair over the screen mixes the two: its colours lie between them.
                     for (int ny = std::max(0, by - 1); ny <= std::min(rows_ - 1, by + 1) && !mix; ++ny)
                         for (int nx = std::max(0, bx - 1); nx <= std::min(columns_ - 1, bx + 1) && !mix; ++nx) {
                             const BlockColours& around = solid[static_cast<size_t>(ny) * columns_ + nx];
-                            for (int j = 0; j < around.count && !mix; ++j) {
-                                const float* f = around.colour[j];
-                                const float fb = f[0] - screen[0], fg = f[1] - screen[1], fr = f[2] - screen[2];
-                                const float length2 = fb * fb + fg * fg + fr * fr;
-                                const float dot = mb * fb + mg * fg + mr * fr;
-                                // Hair over the screen mixes the two: its colours lie between them.
-                                if (length2 <= 0 || dot <= 0 || dot >= length2) continue;
-                                const float residual2 = mb * mb + mg * mg + mr * mr - dot * dot / length2;
-                                mix = residual2 < kMixResidual2;
-                            }
+                            for (int j = 0; j < around.count && !mix; ++j)
+                                mix = LiesBetweenScreenAnd(block.colour[k], around.colour[j], screen);
                         }
                 }
                 if (mix) continue;

@@ -24,11 +24,9 @@ public:
     static constexpr int kCoreReach = 3;       // blocks a colour of the screen's hue reaches a pattern's edge from
     static constexpr int kMinSolid = 12;       // pixels a colour without the screen's hue needs (of 64)
     static constexpr int kMinCore = 16;        // pixels an evenly coloured part of the screen's hue needs
-    static constexpr float kMaxCoreSpread = 24;  // largest deviation of its colour (levels)
     static constexpr float kMaxStrayShare = 0.25f;  // screen (noise) a block of one material may hold
     static constexpr int kStrayPixels = 2;     // pixels of a block off the screen by noise alone
     static constexpr float kSameColour2 = 48;  // colours this near count as one candidate
-    static constexpr float kMixResidual2 = 150;  // a colour this near the line from the screen to another is a mix
 
     // Finds the blocks' colours, carries them outward and prepares every
     // block's candidates.

@@ -112,6 +112,7 @@ TEST(Kernels, InstructionSetsAgree) {
         for (int c = 0; c < 3; ++c) plate[c * n + i] = static_cast<float>(random() % 2560) / 10;
         plate[3 * n + i] = random() % 6 == 0 ? 0.0f : 1.0f / (12 + random() % 200);
         plate[4 * n + i] = static_cast<float>(random() % 11) / 10;
+        plate[5 * n + i] = static_cast<float>(random() % 3) / 2;
     }
     std::vector<SubjectCandidates> subject(refs.size());
     for (auto& list : subject) {
@@ -140,9 +141,9 @@ TEST(Kernels, InstructionSetsAgree) {
     // The screen plate along a row, from random block columns (weak levels among them).
     for (int blue = 0; blue < 2; ++blue) {
         const int w = (n + kKeyGroup - 1) / kKeyGroup;
-        std::vector<float> columns(4 * static_cast<size_t>(w));
+        std::vector<float> columns(5 * static_cast<size_t>(w));
         for (auto& c : columns) c = static_cast<float>(random() % 2560) / 10;
-        for (int i = 0; i < w; ++i) columns[3 * w + i] /= 256;
+        for (int i = 0; i < 2 * w; ++i) columns[3 * w + i] /= 256;
         std::vector<float> p1(static_cast<size_t>(kPlatePlanes) * n), p2(p1.size());
         base.plateRow[blue](columns.data(), w, n, 12, p1.data());
         avx2->plateRow[blue](columns.data(), w, n, 12, p2.data());
@@ -488,6 +489,57 @@ TEST(Keyer, SubjectsOfTheScreensHueStayOpaqueWithTheirOwnColour) {
     }
 }
 
+// A cream knit with threads lit by the screen's spill (a share of its pixels
+// mixed a quarter to two fifths with the screen's colour, as a partly
+// transparent pixel would be) beside a dense fringe of dark hair over the
+// screen, whose pixels mix hair and screen in every share and no clean
+// screen shows between. The knit stays opaque throughout; the fringe stays
+// a mix.
+TEST(Keyer, SpillLitClothStaysOpaqueAndADenseFringeStaysAMix) {
+    const int w = 512, h = 384;
+    const uint32_t screen = PackBgra(78, 182, 45, 255), cream = PackBgra(200, 215, 225, 255),
+                   hair = PackBgra(30, 40, 60, 255);
+    Image picture(w, h);
+    std::vector<double> truth(static_cast<size_t>(w) * h, 0.0);
+    std::mt19937 random(17);
+    std::normal_distribution<double> noise(0.0, 2.0);
+    std::uniform_real_distribution<double> share(0.0, 1.0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool body = y >= 60 && y < 330;
+            uint32_t subject = cream;
+            double a = 0;
+            if (body && x >= 100 && x < 300) {
+                a = 1;
+                if (share(random) < 0.15) subject = Mix(screen, cream, 0.25 + 0.15 * share(random));
+            } else if (body && x >= 300 && x < 340) {
+                subject = hair;
+                a = 0.3 + 0.65 * share(random);
+            }
+            truth[static_cast<size_t>(y) * w + x] = a;
+            auto channel = [&](int (*of)(uint32_t)) {
+                return std::clamp(int(std::lround(a * of(subject) + (1 - a) * of(screen) + noise(random))), 0, 255);
+            };
+            picture.Row(y)[x] = PackBgra(channel(ChannelB), channel(ChannelG), channel(ChannelR), 255);
+        }
+    const Image out = KeyPicture(picture, false);
+    int cloth = 0, open = 0;
+    for (int y = 100; y < 290; ++y)  // well inside: three blocks and more from the screen
+        for (int x = 140; x < 260; ++x) {
+            ++cloth;
+            if (ChannelA(out.Row(y)[x]) < 250) ++open;
+        }
+    EXPECT_LT(open * 1000, cloth) << open << " of " << cloth << " knit pixels keyed partly transparent";
+    double keyed = 0, expected = 0;
+    int fringe = 0;
+    for (int y = 76; y < 314; ++y)
+        for (int x = 304; x < 336; ++x, ++fringe) {
+            keyed += ChannelA(out.Row(y)[x]) / 255.0;
+            expected += truth[static_cast<size_t>(y) * w + x];
+        }
+    EXPECT_NEAR(keyed / fringe, expected / fringe, 0.15) << "mean alpha of the fringe";
+}
+
 // A striped cloth before the screen: light mint and dark teal stripes, their
 // seams softened by the lens (two rows of mixes of the two), and the camera's
 // noise. A mix of mint and teal lies on the line from the screen to the mint,
@@ -554,15 +606,19 @@ Image ScreenWithSubject(int w, int h, uint32_t screen, uint32_t (*subjectAt)(int
 // throughout, with no block of it left (a darker screen is still screen).
 TEST(Keyer, ASoftShadowOnTheScreenIsKeyedOut) {
     const int w = 640, h = 480;
+    // Shadows cast from afar (soft over some 60 pixels) and from close by (some 25).
+    static double softness;
+    for (const double soft : {30.0, 12.0})
     for (const bool blue : {false, true}) {
+        softness = soft;
         const uint32_t screen = blue ? PackBgra(205, 78, 30, 255) : PackBgra(78, 182, 45, 255);
         const Image picture = ScreenWithSubject(
             w, h, screen,
             [](int x, int y) { return x >= 160 && x < 300 && y >= 120 ? PackBgra(60, 50, 170, 255) : 0u; },
             [](int x, int y) {
-                // The subject's shadow: to its right, soft over some 60 pixels, half the light.
+                // The subject's shadow: to its right, half the light.
                 const double dx = std::max(0.0, std::max(200.0 - x, x - 360.0)), dy = std::max(0.0, 150.0 - y);
-                const double shadow = 0.5 * std::exp(-(dx * dx + dy * dy) / (2 * 30.0 * 30.0));
+                const double shadow = 0.5 * std::exp(-(dx * dx + dy * dy) / (2 * softness * softness));
                 return (1.05 - 0.3 * x / 640.0) * (1 - shadow);
             },
             5);
@@ -574,8 +630,9 @@ TEST(Keyer, ASoftShadowOnTheScreenIsKeyedOut) {
                 ++screenPixels;
                 left += ChannelA(out.Row(y)[x]) > 25;
             }
-        EXPECT_LT(left, screenPixels / 1000) << left << " of " << screenPixels << " screen pixels left, blue " << blue;
-        EXPECT_EQ(ChannelA(out.Row(300)[230]), 255) << "the subject, blue " << blue;
+        EXPECT_LT(left, screenPixels / 1000) << left << " of " << screenPixels << " screen pixels left, blue " << blue
+                                             << ", softness " << soft;
+        EXPECT_EQ(ChannelA(out.Row(300)[230]), 255) << "the subject, blue " << blue << ", softness " << soft;
     }
 }
 
@@ -605,6 +662,45 @@ TEST(Keyer, StripesOfDarkAndLightScreenHuesStayOpaque) {
                 holes += ChannelA(out.Row(y)[x]) < 128;
             }
         EXPECT_LT(holes, inside / 1000) << holes << " of " << inside << " stripe pixels keyed out, blue " << blue;
+    }
+}
+
+// A scarf inside a cream sweater, striped navy and light blue: the navy is the
+// screen's own colour at half its light (on the camera's levels a shadow of
+// the screen), the light blue has the navy's key signal. The navy must not be
+// taken for the screen behind the scarf: against a navy screen the light
+// stripes key out with the navy.
+TEST(Keyer, NavyOfTheScreensHueInsideTheSubjectIsNotTheScreen) {
+    const int w = 640, h = 480;
+    const uint32_t screen = PackBgra(204, 78, 30, 255);
+    for (const unsigned seed : {21u, 22u, 23u}) {
+        const Image picture = ScreenWithSubject(
+            w, h, screen,
+            [](int x, int y) {
+                if (x < 180 || x >= 440 || y < 90) return 0u;
+                if (x < 260 || x >= 380 || y < 130) return PackBgra(200, 225, 235, 255);  // cream
+                return (y - 130) % 40 < 24 ? PackBgra(102, 39, 15, 255)                  // navy
+                                           : PackBgra(240, 177, 150, 255);                // light blue
+            },
+            [](int x, int) { return 1.05 - 0.2 * x / 640.0; }, seed);
+        Keyer keyer;
+        const Image out = KeyPicture(picture, true, 0, &keyer);
+        // The screen found behind the scarf continues the lit screen around.
+        for (int by = 18; by < h / 8; by += 5)
+            for (int bx = 33; bx < 47; bx += 4) {
+                float b, g, r;
+                ASSERT_TRUE(keyer.Plate().BlockColour(bx, by, &b, &g, &r));
+                const double lit = 204 * (1.05 - 0.2 * (bx * 8 + 4) / 640.0);
+                EXPECT_GT(b, 0.85 * lit) << "block " << bx << "," << by << ", seed " << seed;
+            }
+        int holes = 0, light = 0;
+        for (int y = 134; y < h; ++y)
+            for (int x = 264; x < 376; ++x) {
+                if ((y - 130) % 40 < 26) continue;  // the light stripes, within
+                ++light;
+                holes += ChannelA(out.Row(y)[x]) < 128;
+            }
+        EXPECT_LT(holes, light / 1000) << holes << " of " << light << " light stripe pixels keyed out, seed " << seed;
     }
 }
 
