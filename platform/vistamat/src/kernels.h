@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "camera_light.h"
+
 namespace vistamat {
 
 constexpr int kKeyGroup = 8;
@@ -61,8 +63,8 @@ constexpr float kLightBin = 1.25f;
 inline bool IsCoreBin(int bin) { return bin >= kCoreDark; }
 
 // One subject colour near a group of pixels: the edge alpha is a least-squares
-// fit of pixel = alpha * subject + (1 - alpha) * screen in R, G, B and, weighted
-// more, luma: luma keeps the camera's full resolution where YUV 4:2:2 halves
+// fit of pixel = alpha * subject + (1 - alpha) * screen in the camera's light
+// (CameraLightTable), in R, G, B and, weighted more, luma: luma keeps the camera's full resolution where YUV 4:2:2 halves
 // the colour's.
 struct SubjectCell {
     float b = 0, g = 0, r = 0;
@@ -97,6 +99,7 @@ struct KeyParams {
     ClassifyParams screen;     // what is screen by colour geometry
     float explained2 = 60;     // squared distance (fit units) from a patch's colour within which a
                                // pixel is of it
+    const float* light = CameraLightTable();  // levels as the camera's light: the edge fit is made there
 };
 // The floor's bounds: a fit so faint stays transparent however far the subject
 // stands, and one this strong counts however near.

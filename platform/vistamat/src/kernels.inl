@@ -378,6 +378,17 @@ inline uint32_t KeyedPixel(int b, int g, int r, int a, int sb, int sg, int sr, i
 
 inline float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 
+// A level (0..255, or beyond and clamped) as the camera's light, between the
+// table's entries on a straight line.
+inline float LightOf(const float* table, float v) {
+    const float c = std::min(std::max(v, 0.0f), 255.0f);
+    const int i = static_cast<int>(c);
+    return table[i] + (c - static_cast<float>(i)) * (table[i + 1] - table[i]);
+}
+
+// The light's change per level at level v.
+inline float LightSlope(const float* table, float v) { return LightOf(table, v + 0.5f) - LightOf(table, v - 0.5f); }
+
 // Whether a colour lies on the coarse screen's ray within the shadows and
 // lights a screen shows (none where the screen is unknown).
 inline bool OfScreenHue(float b, float g, float r, const ScreenRef& ref, const ClassifyParams& screen) {
@@ -403,7 +414,7 @@ inline bool MixOfScreenWith(const SubjectCell& m, const SubjectCell& f, float b,
 // screen's level, between the opaque and the transparent point. Near the
 // subject each pixel is keyed again against the subject colours F around it:
 // it mixes one of them with the screen colour C: its alpha is the projection of
-// (pixel - C) on (F - C), for the F whose line from C passes nearest the pixel
+// (pixel - C) on (F - C), in the camera's light, for the F whose line from C passes nearest the pixel
 // (of lines about as near, the farthest F's: a nearer F on the same line is a
 // mix itself). At or below F's own key level (and noise) the pixel is F: opaque,
 // however near the screen's hue F is. A pixel on no such line (another
@@ -435,11 +446,16 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
         excess[i] = 0;
     }
     if (f && f->count > 0) {
-        alignas(32) float eb[kN], eg[kN], er[kN], ey[kN], e2[kN], sy[kN];
+        // The lines are fitted in the camera's light, where an edge's mixes lie
+        // on them.
+        const float* light = k.light;
+        alignas(32) float eb[kN], eg[kN], er[kN], ey[kN], e2[kN], sy[kN], lsb[kN], lsg[kN], lsr[kN];
         for (int i = 0; i < width; ++i) {
-            eb[i] = fb[i] - sb[i], eg[i] = fg[i] - sg[i], er[i] = fr[i] - sr[i];
-            sy[i] = LumaOf(sr[i], sg[i], sb[i]);
-            ey[i] = LumaOf(fr[i], fg[i], fb[i]) - sy[i];
+            lsb[i] = LightOf(light, sb[i]), lsg[i] = LightOf(light, sg[i]), lsr[i] = LightOf(light, sr[i]);
+            const float lb = light[b[i]], lg = light[g[i]], lr = light[r[i]];
+            eb[i] = lb - lsb[i], eg[i] = lg - lsg[i], er[i] = lr - lsr[i];
+            sy[i] = LumaOf(lsr[i], lsg[i], lsb[i]);
+            ey[i] = LumaOf(lr, lg, lb) - sy[i];
             e2[i] = eb[i] * eb[i] + eg[i] * eg[i] + er[i] * er[i] + kLumaWeight * ey[i] * ey[i];
         }
         // What each candidate's line needs, measured against the screen at the
@@ -451,15 +467,19 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
         bool patch[kN] = {};
         for (int c = 0; c < f->count; ++c) {
             const SubjectCell s = f->cell[c];
-            const float db = s.b - sb[m], dg = s.g - sg[m], dr = s.r - sr[m], dy = s.luma - sy[m];
+            const float vb = LightOf(light, s.b), vg = LightOf(light, s.g), vr = LightOf(light, s.r);
+            const float vy = LumaOf(vr, vg, vb);
+            const float db = vb - lsb[m], dg = vg - lsg[m], dr = vr - lsr[m], dy = vy - sy[m];
             const float den = std::max(db * db + dg * dg + dr * dr + kLumaWeight * dy * dy, 1.0f);
             const float invDen = 1.0f / den;
             distance2[c] = den;
             // The screen's noise projected on the line (the fit is the pixel's
             // colour dotted with g = F - C plus the weighted luma term): it shrinks
-            // as the subject stands farther.
+            // as the subject stands farther. A level's noise reaches the light
+            // scaled by the curve's slope at the screen's level.
             const float wy = kLumaWeight * dy * (1.0f / 256);
-            const float gb = db + 29 * wy, gg = dg + 150 * wy, gr = dr + 77 * wy;
+            const float gb = (db + 29 * wy) * LightSlope(light, sb[m]), gg = (dg + 150 * wy) * LightSlope(light, sg[m]),
+                        gr = (dr + 77 * wy) * LightSlope(light, sr[m]);
             const float shared = gb + gg + gr, own = gb * gb + gg * gg + gr * gr;
             floor[c] = std::max(kMinFloor,
                                 std::min(kMaxFloor, std::sqrt(k.sharedNoise2 * shared * shared + k.ownNoise2 * own) * invDen));
@@ -477,7 +497,7 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
                 }
             } else {
                 for (int i = 0; i < width; ++i) {
-                    const float lb = s.b - sb[i], lg = s.g - sg[i], lr = s.r - sr[i], ly = s.luma - sy[i];
+                    const float lb = vb - lsb[i], lg = vg - lsg[i], lr = vr - lsr[i], ly = vy - sy[i];
                     const float dot = eb[i] * lb + eg[i] * lg + er[i] * lr + kLumaWeight * ey[i] * ly;
                     const float fit = dot * invDen;
                     const float clamped = std::min(std::max(fit, 0.0f), 1.25f);
@@ -488,7 +508,8 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
             }
             if (s.patch)
                 for (int i = 0; i < width; ++i) {
-                    const float pb = fb[i] - s.b, pg = fg[i] - s.g, pr = fr[i] - s.r, py = ey[i] + sy[i] - s.luma;
+                    const float pb = fb[i] - s.b, pg = fg[i] - s.g, pr = fr[i] - s.r,
+                                py = LumaOf(fr[i], fg[i], fb[i]) - s.luma;
                     patch[i] = patch[i] || pb * pb + pg * pg + pr * pr + kLumaWeight * py * py <= k.explained2;
                 }
         }
@@ -546,6 +567,29 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
         // two (a pattern's seam after the lens and the colour subsampling):
         // subject, however near the screen's hue the mix passes.
         if (f->count >= 2) {
+            // Judged on the picture's levels: the pixel's distances from the
+            // screen and from the lines to it there.
+            float levelSy[kN], levelY[kN], level2[kN], levelNearest[kN], levelDistance2[kMaxSubjects];
+            for (int i = 0; i < width; ++i) {
+                levelSy[i] = LumaOf(sr[i], sg[i], sb[i]), levelY[i] = LumaOf(fr[i], fg[i], fb[i]);
+                const float qb = fb[i] - sb[i], qg = fg[i] - sg[i], qr = fr[i] - sr[i], qy = levelY[i] - levelSy[i];
+                level2[i] = qb * qb + qg * qg + qr * qr + kLumaWeight * qy * qy;
+                levelNearest[i] = kMaxResidual2;
+            }
+            for (int c = 0; c < f->count; ++c) {
+                const SubjectCell s = f->cell[c];
+                const float db = s.b - sb[m], dg = s.g - sg[m], dr = s.r - sr[m], dy = s.luma - levelSy[m];
+                const float den = std::max(db * db + dg * dg + dr * dr + kLumaWeight * dy * dy, 1.0f);
+                levelDistance2[c] = den;
+                if (residual2[c][0] >= kNone) continue;  // no line to this colour
+                for (int i = 0; i < width; ++i) {
+                    const float lb = s.b - sb[i], lg = s.g - sg[i], lr = s.r - sr[i], ly = s.luma - levelSy[i];
+                    const float qb = fb[i] - sb[i], qg = fg[i] - sg[i], qr = fr[i] - sr[i], qy = levelY[i] - levelSy[i];
+                    const float dot = qb * lb + qg * lg + qr * lr + kLumaWeight * qy * ly;
+                    const float t = std::min(std::max(dot / den, 0.0f), 1.25f);
+                    levelNearest[i] = std::min(levelNearest[i], level2[i] - 2 * t * dot + t * t * den);
+                }
+            }
             float seam[kN];
             int32_t seamExcess[kN];
             for (int i = 0; i < width; ++i) seam[i] = kNone, seamExcess[i] = 0;
@@ -556,14 +600,15 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
                     const float dd = db * db + dg * dg + dr * dr + kLumaWeight * dy * dy;
                     // A colour between the screen and the other is their mix (strands
                     // over the screen), not a second material.
-                    if (dd < 1.0f || distance2[c1] < kMinDistance * kMinDistance ||
-                        distance2[c2] < kMinDistance * kMinDistance || MixOfScreenWith(u, v, sb[m], sg[m], sr[m], sy[m]) ||
-                        MixOfScreenWith(v, u, sb[m], sg[m], sr[m], sy[m]))
+                    if (dd < 1.0f || levelDistance2[c1] < kMinDistance * kMinDistance ||
+                        levelDistance2[c2] < kMinDistance * kMinDistance ||
+                        MixOfScreenWith(u, v, sb[m], sg[m], sr[m], levelSy[m]) ||
+                        MixOfScreenWith(v, u, sb[m], sg[m], sr[m], levelSy[m]))
                         continue;
                     const float invDd = 1.0f / dd;
                     const int32_t pairExcess = std::max(u.excess, v.excess);
                     for (int i = 0; i < width; ++i) {
-                        const float qb = fb[i] - u.b, qg = fg[i] - u.g, qr = fr[i] - u.r, qy = ey[i] + sy[i] - u.luma;
+                        const float qb = fb[i] - u.b, qg = fg[i] - u.g, qr = fr[i] - u.r, qy = levelY[i] - u.luma;
                         const float qd = qb * db + qg * dg + qr * dr + kLumaWeight * qy * dy;
                         const float t = std::min(std::max(qd * invDd, 0.0f), 1.0f);
                         const float r2 = qb * qb + qg * qg + qr * qr + kLumaWeight * qy * qy - 2 * t * qd + t * t * dd;
@@ -574,7 +619,7 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
                 }
             for (int i = 0; i < width; ++i) {
                 // The screen itself is the line's end at alpha 0.
-                const bool between = !OfScreenHue(fb[i], fg[i], fr[i], ref, k.screen) && seam[i] + k.explained2 <= std::min(nearest[i], e2[i]);
+                const bool between = !OfScreenHue(fb[i], fg[i], fr[i], ref, k.screen) && seam[i] + k.explained2 <= std::min(levelNearest[i], level2[i]);
                 excess[i] = between && alpha[i] < 1.0f ? seamExcess[i] : excess[i];
                 alpha[i] = between ? 1.0f : alpha[i];
             }
