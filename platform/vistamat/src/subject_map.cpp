@@ -146,6 +146,17 @@ void SubjectMap::DropMixes() {
     // hue seen nearby are mixes of that colour too (its hair, seen whole beside
     // the fringe): the fringe keys against that.
     bool fringes = false;
+    for (const BlockColours& block : colours_)
+        for (int k = 0; k < block.count; ++k) fringes = fringes || block.fringe[k];
+    if (fringes) {
+        DropMixesOfSolid(&BlockColours::fringe);
+        collectSolid(true);
+    }
+    // Hair over the screen mixes the two: its colours lie between them.
+    DropMixesOfSolid(&BlockColours::core);
+}
+
+void SubjectMap::DropMixesOfSolid(bool (BlockColours::*kind)[kBinCount]) {
     for (int by = 0; by < rows_; ++by)
         for (int bx = 0; bx < columns_; ++bx) {
             BlockColours& block = colours_[static_cast<size_t>(by) * columns_ + bx];
@@ -153,39 +164,13 @@ void SubjectMap::DropMixes() {
             BlockColours kept;
             for (int k = 0; k < block.count; ++k) {
                 bool mix = false;
-                if (block.fringe[k]) {
-                    fringes = true;
+                if ((block.*kind)[k])
                     for (int ny = std::max(0, by - 1); ny <= std::min(rows_ - 1, by + 1) && !mix; ++ny)
                         for (int nx = std::max(0, bx - 1); nx <= std::min(columns_ - 1, bx + 1) && !mix; ++nx) {
-                            const BlockColours& around = solid[static_cast<size_t>(ny) * columns_ + nx];
+                            const BlockColours& around = solid_[static_cast<size_t>(ny) * columns_ + nx];
                             for (int j = 0; j < around.count && !mix; ++j)
                                 mix = LiesBetweenScreenAnd(block.colour[k], around.colour[j], screen);
                         }
-                }
-                if (mix) continue;
-                std::copy(block.colour[k], block.colour[k] + 3, kept.colour[kept.count]);
-                kept.core[kept.count] = block.core[k];
-                kept.fringe[kept.count++] = block.fringe[k];
-            }
-            block = kept;
-        }
-    if (fringes) collectSolid(true);
-    for (int by = 0; by < rows_; ++by)
-        for (int bx = 0; bx < columns_; ++bx) {
-            BlockColours& block = colours_[static_cast<size_t>(by) * columns_ + bx];
-            const float* screen = &screen_[3 * (static_cast<size_t>(by) * columns_ + bx)];
-            BlockColours kept;
-            for (int k = 0; k < block.count; ++k) {
-                bool mix = false;
-                if (block.core[k]) {
-                    // Hair over the screen mixes the two: its colours lie between them.
-                    for (int ny = std::max(0, by - 1); ny <= std::min(rows_ - 1, by + 1) && !mix; ++ny)
-                        for (int nx = std::max(0, bx - 1); nx <= std::min(columns_ - 1, bx + 1) && !mix; ++nx) {
-                            const BlockColours& around = solid[static_cast<size_t>(ny) * columns_ + nx];
-                            for (int j = 0; j < around.count && !mix; ++j)
-                                mix = LiesBetweenScreenAnd(block.colour[k], around.colour[j], screen);
-                        }
-                }
                 if (mix) continue;
                 std::copy(block.colour[k], block.colour[k] + 3, kept.colour[kept.count]);
                 kept.core[kept.count] = block.core[k];

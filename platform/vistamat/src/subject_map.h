@@ -54,6 +54,9 @@ private:
     // Drops the colours of the screen's hue that are mixes of the screen with a
     // colour without it near them: dense hair over the screen, not a material.
     void DropMixes();
+    // Drops the colours of a kind (core or fringe) that lie between the screen
+    // and a colour without its hue (solid_) in the block or beside it.
+    void DropMixesOfSolid(bool (BlockColours::*kind)[kBinCount]);
     static void DropMixedCandidates(SubjectCandidates& list, const float* screen);
     // Carries the colours of the blocks that have some to the blocks around.
     void Carry(std::vector<BlockColours>& colours, int reach);
