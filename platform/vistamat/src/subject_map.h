@@ -40,15 +40,23 @@ private:
     struct BlockColours {
         int count = 0;
         bool core[kBinCount] = {};  // colour k is of the screen's hue (evenly coloured)
+        bool fringe[kBinCount] = {};  // colour k is a dense fringe's thickest strands (a few pixels)
         float colour[kBinCount][3] = {};
     };
 
     // Whether a block and the blocks beside it show no screen (but for noise).
     bool AwayFromScreen(const BlockSums& sums, int bx, int by) const;
-    void FindColours(const BlockSums& sums);
+    void FindColours(const BlockSums& sums, const ScreenMap& coarse, float patchOff2);
+    // Whether a few pixels of colour `colour` are the far end, seen from the
+    // screen, of an evenly coloured part of block (bx, by) of the screen's hue.
+    bool EndOfMixes(const BlockSums& sums, int bx, int by, const float* colour, const ScreenMap& coarse,
+                    float patchOff2) const;
     // Drops the colours of the screen's hue that are mixes of the screen with a
     // colour without it near them: dense hair over the screen, not a material.
     void DropMixes();
+    // Drops the colours of a kind (core or fringe) that lie between the screen
+    // and a colour without its hue (solid_) in the block or beside it.
+    void DropMixesOfSolid(bool (BlockColours::*kind)[kBinCount]);
     static void DropMixedCandidates(SubjectCandidates& list, const float* screen);
     // Carries the colours of the blocks that have some to the blocks around.
     void Carry(std::vector<BlockColours>& colours, int reach);

@@ -582,6 +582,71 @@ TEST(Keyer, SpillLitClothStaysOpaqueAndADenseFringeStaysAMix) {
     EXPECT_NEAR(keyed / fringe, expected / fringe, 0.2) << "mean alpha of the fringe";
 }
 
+// A dense fringe of dark hair beside the body, whose strands cover each pixel
+// in every share and leave no clean screen between them, as a camera takes it:
+// hair and screen mixed in light, before the tone curve (a power of 2.2 here).
+// No pixel shows the hair's own colour, so the subject colours found near the
+// fringe are mixes themselves; the fringe must still key at its share, not as
+// the hair. (The hair is brown, off the screen's hue: mixes of near-black hair
+// with the screen are the screen's own colour darkened, as a dark cloth of the
+// screen's hue or a shadow is.)
+TEST(Keyer, ADenseDarkFringeMixedInLightKeysAtItsShare) {
+    struct Case {
+        bool blue;
+        uint32_t screen, hair;
+        unsigned seed;
+    };
+    const Case cases[] = {
+        {false, PackBgra(78, 182, 45, 255), PackBgra(30, 40, 60, 255), 3},
+        {false, PackBgra(60, 160, 70, 255), PackBgra(20, 30, 65, 255), 29},
+        {true, PackBgra(190, 105, 40, 255), PackBgra(25, 35, 55, 255), 8},
+        {true, PackBgra(170, 80, 30, 255), PackBgra(30, 45, 70, 255), 41},
+    };
+    const int w = 512, h = 384;
+    const uint32_t cloth = PackBgra(70, 75, 90, 255);
+    for (const Case& c : cases) {
+        Image picture(w, h);
+        std::vector<double> truth(static_cast<size_t>(w) * h, 0.0);
+        std::mt19937 random(c.seed);
+        std::normal_distribution<double> noise(0.0, 2.0);
+        std::uniform_real_distribution<double> share(0.0, 1.0);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const bool body = y >= 60 && y < 330;
+                uint32_t subject = cloth;
+                double a = 0;
+                if (body && x >= 100 && x < 300) {
+                    a = 1;
+                } else if (body && x >= 300 && x < 340) {
+                    subject = c.hair;
+                    a = 0.3 + 0.65 * share(random);
+                }
+                truth[static_cast<size_t>(y) * w + x] = a;
+                auto channel = [&](int (*of)(uint32_t)) {
+                    const double light = a * std::pow(of(subject) / 255.0, 2.2) + (1 - a) * std::pow(of(c.screen) / 255.0, 2.2);
+                    return std::clamp(int(std::lround(255 * std::pow(light, 1 / 2.2) + noise(random))), 0, 255);
+                };
+                picture.Row(y)[x] = PackBgra(channel(ChannelB), channel(ChannelG), channel(ChannelR), 255);
+            }
+        const Image out = KeyPicture(picture, c.blue);
+        // Mean alpha against the truth, for the thin and the dense part of the fringe.
+        double keyed[2] = {}, expected[2] = {};
+        int count[2] = {};
+        for (int y = 76; y < 314; ++y)
+            for (int x = 304; x < 336; ++x) {
+                const double t = truth[static_cast<size_t>(y) * w + x];
+                const int part = t < 0.625 ? 0 : 1;
+                keyed[part] += ChannelA(out.Row(y)[x]) / 255.0;
+                expected[part] += t;
+                ++count[part];
+            }
+        for (int part = 0; part < 2; ++part)
+            EXPECT_NEAR(keyed[part] / count[part], expected[part] / count[part], 0.15)
+                << (part ? "dense" : "thin") << " part of the fringe, seed " << c.seed;
+        for (int y = 76; y < 314; y += 9) EXPECT_EQ(ChannelA(out.Row(y)[200]), 255) << "body, seed " << c.seed;
+    }
+}
+
 // A cloth band (a sleeve crossing the picture) before the screen, its outline softened by the lens
 // over two pixels, 15 % of its threads lit by the screen's spill (mixed 25-40 %
 // with it), and beside its right side thin strands of dark hair over the
