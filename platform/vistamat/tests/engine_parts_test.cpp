@@ -702,6 +702,41 @@ TEST(Keyer, SpillLitClothIsOpaqueCloseToItsOutlineWhileStrandsBesideItStayMixes)
         }
 }
 
+// A wide knit crossing the picture, of brown yarn and a yarn whose colour lies
+// between the brown and the screen (a greyish knit with the screen's tint):
+// in colour alone that yarn is a mix of the two, as strands over the screen
+// make, and it runs through the whole knit, joined to its outline. Well inside,
+// far from any screen, it is the knit: opaque.
+TEST(Keyer, AKnitOfAColourBetweenTheScreenAndItsYarnIsOpaqueWellInside) {
+    const int w = 512, h = 384, left = 48, right = 464;
+    const uint32_t brown = PackBgra(60, 80, 110, 255);
+    for (const bool blue : {false, true})
+        for (const unsigned seed : {5u, 19u, 37u}) {
+            const uint32_t screen = blue ? PackBgra(205, 78, 30, 255) : PackBgra(78, 182, 45, 255);
+            const uint32_t tinted = Mix(screen, brown, 0.25);
+            Image picture(w, h);
+            std::mt19937 random(seed);
+            std::normal_distribution<double> noise(0.0, 2.0);
+            std::uniform_real_distribution<double> share(0.0, 1.0);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const double a = std::clamp(std::min(x + 1.5 - left, right + 0.5 - x) / 2.0, 0.0, 1.0);
+                    const uint32_t yarn = share(random) < 0.5 ? tinted : brown;
+                    auto channel = [&](int (*of)(uint32_t)) {
+                        return std::clamp(int(std::lround(a * of(yarn) + (1 - a) * of(screen) + noise(random))), 0, 255);
+                    };
+                    picture.Row(y)[x] = PackBgra(channel(ChannelB), channel(ChannelG), channel(ChannelR), 255);
+                }
+            const Image out = KeyPicture(picture, blue);
+            int knit = 0, open = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = left + 96; x < right - 96; ++x, ++knit)  // beyond a fringe's depth
+                    if (ChannelA(out.Row(y)[x]) < 250) ++open;
+            EXPECT_LT(open * 1000, knit) << (blue ? "blue" : "green") << " seed " << seed << ": " << open << " of " << knit
+                                         << " knit pixels well inside keyed partly transparent";
+        }
+}
+
 // A striped cloth before the screen: light mint and dark teal stripes, their
 // seams softened by the lens (two rows of mixes of the two), and the camera's
 // noise. A mix of mint and teal lies on the line from the screen to the mint,
