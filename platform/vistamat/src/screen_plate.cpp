@@ -94,6 +94,24 @@ void ScreenPlate::Build(const BlockSums& sums, const ScreenMap& coarse, float si
                 strands[i] = kStrands;
             }
         }
+    // How many blocks each block lies from one showing screen: strands count
+    // up to kFringeDepth from it (a fringe hides the screen over a short way,
+    // a cloth's threads lit by its spill run on over the whole cloth).
+    std::vector<int> fromScreen(seen_.size(), rows + columns);
+    {
+        std::vector<int> queue(reached);
+        for (const int i : queue) fromScreen[i] = 0;
+        for (size_t q = 0; q < queue.size(); ++q) {
+            const int i = queue[q], bx = i % columns, by = i / columns;
+            for (int ny = std::max(0, by - 1); ny <= std::min(rows - 1, by + 1); ++ny)
+                for (int nx = std::max(0, bx - 1); nx <= std::min(columns - 1, bx + 1); ++nx) {
+                    const int j = ny * columns + nx;
+                    if (fromScreen[j] <= fromScreen[i] + 1) continue;
+                    fromScreen[j] = fromScreen[i] + 1;
+                    if (fromScreen[j] < kFringeDepth) queue.push_back(j);
+                }
+        }
+    }
     while (!reached.empty()) {
         const int i = reached.back();
         reached.pop_back();
@@ -105,7 +123,7 @@ void ScreenPlate::Build(const BlockSums& sums, const ScreenMap& coarse, float si
         for (int ny = std::max(0, by - kSeenReach); ny <= std::min(rows - 1, by + kSeenReach); ++ny)
             for (int nx = std::max(0, bx - kSeenReach); nx <= std::min(columns - 1, bx + kSeenReach); ++nx) {
                 const size_t j = static_cast<size_t>(ny) * columns + nx;
-                if (strands[j] != kStrands) continue;
+                if (strands[j] != kStrands || fromScreen[j] > kFringeDepth) continue;
                 strands[j] = kJoined;
                 reached.push_back(static_cast<int>(j));
             }

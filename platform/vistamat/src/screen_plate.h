@@ -44,6 +44,11 @@ public:
     // farther from strands: where a pixel there shows none of the screen's hue
     // near it, it is the inside of a solid part.
     static constexpr float kBesideScreenSeen = 0.5f;
+    // Strands over the screen hide it over this many blocks (64 pixels) at
+    // most: farther from any block showing screen, a block of mixes is the
+    // subject's own (threads lit by the screen's spill, a knit whose colour
+    // lies between the screen and its other yarn).
+    static constexpr int kFringeDepth = 8;
 
     // The screen's light runs smoothly: a shadow is soft, its light changing
     // by about a tenth at most from one block to the next, while a dark cloth

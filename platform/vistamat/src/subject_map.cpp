@@ -47,7 +47,7 @@ bool SubjectMap::AwayFromScreen(const BlockSums& sums, int bx, int by) const {
     return true;
 }
 
-void SubjectMap::FindColours(const BlockSums& sums) {
+void SubjectMap::FindColours(const BlockSums& sums, const ScreenMap& coarse, float patchOff2) {
     const size_t count = static_cast<size_t>(columns_) * rows_;
     colours_.assign(count, BlockColours{});
     for (size_t i = 0; i < count; ++i) {
@@ -61,8 +61,13 @@ void SubjectMap::FindColours(const BlockSums& sums) {
             float mean[3];
             for (int c = 0; c < 3; ++c) mean[c] = static_cast<float>(bin[kBinB + c]) / n;
             if (!IsCoreBin(k)) {
-                // The pixels without the screen's hue.
-                if (n < kMinSolid) continue;
+                // The pixels without the screen's hue; a few dark ones too where
+                // the block's evenly coloured part lies between them and the
+                // screen: a dense fringe of dark hair with no screen between its
+                // strands, whose mixes make that part, and whose thickest strands
+                // are these. (Its mixes are no material to key against.)
+                const bool fringe = k == kSolidDark && n > kStrayPixels && EndOfMixes(sums, bx, by, mean, coarse, patchOff2);
+                if (n < kMinSolid && !fringe) continue;
             } else {
                 // An evenly coloured part nearer the screen's hue, in a block with
                 // no screen in it or beside it: fine hair over the screen leaves
@@ -73,9 +78,35 @@ void SubjectMap::FindColours(const BlockSums& sums) {
             }
             std::copy(mean, mean + 3, block.colour[block.count]);
             block.core[block.count] = IsCoreBin(k);
+            block.fringe[block.count] = !IsCoreBin(k) && n < kMinSolid;
             ++block.count;
         }
     }
+}
+
+bool SubjectMap::EndOfMixes(const BlockSums& sums, int bx, int by, const float* colour, const ScreenMap& coarse,
+                            float patchOff2) const {
+    // Beside the screen seen, mixes of strands with it are no evenly coloured part.
+    if (!AwayFromScreen(sums, bx, by)) return false;
+    // Near the screen's ray (black, or a shadow of the screen) every dark colour
+    // lies on a line from the screen: that says nothing of mixing.
+    float hue[3] = {0, 0, 0};
+    coarse.ColourAt(area_.x0 + (bx + 0.5) * BlockSums::kBlock, area_.y0 + (by + 0.5) * BlockSums::kBlock, &hue[0], &hue[1],
+                    &hue[2]);
+    if (OffHue2(colour, hue) <= patchOff2) return false;
+    const float* screen = &screen_[3 * (static_cast<size_t>(by) * columns_ + bx)];
+    const int32_t* s = sums.At(bx, by);
+    for (int k = kCoreDark; k < kBinCount; ++k) {
+        const int32_t* bin = s + kBinSums + k * kBinFields;
+        const int n = bin[kBinCountField];
+        if (n < kMinCore) continue;
+        float mean[3];
+        for (int c = 0; c < 3; ++c) mean[c] = static_cast<float>(bin[kBinB + c]) / n;
+        // (Standing off the part by more than its own spread: not the part's
+        // darkest pixels.)
+        if (Distance2(mean, colour) > kEvenSpread * kEvenSpread && LiesBetweenScreenAnd(mean, colour, screen)) return true;
+    }
+    return false;
 }
 
 void SubjectMap::DropMixedCandidates(SubjectCandidates& list, const float* screen) {
@@ -105,18 +136,48 @@ void SubjectMap::DropMixes(const ScreenPlate& plate, float patchOff2) {
     // The colours without the screen's hue nearest to each block, carried as far
     // as the colours are.
     std::vector<BlockColours>& solid = solid_;
-    solid.assign(colours_.size(), BlockColours{});
-    for (size_t i = 0; i < colours_.size(); ++i)
-        for (int k = 0; k < colours_[i].count; ++k)
-            if (!colours_[i].core[k]) {
-                BlockColours& s = solid[i];
-                std::copy(colours_[i].colour[k], colours_[i].colour[k] + 3, s.colour[s.count]);
-                ++s.count;
-            }
-    CollectAreaColours(solid);
-    Carry(solid, kReach);
+    auto collectSolid = [&](bool withFringes) {
+        solid.assign(colours_.size(), BlockColours{});
+        for (size_t i = 0; i < colours_.size(); ++i)
+            for (int k = 0; k < colours_[i].count; ++k)
+                if (!colours_[i].core[k] && (withFringes || !colours_[i].fringe[k])) {
+                    BlockColours& s = solid[i];
+                    std::copy(colours_[i].colour[k], colours_[i].colour[k] + 3, s.colour[s.count]);
+                    s.fringe[s.count++] = colours_[i].fringe[k];
+                }
+        if (!withFringes) CollectAreaColours(solid);
+        Carry(solid, kReach);
+    };
+    collectSolid(false);
     // The blocks' own colours as found, for the gradings of strands below.
     found_ = colours_;
+    // The far end of an even mix of light strands with the screen is a mix too:
+    // it takes the strands' own colour.
+    for (int by = 0; by < rows_; ++by)
+        for (int bx = 0; bx < columns_; ++bx) {
+            BlockColours& block = colours_[static_cast<size_t>(by) * columns_ + bx];
+            const float* screen = &screen_[3 * (static_cast<size_t>(by) * columns_ + bx)];
+            for (int k = 0; k < block.count; ++k) {
+                float strand[3];
+                if (block.fringe[k] && OfLightStrands(bx, by, block.colour[k], screen, plate, patchOff2, strand))
+                    std::copy(strand, strand + 3, block.colour[k]);
+            }
+        }
+    // A fringe's thickest strands between the screen and a colour without its
+    // hue seen nearby are mixes of that colour too (its hair, seen whole beside
+    // the fringe): the fringe keys against that.
+    bool fringes = false;
+    for (const BlockColours& block : colours_)
+        for (int k = 0; k < block.count; ++k) fringes = fringes || block.fringe[k];
+    if (fringes) {
+        DropMixesOfSolid(&BlockColours::fringe, nullptr, patchOff2);
+        collectSolid(true);
+    }
+    // Hair over the screen mixes the two: its colours lie between them.
+    DropMixesOfSolid(&BlockColours::core, &plate, patchOff2);
+}
+
+void SubjectMap::DropMixesOfSolid(bool (BlockColours::*kind)[kBinCount], const ScreenPlate* plate, float patchOff2) {
     for (int by = 0; by < rows_; ++by)
         for (int bx = 0; bx < columns_; ++bx) {
             BlockColours& block = colours_[static_cast<size_t>(by) * columns_ + bx];
@@ -124,15 +185,13 @@ void SubjectMap::DropMixes(const ScreenPlate& plate, float patchOff2) {
             BlockColours kept;
             for (int k = 0; k < block.count; ++k) {
                 bool mix = false;
-                if (block.core[k]) {
-                    // Hair over the screen mixes the two: its colours lie between them.
+                if ((block.*kind)[k])
                     for (int ny = std::max(0, by - 1); ny <= std::min(rows_ - 1, by + 1) && !mix; ++ny)
                         for (int nx = std::max(0, bx - 1); nx <= std::min(columns_ - 1, bx + 1) && !mix; ++nx) {
-                            const BlockColours& around = solid[static_cast<size_t>(ny) * columns_ + nx];
+                            const BlockColours& around = solid_[static_cast<size_t>(ny) * columns_ + nx];
                             for (int j = 0; j < around.count && !mix; ++j)
                                 mix = LiesBetweenScreenAnd(block.colour[k], around.colour[j], screen);
                         }
-                }
                 if (mix) continue;
                 // Near strands over the screen, an evenly coloured mix of them
                 // with the screen, off its hue (as a patch is), whose strands'
@@ -140,12 +199,12 @@ void SubjectMap::DropMixes(const ScreenPlate& plate, float patchOff2) {
                 // hair, keyed against the hair's colour. (Inside the subject a
                 // cloth's colour may lie so too.)
                 float strand[3];
-                const bool ofStrands = block.core[k] && plate.NearStrands(bx, by) &&
-                                       OffHue2(block.colour[k], screen) > patchOff2 && Graded(bx, by, block.colour[k], screen) &&
-                                       StrandColour(bx, by, block.colour[k], screen, patchOff2, strand);
+                const bool ofStrands =
+                    plate && block.core[k] && OfLightStrands(bx, by, block.colour[k], screen, *plate, patchOff2, strand);
                 std::copy(ofStrands ? strand : block.colour[k], (ofStrands ? strand : block.colour[k]) + 3,
                           kept.colour[kept.count]);
                 kept.core[kept.count] = block.core[k] && !ofStrands;
+                kept.fringe[kept.count] = block.fringe[k];
                 ++kept.count;
             }
             block = kept;
@@ -166,6 +225,12 @@ void SubjectMap::CollectAreaColours(const std::vector<BlockColours>& solid) {
                 if (!known) std::copy(block.colour[k], block.colour[k] + 3, area.colour[area.count++]);
             }
         }
+}
+
+bool SubjectMap::OfLightStrands(int bx, int by, const float* colour, const float* screen, const ScreenPlate& plate,
+                                float patchOff2, float* strand) const {
+    return plate.NearStrands(bx, by) && OffHue2(colour, screen) > patchOff2 && Graded(bx, by, colour, screen) &&
+           StrandColour(bx, by, colour, screen, patchOff2, strand);
 }
 
 bool SubjectMap::Graded(int bx, int by, const float* colour, const float* screen) const {
@@ -257,7 +322,7 @@ void SubjectMap::Finish(const BlockSums& sums, const ScreenPlate& plate, const S
         }
     // A patch stands off the screen's hue by more than screen pixels may.
     const float patchOff2 = coarse.MaxResidual2();
-    FindColours(sums);
+    FindColours(sums, coarse, patchOff2);
     DropMixes(plate, patchOff2);
     // The colours of the screen's hue near each block, apart: a block of a
     // pattern's edge holds its solid colours but not the pattern's others.

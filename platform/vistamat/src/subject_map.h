@@ -43,19 +43,33 @@ private:
     struct BlockColours {
         int count = 0;
         bool core[kBinCount] = {};  // colour k is of the screen's hue (evenly coloured)
+        bool fringe[kBinCount] = {};  // colour k is a dense fringe's thickest strands (a few pixels)
         float colour[kBinCount][3] = {};
     };
 
     // Whether a block and the blocks beside it show no screen (but for noise).
     bool AwayFromScreen(const BlockSums& sums, int bx, int by) const;
-    void FindColours(const BlockSums& sums);
+    void FindColours(const BlockSums& sums, const ScreenMap& coarse, float patchOff2);
+    // Whether a few pixels of colour `colour` are the far end, seen from the
+    // screen, of an evenly coloured part of block (bx, by) of the screen's hue.
+    bool EndOfMixes(const BlockSums& sums, int bx, int by, const float* colour, const ScreenMap& coarse,
+                    float patchOff2) const;
     // Drops the colours of the screen's hue that are mixes of the screen with a
     // colour without it near them: dense hair over the screen, not a material;
     // and takes for an even mix of light strands with the screen the strands'
     // own colour. `patchOff2`: how far off the screen's hue a patch stands
     // (squared).
     void DropMixes(const ScreenPlate& plate, float patchOff2);
+    // Drops the colours of a kind (core or fringe) that lie between the screen
+    // and a colour without its hue (solid_) in the block or beside it; with a
+    // plate, takes the strands' own colour for mixes of light strands.
+    void DropMixesOfSolid(bool (BlockColours::*kind)[kBinCount], const ScreenPlate* plate, float patchOff2);
     static void DropMixedCandidates(SubjectCandidates& list, const float* screen);
+    // Whether a colour of a block near strands over the screen is an even mix
+    // of light strands with it: off the screen's hue, graded, and with the
+    // strands' own colour found (into `strand`).
+    bool OfLightStrands(int bx, int by, const float* colour, const float* screen, const ScreenPlate& plate,
+                        float patchOff2, float* strand) const;
     // Whether a colour of the screen's hue of a block is one of a grading of
     // mixes with the screen: a block near it (kCoreReach) holds another on the
     // same line from the screen, nearer or farther (not a shade of it). Strands

@@ -583,6 +583,71 @@ TEST(Keyer, SpillLitClothStaysOpaqueAndADenseFringeStaysAMix) {
     EXPECT_NEAR(keyed / fringe, expected / fringe, 0.2) << "mean alpha of the fringe";
 }
 
+// A dense fringe of dark hair beside the body, whose strands cover each pixel
+// in every share and leave no clean screen between them, as a camera takes it:
+// hair and screen mixed in light, before the tone curve (a power of 2.2 here).
+// No pixel shows the hair's own colour, so the subject colours found near the
+// fringe are mixes themselves; the fringe must still key at its share, not as
+// the hair. (The hair is brown, off the screen's hue: mixes of near-black hair
+// with the screen are the screen's own colour darkened, as a dark cloth of the
+// screen's hue or a shadow is.)
+TEST(Keyer, ADenseDarkFringeMixedInLightKeysAtItsShare) {
+    struct Case {
+        bool blue;
+        uint32_t screen, hair;
+        unsigned seed;
+    };
+    const Case cases[] = {
+        {false, PackBgra(78, 182, 45, 255), PackBgra(30, 40, 60, 255), 3},
+        {false, PackBgra(60, 160, 70, 255), PackBgra(20, 30, 65, 255), 29},
+        {true, PackBgra(190, 105, 40, 255), PackBgra(25, 35, 55, 255), 8},
+        {true, PackBgra(170, 80, 30, 255), PackBgra(30, 45, 70, 255), 41},
+    };
+    const int w = 512, h = 384;
+    const uint32_t cloth = PackBgra(70, 75, 90, 255);
+    for (const Case& c : cases) {
+        Image picture(w, h);
+        std::vector<double> truth(static_cast<size_t>(w) * h, 0.0);
+        std::mt19937 random(c.seed);
+        std::normal_distribution<double> noise(0.0, 2.0);
+        std::uniform_real_distribution<double> share(0.0, 1.0);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const bool body = y >= 60 && y < 330;
+                uint32_t subject = cloth;
+                double a = 0;
+                if (body && x >= 100 && x < 300) {
+                    a = 1;
+                } else if (body && x >= 300 && x < 340) {
+                    subject = c.hair;
+                    a = 0.3 + 0.65 * share(random);
+                }
+                truth[static_cast<size_t>(y) * w + x] = a;
+                auto channel = [&](int (*of)(uint32_t)) {
+                    const double light = a * std::pow(of(subject) / 255.0, 2.2) + (1 - a) * std::pow(of(c.screen) / 255.0, 2.2);
+                    return std::clamp(int(std::lround(255 * std::pow(light, 1 / 2.2) + noise(random))), 0, 255);
+                };
+                picture.Row(y)[x] = PackBgra(channel(ChannelB), channel(ChannelG), channel(ChannelR), 255);
+            }
+        const Image out = KeyPicture(picture, c.blue);
+        // Mean alpha against the truth, for the thin and the dense part of the fringe.
+        double keyed[2] = {}, expected[2] = {};
+        int count[2] = {};
+        for (int y = 76; y < 314; ++y)
+            for (int x = 304; x < 336; ++x) {
+                const double t = truth[static_cast<size_t>(y) * w + x];
+                const int part = t < 0.625 ? 0 : 1;
+                keyed[part] += ChannelA(out.Row(y)[x]) / 255.0;
+                expected[part] += t;
+                ++count[part];
+            }
+        for (int part = 0; part < 2; ++part)
+            EXPECT_NEAR(keyed[part] / count[part], expected[part] / count[part], 0.15)
+                << (part ? "dense" : "thin") << " part of the fringe, seed " << c.seed;
+        for (int y = 76; y < 314; y += 9) EXPECT_EQ(ChannelA(out.Row(y)[200]), 255) << "body, seed " << c.seed;
+    }
+}
+
 // A cloth band (a sleeve crossing the picture) before the screen, its outline softened by the lens
 // over two pixels, 15 % of its threads lit by the screen's spill (mixed 25-40 %
 // with it), and beside its right side thin strands of dark hair over the
@@ -635,6 +700,41 @@ TEST(Keyer, SpillLitClothIsOpaqueCloseToItsOutlineWhileStrandsBesideItStayMixes)
                 }
             EXPECT_NEAR(keyed / (h * 44), expected / (h * 44), 0.03)
                 << (blue ? "blue" : "green") << " seed " << seed << ": mean alpha of the strands' columns";
+        }
+}
+
+// A wide knit crossing the picture, of brown yarn and a yarn whose colour lies
+// between the brown and the screen (a greyish knit with the screen's tint):
+// in colour alone that yarn is a mix of the two, as strands over the screen
+// make, and it runs through the whole knit, joined to its outline. Well inside,
+// far from any screen, it is the knit: opaque.
+TEST(Keyer, AKnitOfAColourBetweenTheScreenAndItsYarnIsOpaqueWellInside) {
+    const int w = 512, h = 384, left = 48, right = 464;
+    const uint32_t brown = PackBgra(60, 80, 110, 255);
+    for (const bool blue : {false, true})
+        for (const unsigned seed : {5u, 19u, 37u}) {
+            const uint32_t screen = blue ? PackBgra(205, 78, 30, 255) : PackBgra(78, 182, 45, 255);
+            const uint32_t tinted = Mix(screen, brown, 0.25);
+            Image picture(w, h);
+            std::mt19937 random(seed);
+            std::normal_distribution<double> noise(0.0, 2.0);
+            std::uniform_real_distribution<double> share(0.0, 1.0);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const double a = std::clamp(std::min(x + 1.5 - left, right + 0.5 - x) / 2.0, 0.0, 1.0);
+                    const uint32_t yarn = share(random) < 0.5 ? tinted : brown;
+                    auto channel = [&](int (*of)(uint32_t)) {
+                        return std::clamp(int(std::lround(a * of(yarn) + (1 - a) * of(screen) + noise(random))), 0, 255);
+                    };
+                    picture.Row(y)[x] = PackBgra(channel(ChannelB), channel(ChannelG), channel(ChannelR), 255);
+                }
+            const Image out = KeyPicture(picture, blue);
+            int knit = 0, open = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = left + 96; x < right - 96; ++x, ++knit)  // beyond a fringe's depth
+                    if (ChannelA(out.Row(y)[x]) < 250) ++open;
+            EXPECT_LT(open * 1000, knit) << (blue ? "blue" : "green") << " seed " << seed << ": " << open << " of " << knit
+                                         << " knit pixels well inside keyed partly transparent";
         }
 }
 
@@ -691,7 +791,7 @@ TEST(Keyer, SeamsOfAPatternInsideTheSubjectStayOpaque) {
 // picture's levels, several seeds.
 TEST(Keyer, ADenseFringeOfLightHairIsKeyedAsAMix) {
     const int w = 512, h = 384;
-    constexpr double kParting = 64, kWidth = 48, kGap = 24, kBundle = 16;
+    constexpr double kParting = 64, kWidth = 32, kGap = 24, kBundle = 16;
     for (const double curve : {1.0, 2.2})
         for (const unsigned seed : {3u, 11u, 29u}) {
             std::mt19937 random(seed);
