@@ -124,9 +124,10 @@ using MeasureRowFn = void (*)(const uint32_t* src, int n, int16_t* luma, int16_t
 // First pass: classifies one row's pixels against the coarse screen (one
 // reference per group) and adds them to the per-group block sums (kBlockSums
 // ints per group); the luma and key signal rows (as MeasureRow gives them) are
-// of the row above, the row and the row below: [blue screen].
+// of the row above, the row and the row below; `hued` gets 1 for each pixel of
+// the screen's hue (clean or dimmed), else 0: [blue screen].
 using ClassifyRowFn = void (*)(const uint32_t* src, const int16_t* const* luma, const int16_t* const* signal, int n,
-                               const ScreenRef* refs, const ClassifyParams& params, int32_t* sums);
+                               const ScreenRef* refs, const ClassifyParams& params, int32_t* sums, uint8_t* hued);
 // The screen behind each pixel of a row for the second pass, in kPlatePlanes
 // planes of the row's length: b, g, r, 1 / key level (0 where no screen is
 // known), how far the pixel lies inside the subject, away from any screen

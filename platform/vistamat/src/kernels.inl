@@ -236,7 +236,7 @@ void MeasureRow(const uint32_t* src, int n, int16_t* __restrict luma, int16_t* _
 // group.
 template <bool kBlue>
 void ClassifyRow(const uint32_t* src, const int16_t* const* lumaRows, const int16_t* const* signalRows, int n,
-                 const ScreenRef* refs, const ClassifyParams& p, int32_t* __restrict sums) {
+                 const ScreenRef* refs, const ClassifyParams& p, int32_t* __restrict sums, uint8_t* __restrict huedRow) {
     const ClassifyParams params = p;
     const int32_t signalStep = static_cast<int32_t>(p.signalStep + 0.5f);
     const int32_t lumaStep = static_cast<int32_t>(p.lumaStep + 0.5f);
@@ -283,6 +283,7 @@ void ClassifyRow(const uint32_t* src, const int16_t* const* lumaRows, const int1
             solid[i] = level[i] <= kSolidN ? 1 : 0;
             opaque[i] = level[i] <= params.opaque ? 1 : 0;
         }
+        for (int i = 0; i < count; ++i) huedRow[x0 + i] = static_cast<uint8_t>(hued[i]);
         for (int i = 0; i < count; ++i) {
             // Screen whose key signal and luma are not below those of a pixel
             // beside it: a hair strand weakens and darkens the pixels it crosses

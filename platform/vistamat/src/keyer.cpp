@@ -64,6 +64,7 @@ void Keyer::Begin(const Image& picture, const Rect& area, const Rect& kept, cons
     refStride_ = static_cast<size_t>(screen_.Groups()) + 1;
     rowRefs_.resize(static_cast<size_t>(std::max(0, keyed_.Height())) * refStride_);
     sums_.Begin(keyed_);
+    hueNear_.Begin(keyed_);
 
     const float transparent = settings.Transparent();
     // Overlapping limits make a hard key at the transparent point.
@@ -119,7 +120,7 @@ void Keyer::ClassifyRows(int y0, int y1, KeyScratch& scratch, const KernelSet& k
             luma[k] = scratch.luma[slot].data();
             signal[k] = scratch.signal[slot].data();
         }
-        classify(picture_->Row(y) + keyed_.x0, luma, signal, width, refs, classify_, sums_.Row(y));
+        classify(picture_->Row(y) + keyed_.x0, luma, signal, width, refs, classify_, sums_.Row(y), hueNear_.HuedRow(y));
     }
 }
 
@@ -139,6 +140,7 @@ void Keyer::Finish(const ParallelFor& parallel) {
     key_.sharedNoise2 = kFloorDeviations * kFloorDeviations * luma2;
     key_.ownNoise2 = kFloorDeviations * kFloorDeviations * screen_.Noise() * screen_.Noise();
     plate_.Build(sums_, screen_, std::sqrt(signal2));
+    hueNear_.Build(parallel);
     subject_.Finish(sums_, plate_, screen_, settings_.blue, parallel);
 }
 
@@ -155,10 +157,19 @@ void Keyer::KeyRows(int y0, int y1, KeyScratch& scratch, const KernelSet& kernel
         if (keyed_.x0 > area_.x0) std::memset(dst + area_.x0, 0, sizeof(uint32_t) * (keyed_.x0 - area_.x0));
         if (keyed_.x1 < area_.x1) std::memset(dst + keyed_.x1, 0, sizeof(uint32_t) * (area_.x1 - keyed_.x1));
         plate_.SampleRow(y, scratch.screen.data(), scratch.plateColumns, kernels);
+        AwayFromScreenFinely(y, scratch.screen.data() + 5 * static_cast<size_t>(keyed_.Width()));
         // The coarse screen's references as the first pass sampled them.
         keyRow(picture_->Row(y) + keyed_.x0, dst + keyed_.x0, keyed_.Width(), scratch.screen.data(), RowRefs(y),
                subject_.CandidatesForRow(y), key_);
     }
+}
+
+void Keyer::AwayFromScreenFinely(int y, float* away) const {
+    // Away from strands, beside the screen seen but with none of its hue near
+    // (a solid part a little way in from its outline), is away as well.
+    const uint8_t* near = hueNear_.NearRow(y);
+    for (int i = 0; i < keyed_.Width(); ++i)
+        away[i] = away[i] >= 1.0f || (away[i] >= ScreenPlate::kBesideScreenSeen && near[i] == 0) ? 1.0f : 0.0f;
 }
 
 void Keyer::Measure(const Image& picture, const KeySettings& settings, const KernelSet& kernels) {

@@ -17,6 +17,7 @@
 #include "image.h"
 #include "kernels.h"
 #include "parallel_for.h"
+#include "screen_hue_near.h"
 #include "screen_map.h"
 #include "screen_plate.h"
 #include "subject_map.h"
@@ -82,11 +83,15 @@ public:
 private:
     // The coarse screen's references of a keyed row (both passes read them).
     ScreenRef* RowRefs(int y) { return &rowRefs_[static_cast<size_t>(y - keyed_.y0) * refStride_]; }
+    // Sharpens row y's plane of how far each pixel lies from strands and the
+    // screen seen (1 where the interior holds) with the screen's hue seen near it.
+    void AwayFromScreenFinely(int y, float* away) const;
 
     ScreenMap screen_;
     std::vector<ScreenRef> rowRefs_;
     size_t refStride_ = 0;
     BlockSums sums_;
+    ScreenHueNear hueNear_;
     ScreenPlate plate_;
     SubjectMap subject_;
     const Image* picture_ = nullptr;

@@ -68,10 +68,12 @@ void ScreenPlate::Build(const BlockSums& sums, const ScreenMap& coarse, float si
     any = KeepReachedBlocks(sums, coarse, base);
     seen_.assign(static_cast<size_t>(columns) * rows, 0.0f);
     strandsSeen_.assign(seen_.size(), 0.0f);
-    auto mark = [&](std::vector<float>& plane, int bx, int by, int reach) {
+    auto mark = [&](std::vector<float>& plane, int bx, int by, int reach, float value) {
         for (int ny = std::max(0, by - reach); ny <= std::min(rows - 1, by + reach); ++ny)
-            for (int nx = std::max(0, bx - reach); nx <= std::min(columns - 1, bx + reach); ++nx)
-                plane[static_cast<size_t>(ny) * columns + nx] = 1;
+            for (int nx = std::max(0, bx - reach); nx <= std::min(columns - 1, bx + reach); ++nx) {
+                float& mark = plane[static_cast<size_t>(ny) * columns + nx];
+                mark = std::max(mark, value);
+            }
     };
     // Strands reach in from the screen: a block of them counts where a chain
     // of such blocks (over a block between: in a noisy picture some blocks of
@@ -85,7 +87,7 @@ void ScreenPlate::Build(const BlockSums& sums, const ScreenMap& coarse, float si
         for (int bx = 0; bx < columns; ++bx) {
             const size_t i = static_cast<size_t>(by) * columns + bx;
             if (base.weight[i] > 0 && sums.At(bx, by)[kScreenCount] >= kSeenShare * sums.Pixels(bx, by)) {
-                mark(seen_, bx, by, kSeenReach);
+                mark(seen_, bx, by, kSeenReach, 1.0f);
                 strands[i] = kShowsScreen;
                 reached.push_back(static_cast<int>(i));
             } else if (StrandsOverScreen(sums, coarse, bx, by) > kStrayShare * sums.Pixels(bx, by)) {
@@ -96,7 +98,10 @@ void ScreenPlate::Build(const BlockSums& sums, const ScreenMap& coarse, float si
         const int i = reached.back();
         reached.pop_back();
         const int bx = i % columns, by = i / columns;
-        mark(strandsSeen_, bx, by, strands[i] == kShowsScreen ? 2 * kSeenReach : kSeenReach);
+        if (strands[i] == kShowsScreen)
+            mark(strandsSeen_, bx, by, 2 * kSeenReach, 1.0f - kBesideScreenSeen);
+        else
+            mark(strandsSeen_, bx, by, kSeenReach, 1.0f);
         for (int ny = std::max(0, by - kSeenReach); ny <= std::min(rows - 1, by + kSeenReach); ++ny)
             for (int nx = std::max(0, bx - kSeenReach); nx <= std::min(columns - 1, bx + kSeenReach); ++nx) {
                 const size_t j = static_cast<size_t>(ny) * columns + nx;

@@ -39,6 +39,11 @@ public:
     // pixels has the screen's hue (clean or darkened between strands) or mixes
     // with it whose colours vary (a pixel or two is noise).
     static constexpr float kStrayShare = 0.25f;
+    // How far from strands (0 beside them, 1 well away) the strands plane
+    // holds a pixel that lies up to twice kSeenReach from screen seen, but
+    // farther from strands: where a pixel there shows none of the screen's hue
+    // near it, it is the inside of a solid part.
+    static constexpr float kBesideScreenSeen = 0.5f;
 
     // The screen's light runs smoothly: a shadow is soft, its light changing
     // by about a tenth at most from one block to the next, while a dark cloth

@@ -129,9 +129,11 @@ TEST(Kernels, InstructionSetsAgree) {
         const int16_t* lumaRows[3] = {luma[0][0].data(), luma[0][1].data(), luma[0][2].data()};
         const int16_t* signalRows[3] = {signal[0][0].data(), signal[0][1].data(), signal[0][2].data()};
         std::vector<int32_t> sums1(kBlockSums * refs.size(), 0), sums2(kBlockSums * refs.size(), 0);
-        base.classifyRow[blue](a.data(), lumaRows, signalRows, n, refs.data(), classify, sums1.data());
-        avx2->classifyRow[blue](a.data(), lumaRows, signalRows, n, refs.data(), classify, sums2.data());
+        std::vector<uint8_t> hued1(n, 2), hued2(n, 3);
+        base.classifyRow[blue](a.data(), lumaRows, signalRows, n, refs.data(), classify, sums1.data(), hued1.data());
+        avx2->classifyRow[blue](a.data(), lumaRows, signalRows, n, refs.data(), classify, sums2.data(), hued2.data());
         EXPECT_EQ(sums1, sums2) << "block sums";
+        EXPECT_EQ(hued1, hued2) << "screen-hued pixels";
     }
     std::vector<float> plate(static_cast<size_t>(kPlatePlanes) * n);
     for (int i = 0; i < n; ++i) {
@@ -578,6 +580,61 @@ TEST(Keyer, SpillLitClothStaysOpaqueAndADenseFringeStaysAMix) {
     // The fringe is mixed on the picture's levels here; the fit, made in the
     // camera's light, keys such a mix of dark hair a little more opaque.
     EXPECT_NEAR(keyed / fringe, expected / fringe, 0.2) << "mean alpha of the fringe";
+}
+
+// A cloth band (a sleeve crossing the picture) before the screen, its outline softened by the lens
+// over two pixels, 15 % of its threads lit by the screen's spill (mixed 25-40 %
+// with it), and beside its right side thin strands of dark hair over the
+// screen. The cloth is opaque from a little way inside its plain outline on
+// (not only some blocks in), while the strands, with the screen seen between
+// them, stay mixes.
+TEST(Keyer, SpillLitClothIsOpaqueCloseToItsOutlineWhileStrandsBesideItStayMixes) {
+    const int w = 512, h = 384, left = 150, right = 350;  // the cloth's outline
+    const uint32_t cream = PackBgra(200, 215, 225, 255), hair = PackBgra(30, 40, 60, 255);
+    for (const bool blue : {false, true})
+        for (const unsigned seed : {17u, 23u, 41u}) {
+            const uint32_t screen = blue ? PackBgra(205, 78, 30, 255) : PackBgra(78, 182, 45, 255);
+            Image picture(w, h);
+            std::vector<double> truth(static_cast<size_t>(w) * h, 0.0);
+            std::mt19937 random(seed);
+            std::normal_distribution<double> noise(0.0, 2.0);
+            std::uniform_real_distribution<double> share(0.0, 1.0);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    uint32_t subject = cream;
+                    double a = std::clamp(std::min(x + 1.5 - left, right + 0.5 - x) / 2.0, 0.0, 1.0);
+                    if (a == 1 && share(random) < 0.15) subject = Mix(screen, cream, 0.25 + 0.15 * share(random));
+                    // Strands every 11 columns from 4 to 48 pixels right of the cloth.
+                    if (a == 0 && x > right + 3 && x < right + 48 && (x - right) % 11 == 4) {
+                        subject = hair;
+                        a = 0.6;
+                    }
+                    truth[static_cast<size_t>(y) * w + x] = a;
+                    auto channel = [&](int (*of)(uint32_t)) {
+                        return std::clamp(int(std::lround(a * of(subject) + (1 - a) * of(screen) + noise(random))), 0, 255);
+                    };
+                    picture.Row(y)[x] = PackBgra(channel(ChannelB), channel(ChannelG), channel(ChannelR), 255);
+                }
+            const Image out = KeyPicture(picture, blue);
+            int cloth = 0, open = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = left; x < right; ++x) {
+                    // The edge, 20 pixels from the outline; 40 where strands come near.
+                    if (x - left < 20 || right - 1 - x < 40) continue;
+                    ++cloth;
+                    if (ChannelA(out.Row(y)[x]) < 250) ++open;
+                }
+            EXPECT_LT(open * 200, cloth) << (blue ? "blue" : "green") << " seed " << seed << ": " << open << " of "
+                                         << cloth << " cloth pixels keyed partly transparent";
+            double keyed = 0, expected = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = right + 4; x < right + 48; ++x) {
+                    keyed += ChannelA(out.Row(y)[x]) / 255.0;
+                    expected += truth[static_cast<size_t>(y) * w + x];
+                }
+            EXPECT_NEAR(keyed / (h * 44), expected / (h * 44), 0.03)
+                << (blue ? "blue" : "green") << " seed " << seed << ": mean alpha of the strands' columns";
+        }
 }
 
 // A striped cloth before the screen: light mint and dark teal stripes, their

@@ -1,0 +1,37 @@
+// Where the screen's hue is seen near each pixel of the keyed area, finely: the
+// first pass marks every pixel of the screen's hue (clean screen, screen dimmed
+// between strands, deep shadow); between the passes each pixel learns whether
+// one lies within kReach pixels of it. Hair over the screen shows its hue
+// between the strands; a solid part of the subject shows none a little way in
+// from its outline.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "image.h"
+#include "parallel_for.h"
+
+namespace vistamat {
+
+class ScreenHueNear {
+public:
+    // Pixels of the screen's hue this near (in rows and columns) count as near.
+    static constexpr int kReach = 16;
+
+    // Starts a frame over the keyed area.
+    void Begin(const Rect& keyed);
+    // The first pass's marks for picture row y: 1 where the pixel has the screen's hue.
+    uint8_t* HuedRow(int y) { return &hued_[static_cast<size_t>(y - area_.y0) * area_.Width()]; }
+    // Between the passes: which pixels have a pixel of the screen's hue near.
+    void Build(const ParallelFor& parallel);
+    // 1 for each pixel of picture row y (over the keyed columns) with the screen's hue near.
+    const uint8_t* NearRow(int y) const { return &near_[static_cast<size_t>(y - area_.y0) * area_.Width()]; }
+
+private:
+    Rect area_;
+    std::vector<uint8_t> hued_;  // per pixel: of the screen's hue; then: one of it near along the row
+    std::vector<uint8_t> near_;  // per pixel: one of the screen's hue within kReach
+};
+
+}  // namespace vistamat
