@@ -109,6 +109,8 @@ constexpr float kMinFloor = 0.027f;
 constexpr float kMaxFloor = 0.25f;
 // Subject colours nearer the screen than this (fit units) are not keyed against.
 constexpr float kMinDistance = 40;
+// From this share of a dark screen-hued cloth's plane on, a seam may run to it.
+constexpr float kNearDarkCloth = 0.5f;
 // Above this alpha a fit does not lower the key's alpha.
 constexpr float kRefineTrust = 0.9f;
 // Largest squared distance (fit units) of a pixel from the line between screen
@@ -132,8 +134,9 @@ using ClassifyRowFn = void (*)(const uint32_t* src, const int16_t* const* luma, 
 // planes of the row's length: b, g, r, 1 / key level (0 where no screen is
 // known), how far the pixel lies inside the subject, away from any screen
 // seen (0 beside screen, 1 well inside) and how far from any strands over the
-// screen (0 beside them, 1 well away).
-constexpr int kPlatePlanes = 6;
+// screen (0 beside them, 1 well away), and how near a dark cloth of the
+// screen's hue lies (a block the plate left out for it: 1 there and beside).
+constexpr int kPlatePlanes = 7;
 // Second pass: keys one row's pixels against the screen behind each pixel
 // (kPlatePlanes planes of n floats), the coarse screen (one reference per group:
 // its hue tells screen from subject where the screen behind is not seen) and
@@ -143,12 +146,13 @@ using KeyRowFn = void (*)(const uint32_t* src, uint32_t* dst, int n, const float
                           const SubjectCandidates* const* subject, const KeyParams& params);
 
 // The screen behind a row's pixels from the plate's blocks: `columns` holds
-// five planes of w floats, the block columns' b, g, r, share of seen screen and
-// of seen strands over it (interpolated to the row); out gets the kPlatePlanes
-// planes of n pixels, interpolated along the row between the blocks' centres
-// (kKeyGroup apart, the first at kKeyGroup / 2), the key level's inverse where
-// the level reaches minLevel, how far inside the subject each pixel lies and
-// how far from strands: [blue screen].
+// six planes of w floats, the block columns' b, g, r, share of seen screen, of
+// seen strands over it and of dark screen-hued cloth (interpolated to the
+// row); out gets the kPlatePlanes planes of n pixels, interpolated along the
+// row between the blocks' centres (kKeyGroup apart, the first at kKeyGroup /
+// 2), the key level's inverse where the level reaches minLevel, how far
+// inside the subject each pixel lies, how far from strands and how near a
+// dark cloth: [blue screen].
 using PlateRowFn = void (*)(const float* columns, int w, int n, float minLevel, float* out);
 
 struct KernelSet {

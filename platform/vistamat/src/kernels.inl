@@ -566,8 +566,16 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
         // A pixel between two of the subject's own colours, nearer that seam
         // than any line to the screen by more than the noise, is a mix of the
         // two (a pattern's seam after the lens and the colour subsampling):
-        // subject, however near the screen's hue the mix passes.
-        if (f->count >= 2) {
+        // subject, however near the screen's hue the mix passes. One of the
+        // two may be a dark cloth of the screen's hue (a navy band on a blue
+        // screen), which is no candidate, since its colour passes for a
+        // shadow: then the seam runs from a candidate to a colour on the
+        // screen's ray darker than the screen by more than a candidate must
+        // stand apart from it, where the plate left such a cloth out nearby
+        // (elsewhere a darker shade of the candidate over the screen makes the
+        // same mix).
+        const float* darkCloth = plate + 6 * stride;
+        if (f->count >= 1) {
             // Judged on the picture's levels: the pixel's distances from the
             // screen and from the lines to it there.
             float levelSy[kN], levelY[kN], level2[kN], levelNearest[kN], levelDistance2[kMaxSubjects];
@@ -593,7 +601,48 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
             }
             float seam[kN];
             int32_t seamExcess[kN];
-            for (int i = 0; i < width; ++i) seam[i] = kNone, seamExcess[i] = 0;
+            bool seamDark[kN];
+            for (int i = 0; i < width; ++i) seam[i] = kNone, seamExcess[i] = 0, seamDark[i] = false;
+            // The dark cloth's light along the screen's ray: from the darkest a
+            // screen shows to kMinDistance below the screen.
+            const float screenLength =
+                std::sqrt(levelSy[m] * levelSy[m] * kLumaWeight + sb[m] * sb[m] + sg[m] * sg[m] + sr[m] * sr[m]);
+            const float darkLo = k.screen.darkest, darkHi = 1.0f - kMinDistance / std::max(screenLength, 1.0f);
+            bool nearCloth = false;
+            for (int i = 0; i < width; ++i) nearCloth = nearCloth || darkCloth[i] >= kNearDarkCloth;
+            for (int c = 0; c < f->count && darkHi > darkLo && nearCloth; ++c) {
+                if (levelDistance2[c] < kMinDistance * kMinDistance) continue;
+                const SubjectCell u = f->cell[c];
+                const float uu = u.b * u.b + u.g * u.g + u.r * u.r + kLumaWeight * u.luma * u.luma;
+                for (int i = 0; i < width; ++i) {
+                    // The pixel as u + t (x S - u): t and x from the least squares
+                    // in (t, t x), x kept within the dark cloth's light.
+                    const float qb = fb[i] - u.b, qg = fg[i] - u.g, qr = fr[i] - u.r, qy = levelY[i] - u.luma;
+                    const float ss =
+                        sb[i] * sb[i] + sg[i] * sg[i] + sr[i] * sr[i] + kLumaWeight * levelSy[i] * levelSy[i];
+                    const float us = u.b * sb[i] + u.g * sg[i] + u.r * sr[i] + kLumaWeight * u.luma * levelSy[i];
+                    const float uq = u.b * qb + u.g * qg + u.r * qr + kLumaWeight * u.luma * qy;
+                    const float sq = sb[i] * qb + sg[i] * qg + sr[i] * qr + kLumaWeight * levelSy[i] * qy;
+                    const float det = uu * ss - us * us;
+                    const float t = (sq * us - uq * ss) / std::max(det, 1.0f);
+                    const float tx = (uu * sq - us * uq) / std::max(det, 1.0f);
+                    const float x = std::min(std::max(t > 0 ? tx / std::max(t, 1.0e-6f) : darkLo, darkLo), darkHi);
+                    const float db = x * sb[i] - u.b, dg = x * sg[i] - u.g, dr = x * sr[i] - u.r,
+                                dy = x * levelSy[i] - u.luma;
+                    const float dd = db * db + dg * dg + dr * dr + kLumaWeight * dy * dy;
+                    const float qd = qb * db + qg * dg + qr * dr + kLumaWeight * qy * dy;
+                    const float along = std::min(std::max(qd / std::max(dd, 1.0f), 0.0f), 1.0f);
+                    const float r2 =
+                        qb * qb + qg * qg + qr * qr + kLumaWeight * qy * qy - 2 * along * qd + along * along * dd;
+                    // Neither end near the other, nor the candidate on the screen's ray.
+                    const bool apart =
+                        darkCloth[i] >= kNearDarkCloth && dd >= kMinDistance * kMinDistance && det > 0.01f * uu * ss;
+                    const bool nearer = apart && r2 < seam[i];
+                    seam[i] = nearer ? r2 : seam[i];
+                    seamExcess[i] = nearer ? u.excess : seamExcess[i];
+                    seamDark[i] = nearer || seamDark[i];
+                }
+            }
             for (int c1 = 0; c1 < f->count; ++c1)
                 for (int c2 = c1 + 1; c2 < f->count; ++c2) {
                     const SubjectCell u = f->cell[c1], v = f->cell[c2];
@@ -616,11 +665,14 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
                         const bool nearer = r2 < seam[i];
                         seam[i] = nearer ? r2 : seam[i];
                         seamExcess[i] = nearer ? pairExcess : seamExcess[i];
+                        seamDark[i] = !nearer && seamDark[i];
                     }
                 }
             for (int i = 0; i < width; ++i) {
-                // The screen itself is the line's end at alpha 0.
-                const bool between = !OfScreenHue(fb[i], fg[i], fr[i], ref, k.screen) && seam[i] + k.explained2 <= std::min(levelNearest[i], level2[i]);
+                // The screen itself is the line's end at alpha 0. (Beside a dark
+                // cloth of the screen's hue, the cloth itself is the seam's end.)
+                const bool between = (seamDark[i] || !OfScreenHue(fb[i], fg[i], fr[i], ref, k.screen)) &&
+                                     seam[i] + k.explained2 <= std::min(levelNearest[i], level2[i]);
                 excess[i] = between && alpha[i] < 1.0f ? seamExcess[i] : excess[i];
                 alpha[i] = between ? 1.0f : alpha[i];
             }
@@ -673,7 +725,7 @@ void PlateRow(const float* columns, int w, int n, float minLevel, float* __restr
     // the row keeps the block's value.
     static constexpr float kWay[kBlock] = {0.5f / kBlock, 1.5f / kBlock, 2.5f / kBlock, 3.5f / kBlock,
                                            4.5f / kBlock, 5.5f / kBlock, 6.5f / kBlock, 7.5f / kBlock};
-    for (const int plane : {0, 1, 2, 4, 5}) {
+    for (const int plane : {0, 1, 2, 4, 5, 6}) {
         const float* column = columns + (plane < 3 ? plane : plane - 1) * w;
         float* row = out + plane * n;
         const int head = std::min(n, kBlock / 2);

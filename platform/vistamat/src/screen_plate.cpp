@@ -65,7 +65,7 @@ void ScreenPlate::Build(const BlockSums& sums, const ScreenMap& coarse, float si
     // And where strands over the screen are: a dense fringe hides the clean
     // screen, not its hue or its varying mixes; the blocks up to kSeenReach
     // from them, and up to twice that from screen seen.
-    any = KeepReachedBlocks(coarse, base);
+    any = KeepReachedBlocks(sums, coarse, base);
     seen_.assign(static_cast<size_t>(columns) * rows, 0.0f);
     strandsSeen_.assign(seen_.size(), 0.0f);
     auto mark = [&](std::vector<float>& plane, int bx, int by, int reach, float value) {
@@ -174,7 +174,7 @@ void ScreenPlate::Build(const BlockSums& sums, const ScreenMap& coarse, float si
     valid_ = true;
 }
 
-bool ScreenPlate::KeepReachedBlocks(const ScreenMap& coarse, Level& base) const {
+bool ScreenPlate::KeepReachedBlocks(const BlockSums& sums, const ScreenMap& coarse, Level& base) {
     const int columns = base.w, rows = base.h;
     const size_t count = static_cast<size_t>(columns) * rows;
     // Each screen block's light relative to the lit screen's there.
@@ -215,6 +215,42 @@ bool ScreenPlate::KeepReachedBlocks(const ScreenMap& coarse, Level& base) const 
         if (base.weight[i] > 0 && !reached[i] && light[i] < kEnclosedLight) base.weight[i] = 0;
         any = any || base.weight[i] > 0;
     }
+    // Dark cloth of the screen's hue: blocks not kept as screen where many
+    // pixels have the screen's hue, clean or dimmed, some of them clean (an
+    // even cloth, not strands), and they are far darker than the lit screen;
+    // and the blocks beside them.
+    darkCloth_.assign(count, 0.0f);
+    for (int by = 0; by < rows; ++by)
+        for (int bx = 0; bx < columns; ++bx) {
+            const size_t i = static_cast<size_t>(by) * columns + bx;
+            if (base.weight[i] > 0) continue;
+            const int32_t* s = sums.At(bx, by);
+            const int32_t* dimmed = s + kDimmedSums;
+            const int hued = s[kScreenCount] + dimmed[kBinCountField];
+            const int pixels = sums.Pixels(bx, by);
+            if (hued == 0 || hued < kStrayShare * pixels || s[kScreenCount] < kLeastShare * pixels) continue;
+            float lb, lg, lr;
+            const double cx = area_.x0 + (bx + 0.5) * BlockSums::kBlock, cy = area_.y0 + (by + 0.5) * BlockSums::kBlock;
+            if (!coarse.LitColourAt(cx, cy, &lb, &lg, &lr)) continue;
+            const float l2 = lb * lb + lg * lg + lr * lr;
+            if (l2 <= 0) continue;
+            const float mb = static_cast<float>(s[kScreenB] + dimmed[kBinB]) / hued;
+            const float mg = static_cast<float>(s[kScreenG] + dimmed[kBinG]) / hued;
+            const float mr = static_cast<float>(s[kScreenR] + dimmed[kBinR]) / hued;
+            const float along = (mb * lb + mg * lg + mr * lr) / l2;
+            if (along >= kEnclosedLight) continue;
+            // A shadow, after the camera's toe, stands off the lit screen's ray
+            // away from grey (more saturated), as a dark cloth in a shadow may:
+            // such a block is left to the plate.
+            const float grey = (lb + lg + lr) / l2;
+            const float gb = 1 - grey * lb, gg = 1 - grey * lg, gr = 1 - grey * lr;
+            const float gn = std::max(std::sqrt(gb * gb + gg * gg + gr * gr), 1.0e-6f);
+            const float towardGrey = ((mb - along * lb) * gb + (mg - along * lg) * gg + (mr - along * lr) * gr) / gn;
+            if (towardGrey < -ScreenMap::kNoiseReach * coarse.Noise() / std::sqrt(static_cast<float>(hued))) continue;
+            for (int ny = std::max(0, by - 1); ny <= std::min(rows - 1, by + 1); ++ny)
+                for (int nx = std::max(0, bx - 1); nx <= std::min(columns - 1, bx + 1); ++nx)
+                    darkCloth_[static_cast<size_t>(ny) * columns + nx] = 1;
+        }
     return any;
 }
 
@@ -273,7 +309,7 @@ void ScreenPlate::SampleRow(int y, float* out, std::vector<float>& columns, cons
     const float fy = std::clamp((y - area_.y0 + 0.5f) / kBlock - 0.5f, 0.0f, base.h - 1.0f);
     const int y0 = static_cast<int>(fy), y1 = std::min(base.h - 1, y0 + 1);
     const float ty = fy - y0;
-    columns.resize(static_cast<size_t>(w) * 5);
+    columns.resize(static_cast<size_t>(w) * 6);
     for (int x = 0; x < w; ++x) {
         const size_t i0 = static_cast<size_t>(y0) * w + x, i1 = static_cast<size_t>(y1) * w + x;
         for (int c = 0; c < 3; ++c) {
@@ -282,6 +318,7 @@ void ScreenPlate::SampleRow(int y, float* out, std::vector<float>& columns, cons
         }
         columns[3 * w + x] = seen_[i0] + (seen_[i1] - seen_[i0]) * ty;
         columns[4 * w + x] = strandsSeen_[i0] + (strandsSeen_[i1] - strandsSeen_[i0]) * ty;
+        columns[5 * w + x] = darkCloth_[i0] + (darkCloth_[i1] - darkCloth_[i0]) * ty;
     }
     kernels.plateRow[blue_ ? 1 : 0](columns.data(), w, n, ScreenMap::kMinLevel, out);
 }

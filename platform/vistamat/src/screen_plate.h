@@ -88,11 +88,13 @@ private:
     static int StrandsOverScreen(const BlockSums& sums, const ScreenMap& coarse, int bx, int by);
     // Leaves out the screen blocks the lit screen does not reach; false when
     // none is left.
-    bool KeepReachedBlocks(const ScreenMap& coarse, Level& base) const;
+    // Marks, too, where a dark cloth of the screen's hue lies.
+    bool KeepReachedBlocks(const BlockSums& sums, const ScreenMap& coarse, Level& base);
 
     Rect area_;
     std::vector<float> seen_;      // per block: 1 where it or a block near it shows screen
     std::vector<float> strandsSeen_;  // and where it or one near it shows strands over the screen
+    std::vector<float> darkCloth_;    // 1 where it or one beside it is a screen-hued cloth left out
     bool blue_ = false;
     bool valid_ = false;
     std::vector<Level> levels_;  // finest first; levels_[0].colour is the plate

@@ -977,6 +977,44 @@ TEST(Keyer, NavyOfTheScreensHueInsideTheSubjectIsNotTheScreen) {
     }
 }
 
+// A tartan sleeve, red crossed by navy bands of the screen's hue at half its
+// light (on the screen's ray, or a little greyer), the seams softened by the
+// lens into purple mixes of the two: navy, seams and red all stay opaque,
+// though the navy is no colour to key against and the sleeve is narrow enough
+// that all of it lies beside the screen.
+TEST(Keyer, SeamsOfScreenHuedBandsBesideTheScreenStayOpaque) {
+    const int w = 480, h = 400;
+    const uint32_t screen = PackBgra(204, 78, 30, 255);
+    static uint32_t navy;
+    for (const uint32_t shade : {PackBgra(102, 39, 15, 255), PackBgra(98, 43, 24, 255)})
+        for (const unsigned seed : {31u, 32u, 33u}) {
+            navy = shade;
+            const Image picture = ScreenWithSubject(
+                w, h, screen,
+                [](int x, int y) {
+                    if (x < 200 || x >= 264 || y < 60) return 0u;
+                    // How far inside a band (negative outside), across and down.
+                    auto band = [](int v) {
+                        const int t = (v + 1000) % 36;
+                        return std::min(t, 12 - t) + 0.5;
+                    };
+                    const double in = std::max(band(x - 7), band(y));
+                    return Mix(navy, PackBgra(44, 30, 160, 255), std::clamp(0.5 + in / 3.0, 0.0, 1.0));
+                },
+                [](int x, int y) { return 1.05 - 0.2 * x / 480.0 - 0.1 * y / 400.0; }, seed);
+            const Image out = KeyPicture(picture, true);
+            int holes = 0, cloth = 0;
+            for (int y = 64; y < h; ++y)
+                for (int x = 204; x < 260; ++x) {
+                    ++cloth;
+                    holes += ChannelA(out.Row(y)[x]) < 128;
+                }
+            EXPECT_LT(holes, cloth / 1000) << holes << " of " << cloth << " sleeve pixels keyed out, navy "
+                                           << ChannelB(shade) << "," << ChannelG(shade) << "," << ChannelR(shade)
+                                           << ", seed " << seed;
+        }
+}
+
 // A noiseless subject with hard edges, enlarged (as the capture layer scales
 // the test camera's picture) and carried in YUV 4:2:2: the mixes along its
 // edges lie off the line between screen and subject, and must still not be
