@@ -73,6 +73,8 @@ struct SubjectCell {
                          // its own hue, which the colour removal keeps
     bool patch = false;  // an evenly coloured part near the screen's colour but off its hue: inside
                          // the subject, where no screen is seen, a pixel of this colour is it
+    bool mixed = false;  // a patch between the screen and another candidate of another hue: dense
+                         // strands over the screen look so; no line is fitted to it
 };
 // The subject colours a group of pixels is refined against: those of its block
 // and the blocks around it, so that each pixel finds its own material.

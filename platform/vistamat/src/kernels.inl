@@ -489,8 +489,8 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
             // screen's level or above: its key says nothing, its fit does.)
             const float span = transparent[m] - (KeySignal<kBlue>(s.b, s.g, s.r) * inv[m] + k.margin);
             const float keyed = span >= 0.0156f ? 1.0f : 0.0f, invSpan = 1.0f / std::max(span, 0.0156f);
-            // A colour as near the screen as this is none to key against.
-            if (den < kMinDistance * kMinDistance) {
+            // A colour as near the screen as this is none to key against, nor a mix.
+            if (den < kMinDistance * kMinDistance || s.mixed) {
                 for (int i = 0; i < width; ++i) {
                     projected[c][i] = 0;
                     residual2[c][i] = kNone;

@@ -68,6 +68,9 @@ public:
     bool Valid() const { return valid_; }
     // The screen colour at a block's centre (false when unknown).
     bool BlockColour(int bx, int by, float* b, float* g, float* r) const;
+    // Whether a block lies near screen seen or near strands over it joined to
+    // screen seen: where the subject's edge and hair are.
+    bool NearStrands(int bx, int by) const;
     // The screen at each pixel of row y over the keyed columns: b, g, r, 1 /
     // key level (0 where no screen is known), how far inside the subject
     // the pixel lies and how far from any strands over the screen, in

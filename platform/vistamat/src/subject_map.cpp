@@ -112,21 +112,27 @@ bool SubjectMap::EndOfMixes(const BlockSums& sums, int bx, int by, const float* 
 void SubjectMap::DropMixedCandidates(SubjectCandidates& list, const float* screen) {
     // A candidate of the screen's hue between the screen and another candidate
     // is a mix of the two (hair over the screen), not a material to key against.
+    // A patch so placed keeps its place for the pixels inside the subject but
+    // gets no line: dense strands over the screen make evenly coloured blocks
+    // off the screen's hue too, each a mix of the next one out. (Not where the
+    // other is the patch's own colour in less light: a screen-hued cloth's
+    // shades lie on the screen's ray, one between the screen and the next.)
     int kept = 0;
     for (int k = 0; k < list.count; ++k) {
-        const SubjectCell& m = list.cell[k];
+        SubjectCell m = list.cell[k];
         const float mc[3] = {m.b, m.g, m.r};
         bool mix = false;
-        for (int j = 0; j < list.count && !mix && !m.patch; ++j) {
+        for (int j = 0; j < list.count && !mix; ++j) {
             const float fc[3] = {list.cell[j].b, list.cell[j].g, list.cell[j].r};
-            mix = j != k && LiesBetweenScreenAnd(mc, fc, screen);
+            mix = j != k && LiesBetweenScreenAnd(mc, fc, screen) && (!m.patch || OffHue2(mc, fc) > kMixResidual2);
         }
-        if (!mix) list.cell[kept++] = m;
+        m.mixed = mix && m.patch;
+        if (!mix || m.patch) list.cell[kept++] = m;
     }
     list.count = kept;
 }
 
-void SubjectMap::DropMixes() {
+void SubjectMap::DropMixes(const ScreenPlate& plate, float patchOff2) {
     // The colours without the screen's hue nearest to each block, carried as far
     // as the colours are.
     std::vector<BlockColours>& solid = solid_;
@@ -139,9 +145,24 @@ void SubjectMap::DropMixes() {
                     std::copy(colours_[i].colour[k], colours_[i].colour[k] + 3, s.colour[s.count]);
                     s.fringe[s.count++] = colours_[i].fringe[k];
                 }
+        if (!withFringes) CollectAreaColours(solid);
         Carry(solid, kReach);
     };
     collectSolid(false);
+    // The blocks' own colours as found, for the gradings of strands below.
+    found_ = colours_;
+    // The far end of an even mix of light strands with the screen is a mix too:
+    // it takes the strands' own colour.
+    for (int by = 0; by < rows_; ++by)
+        for (int bx = 0; bx < columns_; ++bx) {
+            BlockColours& block = colours_[static_cast<size_t>(by) * columns_ + bx];
+            const float* screen = &screen_[3 * (static_cast<size_t>(by) * columns_ + bx)];
+            for (int k = 0; k < block.count; ++k) {
+                float strand[3];
+                if (block.fringe[k] && OfLightStrands(bx, by, block.colour[k], screen, plate, patchOff2, strand))
+                    std::copy(strand, strand + 3, block.colour[k]);
+            }
+        }
     // A fringe's thickest strands between the screen and a colour without its
     // hue seen nearby are mixes of that colour too (its hair, seen whole beside
     // the fringe): the fringe keys against that.
@@ -149,14 +170,14 @@ void SubjectMap::DropMixes() {
     for (const BlockColours& block : colours_)
         for (int k = 0; k < block.count; ++k) fringes = fringes || block.fringe[k];
     if (fringes) {
-        DropMixesOfSolid(&BlockColours::fringe);
+        DropMixesOfSolid(&BlockColours::fringe, nullptr, patchOff2);
         collectSolid(true);
     }
     // Hair over the screen mixes the two: its colours lie between them.
-    DropMixesOfSolid(&BlockColours::core);
+    DropMixesOfSolid(&BlockColours::core, &plate, patchOff2);
 }
 
-void SubjectMap::DropMixesOfSolid(bool (BlockColours::*kind)[kBinCount]) {
+void SubjectMap::DropMixesOfSolid(bool (BlockColours::*kind)[kBinCount], const ScreenPlate* plate, float patchOff2) {
     for (int by = 0; by < rows_; ++by)
         for (int bx = 0; bx < columns_; ++bx) {
             BlockColours& block = colours_[static_cast<size_t>(by) * columns_ + bx];
@@ -172,13 +193,86 @@ void SubjectMap::DropMixesOfSolid(bool (BlockColours::*kind)[kBinCount]) {
                                 mix = LiesBetweenScreenAnd(block.colour[k], around.colour[j], screen);
                         }
                 if (mix) continue;
-                std::copy(block.colour[k], block.colour[k] + 3, kept.colour[kept.count]);
-                kept.core[kept.count] = block.core[k];
+                // Near strands over the screen, an evenly coloured mix of them
+                // with the screen, off its hue (as a patch is), whose strands'
+                // own colour lies farther out on the line from the screen: dense
+                // hair, keyed against the hair's colour. (Inside the subject a
+                // cloth's colour may lie so too.)
+                float strand[3];
+                const bool ofStrands =
+                    plate && block.core[k] && OfLightStrands(bx, by, block.colour[k], screen, *plate, patchOff2, strand);
+                std::copy(ofStrands ? strand : block.colour[k], (ofStrands ? strand : block.colour[k]) + 3,
+                          kept.colour[kept.count]);
+                kept.core[kept.count] = block.core[k] && !ofStrands;
                 kept.fringe[kept.count] = block.fringe[k];
                 ++kept.count;
             }
             block = kept;
         }
+}
+
+void SubjectMap::CollectAreaColours(const std::vector<BlockColours>& solid) {
+    areaColumns_ = (columns_ + kAreaBlocks - 1) / kAreaBlocks;
+    areaRows_ = (rows_ + kAreaBlocks - 1) / kAreaBlocks;
+    areas_.assign(static_cast<size_t>(areaColumns_) * areaRows_, AreaColours{});
+    for (int by = 0; by < rows_; ++by)
+        for (int bx = 0; bx < columns_; ++bx) {
+            const BlockColours& block = solid[static_cast<size_t>(by) * columns_ + bx];
+            AreaColours& area = areas_[static_cast<size_t>(by / kAreaBlocks) * areaColumns_ + bx / kAreaBlocks];
+            for (int k = 0; k < block.count && area.count < kAreaColours; ++k) {
+                bool known = false;
+                for (int j = 0; j < area.count && !known; ++j) known = Distance2(area.colour[j], block.colour[k]) < kSameColour2;
+                if (!known) std::copy(block.colour[k], block.colour[k] + 3, area.colour[area.count++]);
+            }
+        }
+}
+
+bool SubjectMap::OfLightStrands(int bx, int by, const float* colour, const float* screen, const ScreenPlate& plate,
+                                float patchOff2, float* strand) const {
+    return plate.NearStrands(bx, by) && OffHue2(colour, screen) > patchOff2 && Graded(bx, by, colour, screen) &&
+           StrandColour(bx, by, colour, screen, patchOff2, strand);
+}
+
+bool SubjectMap::Graded(int bx, int by, const float* colour, const float* screen) const {
+    for (int ny = std::max(0, by - kCoreReach); ny <= std::min(rows_ - 1, by + kCoreReach); ++ny)
+        for (int nx = std::max(0, bx - kCoreReach); nx <= std::min(columns_ - 1, bx + kCoreReach); ++nx) {
+            const BlockColours& around = found_[static_cast<size_t>(ny) * columns_ + nx];
+            for (int j = 0; j < around.count; ++j) {
+                const float* other = around.colour[j];
+                if (!around.core[j] || Distance2(other, colour) < kSameColour2) continue;
+                const bool between = LiesBetweenScreenAnd(colour, other, screen) && OffHue2(colour, other) > kMixResidual2;
+                const bool beyond = LiesBetweenScreenAnd(other, colour, screen) && OffHue2(other, colour) > kMixResidual2;
+                if (between || beyond) return true;
+            }
+        }
+    return false;
+}
+
+bool SubjectMap::StrandColour(int bx, int by, const float* colour, const float* screen, float patchOff2,
+                              float* strand) const {
+    const float u[3] = {colour[0] - screen[0], colour[1] - screen[1], colour[2] - screen[2]};
+    const float u2 = u[0] * u[0] + u[1] * u[1] + u[2] * u[2];
+    // Only a mix lighter than the screen: a darker one may be a shade of a
+    // screen-hued cloth, on the line from the screen towards black.
+    if (u2 <= 0 || LumaOf(colour[2], colour[1], colour[0]) <= LumaOf(screen[2], screen[1], screen[0])) return false;
+    // The solid colour nearest the line beyond the mix, within one material's
+    // spread of it.
+    float best = kEvenSpread * kEvenSpread, along = 0;
+    const int ax = bx / kAreaBlocks, ay = by / kAreaBlocks;
+    for (int ny = std::max(0, ay - kAreaReach); ny <= std::min(areaRows_ - 1, ay + kAreaReach); ++ny)
+        for (int nx = std::max(0, ax - kAreaReach); nx <= std::min(areaColumns_ - 1, ax + kAreaReach); ++nx) {
+            const AreaColours& area = areas_[static_cast<size_t>(ny) * areaColumns_ + nx];
+            for (int j = 0; j < area.count; ++j) {
+                const float v[3] = {area.colour[j][0] - screen[0], area.colour[j][1] - screen[1], area.colour[j][2] - screen[2]};
+                const float dot = u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
+                if (dot <= u2 || OffHue2(area.colour[j], screen) <= patchOff2) continue;  // not beyond the mix
+                const float off2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2] - dot * dot / u2;
+                if (off2 < best) best = off2, along = dot / u2;
+            }
+        }
+    if (along <= 0) return false;
+    for (int c = 0; c < 3; ++c) strand[c] = screen[c] + u[c] * along;
+    return true;
 }
 
 void SubjectMap::Carry(std::vector<BlockColours>& colours, int reach) {
@@ -229,7 +323,7 @@ void SubjectMap::Finish(const BlockSums& sums, const ScreenPlate& plate, const S
     // A patch stands off the screen's hue by more than screen pixels may.
     const float patchOff2 = coarse.MaxResidual2();
     FindColours(sums, coarse, patchOff2);
-    DropMixes();
+    DropMixes(plate, patchOff2);
     // The colours of the screen's hue near each block, apart: a block of a
     // pattern's edge holds its solid colours but not the pattern's others.
     core_.assign(colours_.size(), BlockColours{});

@@ -28,6 +28,9 @@ public:
     static constexpr float kMaxStrayShare = 0.25f;  // screen (noise) a block of one material may hold
     static constexpr int kStrayPixels = 2;     // pixels of a block off the screen by noise alone
     static constexpr float kSameColour2 = 48;  // colours this near count as one candidate
+    static constexpr int kAreaBlocks = 8;      // blocks per side of an area whose solid colours strands look for
+    static constexpr int kAreaReach = 2;       // areas around a strand's block searched for its colour
+    static constexpr int kAreaColours = 8;     // distinct solid colours kept per area
 
     // Finds the blocks' colours, carries them outward and prepares every
     // block's candidates.
@@ -52,12 +55,33 @@ private:
     bool EndOfMixes(const BlockSums& sums, int bx, int by, const float* colour, const ScreenMap& coarse,
                     float patchOff2) const;
     // Drops the colours of the screen's hue that are mixes of the screen with a
-    // colour without it near them: dense hair over the screen, not a material.
-    void DropMixes();
+    // colour without it near them: dense hair over the screen, not a material;
+    // and takes for an even mix of light strands with the screen the strands'
+    // own colour. `patchOff2`: how far off the screen's hue a patch stands
+    // (squared).
+    void DropMixes(const ScreenPlate& plate, float patchOff2);
     // Drops the colours of a kind (core or fringe) that lie between the screen
-    // and a colour without its hue (solid_) in the block or beside it.
-    void DropMixesOfSolid(bool (BlockColours::*kind)[kBinCount]);
+    // and a colour without its hue (solid_) in the block or beside it; with a
+    // plate, takes the strands' own colour for mixes of light strands.
+    void DropMixesOfSolid(bool (BlockColours::*kind)[kBinCount], const ScreenPlate* plate, float patchOff2);
     static void DropMixedCandidates(SubjectCandidates& list, const float* screen);
+    // Whether a colour of a block near strands over the screen is an even mix
+    // of light strands with it: off the screen's hue, graded, and with the
+    // strands' own colour found (into `strand`).
+    bool OfLightStrands(int bx, int by, const float* colour, const float* screen, const ScreenPlate& plate,
+                        float patchOff2, float* strand) const;
+    // Whether a colour of the screen's hue of a block is one of a grading of
+    // mixes with the screen: a block near it (kCoreReach) holds another on the
+    // same line from the screen, nearer or farther (not a shade of it). Strands
+    // thin out and thicken; a cloth keeps its colour.
+    bool Graded(int bx, int by, const float* colour, const float* screen) const;
+    // The solid colours of each area of kAreaBlocks x kAreaBlocks blocks.
+    void CollectAreaColours(const std::vector<BlockColours>& solid);
+    // The colour of the strands whose mix with the screen is `colour`: a solid
+    // colour nearby, off the screen's hue by more than `patchOff2`, that the
+    // line from the screen through it reaches (within one material's spread),
+    // taken on that line. False when there is none.
+    bool StrandColour(int bx, int by, const float* colour, const float* screen, float patchOff2, float* strand) const;
     // Carries the colours of the blocks that have some to the blocks around.
     void Carry(std::vector<BlockColours>& colours, int reach);
 
@@ -69,6 +93,13 @@ private:
     // Working memory kept between frames (a fresh block each frame costs more
     // than the work done in it, under Wine most).
     std::vector<BlockColours> solid_;
+    std::vector<BlockColours> found_;  // per block, its own colours before mixes are taken out
+    struct AreaColours {
+        int count = 0;
+        float colour[kAreaColours][3] = {};
+    };
+    int areaColumns_ = 0, areaRows_ = 0;
+    std::vector<AreaColours> areas_;
     std::vector<int> distance_;
     std::vector<SubjectCandidates> lists_;              // per block, used where it is refined
     std::vector<const SubjectCandidates*> candidates_;  // per block, into lists_ or null

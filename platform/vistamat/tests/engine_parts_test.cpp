@@ -151,6 +151,7 @@ TEST(Kernels, InstructionSetsAgree) {
             cell.luma = LumaOf(cell.r, cell.g, cell.b);
             cell.excess = int32_t(random() % 100);
             cell.patch = random() % 3 == 0;
+            cell.mixed = cell.patch && random() % 2 == 0;
         }
     }
     std::vector<const SubjectCandidates*> lists;
@@ -777,6 +778,81 @@ TEST(Keyer, SeamsOfAPatternInsideTheSubjectStayOpaque) {
         const double truth = std::clamp(x - edge, 0.0, 1.0);
         EXPECT_NEAR(ChannelA(out.Row(y)[x]) / 255.0, truth, 0.2) << x << "," << y;
     }
+}
+
+// Light grey hair over the screen: solid hair, a parting of screen, then a
+// fringe of fine strands in bundles of changing density (a fifth to seven
+// tenths), then a gap of screen and the skin of a cheek, nearer the fringe than
+// the solid hair is. At the scale of a block the fringe is evenly coloured, each
+// block a mix of the screen with the grey, denser or thinner than the one
+// beside it, off the screen's hue as an olive cloth is: mixes to fit against
+// the hair's colour, not colours of the subject of their own (fitted against
+// themselves, they key opaque). Mixed in the camera's light and on the
+// picture's levels, several seeds.
+TEST(Keyer, ADenseFringeOfLightHairIsKeyedAsAMix) {
+    const int w = 512, h = 384;
+    constexpr double kParting = 64, kWidth = 32, kGap = 24, kBundle = 16;
+    for (const double curve : {1.0, 2.2})
+        for (const unsigned seed : {3u, 11u, 29u}) {
+            std::mt19937 random(seed);
+            std::uniform_real_distribution<double> share(0.0, 1.0);
+            std::normal_distribution<double> noise(0.0, 2.0);
+            const int level = 150 + int(60 * share(random));  // grey to silver
+            const uint32_t screen = PackBgra(70 + int(20 * share(random)), 165 + int(20 * share(random)), 60, 255),
+                           grey = PackBgra(level, level + 4, level + 2, 255), skin = PackBgra(112, 150, 188, 255);
+            const double start = 150 + 20 * share(random);
+            double bundle[19][5];
+            for (auto& row : bundle)
+                for (double& d : row) d = 0.2 + 0.5 * share(random);
+            Image picture(w, h);
+            std::vector<double> truth(static_cast<size_t>(w) * h, 0.0);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    double a = 0;
+                    uint32_t subject = grey;
+                    const bool rows = y >= 60 && y < 330;
+                    if (rows && x >= start + kWidth + kGap) {
+                        subject = skin;
+                        a = 1;
+                    } else if (rows && x < start - kParting) {
+                        a = 1;
+                    } else if (rows && x >= start && x < start + kWidth) {
+                        // The cover changes smoothly from bundle to bundle and a
+                        // little from pixel to pixel.
+                        const double u = (x - start) / kBundle, v = (y - 60) / kBundle;
+                        const int i = int(u), j = int(v);
+                        const double fu = u - i, fv = v - j;
+                        const double d = (1 - fv) * ((1 - fu) * bundle[j][i] + fu * bundle[j][i + 1]) +
+                                         fv * ((1 - fu) * bundle[j + 1][i] + fu * bundle[j + 1][i + 1]);
+                        a = std::clamp(d * (0.85 + 0.3 * share(random)), 0.0, 1.0);
+                    }
+                    truth[static_cast<size_t>(y) * w + x] = a;
+                    auto channel = [&](int (*of)(uint32_t)) {
+                        const double light =
+                            a * std::pow(of(subject) / 255.0, curve) + (1 - a) * std::pow(of(screen) / 255.0, curve);
+                        return std::clamp(int(std::lround(255 * std::pow(light, 1 / curve) + noise(random))), 0, 255);
+                    };
+                    picture.Row(y)[x] = PackBgra(channel(ChannelB), channel(ChannelG), channel(ChannelR), 255);
+                }
+            const Image out = KeyPicture(picture, false);
+            // The thin part of the fringe (truth below one half), away from the rows' ends.
+            double keyed = 0, expected = 0;
+            int thin = 0, opaque = 0;
+            for (int y = 80; y < 310; ++y)
+                for (int x = int(start); x < start + kWidth; ++x) {
+                    const double t = truth[static_cast<size_t>(y) * w + x];
+                    if (t <= 0.02 || t >= 0.5) continue;
+                    keyed += ChannelA(out.Row(y)[x]) / 255.0;
+                    expected += t;
+                    ++thin;
+                    opaque += ChannelA(out.Row(y)[x]) >= 230;
+                }
+            ASSERT_GT(thin, 0);
+            EXPECT_LT(opaque * 20, thin) << opaque << " of " << thin << " thin fringe pixels keyed opaque, curve " << curve
+                                         << " seed " << seed;
+            EXPECT_NEAR(keyed / thin, expected / thin, 0.1)
+                << "mean alpha of the thin fringe, curve " << curve << " seed " << seed << " grey " << level;
+        }
 }
 
 // A picture for the shadow and pattern cases: a screen lit unevenly (brighter
