@@ -575,7 +575,10 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
         // (elsewhere a darker shade of the candidate over the screen makes the
         // same mix).
         const float* darkCloth = plate + 6 * stride;
-        if (f->count >= 1) {
+        bool nearCloth = false;
+        for (int i = 0; i < width; ++i) nearCloth = nearCloth || darkCloth[i] >= kNearDarkCloth;
+        // One colour and no dark cloth near: no seam to find.
+        if (f->count >= 2 || nearCloth) {
             // Judged on the picture's levels: the pixel's distances from the
             // screen and from the lines to it there.
             float levelSy[kN], levelY[kN], level2[kN], levelNearest[kN], levelDistance2[kMaxSubjects];
@@ -608,8 +611,6 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
             const float screenLength =
                 std::sqrt(levelSy[m] * levelSy[m] * kLumaWeight + sb[m] * sb[m] + sg[m] * sg[m] + sr[m] * sr[m]);
             const float darkLo = k.screen.darkest, darkHi = 1.0f - kMinDistance / std::max(screenLength, 1.0f);
-            bool nearCloth = false;
-            for (int i = 0; i < width; ++i) nearCloth = nearCloth || darkCloth[i] >= kNearDarkCloth;
             for (int c = 0; c < f->count && darkHi > darkLo && nearCloth; ++c) {
                 if (levelDistance2[c] < kMinDistance * kMinDistance) continue;
                 const SubjectCell u = f->cell[c];
