@@ -18,13 +18,17 @@ struct ScreenRef {
     float b = 0, g = 0, r = 0;
     float invNorm2 = 0;  // 1 / |colour|²; 0 where no screen is known
     float invLevel = 0;  // 1 / key level (screen channel minus the larger other); 0 where none
+    float invShadowNorm2 = 0;  // 1 / |colour + the shadow offset|²; 0 where no screen is known
 };
 
 // How the first pass tells screen from subject by colour geometry: a pixel is
-// screen when it lies on the screen colour's ray from black (the screen's own
-// hue at any light: shadows keep it), within the noise, and no darker or
-// brighter along it than shadow and light make a screen.
+// screen when it lies on the screen colour's ray from the camera's shadow
+// offset below black (the course a shadow takes the screen's colour on the
+// camera's levels; black itself for a camera whose shadows keep the hue),
+// within the noise, and no darker or brighter along it than shadow and light
+// make a screen.
 struct ClassifyParams {
+    float offset = 0;         // the shadow offset (ScreenMap::ShadowOffset), levels
     float maxResidual2 = 64;  // squared distance from the ray within which a pixel is screen
     float darkest = 0.3f;     // brightness along the ray, relative to the lit screen, of the deepest shadow
     float brightest = 1.6f;   // and of the brightest light
@@ -134,9 +138,10 @@ using ClassifyRowFn = void (*)(const uint32_t* src, const int16_t* const* luma, 
 // planes of the row's length: b, g, r, 1 / key level (0 where no screen is
 // known), how far the pixel lies inside the subject, away from any screen
 // seen (0 beside screen, 1 well inside) and how far from any strands over the
-// screen (0 beside them, 1 well away), and how near a dark cloth of the
-// screen's hue lies (a block the plate left out for it: 1 there and beside).
-constexpr int kPlatePlanes = 7;
+// screen (0 beside them, 1 well away), how near a dark cloth of the
+// screen's hue lies (a block the plate left out for it: 1 there and beside)
+// and that cloth's own colour (b, g, r; 0 where none is near).
+constexpr int kPlatePlanes = 10;
 // Second pass: keys one row's pixels against the screen behind each pixel
 // (kPlatePlanes planes of n floats), the coarse screen (one reference per group:
 // its hue tells screen from subject where the screen behind is not seen) and
@@ -146,13 +151,13 @@ using KeyRowFn = void (*)(const uint32_t* src, uint32_t* dst, int n, const float
                           const SubjectCandidates* const* subject, const KeyParams& params);
 
 // The screen behind a row's pixels from the plate's blocks: `columns` holds
-// six planes of w floats, the block columns' b, g, r, share of seen screen, of
-// seen strands over it and of dark screen-hued cloth (interpolated to the
-// row); out gets the kPlatePlanes planes of n pixels, interpolated along the
-// row between the blocks' centres (kKeyGroup apart, the first at kKeyGroup /
-// 2), the key level's inverse where the level reaches minLevel, how far
-// inside the subject each pixel lies, how far from strands and how near a
-// dark cloth: [blue screen].
+// kPlatePlanes - 1 planes of w floats, the block columns' b, g, r, share of
+// seen screen, of seen strands over it and of dark screen-hued cloth, and the
+// cloth's b, g, r (interpolated to the row); out gets the kPlatePlanes planes
+// of n pixels, interpolated along the row between the blocks' centres
+// (kKeyGroup apart, the first at kKeyGroup / 2), the key level's inverse where
+// the level reaches minLevel, how far inside the subject each pixel lies, how
+// far from strands, how near a dark cloth and the cloth's colour: [blue screen].
 using PlateRowFn = void (*)(const float* columns, int w, int n, float minLevel, float* out);
 
 struct KernelSet {
