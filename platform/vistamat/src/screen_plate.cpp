@@ -128,10 +128,10 @@ void ScreenPlate::Build(const BlockSums& sums, const ScreenMap& coarse, float si
         // hiding it: the outline of a solid part passes there (its block holds
         // the part, its edge's mixes and a little screen). Its pixels are
         // told apart by the screen's hue near them, as beside the screen.
-        if (strands[i] == kShowsScreen || fromScreen[i] < kHiddenDepth)
+        if (strands[i] == kShowsScreen)
             mark(strandsSeen_, bx, by, 2 * kSeenReach, 1.0f - kBesideScreenSeen);
         else
-            mark(strandsSeen_, bx, by, kSeenReach, 1.0f);
+            mark(strandsSeen_, bx, by, kSeenReach, fromScreen[i] < kHiddenDepth ? 1.0f - kBesideScreenSeen : 1.0f);
         for (int ny = std::max(0, by - kSeenReach); ny <= std::min(rows - 1, by + kSeenReach); ++ny)
             for (int nx = std::max(0, bx - kSeenReach); nx <= std::min(columns - 1, bx + kSeenReach); ++nx) {
                 const size_t j = static_cast<size_t>(ny) * columns + nx;
