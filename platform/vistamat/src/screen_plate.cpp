@@ -306,6 +306,12 @@ bool ScreenPlate::NearStrands(int bx, int by) const {
     return i < strandsSeen_.size() && strandsSeen_[i] > 0;
 }
 
+bool ScreenPlate::NearScreenSeen(int bx, int by) const {
+    if (!valid_) return false;
+    const size_t i = static_cast<size_t>(by) * levels_[0].w + bx;
+    return i < seen_.size() && seen_[i] > 0;
+}
+
 void ScreenPlate::SampleRow(int y, float* out, std::vector<float>& columns, const KernelSet& kernels) const {
     const int n = area_.Width();
     if (!valid_) {

@@ -75,6 +75,8 @@ public:
     // Whether a block lies near screen seen or near strands over it joined to
     // screen seen: where the subject's edge and hair are.
     bool NearStrands(int bx, int by) const;
+    // Whether a block lies near a block showing screen.
+    bool NearScreenSeen(int bx, int by) const;
     // The screen at each pixel of row y over the keyed columns: b, g, r, 1 /
     // key level (0 where no screen is known), how far inside the subject
     // the pixel lies and how far from any strands over the screen, in

@@ -109,14 +109,17 @@ bool SubjectMap::EndOfMixes(const BlockSums& sums, int bx, int by, const float* 
     return false;
 }
 
-void SubjectMap::DropMixedCandidates(SubjectCandidates& list, const float* screen) {
+void SubjectMap::DropMixedCandidates(SubjectCandidates& list, const bool* even, const float* screen) {
     // A candidate of the screen's hue between the screen and another candidate
     // is a mix of the two (hair over the screen), not a material to key against.
     // A patch so placed keeps its place for the pixels inside the subject but
     // gets no line: dense strands over the screen make evenly coloured blocks
     // off the screen's hue too, each a mix of the next one out. (Not where the
     // other is the patch's own colour in less light: a screen-hued cloth's
-    // shades lie on the screen's ray, one between the screen and the next.)
+    // shades lie on the screen's ray, one between the screen and the next.
+    // Nor where the patch is a surface of one colour away from the screen
+    // seen (`even`): a cap of hair over the head, which the spill puts on the
+    // line from the screen to a light colour of the subject.)
     int kept = 0;
     for (int k = 0; k < list.count; ++k) {
         SubjectCell m = list.cell[k];
@@ -126,7 +129,7 @@ void SubjectMap::DropMixedCandidates(SubjectCandidates& list, const float* scree
             const float fc[3] = {list.cell[j].b, list.cell[j].g, list.cell[j].r};
             mix = j != k && LiesBetweenScreenAnd(mc, fc, screen) && (!m.patch || OffHue2(mc, fc) > kMixResidual2);
         }
-        m.mixed = mix && m.patch;
+        m.mixed = mix && m.patch && !even[k];
         if (!mix || m.patch) list.cell[kept++] = m;
     }
     list.count = kept;
@@ -198,13 +201,19 @@ void SubjectMap::DropMixesOfSolid(bool (BlockColours::*kind)[kBinCount], const S
                 // own colour lies farther out on the line from the screen: dense
                 // hair, keyed against the hair's colour. (Inside the subject a
                 // cloth's colour may lie so too.)
+                // Not a surface of one colour over several blocks, though (a cap
+                // of hair over the head, lit by the spill): strands vary from
+                // block to block. Away from the screen seen, such a surface is
+                // no mix to any candidate either.
                 float strand[3];
-                const bool ofStrands =
-                    plate && block.core[k] && OfLightStrands(bx, by, block.colour[k], screen, *plate, patchOff2, strand);
+                const bool even = plate && block.core[k] && Even(bx, by, block.colour[k]);
+                const bool ofStrands = plate && block.core[k] && !even &&
+                                       OfLightStrands(bx, by, block.colour[k], screen, *plate, patchOff2, strand);
                 std::copy(ofStrands ? strand : block.colour[k], (ofStrands ? strand : block.colour[k]) + 3,
                           kept.colour[kept.count]);
                 kept.core[kept.count] = block.core[k] && !ofStrands;
                 kept.fringe[kept.count] = block.fringe[k];
+                kept.even[kept.count] = even && !plate->NearScreenSeen(bx, by);
                 ++kept.count;
             }
             block = kept;
@@ -231,6 +240,24 @@ bool SubjectMap::OfLightStrands(int bx, int by, const float* colour, const float
                                 float patchOff2, float* strand) const {
     return plate.NearStrands(bx, by) && OffHue2(colour, screen) > patchOff2 && Graded(bx, by, colour, screen) &&
            StrandColour(bx, by, colour, screen, patchOff2, strand);
+}
+
+bool SubjectMap::Even(int bx, int by, const float* colour) const {
+    // (One colour a block: strands of changing cover spread a block's pixels
+    // over several.)
+    auto holds = [&](int nx, int ny) {
+        if (nx < 0 || ny < 0 || nx >= columns_ || ny >= rows_) return false;
+        const BlockColours& around = found_[static_cast<size_t>(ny) * columns_ + nx];
+        return around.count == 1 && around.core[0] && Distance2(around.colour[0], colour) < kSameColour2;
+    };
+    if (!holds(bx, by)) return false;
+    static constexpr int kSides[4][2] = {{1, 0}, {0, 1}, {1, 1}, {1, -1}};
+    for (const auto& [dx, dy] : kSides) {
+        bool even = true;
+        for (int d = 1; d <= kEvenReach && even; ++d) even = holds(bx - d * dx, by - d * dy) && holds(bx + d * dx, by + d * dy);
+        if (even) return true;
+    }
+    return false;
 }
 
 bool SubjectMap::Graded(int bx, int by, const float* colour, const float* screen) const {
@@ -332,6 +359,7 @@ void SubjectMap::Finish(const BlockSums& sums, const ScreenPlate& plate, const S
             if (colours_[i].core[k]) {
                 BlockColours& c = core_[i];
                 std::copy(colours_[i].colour[k], colours_[i].colour[k] + 3, c.colour[c.count]);
+                c.even[c.count] = colours_[i].even[k];
                 c.core[c.count++] = true;
             }
     Carry(colours_, kReach);
@@ -367,6 +395,7 @@ void SubjectMap::Finish(const BlockSums& sums, const ScreenPlate& plate, const S
                 if (!hued) continue;
             }
             SubjectCandidates list;
+            bool even[kMaxSubjects] = {};
             const float* screen = &screen_[3 * i];
             float hue[3] = {0, 0, 0};
             coarse.ColourAt(area_.x0 + (bx + 0.5) * BlockSums::kBlock, area_.y0 + (by + 0.5) * BlockSums::kBlock, &hue[0],
@@ -384,6 +413,7 @@ void SubjectMap::Finish(const BlockSums& sums, const ScreenPlate& plate, const S
                     if (known) continue;
                     list.cell[list.count] = MakeCell(around.colour[k], blue);
                     list.cell[list.count].patch = patch;
+                    even[list.count] = patch && around.even[k];
                     ++list.count;
                 }
             };
@@ -397,7 +427,7 @@ void SubjectMap::Finish(const BlockSums& sums, const ScreenPlate& plate, const S
                 for (int ny = std::max(0, by - kCoreReach); ny <= std::min(rows_ - 1, by + kCoreReach); ++ny)
                     for (int nx = std::max(0, bx - kCoreReach); nx <= std::min(columns_ - 1, bx + kCoreReach); ++nx)
                         offer(core_[static_cast<size_t>(ny) * columns_ + nx]);
-            DropMixedCandidates(list, screen);
+            DropMixedCandidates(list, even, screen);
             if (list.count == 0) continue;
             lists_[i] = list;
             candidates_[i] = &lists_[i];

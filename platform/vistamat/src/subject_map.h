@@ -31,6 +31,7 @@ public:
     static constexpr int kAreaBlocks = 8;      // blocks per side of an area whose solid colours strands look for
     static constexpr int kAreaReach = 2;       // areas around a strand's block searched for its colour
     static constexpr int kAreaColours = 8;     // distinct solid colours kept per area
+    static constexpr int kEvenReach = 2;       // blocks on either side a surface of one colour spans at least
 
     // Finds the blocks' colours, carries them outward and prepares every
     // block's candidates.
@@ -44,6 +45,7 @@ private:
         int count = 0;
         bool core[kBinCount] = {};  // colour k is of the screen's hue (evenly coloured)
         bool fringe[kBinCount] = {};  // colour k is a dense fringe's thickest strands (a few pixels)
+        bool even[kBinCount] = {};    // colour k is a surface of one colour (Even) away from the screen seen
         float colour[kBinCount][3] = {};
     };
 
@@ -64,7 +66,9 @@ private:
     // and a colour without its hue (solid_) in the block or beside it; with a
     // plate, takes the strands' own colour for mixes of light strands.
     void DropMixesOfSolid(bool (BlockColours::*kind)[kBinCount], const ScreenPlate* plate, float patchOff2);
-    static void DropMixedCandidates(SubjectCandidates& list, const float* screen);
+    // `even`: per candidate, whether it is a surface of one colour away from
+    // the screen seen.
+    static void DropMixedCandidates(SubjectCandidates& list, const bool* even, const float* screen);
     // Whether a colour of a block near strands over the screen is an even mix
     // of light strands with it: off the screen's hue, graded, and with the
     // strands' own colour found (into `strand`).
@@ -75,6 +79,11 @@ private:
     // same line from the screen, nearer or farther (not a shade of it). Strands
     // thin out and thicken; a cloth keeps its colour.
     bool Graded(int bx, int by, const float* colour, const float* screen) const;
+    // Whether a block and kEvenReach blocks on both sides of it (along a row,
+    // a column or a diagonal) each hold one colour, of the screen's hue and as
+    // near `colour` as one candidate's: a surface of one colour across blocks,
+    // not strands of changing cover.
+    bool Even(int bx, int by, const float* colour) const;
     // The solid colours of each area of kAreaBlocks x kAreaBlocks blocks.
     void CollectAreaColours(const std::vector<BlockColours>& solid);
     // The colour of the strands whose mix with the screen is `colour`: a solid

@@ -911,6 +911,87 @@ TEST(Keyer, ADenseFringeOfLightHairIsKeyedAsAMix) {
         }
 }
 
+// A cap of light hair over the head: dense strands over the scalp, with no
+// screen between them, lit by the screen's spill all over (light hair catches
+// most of it), so that its colour lies on the line from the screen to a light
+// neutral of the subject (the whites of the eyes below); above it a dense
+// fringe of the same hair over the screen, whose mixes grade towards the cap
+// (and take the eyes' colour as the strands'). Each block of the cap, near the
+// fringe or not, is the same colour: a surface, not strands. The cap is opaque
+// throughout, with no step between the blocks near the fringe and those
+// farther in. Mixed in the camera's light, both screens, several seeds.
+TEST(Keyer, ACapOfLightHairBelowADenseFringeIsOpaqueThroughout) {
+    struct Case {
+        bool blue;
+        uint32_t screen;
+        int grey;
+        unsigned seed;
+    };
+    const Case cases[] = {
+        {false, PackBgra(60, 142, 58, 255), 176, 5},
+        {false, PackBgra(72, 165, 64, 255), 190, 17},
+        {true, PackBgra(170, 96, 40, 255), 182, 23},
+        {true, PackBgra(185, 110, 50, 255), 168, 41},
+        {false, PackBgra(66, 150, 60, 255), 200, 53},
+        {true, PackBgra(178, 100, 44, 255), 196, 67},
+    };
+    const int w = 512, h = 384, left = 96, right = 416;
+    constexpr int kFringe = 60, kCap = 92, kSkin = 200, kBottom = 330;
+    for (const Case& c : cases) {
+        std::mt19937 random(c.seed);
+        std::normal_distribution<double> noise(0.0, 2.0);
+        std::uniform_real_distribution<double> share(0.0, 1.0);
+        const uint32_t hair = PackBgra(c.grey, c.grey + 3, c.grey + 2, 255), skin = PackBgra(116, 152, 200, 255),
+                       eyes = PackBgra(214, 218, 220, 255);
+        // The cap's hair as the spill lights it: in proportion to its own colour.
+        auto lit = [&](int (*of)(uint32_t)) { return std::min(255, int(std::lround(of(hair) * (0.8 + 0.4 * of(c.screen) / 255.0)))); };
+        const uint32_t cap = PackBgra(lit(ChannelB), lit(ChannelG), lit(ChannelR), 255);
+        double bundle[3][22];
+        for (auto& row : bundle)
+            for (double& d : row) d = 0.25 + 0.45 * share(random);
+        Image picture(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                double a = 0;
+                uint32_t subject = cap;
+                if (x >= left && x < right && y >= kFringe && y < kCap) {
+                    const double u = (x - left) / 16.0, v = (y - kFringe) / 16.0;
+                    const int i = int(u), j = int(v);
+                    const double fu = u - i, fv = v - j;
+                    const double d = (1 - fv) * ((1 - fu) * bundle[j][i] + fu * bundle[j][i + 1]) +
+                                     fv * ((1 - fu) * bundle[j + 1][i] + fu * bundle[j + 1][i + 1]);
+                    a = std::clamp(d * (0.85 + 0.3 * share(random)), 0.0, 1.0);
+                } else if (x >= left && x < right && y >= kCap && y < kBottom) {
+                    a = 1;
+                    subject = y < kSkin ? cap : skin;
+                    if (y >= 240 && y < 256 && ((x >= 180 && x < 220) || (x >= 290 && x < 330))) subject = eyes;
+                }
+                const double texture = subject == cap ? 0.96 + 0.08 * share(random) : 1.0;
+                auto channel = [&](int (*of)(uint32_t)) {
+                    const double light = a * std::pow(texture * of(subject) / 255.0, 2.2) + (1 - a) * std::pow(of(c.screen) / 255.0, 2.2);
+                    return std::clamp(int(std::lround(255 * std::pow(light, 1 / 2.2) + noise(random))), 0, 255);
+                };
+                picture.Row(y)[x] = PackBgra(channel(ChannelB), channel(ChannelG), channel(ChannelR), 255);
+            }
+        const Image out = KeyPicture(picture, c.blue);
+        // The cap from 4 px below the fringe on, away from its sides.
+        int capPixels = 0, open = 0;
+        std::vector<double> rows(kSkin, 0.0);
+        for (int y = kCap + 4; y < kSkin; ++y)
+            for (int x = left + 16; x < right - 16; ++x) {
+                const int alpha = ChannelA(out.Row(y)[x]);
+                ++capPixels;
+                open += alpha < 250;
+                rows[y] += alpha / 255.0 / (right - left - 32);
+            }
+        EXPECT_LT(open * 64, capPixels) << open << " of " << capPixels
+                                        << " cap pixels keyed partly transparent (more than one a block), seed " << c.seed;
+        double step = 0;
+        for (int y = kCap + 12; y + 8 < kSkin; ++y) step = std::max(step, std::fabs(rows[y] - rows[y + 8]));
+        EXPECT_LT(step, 0.02) << "step between the cap's rows of blocks, seed " << c.seed;
+    }
+}
+
 // A picture for the shadow and pattern cases: a screen lit unevenly (brighter
 // at the left), a subject block in the middle, noise.
 Image ScreenWithSubject(int w, int h, uint32_t screen, uint32_t (*subjectAt)(int x, int y), double (*lightAt)(int x, int y),
