@@ -18,13 +18,17 @@ struct ScreenRef {
     float b = 0, g = 0, r = 0;
     float invNorm2 = 0;  // 1 / |colour|²; 0 where no screen is known
     float invLevel = 0;  // 1 / key level (screen channel minus the larger other); 0 where none
+    float invShadowNorm2 = 0;  // 1 / |colour + the shadow offset|²; 0 where no screen is known
 };
 
 // How the first pass tells screen from subject by colour geometry: a pixel is
-// screen when it lies on the screen colour's ray from black (the screen's own
-// hue at any light: shadows keep it), within the noise, and no darker or
-// brighter along it than shadow and light make a screen.
+// screen when it lies on the screen colour's ray from the camera's shadow
+// offset below black (the course a shadow takes the screen's colour on the
+// camera's levels; black itself for a camera whose shadows keep the hue),
+// within the noise, and no darker or brighter along it than shadow and light
+// make a screen.
 struct ClassifyParams {
+    float offset = 0;         // the shadow offset (ScreenMap::ShadowOffset), levels
     float maxResidual2 = 64;  // squared distance from the ray within which a pixel is screen
     float darkest = 0.3f;     // brightness along the ray, relative to the lit screen, of the deepest shadow
     float brightest = 1.6f;   // and of the brightest light

@@ -245,7 +245,8 @@ void ClassifyRow(const uint32_t* src, const int16_t* const* lumaRows, const int1
         lumaUp[kChunk], lumaDown[kChunk], clean[kChunk], hued[kChunk], bin[kChunk], opaque[kChunk], notDark[kChunk],
         light[kChunk], solid[kChunk], lumaNoise[kChunk], signalNoise[kChunk];
     alignas(32) float rb[kChunk], rg[kChunk], rr[kChunk], inv2[kChunk], invLevel[kChunk], along[kChunk], off2[kChunk],
-        level[kChunk];
+        level[kChunk], invShadow2[kChunk], shadowAlong[kChunk];
+    const float o = p.offset;
     for (int x0 = 0; x0 < n; x0 += kChunk) {
         const int count = std::min(kChunk, n - x0);
         // The row's pixels, their luma (one pixel beyond either end) and key
@@ -264,19 +265,24 @@ void ClassifyRow(const uint32_t* src, const int16_t* const* lumaRows, const int1
         for (int i0 = 0; i0 < count; i0 += kKeyGroup) {
             const ScreenRef ref = refs[(x0 + i0) / kKeyGroup];
             for (int i = i0; i < i0 + kKeyGroup; ++i)
-                rb[i] = ref.b, rg[i] = ref.g, rr[i] = ref.r, inv2[i] = ref.invNorm2, invLevel[i] = ref.invLevel;
+                rb[i] = ref.b, rg[i] = ref.g, rr[i] = ref.r, inv2[i] = ref.invNorm2, invLevel[i] = ref.invLevel,
+                invShadow2[i] = ref.invShadowNorm2;
         }
         // The colour geometry (floating point), then the decisions it leads to (integer).
         for (int i = 0; i < count; ++i) {
             const float fb = static_cast<float>(b[i]), fg = static_cast<float>(g[i]), fr = static_cast<float>(r[i]);
             const float dot = fb * rb[i] + fg * rg[i] + fr * rr[i];
             along[i] = dot * inv2[i];  // brightness along the screen's ray (1: the lit screen)
-            off2[i] = (fb * fb + fg * fg + fr * fr) - dot * along[i];
             level[i] = KeySignal<kBlue>(fb, fg, fr) * invLevel[i];
+            // The same from the shadow offset: how far off a shadow's course the pixel lies.
+            const float ob = fb + o, og = fg + o, orr = fr + o;
+            const float sdot = ob * (rb[i] + o) + og * (rg[i] + o) + orr * (rr[i] + o);
+            shadowAlong[i] = sdot * invShadow2[i];
+            off2[i] = (ob * ob + og * og + orr * orr) - sdot * shadowAlong[i];
         }
         for (int i = 0; i < count; ++i) {
-            const int32_t isScreen = (inv2[i] > 0.0f ? 1 : 0) & (along[i] >= params.darkest ? 1 : 0) &
-                                     (along[i] <= params.brightest ? 1 : 0) & (off2[i] <= params.maxResidual2 ? 1 : 0);
+            const int32_t isScreen = (inv2[i] > 0.0f ? 1 : 0) & (shadowAlong[i] >= params.darkest ? 1 : 0) &
+                                     (shadowAlong[i] <= params.brightest ? 1 : 0) & (off2[i] <= params.maxResidual2 ? 1 : 0);
             hued[i] = isScreen;
             notDark[i] = along[i] >= kDarkBin ? 1 : 0;
             light[i] = along[i] > kLightBin ? 1 : 0;
@@ -397,13 +403,16 @@ inline float LightOf(const float* table, float v) {
 // The light's change per level at level v.
 inline float LightSlope(const float* table, float v) { return LightOf(table, v + 0.5f) - LightOf(table, v - 0.5f); }
 
-// Whether a colour lies on the coarse screen's ray within the shadows and
-// lights a screen shows (none where the screen is unknown).
+// Whether a colour lies on the coarse screen's ray (from the camera's shadow
+// offset) within the shadows and lights a screen shows (none where the screen
+// is unknown).
 inline bool OfScreenHue(float b, float g, float r, const ScreenRef& ref, const ClassifyParams& screen) {
     if (ref.invNorm2 <= 0) return false;
-    const float dot = b * ref.b + g * ref.g + r * ref.r;
-    const float along = dot * ref.invNorm2;
-    const float off2 = (b * b + g * g + r * r) - dot * along;
+    const float o = screen.offset;
+    const float ob = b + o, og = g + o, orr = r + o;
+    const float dot = ob * (ref.b + o) + og * (ref.g + o) + orr * (ref.r + o);
+    const float along = dot * ref.invShadowNorm2;
+    const float off2 = (ob * ob + og * og + orr * orr) - dot * along;
     return along >= screen.darkest && along <= screen.brightest && off2 <= screen.maxResidual2;
 }
 

@@ -70,6 +70,7 @@ void Keyer::Begin(const Image& picture, const Rect& area, const Rect& kept, cons
     // Overlapping limits make a hard key at the transparent point.
     const float opaque = std::min(settings.Opaque(), transparent - 1.0f / 256);
     classify_.maxResidual2 = screen_.MaxResidual2();
+    classify_.offset = screen_.ShadowOffset();
     classify_.darkest = kDarkestShadow;
     classify_.brightest = kBrightestLight;
     classify_.opaque = opaque;

@@ -46,10 +46,14 @@ void MoveOffRayBlocks(BlockSums& sums, const ScreenMap& coarse, const ParallelFo
     std::vector<float> hue(blocks * 3, 0.0f), drift(blocks * 3, 0.0f);
     std::vector<char> pure(blocks, 0);
     std::vector<int64_t> own(blocks * 4);
+    // Across the course a shadow takes the screen's colour (from the camera's
+    // shadow offset below black through it).
+    const float o = coarse.ShadowOffset();
     auto across = [&](const float* h, const float* mean, float* along, float* perp) {
-        const float norm2 = h[0] * h[0] + h[1] * h[1] + h[2] * h[2];
-        *along = (mean[0] * h[0] + mean[1] * h[1] + mean[2] * h[2]) / norm2;
-        for (int c = 0; c < 3; ++c) perp[c] = mean[c] - *along * h[c];
+        const float s[3] = {h[0] + o, h[1] + o, h[2] + o}, m[3] = {mean[0] + o, mean[1] + o, mean[2] + o};
+        const float norm2 = s[0] * s[0] + s[1] * s[1] + s[2] * s[2];
+        *along = (m[0] * s[0] + m[1] * s[1] + m[2] * s[2]) / norm2;
+        for (int c = 0; c < 3; ++c) perp[c] = m[c] - *along * s[c];
     };
     parallel(rows, [&](int by) {
         for (int bx = 0; bx < columns; ++bx) {

@@ -36,6 +36,18 @@ constexpr int kCorrectionReach = 2;
 constexpr int kMaxCorrectionReach = 4;
 constexpr size_t kCorrectionCells = 13;
 constexpr double kPureShare = 0.75;
+// The shadow's offset is fitted from samples between these shares of the lit
+// screen's light (below kShadowFitDepth under it: not the lit screen's own
+// noise), at least kShadowFitSamples of them, and taken when it stands out of
+// their noise by kShadowFitDeviations deviations of the fit; never beyond
+// kMaxShadowOffset levels.
+constexpr double kShadowFitDarkest = 0.3;
+constexpr double kShadowFitDepth = 0.08;
+constexpr size_t kShadowFitSamples = 64;
+constexpr double kShadowFitDeviations = 4;
+// Samples at least this far below the lit screen's light start the fit.
+constexpr double kShadowFitLeverage = 0.15;
+constexpr double kMaxShadowOffset = 48;
 
 // Solves the n x n system a x = b (row-major, overwritten) by Gaussian
 // elimination with pivoting; false when it is singular.
@@ -83,6 +95,7 @@ double Median(std::vector<double>& v) {
 
 void ScreenMap::Reset() {
     width_ = height_ = gw_ = gh_ = 0;
+    offset_ = 0;
     valid_ = false;
     filled_.clear();
     lit_.clear();
@@ -241,6 +254,7 @@ void ScreenMap::CorrectHue(const std::vector<double>& cv, const std::vector<doub
 void ScreenMap::Measure(const Image& picture, const Rect& requested, bool blue) {
     const Rect area = requested.Intersect(Rect{0, 0, picture.Width(), picture.Height()});
     valid_ = false;
+    offset_ = 0;
     if (area.Empty()) return;
     width_ = picture.Width();
     height_ = picture.Height();
@@ -401,6 +415,121 @@ void ScreenMap::Measure(const Image& picture, const Rect& requested, bool blue) 
     lit_.assign(cells * 3, 0.0f);
     for (size_t i = 0; i < cells * 3; ++i) lit_[i] = lit[i / 3] ? filled_[i] : 0.0f;
     if (!Fill(lit, lit_)) lit_ = filled_;
+
+    // A shadow of the screen on the camera's levels: see FitShadowOffset. The
+    // shadowed cells' colours move onto that course, and the cells between
+    // them are filled again.
+    FitShadowOffset(pure);
+    if (offset_ == 0) return;
+    for (size_t i = 0; i < cells; ++i) {
+        if (!measured[i]) continue;
+        float* c = &filled_[3 * i];
+        float l[3];
+        if (!LitOnHue(((i % gw_) + 0.5) * kCellSize, ((i / gw_) + 0.5) * kCellSize, l)) continue;
+        const float m = ShadowLight(c[0], c[1], c[2], l[0], l[1], l[2]);
+        for (int k = 0; k < 3; ++k) c[k] = m * (l[k] + offset_) - offset_;
+    }
+    Fill(measured, filled_);
+}
+
+bool ScreenMap::LitOnHue(double x, double y, float* l) const {
+    float h[3], lit[3];
+    HueAt(x, y, &h[0], &h[1], &h[2]);
+    if (!LitColourAt(x, y, &lit[0], &lit[1], &lit[2])) return false;
+    const float h2 = h[0] * h[0] + h[1] * h[1] + h[2] * h[2];
+    if (h2 <= 0) return false;
+    const float light = (lit[0] * h[0] + lit[1] * h[1] + lit[2] * h[2]) / h2;
+    if (light <= 0) return false;
+    for (int c = 0; c < 3; ++c) l[c] = light * h[c];
+    return true;
+}
+
+float ScreenMap::ShadowLight(float b, float g, float r, float lb, float lg, float lr) const {
+    const float o = offset_;
+    const float sb = lb + o, sg = lg + o, sr = lr + o;
+    const float s2 = sb * sb + sg * sg + sr * sr;
+    return s2 > 0 ? ((b + o) * sb + (g + o) * sg + (r + o) * sr) / s2 : 0.0f;
+}
+
+void ScreenMap::FitShadowOffset(const std::vector<double>& pure) {
+    // The camera's curve is no pure power: below its knee it runs straight
+    // and above it the levels stand on an offset (about a tenth of full scale
+    // for the broadcast curves), so light scaled down by a shadow moves the
+    // screen's colour toward that offset below black, not toward black: the
+    // small channels fall faster than the large one, and a deep shadow stands
+    // off the lit screen's ray by more than the noise. A colour of the screen
+    // under a share m of its light L is then m (L + o) - o for one offset o
+    // of the camera. o is fitted from the screen's samples darker than the
+    // lit screen around them in the cells that are screen nearly throughout
+    // (a shadow on the open screen), by how far they lean off the lit
+    // screen's ray toward that point; it stays 0 where the shadows keep to the
+    // ray (or none are seen), so that nothing moves without cause. The
+    // offset lies below black: a lean toward grey is a greyer cloth of the
+    // screen's hue, not a shadow.
+    offset_ = 0;
+    const double reach = std::sqrt(MaxResidual2());
+    struct Lean {
+        double t, c, gn, y;  // light along the lit screen's ray, grey's share of it, grey across it, the lean
+    };
+    std::vector<Lean> leans;
+    for (const Sample& s : samples_) {
+        const size_t cell = static_cast<size_t>(std::min(gh_ - 1, s.y / kCellSize)) * gw_ + std::min(gw_ - 1, s.x / kCellSize);
+        if (pure[cell] <= 0) continue;
+        float lit[3];
+        if (!LitOnHue(s.x + 0.5, s.y + 0.5, lit)) continue;
+        const double l[3] = {lit[0], lit[1], lit[2]};
+        const double p[3] = {static_cast<double>(s.b), static_cast<double>(s.g), static_cast<double>(s.r)};
+        const double l2 = l[0] * l[0] + l[1] * l[1] + l[2] * l[2];
+        const double t = (p[0] * l[0] + p[1] * l[1] + p[2] * l[2]) / l2;
+        // Shadowed (darker than the lit screen by more than its noise), not
+        // darker than the deepest shadow.
+        if (t < kShadowFitDarkest || t > 1 - kShadowFitDepth) continue;
+        // Grey across the lit screen's ray: the way the offset bends a shadow.
+        const double c = (l[0] + l[1] + l[2]) / l2;
+        double gp[3], e[3];
+        for (int k = 0; k < 3; ++k) {
+            gp[k] = 1 - c * l[k];
+            e[k] = p[k] - t * l[k];
+        }
+        const double gn = std::sqrt(gp[0] * gp[0] + gp[1] * gp[1] + gp[2] * gp[2]);
+        if (gn <= 0) continue;
+        const double y = (e[0] * gp[0] + e[1] * gp[1] + e[2] * gp[2]) / gn;
+        // Off the ray in the other direction across it: not the screen.
+        if (e[0] * e[0] + e[1] * e[1] + e[2] * e[2] - y * y > reach * reach) continue;
+        leans.push_back(Lean{t, c, gn, y});
+    }
+    if (leans.size() < kShadowFitSamples) return;
+    // The lean a sample shows for offset o: -(1 - m) o |grey across|, m its
+    // light along the course from o.
+    auto slope = [](const Lean& l, double o) { return -(1 - (l.t + o * l.c) / (1 + o * l.c)) * l.gn; };
+    // A start that a dark screen-hued cloth among the samples (a patch at one
+    // light, on the ray) does not move: the median of the deeper samples' own
+    // offsets. Then least squares over the samples near the course it gives.
+    std::vector<double> own;
+    for (const Lean& l : leans)
+        if (1 - l.t >= kShadowFitLeverage) own.push_back(l.y / slope(l, 0));
+    if (own.size() < kShadowFitSamples) return;
+    double o = Median(own);
+    if (o <= 0) return;
+    for (int round = 0; round < 3; ++round) {
+        double sxy = 0, sxx = 0, syy = 0;
+        size_t count = 0;
+        for (const Lean& l : leans) {
+            const double x = slope(l, o);
+            if (std::fabs(l.y - o * x) > reach) continue;
+            sxy += x * l.y;
+            sxx += x * x;
+            syy += l.y * l.y;
+            ++count;
+        }
+        if (count < kShadowFitSamples || sxx <= 0) return;
+        o = sxy / sxx;
+        // Only an offset the samples show beyond their noise.
+        const double residual2 = std::max(0.0, (syy - o * sxy) / static_cast<double>(count - 1));
+        if (o <= kShadowFitDeviations * std::sqrt(residual2 / sxx)) return;
+        o = std::min(o, kMaxShadowOffset);
+    }
+    offset_ = static_cast<float>(o);
 }
 
 void ScreenMap::LeaveOutUnlit(const std::vector<double>& cellLight, std::vector<char>& lit) const {
@@ -591,6 +720,8 @@ void ScreenMap::SampleRow(int y, ScreenRef* refs, std::vector<ScreenRef>& column
         const bool known = level >= kMinLevel;
         ref.invLevel = known ? 1.0f / level : 0.0f;
         ref.invNorm2 = known ? 1.0f / norm2 : 0.0f;
+        const float ob = ref.b + offset_, og = ref.g + offset_, orr = ref.r + offset_;
+        ref.invShadowNorm2 = known ? 1.0f / (ob * ob + og * og + orr * orr) : 0.0f;
     }
 }
 

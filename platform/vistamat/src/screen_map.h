@@ -48,6 +48,13 @@ public:
     float Noise() const { return noise_; }
     // Largest squared distance from the screen's ray of a screen pixel.
     float MaxResidual2() const;
+    // The camera's offset below black toward which a shadow moves the
+    // screen's colour (levels, 0 where shadows keep to the ray from black):
+    // under a share m of its light the screen L is m (L + o) - o.
+    float ShadowOffset() const { return offset_; }
+    // The share of the light of screen colour (lb, lg, lr) that colour
+    // (b, g, r) has, along that course.
+    float ShadowLight(float b, float g, float r, float lb, float lg, float lr) const;
 
     // Sets the columns that SampleRow covers: pixels [x0, x0 + n) of every row.
     void PrepareGroups(int x0, int n);
@@ -73,12 +80,18 @@ private:
     bool Fill(const std::vector<char>& measured, std::vector<float>& colours);
     // Leaves out of `lit` the cells whose light falls below the fitted light field.
     void LeaveOutUnlit(const std::vector<double>& cellLight, std::vector<char>& lit) const;
+    // The lit screen's light at a point on the screen's own hue there (false when unknown).
+    bool LitOnHue(double x, double y, float* l) const;
+    // Fits ShadowOffset from the shadowed screen's samples in the cells
+    // `pure` weighs (screen nearly throughout).
+    void FitShadowOffset(const std::vector<double>& pure);
     bool Interpolate(const std::vector<float>& colours, double x, double y, float* b, float* g, float* r) const;
 
     int width_ = 0, height_ = 0, gw_ = 0, gh_ = 0;
     bool blue_ = false;
     bool valid_ = false;
     float noise_ = 2;
+    float offset_ = 0;
     double unit_[3][3] = {};  // the global screen direction and two directions across it (b, g, r each)
     double hue_[2][6] = {};   // the hue's offsets across the global direction: quadratics in x, y
     std::vector<double> hueCorrection_;  // per cell, what the quadratics miss locally (two offsets)

@@ -201,10 +201,10 @@ bool ScreenPlate::KeepReachedBlocks(const BlockSums& sums, const ScreenMap& coar
             if (!coarse.LitColourAt(area_.x0 + (bx + 0.5) * BlockSums::kBlock, area_.y0 + (by + 0.5) * BlockSums::kBlock,
                                     &lb, &lg, &lr))
                 continue;
-            const float l2 = lb * lb + lg * lg + lr * lr;
-            if (l2 <= 0) continue;
+            if (lb * lb + lg * lg + lr * lr <= 0) continue;
+            // Along the course a shadow takes the lit screen's colour.
             const float* m = &base.colour[3 * i];
-            light[i] = (m[0] * lb + m[1] * lg + m[2] * lr) / l2;
+            light[i] = coarse.ShadowLight(m[0], m[1], m[2], lb, lg, lr);
             if (light[i] >= kLitLight) {
                 reached[i] = 1;
                 queue.push_back(i);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -110,6 +111,11 @@ TEST(Kernels, InstructionSetsAgree) {
         ref.invLevel = ref.invNorm2 > 0 ? 1.0f / (12 + random() % 200) : 0.0f;
     }
     ClassifyParams classify;
+    classify.offset = 21.5f;
+    for (auto& ref : refs) {
+        const float ob = ref.b + classify.offset, og = ref.g + classify.offset, orr = ref.r + classify.offset;
+        ref.invShadowNorm2 = ref.invNorm2 > 0 ? 1.0f / (ob * ob + og * og + orr * orr) : 0.0f;
+    }
     classify.maxResidual2 = 60;
     classify.opaque = 0.2f;
     for (int blue = 0; blue < 2; ++blue) {
@@ -1043,6 +1049,117 @@ TEST(Keyer, ASoftShadowOnTheScreenIsKeyedOut) {
         EXPECT_LT(left, screenPixels / 1000) << left << " of " << screenPixels << " screen pixels left, blue " << blue
                                              << ", softness " << soft;
         EXPECT_EQ(ChannelA(out.Row(300)[230]), 255) << "the subject, blue " << blue << ", softness " << soft;
+    }
+}
+
+// A camera's broadcast curve: straight below its knee, a power above it that
+// stands on an offset, so that a shadow (light scaled down) moves a colour
+// toward a point below black, not toward black.
+double BroadcastCurve(double linear) {
+    linear = std::clamp(linear, 0.0, 1.0);
+    return 255 * (linear < 0.018 ? 4.5 * linear : 1.099 * std::pow(linear, 0.45) - 0.099);
+}
+double BroadcastLight(double level) {
+    const double v = level / 255;
+    return v < 0.081 ? v / 4.5 : std::pow((v + 0.099) / 1.099, 1 / 0.45);
+}
+
+// The presenter's soft shadow falls deep into the screen framed by an arm held
+// out from the body (screen enclosed by the subject) and beside it, seen by a
+// camera with a broadcast curve: keyed out, enclosed or not. A navy cloth on
+// the body, as dark as the shadow and on the camera's levels just the screen
+// at half its level, stays opaque.
+TEST(Keyer, ADeepShadowOfTheScreenSeenThroughABroadcastCurveIsKeyedOut) {
+    const int w = 640, h = 480;
+    // The body, the arm framing the gap on three sides, and the gap.
+    auto body = [](int x, int y) { return x >= 230 && x < 450 && y >= 150; };
+    auto arm = [](int x, int y) { return x >= 110 && x < 230 && y >= 190 && y < 430 && !(x >= 136 && y >= 226 && y < 404); };
+    auto gap = [](int x, int y) { return x >= 136 && x < 230 && y >= 226 && y < 404; };
+    auto navy = [](int x, int y) { return x >= 300 && x < 380 && y >= 260 && y < 360; };
+    struct Case {
+        bool blue;
+        unsigned seed;
+        double depth, softness, noise;
+    };
+    for (const Case c : {Case{true, 7, 0.55, 14, 1.5}, Case{true, 8, 0.5, 22, 2.0}, Case{false, 9, 0.55, 18, 1.5},
+                         Case{false, 10, 0.6, 26, 2.0}}) {
+        std::mt19937 random(c.seed);
+        std::uniform_real_distribution<double> vary(-1, 1);
+        std::normal_distribution<double> noise(0.0, c.noise);
+        // Screen paint of this seed, as the camera shows it lit.
+        const double paint[3] = {c.blue ? 185 + 12 * vary(random) : 60 + 12 * vary(random),
+                                 c.blue ? 75 + 12 * vary(random) : 170 + 12 * vary(random),
+                                 c.blue ? 32 + 10 * vary(random) : 70 + 12 * vary(random)};
+        const double shirt[3] = {70 + 30 * vary(random), 60 + 20 * vary(random), 170 + 30 * vary(random)};
+        // The silhouette moved toward the screen's left and down, softened by
+        // three box passes.
+        const int dx = -34 - static_cast<int>(8 * vary(random)), dy = 18;
+        std::vector<double> cast(static_cast<size_t>(w) * h, 0.0), pass(cast.size());
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int sx = x - dx, sy = std::min(h - 1, y - dy);
+                cast[static_cast<size_t>(y) * w + x] = sx >= 0 && sx < w && sy >= 0 && (body(sx, sy) || arm(sx, sy)) ? 1 : 0;
+            }
+        const int r = static_cast<int>(c.softness / 1.7);
+        for (int round = 0; round < 3; ++round) {
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    double sum = 0;
+                    for (int k = -r; k <= r; ++k) sum += cast[static_cast<size_t>(y) * w + std::clamp(x + k, 0, w - 1)];
+                    pass[static_cast<size_t>(y) * w + x] = sum / (2 * r + 1);
+                }
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    double sum = 0;
+                    for (int k = -r; k <= r; ++k) sum += pass[static_cast<size_t>(std::clamp(y + k, 0, h - 1)) * w + x];
+                    cast[static_cast<size_t>(y) * w + x] = sum / (2 * r + 1);
+                }
+        }
+        Image picture(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const double light = (1.05 - 0.25 * x / w) * (1 - c.depth * cast[static_cast<size_t>(y) * w + x]);
+                double v[3];
+                for (int k = 0; k < 3; ++k) {
+                    const double screen = BroadcastLight(paint[k]) * light;
+                    const double navyLevel = 0.5 * paint[k];  // the screen at half its level
+                    const double lin = navy(x, y) ? BroadcastLight(navyLevel)
+                                       : body(x, y) || arm(x, y) ? BroadcastLight(shirt[k])
+                                                                 : screen;
+                    v[k] = std::clamp(std::lround(BroadcastCurve(lin) + noise(random)), 0L, 255L);
+                }
+                picture.Row(y)[x] = PackBgra(static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]), 255);
+            }
+        const Image out = KeyPicture(picture, c.blue);
+        // Screen pixels (a few pixels off the subject's outline) left opaque, in
+        // the gap and everywhere; the subject's pixels keyed out.
+        auto nearSubject = [&](int x, int y) {
+            for (int ny = std::max(0, y - 3); ny <= std::min(h - 1, y + 3); ++ny)
+                for (int nx = std::max(0, x - 3); nx <= std::min(w - 1, x + 3); ++nx)
+                    if (body(nx, ny) || arm(nx, ny)) return true;
+            return false;
+        };
+        int left = 0, screen = 0, gapLeft = 0, gapPixels = 0, holes = 0, navyHoles = 0, navyThin = 0, subject = 0, navyPixels = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int a = ChannelA(out.Row(y)[x]);
+                if (body(x, y) || arm(x, y)) {
+                    ++subject;
+                    holes += a < 128;
+                    if (navy(x, y)) ++navyPixels, navyHoles += a < 128, navyThin += a < 250;
+                    continue;
+                }
+                if (nearSubject(x, y)) continue;
+                ++screen;
+                left += a > 25;
+                if (gap(x, y)) ++gapPixels, gapLeft += a > 25;
+            }
+        const std::string what = std::string(c.blue ? "blue" : "green") + ", seed " + std::to_string(c.seed);
+        EXPECT_LT(gapLeft, gapPixels / 100) << gapLeft << " of " << gapPixels << " pixels of the enclosed shadow left, " << what;
+        EXPECT_LT(left, screen / 200) << left << " of " << screen << " screen pixels left, " << what;
+        EXPECT_LT(holes, subject / 1000) << holes << " of " << subject << " subject pixels keyed out, " << what;
+        EXPECT_EQ(navyHoles, 0) << navyHoles << " of " << navyPixels << " navy pixels keyed out, " << what;
+        EXPECT_LT(navyThin, navyPixels / 1000) << navyThin << " of " << navyPixels << " navy pixels not opaque, " << what;
     }
 }
 
