@@ -143,9 +143,10 @@ using ClassifyRowFn = void (*)(const uint32_t* src, const int16_t* const* luma, 
 // planes of the row's length: b, g, r, 1 / key level (0 where no screen is
 // known), how far the pixel lies inside the subject, away from any screen
 // seen (0 beside screen, 1 well inside) and how far from any strands over the
-// screen (0 beside them, 1 well away), and how near a dark cloth of the
-// screen's hue lies (a block the plate left out for it: 1 there and beside).
-constexpr int kPlatePlanes = 7;
+// screen (0 beside them, 1 well away), how near a dark cloth of the
+// screen's hue lies (a block the plate left out for it: 1 there and beside)
+// and that cloth's own colour (b, g, r; 0 where none is near).
+constexpr int kPlatePlanes = 10;
 // Second pass: keys one row's pixels against the screen behind each pixel
 // (kPlatePlanes planes of n floats), the coarse screen (one reference per group:
 // its hue tells screen from subject where the screen behind is not seen) and
@@ -155,13 +156,13 @@ using KeyRowFn = void (*)(const uint32_t* src, uint32_t* dst, int n, const float
                           const SubjectCandidates* const* subject, const KeyParams& params);
 
 // The screen behind a row's pixels from the plate's blocks: `columns` holds
-// six planes of w floats, the block columns' b, g, r, share of seen screen, of
-// seen strands over it and of dark screen-hued cloth (interpolated to the
-// row); out gets the kPlatePlanes planes of n pixels, interpolated along the
-// row between the blocks' centres (kKeyGroup apart, the first at kKeyGroup /
-// 2), the key level's inverse where the level reaches minLevel, how far
-// inside the subject each pixel lies, how far from strands and how near a
-// dark cloth: [blue screen].
+// kPlatePlanes - 1 planes of w floats, the block columns' b, g, r, share of
+// seen screen, of seen strands over it and of dark screen-hued cloth, and the
+// cloth's b, g, r (interpolated to the row); out gets the kPlatePlanes planes
+// of n pixels, interpolated along the row between the blocks' centres
+// (kKeyGroup apart, the first at kKeyGroup / 2), the key level's inverse where
+// the level reaches minLevel, how far inside the subject each pixel lies, how
+// far from strands, how near a dark cloth and the cloth's colour: [blue screen].
 using PlateRowFn = void (*)(const float* columns, int w, int n, float minLevel, float* out);
 
 struct KernelSet {

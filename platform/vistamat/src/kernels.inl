@@ -585,11 +585,11 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
         // subject, however near the screen's hue the mix passes. One of the
         // two may be a dark cloth of the screen's hue (a navy band on a blue
         // screen), which is no candidate, since its colour passes for a
-        // shadow: then the seam runs from a candidate to a colour on the
-        // screen's ray darker than the screen by more than a candidate must
-        // stand apart from it, where the plate left such a cloth out nearby
-        // (elsewhere a darker shade of the candidate over the screen makes the
-        // same mix).
+        // shadow: then the seam runs from a candidate to the cloth's own
+        // colour, where the plate found such a cloth nearby (elsewhere a
+        // darker shade of the screen mixed with the candidate looks the same;
+        // and a seam to the cloth's colour alone leaves the candidate's mixes
+        // with the screen, or with a shadow of it, to their lines).
         const float* darkCloth = plate + 6 * stride;
         bool nearCloth = false;
         for (int i = 0; i < width; ++i) nearCloth = nearCloth || darkCloth[i] >= kNearDarkCloth;
@@ -622,38 +622,32 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
             int32_t seamExcess[kN];
             bool seamDark[kN];
             for (int i = 0; i < width; ++i) seam[i] = kNone, seamExcess[i] = 0, seamDark[i] = false;
-            // The dark cloth's light along the screen's ray: from the darkest a
-            // screen shows to kMinDistance below the screen.
-            const float screenLength =
-                std::sqrt(levelSy[m] * levelSy[m] * kLumaWeight + sb[m] * sb[m] + sg[m] * sg[m] + sr[m] * sr[m]);
-            const float darkLo = k.screen.darkest, darkHi = 1.0f - kMinDistance / std::max(screenLength, 1.0f);
-            for (int c = 0; c < f->count && darkHi > darkLo && nearCloth; ++c) {
+            // The seam to the dark cloth's own colour (the plate's, near it),
+            // from each candidate off the screen's ray: a shade of the screen
+            // there would run its seam along the ray, through the shadows.
+            const float* clothB = plate + 7 * stride;
+            const float* clothG = plate + 8 * stride;
+            const float* clothR = plate + 9 * stride;
+            const float ss = sb[m] * sb[m] + sg[m] * sg[m] + sr[m] * sr[m] + kLumaWeight * levelSy[m] * levelSy[m];
+            for (int c = 0; c < f->count && nearCloth; ++c) {
                 if (levelDistance2[c] < kMinDistance * kMinDistance) continue;
                 const SubjectCell u = f->cell[c];
                 const float uu = u.b * u.b + u.g * u.g + u.r * u.r + kLumaWeight * u.luma * u.luma;
+                const float us = u.b * sb[m] + u.g * sg[m] + u.r * sr[m] + kLumaWeight * u.luma * levelSy[m];
+                if (uu * ss - us * us <= 0.01f * uu * ss) continue;
                 for (int i = 0; i < width; ++i) {
-                    // The pixel as u + t (x S - u): t and x from the least squares
-                    // in (t, t x), x kept within the dark cloth's light.
-                    const float qb = fb[i] - u.b, qg = fg[i] - u.g, qr = fr[i] - u.r, qy = levelY[i] - u.luma;
-                    const float ss =
-                        sb[i] * sb[i] + sg[i] * sg[i] + sr[i] * sr[i] + kLumaWeight * levelSy[i] * levelSy[i];
-                    const float us = u.b * sb[i] + u.g * sg[i] + u.r * sr[i] + kLumaWeight * u.luma * levelSy[i];
-                    const float uq = u.b * qb + u.g * qg + u.r * qr + kLumaWeight * u.luma * qy;
-                    const float sq = sb[i] * qb + sg[i] * qg + sr[i] * qr + kLumaWeight * levelSy[i] * qy;
-                    const float det = uu * ss - us * us;
-                    const float t = (sq * us - uq * ss) / std::max(det, 1.0f);
-                    const float tx = (uu * sq - us * uq) / std::max(det, 1.0f);
-                    const float x = std::min(std::max(t > 0 ? tx / std::max(t, 1.0e-6f) : darkLo, darkLo), darkHi);
-                    const float db = x * sb[i] - u.b, dg = x * sg[i] - u.g, dr = x * sr[i] - u.r,
-                                dy = x * levelSy[i] - u.luma;
+                    const float cy = LumaOf(clothR[i], clothG[i], clothB[i]);
+                    const float db = clothB[i] - u.b, dg = clothG[i] - u.g, dr = clothR[i] - u.r, dy = cy - u.luma;
                     const float dd = db * db + dg * dg + dr * dr + kLumaWeight * dy * dy;
+                    const float qb = fb[i] - u.b, qg = fg[i] - u.g, qr = fr[i] - u.r, qy = levelY[i] - u.luma;
                     const float qd = qb * db + qg * dg + qr * dr + kLumaWeight * qy * dy;
-                    const float along = std::min(std::max(qd / std::max(dd, 1.0f), 0.0f), 1.0f);
-                    const float r2 =
-                        qb * qb + qg * qg + qr * qr + kLumaWeight * qy * qy - 2 * along * qd + along * along * dd;
-                    // Neither end near the other, nor the candidate on the screen's ray.
-                    const bool apart =
-                        darkCloth[i] >= kNearDarkCloth && dd >= kMinDistance * kMinDistance && det > 0.01f * uu * ss;
+                    const float t = std::min(std::max(qd / std::max(dd, 1.0f), 0.0f), 1.0f);
+                    const float r2 = qb * qb + qg * qg + qr * qr + kLumaWeight * qy * qy - 2 * t * qd + t * t * dd;
+                    // Neither end near the other, nor the cloth near the screen.
+                    const float cb = clothB[i] - sb[i], cg = clothG[i] - sg[i], cr = clothR[i] - sr[i], ccy = cy - levelSy[i];
+                    const float cs = cb * cb + cg * cg + cr * cr + kLumaWeight * ccy * ccy;
+                    const bool apart = darkCloth[i] >= kNearDarkCloth && dd >= kMinDistance * kMinDistance &&
+                                       cs >= kMinDistance * kMinDistance;
                     const bool nearer = apart && r2 < seam[i];
                     seam[i] = nearer ? r2 : seam[i];
                     seamExcess[i] = nearer ? u.excess : seamExcess[i];
@@ -742,7 +736,7 @@ void PlateRow(const float* columns, int w, int n, float minLevel, float* __restr
     // the row keeps the block's value.
     static constexpr float kWay[kBlock] = {0.5f / kBlock, 1.5f / kBlock, 2.5f / kBlock, 3.5f / kBlock,
                                            4.5f / kBlock, 5.5f / kBlock, 6.5f / kBlock, 7.5f / kBlock};
-    for (const int plane : {0, 1, 2, 4, 5, 6}) {
+    for (const int plane : {0, 1, 2, 4, 5, 6, 7, 8, 9}) {
         const float* column = columns + (plane < 3 ? plane : plane - 1) * w;
         float* row = out + plane * n;
         const int head = std::min(n, kBlock / 2);

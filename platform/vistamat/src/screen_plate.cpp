@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace vistamat {
 
@@ -23,20 +24,23 @@ int ScreenPlate::StrandsOverScreen(const BlockSums& sums, const ScreenMap& coars
     const Rect& area = sums.Area();
     const bool known = coarse.ColourAt(area.x0 + (bx + 0.5) * BlockSums::kBlock, area.y0 + (by + 0.5) * BlockSums::kBlock,
                                        &screen[0], &screen[1], &screen[2]);
-    for (int k = kCoreDark; k < kBinCount; ++k) {
-        float mix[3];
-        if (!sums.Mean(bx, by, kBinSums + k * kBinFields, mix)) continue;
-        bool strand = sharesVary && sums.Spread2(bx, by, kBinSums + k * kBinFields) > kEvenSpread * kEvenSpread;
-        for (int ny = std::max(0, by - 1); ny <= std::min(sums.Rows() - 1, by + 1) && known && sharesVary && !strand; ++ny)
-            for (int nx = std::max(0, bx - 1); nx <= std::min(sums.Columns() - 1, bx + 1) && !strand; ++nx)
-                for (int solid = kSolidDark; solid <= kSolidLight && !strand; ++solid) {
-                    float colour[3];
-                    strand = sums.Mean(nx, ny, kBinSums + solid * kBinFields, colour) &&
-                             LiesBetweenScreenAnd(mix, colour, screen);
-                }
-        if (strand) strands += s[kBinSums + k * kBinFields + kBinCountField];
-    }
+    for (int k = kCoreDark; k < kBinCount; ++k)
+        if (sharesVary && StrandsBin(sums, known ? screen : nullptr, bx, by, k))
+            strands += s[kBinSums + k * kBinFields + kBinCountField];
     return strands;
+}
+
+bool ScreenPlate::StrandsBin(const BlockSums& sums, const float* screen, int bx, int by, int k) {
+    float mix[3];
+    if (!sums.Mean(bx, by, kBinSums + k * kBinFields, mix)) return false;
+    bool strand = sums.Spread2(bx, by, kBinSums + k * kBinFields) > kEvenSpread * kEvenSpread;
+    for (int ny = std::max(0, by - 1); ny <= std::min(sums.Rows() - 1, by + 1) && screen && !strand; ++ny)
+        for (int nx = std::max(0, bx - 1); nx <= std::min(sums.Columns() - 1, bx + 1) && !strand; ++nx)
+            for (int solid = kSolidDark; solid <= kSolidLight && !strand; ++solid) {
+                float colour[3];
+                strand = sums.Mean(nx, ny, kBinSums + solid * kBinFields, colour) && LiesBetweenScreenAnd(mix, colour, screen);
+            }
+    return strand;
 }
 
 void ScreenPlate::Build(const BlockSums& sums, const ScreenMap& coarse, float signalNoise) {
@@ -73,7 +77,7 @@ void ScreenPlate::Build(const BlockSums& sums, const ScreenMap& coarse, float si
     // And where strands over the screen are: a dense fringe hides the clean
     // screen, not its hue or its varying mixes; the blocks up to kSeenReach
     // from them, and up to twice that from screen seen.
-    any = KeepReachedBlocks(sums, coarse, base);
+    any = KeepReachedBlocks(coarse, base);
     seen_.assign(static_cast<size_t>(columns) * rows, 0.0f);
     strandsSeen_.assign(seen_.size(), 0.0f);
     auto mark = [&](std::vector<float>& plane, int bx, int by, int reach, float value) {
@@ -140,6 +144,7 @@ void ScreenPlate::Build(const BlockSums& sums, const ScreenMap& coarse, float si
                 reached.push_back(static_cast<int>(j));
             }
     }
+    MarkDarkCloth(sums, coarse, base);
     if (!any) {
         // No block is screen: the coarse map's colours, where it knows any.
         if (!coarse.Valid()) return;
@@ -186,7 +191,7 @@ void ScreenPlate::Build(const BlockSums& sums, const ScreenMap& coarse, float si
     valid_ = true;
 }
 
-bool ScreenPlate::KeepReachedBlocks(const BlockSums& sums, const ScreenMap& coarse, Level& base) {
+bool ScreenPlate::KeepReachedBlocks(const ScreenMap& coarse, Level& base) {
     const int columns = base.w, rows = base.h;
     const size_t count = static_cast<size_t>(columns) * rows;
     // Each screen block's light relative to the lit screen's there.
@@ -227,28 +232,49 @@ bool ScreenPlate::KeepReachedBlocks(const BlockSums& sums, const ScreenMap& coar
         if (base.weight[i] > 0 && !reached[i] && light[i] < kEnclosedLight) base.weight[i] = 0;
         any = any || base.weight[i] > 0;
     }
+    return any;
+}
+
+void ScreenPlate::MarkDarkCloth(const BlockSums& sums, const ScreenMap& coarse, const Level& base) {
+    const int columns = base.w, rows = base.h;
+    const size_t count = static_cast<size_t>(columns) * rows;
     // Dark cloth of the screen's hue: blocks not kept as screen where many
-    // pixels have the screen's hue, clean or dimmed, some of them clean (an
-    // even cloth, not strands), and they are far darker than the lit screen;
-    // and the blocks beside them.
+    // pixels have the screen's hue, some of them evenly (a cloth, not
+    // strands), and they are far darker than the lit screen; the blocks up to
+    // kClothReach from them, and the cloth's colour a block further.
     darkCloth_.assign(count, 0.0f);
+    std::vector<float> clothSums(count * 4, 0.0f);  // b, g, r and count of the cloths near each block
     for (int by = 0; by < rows; ++by)
         for (int bx = 0; bx < columns; ++bx) {
             const size_t i = static_cast<size_t>(by) * columns + bx;
             if (base.weight[i] > 0) continue;
             const int32_t* s = sums.At(bx, by);
             const int32_t* dimmed = s + kDimmedSums;
-            const int hued = s[kScreenCount] + dimmed[kBinCountField];
-            const int pixels = sums.Pixels(bx, by);
-            if (hued == 0 || hued < kStrayShare * pixels || s[kScreenCount] < kLeastShare * pixels) continue;
-            float lb, lg, lr;
             const double cx = area_.x0 + (bx + 0.5) * BlockSums::kBlock, cy = area_.y0 + (by + 0.5) * BlockSums::kBlock;
+            // After the camera's toe a dark cloth of the screen's hue stands
+            // off the screen's ray by more than the noise: the first pass bins
+            // it as dark subject of some screen hue. An even such colour that
+            // is no mix of the screen with a colour around is the cloth too.
+            const int32_t* core = s + kBinSums + kCoreDark * kBinFields;
+            float screen[3];
+            const bool known = coarse.ColourAt(cx, cy, &screen[0], &screen[1], &screen[2]);
+            const bool evenCore = core[kBinCountField] > 0 &&
+                                  sums.Spread2(bx, by, kBinSums + kCoreDark * kBinFields) <= kEvenSpread * kEvenSpread &&
+                                  !StrandsBin(sums, known ? screen : nullptr, bx, by, kCoreDark);
+            const int coreCount = evenCore ? core[kBinCountField] : 0;
+            const int hued = s[kScreenCount] + dimmed[kBinCountField] + coreCount;
+            const int pixels = sums.Pixels(bx, by);
+            // Beside strands over the screen a dense dark fringe lit by its
+            // spill is as even: there only clean screen-hued pixels show a cloth.
+            const int even = s[kScreenCount] + (strandsSeen_[i] >= 1.0f ? 0 : coreCount);
+            if (hued == 0 || hued < kStrayShare * pixels || even < kLeastShare * pixels) continue;
+            float lb, lg, lr;
             if (!coarse.LitColourAt(cx, cy, &lb, &lg, &lr)) continue;
             const float l2 = lb * lb + lg * lg + lr * lr;
             if (l2 <= 0) continue;
-            const float mb = static_cast<float>(s[kScreenB] + dimmed[kBinB]) / hued;
-            const float mg = static_cast<float>(s[kScreenG] + dimmed[kBinG]) / hued;
-            const float mr = static_cast<float>(s[kScreenR] + dimmed[kBinR]) / hued;
+            const float mb = static_cast<float>(s[kScreenB] + dimmed[kBinB] + (evenCore ? core[kBinB] : 0)) / hued;
+            const float mg = static_cast<float>(s[kScreenG] + dimmed[kBinG] + (evenCore ? core[kBinG] : 0)) / hued;
+            const float mr = static_cast<float>(s[kScreenR] + dimmed[kBinR] + (evenCore ? core[kBinR] : 0)) / hued;
             const float along = (mb * lb + mg * lg + mr * lr) / l2;
             if (along >= kEnclosedLight) continue;
             // A shadow, after the camera's toe, stands off the lit screen's ray
@@ -259,11 +285,17 @@ bool ScreenPlate::KeepReachedBlocks(const BlockSums& sums, const ScreenMap& coar
             const float gn = std::max(std::sqrt(gb * gb + gg * gg + gr * gr), 1.0e-6f);
             const float towardGrey = ((mb - along * lb) * gb + (mg - along * lg) * gg + (mr - along * lr) * gr) / gn;
             if (towardGrey < -ScreenMap::kNoiseReach * coarse.Noise() / std::sqrt(static_cast<float>(hued))) continue;
-            for (int ny = std::max(0, by - 1); ny <= std::min(rows - 1, by + 1); ++ny)
-                for (int nx = std::max(0, bx - 1); nx <= std::min(columns - 1, bx + 1); ++nx)
-                    darkCloth_[static_cast<size_t>(ny) * columns + nx] = 1;
+            for (int ny = std::max(0, by - kClothReach - 1); ny <= std::min(rows - 1, by + kClothReach + 1); ++ny)
+                for (int nx = std::max(0, bx - kClothReach - 1); nx <= std::min(columns - 1, bx + kClothReach + 1); ++nx) {
+                    const size_t j = static_cast<size_t>(ny) * columns + nx;
+                    if (std::abs(nx - bx) <= kClothReach && std::abs(ny - by) <= kClothReach) darkCloth_[j] = 1;
+                    float* sum = &clothSums[4 * j];
+                    sum[0] += mb, sum[1] += mg, sum[2] += mr, sum[3] += 1;
+                }
         }
-    return any;
+    clothColour_.assign(count * 3, 0.0f);
+    for (size_t i = 0; i < count; ++i)
+        for (int c = 0; c < 3 && clothSums[4 * i + 3] > 0; ++c) clothColour_[3 * i + c] = clothSums[4 * i + c] / clothSums[4 * i + 3];
 }
 
 void ScreenPlate::Pull(const Level& coarse, Level& fine) const {
@@ -327,7 +359,7 @@ void ScreenPlate::SampleRow(int y, float* out, std::vector<float>& columns, cons
     const float fy = std::clamp((y - area_.y0 + 0.5f) / kBlock - 0.5f, 0.0f, base.h - 1.0f);
     const int y0 = static_cast<int>(fy), y1 = std::min(base.h - 1, y0 + 1);
     const float ty = fy - y0;
-    columns.resize(static_cast<size_t>(w) * 6);
+    columns.resize(static_cast<size_t>(w) * (kPlatePlanes - 1));
     for (int x = 0; x < w; ++x) {
         const size_t i0 = static_cast<size_t>(y0) * w + x, i1 = static_cast<size_t>(y1) * w + x;
         for (int c = 0; c < 3; ++c) {
@@ -337,6 +369,10 @@ void ScreenPlate::SampleRow(int y, float* out, std::vector<float>& columns, cons
         columns[3 * w + x] = seen_[i0] + (seen_[i1] - seen_[i0]) * ty;
         columns[4 * w + x] = strandsSeen_[i0] + (strandsSeen_[i1] - strandsSeen_[i0]) * ty;
         columns[5 * w + x] = darkCloth_[i0] + (darkCloth_[i1] - darkCloth_[i0]) * ty;
+        for (int c = 0; c < 3; ++c) {
+            const float a = clothColour_[3 * i0 + c], b = clothColour_[3 * i1 + c];
+            columns[(6 + c) * w + x] = a + (b - a) * ty;
+        }
     }
     kernels.plateRow[blue_ ? 1 : 0](columns.data(), w, n, ScreenMap::kMinLevel, out);
 }

@@ -63,6 +63,10 @@ public:
     // where it is nearly lit itself (kEnclosedLight: screen seen through a gap
     // in the subject). The blocks left out are filled from the screen around.
     static constexpr float kLitLight = 0.85f;
+    // A dark cloth's bands run on between the blocks that show it plainly
+    // (where they cross): a seam to it counts up to this many blocks from
+    // such a block, as far as a pattern's colours of the screen's hue reach.
+    static constexpr int kClothReach = 3;
     static constexpr float kLightStep = 0.12f;
     static constexpr float kEnclosedLight = 0.7f;
 
@@ -93,15 +97,21 @@ private:
     // How many pixels of a block are strands over the screen, or the screen
     // between them; `texture` is how far a solid part's key signal varies.
     static int StrandsOverScreen(const BlockSums& sums, const ScreenMap& coarse, int bx, int by, float texture);
+    // Whether bin k of a block holds strands over the screen (null where the
+    // screen is unknown): colours that vary, or lie between the screen and a
+    // colour without its hue in or beside the block.
+    static bool StrandsBin(const BlockSums& sums, const float* screen, int bx, int by, int k);
     // Leaves out the screen blocks the lit screen does not reach; false when
     // none is left.
-    // Marks, too, where a dark cloth of the screen's hue lies.
-    bool KeepReachedBlocks(const BlockSums& sums, const ScreenMap& coarse, Level& base);
+    bool KeepReachedBlocks(const ScreenMap& coarse, Level& base);
+    // Marks where a dark cloth of the screen's hue lies, and its colour.
+    void MarkDarkCloth(const BlockSums& sums, const ScreenMap& coarse, const Level& base);
 
     Rect area_;
     std::vector<float> seen_;      // per block: 1 where it or a block near it shows screen
     std::vector<float> strandsSeen_;  // and where it or one near it shows strands over the screen
     std::vector<float> darkCloth_;    // 1 where it or one beside it is a screen-hued cloth left out
+    std::vector<float> clothColour_;  // b, g, r per block: the colour of the dark cloths near it (0 where none)
     bool blue_ = false;
     bool valid_ = false;
     std::vector<Level> levels_;  // finest first; levels_[0].colour is the plate

@@ -15,11 +15,13 @@
 #include <thread>
 #include <vector>
 
+#include "auto_key.h"
 #include "compositor.h"
 #include "frame_slot.h"
 #include "green_screen_scene.h"
 #include "kernels.h"
 #include "keyer.h"
+#include "measured_scene.h"
 #include "order_statistic.h"
 #include "resampler.h"
 #include "screen_map.h"
@@ -147,6 +149,9 @@ TEST(Kernels, InstructionSetsAgree) {
         plate[3 * n + i] = random() % 6 == 0 ? 0.0f : 1.0f / (12 + random() % 200);
         plate[4 * n + i] = static_cast<float>(random() % 11) / 10;
         plate[5 * n + i] = static_cast<float>(random() % 3) / 2;
+        // A dark cloth of the screen's hue near some groups, and its colour.
+        plate[6 * n + i] = static_cast<float>(random() % 3) / 2;
+        for (int c = 0; c < 3; ++c) plate[(7 + c) * n + i] = static_cast<float>(random() % 1280) / 10;
     }
     std::vector<SubjectCandidates> subject(refs.size());
     for (auto& list : subject) {
@@ -176,7 +181,7 @@ TEST(Kernels, InstructionSetsAgree) {
     // The screen plate along a row, from random block columns (weak levels among them).
     for (int blue = 0; blue < 2; ++blue) {
         const int w = (n + kKeyGroup - 1) / kKeyGroup;
-        std::vector<float> columns(5 * static_cast<size_t>(w));
+        std::vector<float> columns((kPlatePlanes - 1) * static_cast<size_t>(w));
         for (auto& c : columns) c = static_cast<float>(random() % 2560) / 10;
         for (int i = 0; i < 2 * w; ++i) columns[3 * w + i] /= 256;
         std::vector<float> p1(static_cast<size_t>(kPlatePlanes) * n), p2(p1.size());
@@ -1267,6 +1272,58 @@ TEST(Keyer, SeamsOfScreenHuedBandsBesideTheScreenStayOpaque) {
                                            << ChannelB(shade) << "," << ChannelG(shade) << "," << ChannelR(shade)
                                            << ", seed " << seed;
         }
+}
+
+// A presenter in checks of red, white and navy before a blue screen, from the
+// independent scene generator: the navy, of the screen's hue at half its
+// light, shows plainly where its bands cross, and the camera's toe moves it off
+// the screen's ray by about the noise, so that only some of its pixels pass
+// for the screen's hue. The plate must still find it as a dark cloth over most
+// of it: its seams with the red are kept by that (no navy pixel is a subject
+// colour to key against), and where the plate misses it, holes open.
+TEST(Keyer, NavyChecksOffTheScreensRayAreFoundAsDarkCloth) {
+    struct Case {
+        unsigned seed;
+        double noise;
+        bool shadow;
+    };
+    // The sweep's hardest seeds, and fresh ones.
+    for (const Case c : {Case{320, 2.5, true}, Case{321, 4.5, true}, Case{36, 2.5, true}, Case{62, 2.5, false}}) {
+        vistamat_test::MeasuredOptions options;
+        options.presenter = vistamat_test::MeasuredPresenter::kGreyChecks;
+        options.blue = true;
+        options.seed = c.seed;
+        options.noise = c.noise;
+        options.shadow = c.shadow;
+        const vistamat_test::Scene scene = vistamat_test::MakeMeasuredScene(options);
+        Image picture(scene.width, scene.height);
+        for (int y = 0; y < scene.height; ++y)
+            Kernels().yuyvToBgra(&scene.yuyv[static_cast<size_t>(y) * scene.width * 2], picture.Row(y), scene.width);
+        // Keyed with the values the engine's automatic key finds.
+        const AutoKeyResult key = MeasureKey(picture, true, Kernels());
+        KeySettings settings;
+        settings.blue = key.blue;
+        settings.maxValue = key.highValue;
+        settings.minValue = key.lowValue;
+        Keyer keyer;
+        Image out(scene.width, scene.height);
+        const Rect kept = settings.KeptArea(scene.width, scene.height);
+        keyer.KeyPicture(picture, Rect{0, 0, scene.width, scene.height}, kept, settings, out, Kernels());
+        const size_t n = kept.Width();
+        std::vector<float> plate(n * kPlatePlanes), columns;
+        int navy = 0, found = 0;
+        for (int y = kept.y0; y < kept.y1; ++y) {
+            keyer.Plate().SampleRow(y, plate.data(), columns, Kernels());
+            for (int x = kept.x0; x < kept.x1; ++x) {
+                // Where two navy bands cross (the true colour of the screen's hue).
+                const float* f = scene.Foreground(x, y);
+                if (scene.Alpha(x, y) < 0.98f || f[2] <= 2 * f[0] || f[2] <= 2 * f[1]) continue;
+                ++navy;
+                found += plate[6 * n + (x - kept.x0)] >= kNearDarkCloth;
+            }
+        }
+        EXPECT_GT(found, navy / 2) << found << " of " << navy << " navy pixels found as dark cloth, seed " << c.seed;
+    }
 }
 
 // A noiseless subject with hard edges, enlarged (as the capture layer scales
