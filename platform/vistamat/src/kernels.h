@@ -53,6 +53,11 @@ enum BlockSum {
     // variance of x, for its luma and its key signal; and its key signal and
     // the signal's square.
     kLumaNoise, kSignalNoise, kScreenSignal, kScreenSignal2,
+    // Over the pixels off the screen's hue and not solid (the core bins, as
+    // the first pass sorts them): their count, key signal and its square.
+    // Strands over the screen mix it in varying shares, so their key signal
+    // varies; a cloth's shading and weave scale its colour, hardly its key.
+    kCoreSignalCount, kCoreSignal, kCoreSignal2,
     kBinSums,
     // The pixels of the screen's colour that are not clean screen (darkened by
     // a hair beside them, or a colour near the screen's: a dark stripe), in a

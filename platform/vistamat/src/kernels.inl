@@ -323,8 +323,12 @@ void ClassifyRow(const uint32_t* src, const int16_t* const* lumaRows, const int1
         for (int i0 = 0; i0 < count; i0 += kKeyGroup) {
             int32_t* s = sums + kBlockSums * ((x0 + i0) / kKeyGroup);
             const int end = std::min(count, i0 + kKeyGroup);
-            int32_t totals[10] = {};
+            int32_t totals[13] = {};
             for (int i = i0; i < i0 + kKeyGroup; ++i) {
+                const int32_t core = (1 - hued[i]) * (1 - solid[i]) * (i < end ? 1 : 0);
+                totals[10] += core;
+                totals[11] += core * signal[i + 2];
+                totals[12] += core * signal[i + 2] * signal[i + 2];
                 totals[7] += clean[i] * signal[i + 2];
                 totals[8] += clean[i] * signal[i + 2] * signal[i + 2];
                 totals[9] += signalNoise[i];
@@ -343,6 +347,9 @@ void ClassifyRow(const uint32_t* src, const int16_t* const* lumaRows, const int1
             s[kScreenSignal] += totals[7];
             s[kScreenSignal2] += totals[8];
             s[kSignalNoise] += totals[9];
+            s[kCoreSignalCount] += totals[10];
+            s[kCoreSignal] += totals[11];
+            s[kCoreSignal2] += totals[12];
             if (totals[3] == end - i0) continue;  // clean screen throughout: nothing for the bins
             // Each pixel into its bin of the block's sums (clean screen pixels into a spare one).
             int32_t spare[kBinFields] = {};

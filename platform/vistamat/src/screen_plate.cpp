@@ -6,18 +6,27 @@
 
 namespace vistamat {
 
-int ScreenPlate::StrandsOverScreen(const BlockSums& sums, const ScreenMap& coarse, int bx, int by) {
-    // Pixels of the screen's hue, and mixes with it: colours that vary (an
-    // evenly coloured part near the screen's hue does not), or that lie between
-    // the screen and a colour without its hue in or beside the block.
+int ScreenPlate::StrandsOverScreen(const BlockSums& sums, const ScreenMap& coarse, int bx, int by, float texture) {
+    // Pixels of the screen's hue, and mixes with it in shares that vary (their
+    // key signal varies beyond the noise): colours that vary (an evenly
+    // coloured part near the screen's hue does not), or that lie between the
+    // screen and a colour without its hue in or beside the block. (A light
+    // cloth's shaded stitches lit by the screen's spill vary in colour and lie
+    // between the screen and the cloth as well; but shading scales their key
+    // signal, which is near nothing already.)
     const int32_t* s = sums.At(bx, by);
     int strands = s[kScreenHuedCount];
+    const int core = s[kCoreSignalCount];
+    const float coreMean = core > 0 ? static_cast<float>(s[kCoreSignal]) / core : 0.0f;
+    const float coreSpread2 = core > 0 ? static_cast<float>(s[kCoreSignal2]) / core - coreMean * coreMean : 0.0f;
+    const bool sharesVary = coreSpread2 > texture * texture;
     float screen[3];
     const Rect& area = sums.Area();
     const bool known = coarse.ColourAt(area.x0 + (bx + 0.5) * BlockSums::kBlock, area.y0 + (by + 0.5) * BlockSums::kBlock,
                                        &screen[0], &screen[1], &screen[2]);
     for (int k = kCoreDark; k < kBinCount; ++k)
-        if (StrandsBin(sums, known ? screen : nullptr, bx, by, k)) strands += s[kBinSums + k * kBinFields + kBinCountField];
+        if (sharesVary && StrandsBin(sums, known ? screen : nullptr, bx, by, k))
+            strands += s[kBinSums + k * kBinFields + kBinCountField];
     return strands;
 }
 
@@ -93,7 +102,7 @@ void ScreenPlate::Build(const BlockSums& sums, const ScreenMap& coarse, float si
                 mark(seen_, bx, by, kSeenReach, 1.0f);
                 strands[i] = kShowsScreen;
                 reached.push_back(static_cast<int>(i));
-            } else if (StrandsOverScreen(sums, coarse, bx, by) > kStrayShare * sums.Pixels(bx, by)) {
+            } else if (StrandsOverScreen(sums, coarse, bx, by, texture) > kStrayShare * sums.Pixels(bx, by)) {
                 strands[i] = kStrands;
             }
         }
@@ -119,10 +128,14 @@ void ScreenPlate::Build(const BlockSums& sums, const ScreenMap& coarse, float si
         const int i = reached.back();
         reached.pop_back();
         const int bx = i % columns, by = i / columns;
+        // Strands right beside the screen seen, no deeper, are no fringe
+        // hiding it: the outline of a solid part passes there (its block holds
+        // the part, its edge's mixes and a little screen). Its pixels are
+        // told apart by the screen's hue near them, as beside the screen.
         if (strands[i] == kShowsScreen)
             mark(strandsSeen_, bx, by, 2 * kSeenReach, 1.0f - kBesideScreenSeen);
         else
-            mark(strandsSeen_, bx, by, kSeenReach, 1.0f);
+            mark(strandsSeen_, bx, by, kSeenReach, fromScreen[i] < kHiddenDepth ? 1.0f - kBesideScreenSeen : 1.0f);
         for (int ny = std::max(0, by - kSeenReach); ny <= std::min(rows - 1, by + kSeenReach); ++ny)
             for (int nx = std::max(0, bx - kSeenReach); nx <= std::min(columns - 1, bx + kSeenReach); ++nx) {
                 const size_t j = static_cast<size_t>(ny) * columns + nx;

@@ -49,6 +49,10 @@ public:
     // subject's own (threads lit by the screen's spill, a knit whose colour
     // lies between the screen and its other yarn).
     static constexpr int kFringeDepth = 8;
+    // Strands hide the screen, and keep the pixels around them fitted, from
+    // this many blocks away from a block showing screen on: a block of mixes
+    // nearer is the outline's own (a lone row of blocks along it).
+    static constexpr int kHiddenDepth = 2;
 
     // The screen's light runs smoothly: a shadow is soft, its light changing
     // by about a tenth at most from one block to the next, while a dark cloth
@@ -90,8 +94,9 @@ private:
         std::vector<float> weight;  // 0..1: how much of the cell is known
     };
     void Pull(const Level& coarse, Level& fine) const;
-    // How many pixels of a block are strands over the screen, or the screen between them.
-    static int StrandsOverScreen(const BlockSums& sums, const ScreenMap& coarse, int bx, int by);
+    // How many pixels of a block are strands over the screen, or the screen
+    // between them; `texture` is how far a solid part's key signal varies.
+    static int StrandsOverScreen(const BlockSums& sums, const ScreenMap& coarse, int bx, int by, float texture);
     // Whether bin k of a block holds strands over the screen (null where the
     // screen is unknown): colours that vary, or lie between the screen and a
     // colour without its hue in or beside the block.
