@@ -270,20 +270,24 @@ void ScreenPlate::MarkDarkCloth(const BlockSums& sums, const ScreenMap& coarse, 
             if (hued == 0 || hued < kStrayShare * pixels || even < kLeastShare * pixels) continue;
             float lb, lg, lr;
             if (!coarse.LitColourAt(cx, cy, &lb, &lg, &lr)) continue;
+            // Measured along the course a shadow takes from the camera's
+            // offset below black (the lit screen's ray when there is none).
+            const float o = coarse.ShadowOffset();
+            lb += o, lg += o, lr += o;
             const float l2 = lb * lb + lg * lg + lr * lr;
             if (l2 <= 0) continue;
             const float mb = static_cast<float>(s[kScreenB] + dimmed[kBinB] + (evenCore ? core[kBinB] : 0)) / hued;
             const float mg = static_cast<float>(s[kScreenG] + dimmed[kBinG] + (evenCore ? core[kBinG] : 0)) / hued;
             const float mr = static_cast<float>(s[kScreenR] + dimmed[kBinR] + (evenCore ? core[kBinR] : 0)) / hued;
-            const float along = (mb * lb + mg * lg + mr * lr) / l2;
+            const float along = ((mb + o) * lb + (mg + o) * lg + (mr + o) * lr) / l2;
             if (along >= kEnclosedLight) continue;
-            // A shadow, after the camera's toe, stands off the lit screen's ray
-            // away from grey (more saturated), as a dark cloth in a shadow may:
-            // such a block is left to the plate.
+            // A shadow stands off that course away from grey (more saturated),
+            // as a dark cloth in a shadow may: such a block is left to the plate.
             const float grey = (lb + lg + lr) / l2;
             const float gb = 1 - grey * lb, gg = 1 - grey * lg, gr = 1 - grey * lr;
             const float gn = std::max(std::sqrt(gb * gb + gg * gg + gr * gr), 1.0e-6f);
-            const float towardGrey = ((mb - along * lb) * gb + (mg - along * lg) * gg + (mr - along * lr) * gr) / gn;
+            const float towardGrey =
+                ((mb + o - along * lb) * gb + (mg + o - along * lg) * gg + (mr + o - along * lr) * gr) / gn;
             if (towardGrey < -ScreenMap::kNoiseReach * coarse.Noise() / std::sqrt(static_cast<float>(hued))) continue;
             for (int ny = std::max(0, by - kClothReach - 1); ny <= std::min(rows - 1, by + kClothReach + 1); ++ny)
                 for (int nx = std::max(0, bx - kClothReach - 1); nx <= std::min(columns - 1, bx + kClothReach + 1); ++nx) {
