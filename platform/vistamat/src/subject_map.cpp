@@ -205,15 +205,26 @@ void SubjectMap::DropMixesOfSolid(bool (BlockColours::*kind)[kBinCount], const S
                 // of hair over the head, lit by the spill): strands vary from
                 // block to block. Away from the screen seen, such a surface is
                 // no mix to any candidate either.
+                // And a mix, lighter than the screen, of such a surface near it
+                // with the screen (a dense fringe over the screen before the cap
+                // of its hair) takes the surface's colour, the strands' own, as
+                // the surface is taken.
+                const bool core = plate && block.core[k];
+                int surface[2];
+                const bool ofSurface = core && plate->NearStrands(bx, by) &&
+                                       MixOfAnEvenSurface(bx, by, block.colour[k], screen, surface);
+                const bool even = core && !ofSurface && Even(bx, by, block.colour[k]);
                 float strand[3];
-                const bool even = plate && block.core[k] && Even(bx, by, block.colour[k]);
-                const bool ofStrands = plate && block.core[k] && !even &&
+                const bool ofStrands = core && !even && !ofSurface &&
                                        OfLightStrands(bx, by, block.colour[k], screen, *plate, patchOff2, strand);
-                std::copy(ofStrands ? strand : block.colour[k], (ofStrands ? strand : block.colour[k]) + 3,
-                          kept.colour[kept.count]);
+                const float* own = ofSurface  ? found_[static_cast<size_t>(surface[1]) * columns_ + surface[0]].colour[0]
+                                   : ofStrands ? strand
+                                               : block.colour[k];
+                std::copy(own, own + 3, kept.colour[kept.count]);
                 kept.core[kept.count] = block.core[k] && !ofStrands;
                 kept.fringe[kept.count] = block.fringe[k];
-                kept.even[kept.count] = even && !plate->NearScreenSeen(bx, by);
+                kept.even[kept.count] = ofSurface ? !plate->NearScreenSeen(surface[0], surface[1])
+                                                  : even && !plate->NearScreenSeen(bx, by);
                 ++kept.count;
             }
             block = kept;
@@ -257,6 +268,27 @@ bool SubjectMap::Even(int bx, int by, const float* colour) const {
         for (int d = 1; d <= kEvenReach && even; ++d) even = holds(bx - d * dx, by - d * dy) && holds(bx + d * dx, by + d * dy);
         if (even) return true;
     }
+    return false;
+}
+
+bool SubjectMap::MixOfAnEvenSurface(int bx, int by, const float* colour, const float* screen, int* surface) const {
+    // Only a mix lighter than the screen, of light strands: a darker one may
+    // be a shade of a screen-hued cloth beside a lit part of it.
+    if (LumaOf(colour[2], colour[1], colour[0]) <= LumaOf(screen[2], screen[1], screen[0])) return false;
+    for (int ny = std::max(0, by - kCoreReach); ny <= std::min(rows_ - 1, by + kCoreReach); ++ny)
+        for (int nx = std::max(0, bx - kCoreReach); nx <= std::min(columns_ - 1, bx + kCoreReach); ++nx) {
+            const BlockColours& around = found_[static_cast<size_t>(ny) * columns_ + nx];
+            if (around.count != 1 || !around.core[0]) continue;
+            const float* other = around.colour[0];
+            // (Not a shade of the colour: a surface's darker part lies on its
+            // own ray, not towards the screen.)
+            if (Distance2(other, colour) < kSameColour2 || !LiesBetweenScreenAnd(colour, other, screen) ||
+                OffHue2(colour, other) <= kMixResidual2)
+                continue;
+            if (!Even(nx, ny, other)) continue;
+            surface[0] = nx, surface[1] = ny;
+            return true;
+        }
     return false;
 }
 

@@ -45,7 +45,8 @@ private:
         int count = 0;
         bool core[kBinCount] = {};  // colour k is of the screen's hue (evenly coloured)
         bool fringe[kBinCount] = {};  // colour k is a dense fringe's thickest strands (a few pixels)
-        bool even[kBinCount] = {};    // colour k is a surface of one colour (Even) away from the screen seen
+        bool even[kBinCount] = {};    // colour k is a surface of one colour (Even) away from the screen seen (or the
+                                      // colour of one that a mix of it with the screen takes)
         float colour[kBinCount][3] = {};
     };
 
@@ -84,6 +85,12 @@ private:
     // near `colour` as one candidate's: a surface of one colour across blocks,
     // not strands of changing cover.
     bool Even(int bx, int by, const float* colour) const;
+    // Whether a colour lighter than the screen lies between it and a surface
+    // of one colour near it (kCoreReach blocks, Even): a dense fringe of light
+    // hair over the screen before a cap of the same hair, a mix of the two
+    // however alike its bundles are for a few blocks.
+    // `surface`: that surface's block (bx, by).
+    bool MixOfAnEvenSurface(int bx, int by, const float* colour, const float* screen, int* surface) const;
     // The solid colours of each area of kAreaBlocks x kAreaBlocks blocks.
     void CollectAreaColours(const std::vector<BlockColours>& solid);
     // The colour of the strands whose mix with the screen is `colour`: a solid

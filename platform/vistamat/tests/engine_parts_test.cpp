@@ -922,69 +922,82 @@ TEST(Keyer, ADenseFringeOfLightHairIsKeyedAsAMix) {
         }
 }
 
+// A cap of light hair below a dense fringe of it over the screen (see the
+// tests below): the picture and each pixel's true alpha.
+struct CapScene {
+    bool blue;
+    uint32_t screen;
+    int grey;
+    unsigned seed;
+    static constexpr int kWidth = 512, kHeight = 384, kLeft = 96, kRight = 416;
+    static constexpr int kFringe = 60, kCap = 92, kSkin = 200, kBottom = 330;
+};
+
+Image CapBelowAFringe(const CapScene& c, std::vector<double>* truth = nullptr) {
+    constexpr int w = CapScene::kWidth, h = CapScene::kHeight, left = CapScene::kLeft, right = CapScene::kRight;
+    constexpr int kFringe = CapScene::kFringe, kCap = CapScene::kCap, kSkin = CapScene::kSkin, kBottom = CapScene::kBottom;
+    std::mt19937 random(c.seed);
+    std::normal_distribution<double> noise(0.0, 2.0);
+    std::uniform_real_distribution<double> share(0.0, 1.0);
+    const uint32_t hair = PackBgra(c.grey, c.grey + 3, c.grey + 2, 255), skin = PackBgra(116, 152, 200, 255),
+                   eyes = PackBgra(214, 218, 220, 255);
+    // The cap's hair as the spill lights it: in proportion to its own colour.
+    auto lit = [&](int (*of)(uint32_t)) { return std::min(255, int(std::lround(of(hair) * (0.8 + 0.4 * of(c.screen) / 255.0)))); };
+    const uint32_t cap = PackBgra(lit(ChannelB), lit(ChannelG), lit(ChannelR), 255);
+    double bundle[3][22];
+    for (auto& row : bundle)
+        for (double& d : row) d = 0.25 + 0.45 * share(random);
+    Image picture(w, h);
+    if (truth) truth->assign(static_cast<size_t>(w) * h, 0.0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            double a = 0;
+            uint32_t subject = cap;
+            if (x >= left && x < right && y >= kFringe && y < kCap) {
+                const double u = (x - left) / 16.0, v = (y - kFringe) / 16.0;
+                const int i = int(u), j = int(v);
+                const double fu = u - i, fv = v - j;
+                const double d = (1 - fv) * ((1 - fu) * bundle[j][i] + fu * bundle[j][i + 1]) +
+                                 fv * ((1 - fu) * bundle[j + 1][i] + fu * bundle[j + 1][i + 1]);
+                a = std::clamp(d * (0.85 + 0.3 * share(random)), 0.0, 1.0);
+            } else if (x >= left && x < right && y >= kCap && y < kBottom) {
+                a = 1;
+                subject = y < kSkin ? cap : skin;
+                if (y >= 240 && y < 256 && ((x >= 180 && x < 220) || (x >= 290 && x < 330))) subject = eyes;
+            }
+            if (truth) (*truth)[static_cast<size_t>(y) * w + x] = a;
+            const double texture = subject == cap ? 0.96 + 0.08 * share(random) : 1.0;
+            auto channel = [&](int (*of)(uint32_t)) {
+                const double light = a * std::pow(texture * of(subject) / 255.0, 2.2) + (1 - a) * std::pow(of(c.screen) / 255.0, 2.2);
+                return std::clamp(int(std::lround(255 * std::pow(light, 1 / 2.2) + noise(random))), 0, 255);
+            };
+            picture.Row(y)[x] = PackBgra(channel(ChannelB), channel(ChannelG), channel(ChannelR), 255);
+        }
+    return picture;
+}
+
+const CapScene kCapScenes[] = {
+    {false, PackBgra(60, 142, 58, 255), 176, 5},
+    {false, PackBgra(72, 165, 64, 255), 190, 17},
+    {true, PackBgra(170, 96, 40, 255), 182, 23},
+    {true, PackBgra(185, 110, 50, 255), 168, 41},
+    {false, PackBgra(66, 150, 60, 255), 200, 53},
+    {true, PackBgra(178, 100, 44, 255), 196, 67},
+};
+
 // A cap of light hair over the head: dense strands over the scalp, with no
 // screen between them, lit by the screen's spill all over (light hair catches
 // most of it), so that its colour lies on the line from the screen to a light
 // neutral of the subject (the whites of the eyes below); above it a dense
-// fringe of the same hair over the screen, whose mixes grade towards the cap
-// (and take the eyes' colour as the strands'). Each block of the cap, near the
+// fringe of the same hair over the screen, whose mixes grade towards the cap.
+// Each block of the cap, near the
 // fringe or not, is the same colour: a surface, not strands. The cap is opaque
 // throughout, with no step between the blocks near the fringe and those
 // farther in. Mixed in the camera's light, both screens, several seeds.
 TEST(Keyer, ACapOfLightHairBelowADenseFringeIsOpaqueThroughout) {
-    struct Case {
-        bool blue;
-        uint32_t screen;
-        int grey;
-        unsigned seed;
-    };
-    const Case cases[] = {
-        {false, PackBgra(60, 142, 58, 255), 176, 5},
-        {false, PackBgra(72, 165, 64, 255), 190, 17},
-        {true, PackBgra(170, 96, 40, 255), 182, 23},
-        {true, PackBgra(185, 110, 50, 255), 168, 41},
-        {false, PackBgra(66, 150, 60, 255), 200, 53},
-        {true, PackBgra(178, 100, 44, 255), 196, 67},
-    };
-    const int w = 512, h = 384, left = 96, right = 416;
-    constexpr int kFringe = 60, kCap = 92, kSkin = 200, kBottom = 330;
-    for (const Case& c : cases) {
-        std::mt19937 random(c.seed);
-        std::normal_distribution<double> noise(0.0, 2.0);
-        std::uniform_real_distribution<double> share(0.0, 1.0);
-        const uint32_t hair = PackBgra(c.grey, c.grey + 3, c.grey + 2, 255), skin = PackBgra(116, 152, 200, 255),
-                       eyes = PackBgra(214, 218, 220, 255);
-        // The cap's hair as the spill lights it: in proportion to its own colour.
-        auto lit = [&](int (*of)(uint32_t)) { return std::min(255, int(std::lround(of(hair) * (0.8 + 0.4 * of(c.screen) / 255.0)))); };
-        const uint32_t cap = PackBgra(lit(ChannelB), lit(ChannelG), lit(ChannelR), 255);
-        double bundle[3][22];
-        for (auto& row : bundle)
-            for (double& d : row) d = 0.25 + 0.45 * share(random);
-        Image picture(w, h);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                double a = 0;
-                uint32_t subject = cap;
-                if (x >= left && x < right && y >= kFringe && y < kCap) {
-                    const double u = (x - left) / 16.0, v = (y - kFringe) / 16.0;
-                    const int i = int(u), j = int(v);
-                    const double fu = u - i, fv = v - j;
-                    const double d = (1 - fv) * ((1 - fu) * bundle[j][i] + fu * bundle[j][i + 1]) +
-                                     fv * ((1 - fu) * bundle[j + 1][i] + fu * bundle[j + 1][i + 1]);
-                    a = std::clamp(d * (0.85 + 0.3 * share(random)), 0.0, 1.0);
-                } else if (x >= left && x < right && y >= kCap && y < kBottom) {
-                    a = 1;
-                    subject = y < kSkin ? cap : skin;
-                    if (y >= 240 && y < 256 && ((x >= 180 && x < 220) || (x >= 290 && x < 330))) subject = eyes;
-                }
-                const double texture = subject == cap ? 0.96 + 0.08 * share(random) : 1.0;
-                auto channel = [&](int (*of)(uint32_t)) {
-                    const double light = a * std::pow(texture * of(subject) / 255.0, 2.2) + (1 - a) * std::pow(of(c.screen) / 255.0, 2.2);
-                    return std::clamp(int(std::lround(255 * std::pow(light, 1 / 2.2) + noise(random))), 0, 255);
-                };
-                picture.Row(y)[x] = PackBgra(channel(ChannelB), channel(ChannelG), channel(ChannelR), 255);
-            }
-        const Image out = KeyPicture(picture, c.blue);
+    constexpr int left = CapScene::kLeft, right = CapScene::kRight, kCap = CapScene::kCap, kSkin = CapScene::kSkin;
+    for (const CapScene& c : kCapScenes) {
+        const Image out = KeyPicture(CapBelowAFringe(c), c.blue);
         // The cap from 4 px below the fringe on, away from its sides.
         int capPixels = 0, open = 0;
         std::vector<double> rows(kSkin, 0.0);
@@ -1000,6 +1013,29 @@ TEST(Keyer, ACapOfLightHairBelowADenseFringeIsOpaqueThroughout) {
         double step = 0;
         for (int y = kCap + 12; y + 8 < kSkin; ++y) step = std::max(step, std::fabs(rows[y] - rows[y + 8]));
         EXPECT_LT(step, 0.02) << "step between the cap's rows of blocks, seed " << c.seed;
+    }
+}
+
+// The dense fringe above such a cap, over the screen: its bundles are mixes of
+// the cap's hair with the screen, alike for a few blocks at a time, and lie on
+// the line from the screen to the cap (and on to the whites of the eyes). They
+// key at their share, fitted against the cap's colour: neither as a surface of
+// their own (opaque) nor as a mix with the farther whites (too thin). The
+// fringe from its top to 16 px above the cap, away from its sides.
+TEST(Keyer, ADenseFringeAboveACapOfTheSameHairKeysAtItsShare) {
+    constexpr int left = CapScene::kLeft, right = CapScene::kRight, w = CapScene::kWidth;
+    for (const CapScene& c : kCapScenes) {
+        std::vector<double> truth;
+        const Image out = KeyPicture(CapBelowAFringe(c, &truth), c.blue);
+        double keyed = 0, expected = 0;
+        int pixels = 0;
+        for (int y = CapScene::kFringe + 4; y < CapScene::kCap - 16; ++y)
+            for (int x = left + 16; x < right - 16; ++x) {
+                keyed += ChannelA(out.Row(y)[x]) / 255.0;
+                expected += truth[static_cast<size_t>(y) * w + x];
+                ++pixels;
+            }
+        EXPECT_NEAR(keyed / pixels, expected / pixels, 0.1) << "mean alpha of the fringe, blue " << c.blue << " seed " << c.seed;
     }
 }
 
