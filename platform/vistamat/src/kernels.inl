@@ -479,7 +479,8 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
         // group's middle pixel (the screen changes little over a group).
         const int m = width / 2;
         constexpr float kNone = 3.0e38f;
-        alignas(32) float projected[kMaxSubjects][kN], residual2[kMaxSubjects][kN], keyAlpha[kMaxSubjects][kN];
+        alignas(32) float projected[kMaxSubjects][kN], residual2[kMaxSubjects][kN], keyAlpha[kMaxSubjects][kN],
+            shade2[kMaxSubjects][kN], brighter2[kMaxSubjects][kN];
         float distance2[kMaxSubjects], floor[kMaxSubjects];
         bool patch[kN] = {};
         for (int c = 0; c < f->count; ++c) {
@@ -511,8 +512,12 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
                     projected[c][i] = 0;
                     residual2[c][i] = kNone;
                     keyAlpha[c][i] = 0;
+                    shade2[c][i] = brighter2[c][i] = kNone;
                 }
             } else {
+                // The candidate's own shades lie on its ray from black.
+                const float vv = std::max(vb * vb + vg * vg + vr * vr + kLumaWeight * vy * vy, 1.0f);
+                const float invVv = 1.0f / vv;
                 for (int i = 0; i < width; ++i) {
                     const float lb = vb - lsb[i], lg = vg - lsg[i], lr = vr - lsr[i], ly = vy - sy[i];
                     const float dot = eb[i] * lb + eg[i] * lg + er[i] * lr + kLumaWeight * ey[i] * ly;
@@ -521,6 +526,10 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
                     projected[c][i] = std::min(clamped, 1.0f);
                     residual2[c][i] = e2[i] - 2 * clamped * dot + clamped * clamped * den;
                     keyAlpha[c][i] = keyed * std::min(std::max((transparent[i] - n[i]) * invSpan, 0.0f), 1.0f);
+                    const float pb = eb[i] + lsb[i], pg = eg[i] + lsg[i], pr = er[i] + lsr[i], py = ey[i] + sy[i];
+                    const float along = std::max(pb * vb + pg * vg + pr * vr + kLumaWeight * py * vy, 0.0f);
+                    shade2[c][i] = pb * pb + pg * pg + pr * pr + kLumaWeight * py * py - along * along * invVv;
+                    brighter2[c][i] = along >= vv ? shade2[c][i] : kNone;
                 }
             }
             if (s.patch)
@@ -535,7 +544,8 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
         // colour of (its own material: a mix of the screen with something else
         // would rarely be that colour), else the farthest subject's. (Candidate
         // by candidate over the group's pixels, in selects, so that it vectorises.)
-        alignas(32) float nearest[kN], keyed[kN], bestScore[kN], bestKey[kN], bestFit[kN], bestFloor[kN];
+        alignas(32) float nearest[kN], keyed[kN], bestScore[kN], bestKey[kN], bestFit[kN], bestFloor[kN], bestLine[kN],
+            bestShade[kN], nearestShade[kN];
         alignas(32) int32_t keyedExcess[kN], bestExcess[kN];
         for (int i = 0; i < width; ++i) {
             nearest[i] = kMaxResidual2;
@@ -543,12 +553,14 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
             keyedExcess[i] = 0;
             bestScore[i] = -1;
             bestKey[i] = bestFit[i] = bestFloor[i] = 0;
+            bestLine[i] = bestShade[i] = nearestShade[i] = kNone;
             bestExcess[i] = 0;
         }
         for (int c = 0; c < f->count; ++c) {
             const int32_t cellExcess = f->cell[c].excess;
             for (int i = 0; i < width; ++i) {
                 nearest[i] = std::min(nearest[i], residual2[c][i]);
+                nearestShade[i] = std::min(nearestShade[i], brighter2[c][i]);
                 const bool more = keyAlpha[c][i] > keyed[i];
                 keyed[i] = more ? keyAlpha[c][i] : keyed[i];
                 keyedExcess[i] = more ? cellExcess : keyedExcess[i];
@@ -567,6 +579,8 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
                 bestFit[i] = better ? projected[c][i] : bestFit[i];
                 bestFloor[i] = better ? cellFloor : bestFloor[i];
                 bestExcess[i] = better ? cellExcess : bestExcess[i];
+                bestLine[i] = better ? residual2[c][i] : bestLine[i];
+                bestShade[i] = better ? shade2[c][i] : bestShade[i];
             }
         }
         for (int i = 0; i < width; ++i) {
@@ -576,7 +590,11 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
                                       : key > 0 || fitted > bestFloor[i] ? (fitted < kRefineTrust ? fitted : std::max(fitted, key))
                                                                          : 0.0f;
             const bool lined = bestScore[i] >= 0;
-            alpha[i] = lined ? fittedAlpha : keyed[i];
+            // A shade of the subject's colour (its ray from black) nearer the
+            // pixel than the line to the screen by more than the noise: the
+            // subject's own shading and light, no mix.
+            const bool shaded = lined ? bestShade[i] + k.explained2 <= bestLine[i] : nearestShade[i] + k.explained2 <= nearest[i];
+            alpha[i] = shaded ? 1.0f : lined ? fittedAlpha : keyed[i];
             excess[i] = lined ? bestExcess[i] : keyedExcess[i];
         }
         // A pixel between two of the subject's own colours, nearer that seam
