@@ -480,7 +480,7 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
         const int m = width / 2;
         constexpr float kNone = 3.0e38f;
         alignas(32) float projected[kMaxSubjects][kN], residual2[kMaxSubjects][kN], keyAlpha[kMaxSubjects][kN],
-            shade2[kMaxSubjects][kN], brighter2[kMaxSubjects][kN];
+            shade2[kMaxSubjects][kN];
         float distance2[kMaxSubjects], floor[kMaxSubjects];
         bool patch[kN] = {};
         for (int c = 0; c < f->count; ++c) {
@@ -512,7 +512,7 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
                     projected[c][i] = 0;
                     residual2[c][i] = kNone;
                     keyAlpha[c][i] = 0;
-                    shade2[c][i] = brighter2[c][i] = kNone;
+                    shade2[c][i] = kNone;
                 }
             } else {
                 // The candidate's own shades lie on its ray from black.
@@ -529,7 +529,6 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
                     const float pb = eb[i] + lsb[i], pg = eg[i] + lsg[i], pr = er[i] + lsr[i], py = ey[i] + sy[i];
                     const float along = std::max(pb * vb + pg * vg + pr * vr + kLumaWeight * py * vy, 0.0f);
                     shade2[c][i] = pb * pb + pg * pg + pr * pr + kLumaWeight * py * py - along * along * invVv;
-                    brighter2[c][i] = along >= vv ? shade2[c][i] : kNone;
                 }
             }
             if (s.patch)
@@ -545,7 +544,7 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
         // would rarely be that colour), else the farthest subject's. (Candidate
         // by candidate over the group's pixels, in selects, so that it vectorises.)
         alignas(32) float nearest[kN], keyed[kN], bestScore[kN], bestKey[kN], bestFit[kN], bestFloor[kN], bestLine[kN],
-            bestShade[kN], nearestShade[kN];
+            bestShade[kN];
         alignas(32) int32_t keyedExcess[kN], bestExcess[kN];
         for (int i = 0; i < width; ++i) {
             nearest[i] = kMaxResidual2;
@@ -553,14 +552,13 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
             keyedExcess[i] = 0;
             bestScore[i] = -1;
             bestKey[i] = bestFit[i] = bestFloor[i] = 0;
-            bestLine[i] = bestShade[i] = nearestShade[i] = kNone;
+            bestLine[i] = bestShade[i] = kNone;
             bestExcess[i] = 0;
         }
         for (int c = 0; c < f->count; ++c) {
             const int32_t cellExcess = f->cell[c].excess;
             for (int i = 0; i < width; ++i) {
                 nearest[i] = std::min(nearest[i], residual2[c][i]);
-                nearestShade[i] = std::min(nearestShade[i], brighter2[c][i]);
                 const bool more = keyAlpha[c][i] > keyed[i];
                 keyed[i] = more ? keyAlpha[c][i] : keyed[i];
                 keyedExcess[i] = more ? cellExcess : keyedExcess[i];
@@ -593,7 +591,7 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
             // A shade of the subject's colour (its ray from black) nearer the
             // pixel than the line to the screen by more than the noise: the
             // subject's own shading and light, no mix.
-            const bool shaded = lined ? bestShade[i] + k.explained2 <= bestLine[i] : nearestShade[i] + k.explained2 <= nearest[i];
+            const bool shaded = lined && bestShade[i] + k.explained2 <= bestLine[i];
             alpha[i] = shaded ? 1.0f : lined ? fittedAlpha : keyed[i];
             excess[i] = lined ? bestExcess[i] : keyedExcess[i];
         }
