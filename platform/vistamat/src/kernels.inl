@@ -466,14 +466,17 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
         // The lines are fitted in the camera's light, where an edge's mixes lie
         // on them.
         const float* light = k.light;
-        alignas(32) float eb[kN], eg[kN], er[kN], ey[kN], e2[kN], sy[kN], lsb[kN], lsg[kN], lsr[kN];
+        alignas(32) float eb[kN], eg[kN], er[kN], ey[kN], e2[kN], sy[kN], lsb[kN], lsg[kN], lsr[kN], plb[kN], plg[kN], plr[kN],
+            ply[kN], pl2[kN];
         for (int i = 0; i < width; ++i) {
             lsb[i] = LightOf(light, sb[i]), lsg[i] = LightOf(light, sg[i]), lsr[i] = LightOf(light, sr[i]);
-            const float lb = light[b[i]], lg = light[g[i]], lr = light[r[i]];
-            eb[i] = lb - lsb[i], eg[i] = lg - lsg[i], er[i] = lr - lsr[i];
+            plb[i] = light[b[i]], plg[i] = light[g[i]], plr[i] = light[r[i]];
+            eb[i] = plb[i] - lsb[i], eg[i] = plg[i] - lsg[i], er[i] = plr[i] - lsr[i];
             sy[i] = LumaOf(lsr[i], lsg[i], lsb[i]);
-            ey[i] = LumaOf(lr, lg, lb) - sy[i];
+            ply[i] = LumaOf(plr[i], plg[i], plb[i]);
+            ey[i] = ply[i] - sy[i];
             e2[i] = eb[i] * eb[i] + eg[i] * eg[i] + er[i] * er[i] + kLumaWeight * ey[i] * ey[i];
+            pl2[i] = plb[i] * plb[i] + plg[i] * plg[i] + plr[i] * plr[i] + kLumaWeight * ply[i] * ply[i];
         }
         // What each candidate's line needs, measured against the screen at the
         // group's middle pixel (the screen changes little over a group).
@@ -526,9 +529,8 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
                     projected[c][i] = std::min(clamped, 1.0f);
                     residual2[c][i] = e2[i] - 2 * clamped * dot + clamped * clamped * den;
                     keyAlpha[c][i] = keyed * std::min(std::max((transparent[i] - n[i]) * invSpan, 0.0f), 1.0f);
-                    const float pb = eb[i] + lsb[i], pg = eg[i] + lsg[i], pr = er[i] + lsr[i], py = ey[i] + sy[i];
-                    const float along = std::max(pb * vb + pg * vg + pr * vr + kLumaWeight * py * vy, 0.0f);
-                    shade2[c][i] = pb * pb + pg * pg + pr * pr + kLumaWeight * py * py - along * along * invVv;
+                    const float along = std::max(plb[i] * vb + plg[i] * vg + plr[i] * vr + kLumaWeight * ply[i] * vy, 0.0f);
+                    shade2[c][i] = pl2[i] - along * along * invVv;
                 }
             }
             if (s.patch)
