@@ -467,7 +467,7 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
         // on them.
         const float* light = k.light;
         alignas(32) float eb[kN], eg[kN], er[kN], ey[kN], e2[kN], sy[kN], lsb[kN], lsg[kN], lsr[kN], plb[kN], plg[kN], plr[kN],
-            ply[kN], pl2[kN];
+            ply[kN], pl2[kN], qy[kN], q2[kN], qq2[kN];
         for (int i = 0; i < width; ++i) {
             lsb[i] = LightOf(light, sb[i]), lsg[i] = LightOf(light, sg[i]), lsr[i] = LightOf(light, sr[i]);
             plb[i] = light[b[i]], plg[i] = light[g[i]], plr[i] = light[r[i]];
@@ -477,13 +477,18 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
             ey[i] = ply[i] - sy[i];
             e2[i] = eb[i] * eb[i] + eg[i] * eg[i] + er[i] * er[i] + kLumaWeight * ey[i] * ey[i];
             pl2[i] = plb[i] * plb[i] + plg[i] * plg[i] + plr[i] * plr[i] + kLumaWeight * ply[i] * ply[i];
+            // The same on the picture's levels: the pixel's square and its distance from the screen.
+            qy[i] = LumaOf(fr[i], fg[i], fb[i]);
+            q2[i] = fb[i] * fb[i] + fg[i] * fg[i] + fr[i] * fr[i] + kLumaWeight * qy[i] * qy[i];
+            const float db = fb[i] - sb[i], dg = fg[i] - sg[i], dr = fr[i] - sr[i], dy = qy[i] - LumaOf(sr[i], sg[i], sb[i]);
+            qq2[i] = db * db + dg * dg + dr * dr + kLumaWeight * dy * dy;
         }
         // What each candidate's line needs, measured against the screen at the
         // group's middle pixel (the screen changes little over a group).
         const int m = width / 2;
         constexpr float kNone = 3.0e38f;
         alignas(32) float projected[kMaxSubjects][kN], residual2[kMaxSubjects][kN], keyAlpha[kMaxSubjects][kN],
-            shade2[kMaxSubjects][kN];
+            shadeGain[kMaxSubjects][kN];
         float distance2[kMaxSubjects], floor[kMaxSubjects];
         bool patch[kN] = {};
         for (int c = 0; c < f->count; ++c) {
@@ -515,12 +520,22 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
                     projected[c][i] = 0;
                     residual2[c][i] = kNone;
                     keyAlpha[c][i] = 0;
-                    shade2[c][i] = kNone;
+                    shadeGain[c][i] = 0;
                 }
             } else {
-                // The candidate's own shades lie on its ray from black.
+                // The candidate's own shades lie on its ray from black, in the
+                // camera's light and on the picture's levels alike, while its
+                // mixes with the screen lie on the line between the two in the
+                // one or the other (or between them, as the camera's curve
+                // goes): a pixel is a shade where the ray is nearer than the line
+                // in both.
                 const float vv = std::max(vb * vb + vg * vg + vr * vr + kLumaWeight * vy * vy, 1.0f);
                 const float invVv = 1.0f / vv;
+                const float ff = std::max(s.b * s.b + s.g * s.g + s.r * s.r + kLumaWeight * s.luma * s.luma, 1.0f);
+                const float invFf = 1.0f / ff;
+                const float hb = s.b - sb[m], hg = s.g - sg[m], hr = s.r - sr[m], hy = s.luma - LumaOf(sr[m], sg[m], sb[m]);
+                const float hh = std::max(hb * hb + hg * hg + hr * hr + kLumaWeight * hy * hy, 1.0f);
+                const float invHh = 1.0f / hh;
                 for (int i = 0; i < width; ++i) {
                     const float lb = vb - lsb[i], lg = vg - lsg[i], lr = vr - lsr[i], ly = vy - sy[i];
                     const float dot = eb[i] * lb + eg[i] * lg + er[i] * lr + kLumaWeight * ey[i] * ly;
@@ -530,7 +545,17 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
                     residual2[c][i] = e2[i] - 2 * clamped * dot + clamped * clamped * den;
                     keyAlpha[c][i] = keyed * std::min(std::max((transparent[i] - n[i]) * invSpan, 0.0f), 1.0f);
                     const float along = std::max(plb[i] * vb + plg[i] * vg + plr[i] * vr + kLumaWeight * ply[i] * vy, 0.0f);
-                    shade2[c][i] = pl2[i] - along * along * invVv;
+                    const float lightGain = residual2[c][i] - (pl2[i] - along * along * invVv);
+                    const float ob = fb[i] - sb[i], og = fg[i] - sg[i], orr = fr[i] - sr[i],
+                                oy = qy[i] - LumaOf(sr[i], sg[i], sb[i]);
+                    const float ub = s.b - sb[i], ug = s.g - sg[i], ur = s.r - sr[i],
+                                uy = s.luma - LumaOf(sr[i], sg[i], sb[i]);
+                    const float levelDot = ob * ub + og * ug + orr * ur + kLumaWeight * oy * uy;
+                    const float t = std::min(std::max(levelDot * invHh, 0.0f), 1.25f);
+                    const float levelLine = qq2[i] - 2 * t * levelDot + t * t * hh;
+                    const float levelAlong = std::max(fb[i] * s.b + fg[i] * s.g + fr[i] * s.r + kLumaWeight * qy[i] * s.luma, 0.0f);
+                    const float levelGain = levelLine - (q2[i] - levelAlong * levelAlong * invFf);
+                    shadeGain[c][i] = std::min(lightGain, levelGain);
                 }
             }
             if (s.patch)
@@ -545,8 +570,7 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
         // colour of (its own material: a mix of the screen with something else
         // would rarely be that colour), else the farthest subject's. (Candidate
         // by candidate over the group's pixels, in selects, so that it vectorises.)
-        alignas(32) float nearest[kN], keyed[kN], bestScore[kN], bestKey[kN], bestFit[kN], bestFloor[kN], bestLine[kN],
-            bestShade[kN];
+        alignas(32) float nearest[kN], keyed[kN], bestScore[kN], bestKey[kN], bestFit[kN], bestFloor[kN], bestGain[kN];
         alignas(32) int32_t keyedExcess[kN], bestExcess[kN];
         for (int i = 0; i < width; ++i) {
             nearest[i] = kMaxResidual2;
@@ -554,7 +578,7 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
             keyedExcess[i] = 0;
             bestScore[i] = -1;
             bestKey[i] = bestFit[i] = bestFloor[i] = 0;
-            bestLine[i] = bestShade[i] = kNone;
+            bestGain[i] = 0;
             bestExcess[i] = 0;
         }
         for (int c = 0; c < f->count; ++c) {
@@ -579,8 +603,7 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
                 bestFit[i] = better ? projected[c][i] : bestFit[i];
                 bestFloor[i] = better ? cellFloor : bestFloor[i];
                 bestExcess[i] = better ? cellExcess : bestExcess[i];
-                bestLine[i] = better ? residual2[c][i] : bestLine[i];
-                bestShade[i] = better ? shade2[c][i] : bestShade[i];
+                bestGain[i] = better ? shadeGain[c][i] : bestGain[i];
             }
         }
         for (int i = 0; i < width; ++i) {
@@ -590,10 +613,10 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
                                       : key > 0 || fitted > bestFloor[i] ? (fitted < kRefineTrust ? fitted : std::max(fitted, key))
                                                                          : 0.0f;
             const bool lined = bestScore[i] >= 0;
-            // A shade of the subject's colour (its ray from black) nearer the
-            // pixel than the line to the screen by more than the noise: the
-            // subject's own shading and light, no mix.
-            const bool shaded = lined && bestShade[i] + k.explained2 <= bestLine[i];
+            // A shade of the subject's colour nearer the pixel than the line to
+            // the screen by more than the noise: the subject's own shading and
+            // light, no mix.
+            const bool shaded = lined && bestGain[i] >= k.explained2;
             alpha[i] = shaded ? 1.0f : lined ? fittedAlpha : keyed[i];
             excess[i] = lined ? bestExcess[i] : keyedExcess[i];
         }
