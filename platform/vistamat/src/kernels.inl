@@ -467,7 +467,7 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
         // on them.
         const float* light = k.light;
         alignas(32) float eb[kN], eg[kN], er[kN], ey[kN], e2[kN], sy[kN], lsb[kN], lsg[kN], lsr[kN], plb[kN], plg[kN], plr[kN],
-            ply[kN], pl2[kN], qy[kN], q2[kN], qq2[kN];
+            ply[kN], pl2[kN], levelSy[kN], levelY[kN], level2[kN], levelP2[kN];
         for (int i = 0; i < width; ++i) {
             lsb[i] = LightOf(light, sb[i]), lsg[i] = LightOf(light, sg[i]), lsr[i] = LightOf(light, sr[i]);
             plb[i] = light[b[i]], plg[i] = light[g[i]], plr[i] = light[r[i]];
@@ -477,11 +477,11 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
             ey[i] = ply[i] - sy[i];
             e2[i] = eb[i] * eb[i] + eg[i] * eg[i] + er[i] * er[i] + kLumaWeight * ey[i] * ey[i];
             pl2[i] = plb[i] * plb[i] + plg[i] * plg[i] + plr[i] * plr[i] + kLumaWeight * ply[i] * ply[i];
-            // The same on the picture's levels: the pixel's square and its distance from the screen.
-            qy[i] = LumaOf(fr[i], fg[i], fb[i]);
-            q2[i] = fb[i] * fb[i] + fg[i] * fg[i] + fr[i] * fr[i] + kLumaWeight * qy[i] * qy[i];
-            const float db = fb[i] - sb[i], dg = fg[i] - sg[i], dr = fr[i] - sr[i], dy = qy[i] - LumaOf(sr[i], sg[i], sb[i]);
-            qq2[i] = db * db + dg * dg + dr * dr + kLumaWeight * dy * dy;
+            // On the picture's levels: the pixel's distance from the screen, and its square.
+            levelSy[i] = LumaOf(sr[i], sg[i], sb[i]), levelY[i] = LumaOf(fr[i], fg[i], fb[i]);
+            const float qb = fb[i] - sb[i], qg = fg[i] - sg[i], qr = fr[i] - sr[i], qy = levelY[i] - levelSy[i];
+            level2[i] = qb * qb + qg * qg + qr * qr + kLumaWeight * qy * qy;
+            levelP2[i] = fb[i] * fb[i] + fg[i] * fg[i] + fr[i] * fr[i] + kLumaWeight * levelY[i] * levelY[i];
         }
         // What each candidate's line needs, measured against the screen at the
         // group's middle pixel (the screen changes little over a group).
@@ -533,7 +533,7 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
                 const float invVv = 1.0f / vv;
                 const float ff = std::max(s.b * s.b + s.g * s.g + s.r * s.r + kLumaWeight * s.luma * s.luma, 1.0f);
                 const float invFf = 1.0f / ff;
-                const float hb = s.b - sb[m], hg = s.g - sg[m], hr = s.r - sr[m], hy = s.luma - LumaOf(sr[m], sg[m], sb[m]);
+                const float hb = s.b - sb[m], hg = s.g - sg[m], hr = s.r - sr[m], hy = s.luma - levelSy[m];
                 const float hh = std::max(hb * hb + hg * hg + hr * hr + kLumaWeight * hy * hy, 1.0f);
                 const float invHh = 1.0f / hh;
                 for (int i = 0; i < width; ++i) {
@@ -546,15 +546,14 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
                     keyAlpha[c][i] = keyed * std::min(std::max((transparent[i] - n[i]) * invSpan, 0.0f), 1.0f);
                     const float along = std::max(plb[i] * vb + plg[i] * vg + plr[i] * vr + kLumaWeight * ply[i] * vy, 0.0f);
                     const float lightGain = residual2[c][i] - (pl2[i] - along * along * invVv);
-                    const float ob = fb[i] - sb[i], og = fg[i] - sg[i], orr = fr[i] - sr[i],
-                                oy = qy[i] - LumaOf(sr[i], sg[i], sb[i]);
-                    const float ub = s.b - sb[i], ug = s.g - sg[i], ur = s.r - sr[i],
-                                uy = s.luma - LumaOf(sr[i], sg[i], sb[i]);
-                    const float levelDot = ob * ub + og * ug + orr * ur + kLumaWeight * oy * uy;
+                    const float qb = fb[i] - sb[i], qg = fg[i] - sg[i], qr = fr[i] - sr[i], qy = levelY[i] - levelSy[i];
+                    const float ub = s.b - sb[i], ug = s.g - sg[i], ur = s.r - sr[i], uy = s.luma - levelSy[i];
+                    const float levelDot = qb * ub + qg * ug + qr * ur + kLumaWeight * qy * uy;
                     const float t = std::min(std::max(levelDot * invHh, 0.0f), 1.25f);
-                    const float levelLine = qq2[i] - 2 * t * levelDot + t * t * hh;
-                    const float levelAlong = std::max(fb[i] * s.b + fg[i] * s.g + fr[i] * s.r + kLumaWeight * qy[i] * s.luma, 0.0f);
-                    const float levelGain = levelLine - (q2[i] - levelAlong * levelAlong * invFf);
+                    const float levelLine = level2[i] - 2 * t * levelDot + t * t * hh;
+                    const float levelAlong =
+                        std::max(fb[i] * s.b + fg[i] * s.g + fr[i] * s.r + kLumaWeight * levelY[i] * s.luma, 0.0f);
+                    const float levelGain = levelLine - (levelP2[i] - levelAlong * levelAlong * invFf);
                     shadeGain[c][i] = std::min(lightGain, levelGain);
                 }
             }
@@ -614,9 +613,10 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
                                                                          : 0.0f;
             const bool lined = bestScore[i] >= 0;
             // A shade of the subject's colour nearer the pixel than the line to
-            // the screen by more than the noise: the subject's own shading and
-            // light, no mix.
-            const bool shaded = lined && bestGain[i] >= k.explained2;
+            // the screen by more than the noise, clear of an outline's mixes
+            // (where a mix with the screen's shadow passes for a shade): the
+            // subject's own shading and light, no mix.
+            const bool shaded = lined && bestGain[i] >= k.explained2 && plate[5 * stride + i] >= kClearOfTheScreen;
             alpha[i] = shaded ? 1.0f : lined ? fittedAlpha : keyed[i];
             excess[i] = lined ? bestExcess[i] : keyedExcess[i];
         }
@@ -638,13 +638,8 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
         if (f->count >= 2 || nearCloth) {
             // Judged on the picture's levels: the pixel's distances from the
             // screen and from the lines to it there.
-            float levelSy[kN], levelY[kN], level2[kN], levelNearest[kN], levelDistance2[kMaxSubjects];
-            for (int i = 0; i < width; ++i) {
-                levelSy[i] = LumaOf(sr[i], sg[i], sb[i]), levelY[i] = LumaOf(fr[i], fg[i], fb[i]);
-                const float qb = fb[i] - sb[i], qg = fg[i] - sg[i], qr = fr[i] - sr[i], qy = levelY[i] - levelSy[i];
-                level2[i] = qb * qb + qg * qg + qr * qr + kLumaWeight * qy * qy;
-                levelNearest[i] = kMaxResidual2;
-            }
+            float levelNearest[kN], levelDistance2[kMaxSubjects];
+            for (int i = 0; i < width; ++i) levelNearest[i] = kMaxResidual2;
             for (int c = 0; c < f->count; ++c) {
                 const SubjectCell s = f->cell[c];
                 const float db = s.b - sb[m], dg = s.g - sg[m], dr = s.r - sr[m], dy = s.luma - levelSy[m];
