@@ -487,9 +487,13 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
         // group's middle pixel (the screen changes little over a group).
         const int m = width / 2;
         constexpr float kNone = 3.0e38f;
-        alignas(32) float projected[kMaxSubjects][kN], residual2[kMaxSubjects][kN], keyAlpha[kMaxSubjects][kN],
-            shadeGain[kMaxSubjects][kN];
+        alignas(32) float projected[kMaxSubjects][kN], residual2[kMaxSubjects][kN], keyAlpha[kMaxSubjects][kN];
         float distance2[kMaxSubjects], floor[kMaxSubjects];
+        // Each candidate in the camera's light (its ray's squared length's
+        // inverse) and its line to the screen on the picture's levels (the
+        // line's squared length and its inverse), for the shade test.
+        float rayB[kMaxSubjects], rayG[kMaxSubjects], rayR[kMaxSubjects], rayY[kMaxSubjects], invRay2[kMaxSubjects],
+            invLevelRay2[kMaxSubjects], levelLine2[kMaxSubjects], invLevelLine2[kMaxSubjects];
         bool patch[kN] = {};
         for (int c = 0; c < f->count; ++c) {
             const SubjectCell s = f->cell[c];
@@ -520,22 +524,8 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
                     projected[c][i] = 0;
                     residual2[c][i] = kNone;
                     keyAlpha[c][i] = 0;
-                    shadeGain[c][i] = 0;
                 }
             } else {
-                // The candidate's own shades lie on its ray from black, in the
-                // camera's light and on the picture's levels alike, while its
-                // mixes with the screen lie on the line between the two in the
-                // one or the other (or between them, as the camera's curve
-                // goes): a pixel is a shade where the ray is nearer than the line
-                // in both.
-                const float vv = std::max(vb * vb + vg * vg + vr * vr + kLumaWeight * vy * vy, 1.0f);
-                const float invVv = 1.0f / vv;
-                const float ff = std::max(s.b * s.b + s.g * s.g + s.r * s.r + kLumaWeight * s.luma * s.luma, 1.0f);
-                const float invFf = 1.0f / ff;
-                const float hb = s.b - sb[m], hg = s.g - sg[m], hr = s.r - sr[m], hy = s.luma - levelSy[m];
-                const float hh = std::max(hb * hb + hg * hg + hr * hr + kLumaWeight * hy * hy, 1.0f);
-                const float invHh = 1.0f / hh;
                 for (int i = 0; i < width; ++i) {
                     const float lb = vb - lsb[i], lg = vg - lsg[i], lr = vr - lsr[i], ly = vy - sy[i];
                     const float dot = eb[i] * lb + eg[i] * lg + er[i] * lr + kLumaWeight * ey[i] * ly;
@@ -544,19 +534,14 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
                     projected[c][i] = std::min(clamped, 1.0f);
                     residual2[c][i] = e2[i] - 2 * clamped * dot + clamped * clamped * den;
                     keyAlpha[c][i] = keyed * std::min(std::max((transparent[i] - n[i]) * invSpan, 0.0f), 1.0f);
-                    const float along = std::max(plb[i] * vb + plg[i] * vg + plr[i] * vr + kLumaWeight * ply[i] * vy, 0.0f);
-                    const float lightGain = residual2[c][i] - (pl2[i] - along * along * invVv);
-                    const float qb = fb[i] - sb[i], qg = fg[i] - sg[i], qr = fr[i] - sr[i], qy = levelY[i] - levelSy[i];
-                    const float ub = s.b - sb[i], ug = s.g - sg[i], ur = s.r - sr[i], uy = s.luma - levelSy[i];
-                    const float levelDot = qb * ub + qg * ug + qr * ur + kLumaWeight * qy * uy;
-                    const float t = std::min(std::max(levelDot * invHh, 0.0f), 1.25f);
-                    const float levelLine = level2[i] - 2 * t * levelDot + t * t * hh;
-                    const float levelAlong =
-                        std::max(fb[i] * s.b + fg[i] * s.g + fr[i] * s.r + kLumaWeight * levelY[i] * s.luma, 0.0f);
-                    const float levelGain = levelLine - (levelP2[i] - levelAlong * levelAlong * invFf);
-                    shadeGain[c][i] = std::min(lightGain, levelGain);
                 }
             }
+            rayB[c] = vb, rayG[c] = vg, rayR[c] = vr, rayY[c] = vy;
+            invRay2[c] = 1.0f / std::max(vb * vb + vg * vg + vr * vr + kLumaWeight * vy * vy, 1.0f);
+            invLevelRay2[c] = 1.0f / std::max(s.b * s.b + s.g * s.g + s.r * s.r + kLumaWeight * s.luma * s.luma, 1.0f);
+            const float hb = s.b - sb[m], hg = s.g - sg[m], hr = s.r - sr[m], hy = s.luma - levelSy[m];
+            levelLine2[c] = std::max(hb * hb + hg * hg + hr * hr + kLumaWeight * hy * hy, 1.0f);
+            invLevelLine2[c] = 1.0f / levelLine2[c];
             if (s.patch)
                 for (int i = 0; i < width; ++i) {
                     const float pb = fb[i] - s.b, pg = fg[i] - s.g, pr = fr[i] - s.r,
@@ -569,15 +554,16 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
         // colour of (its own material: a mix of the screen with something else
         // would rarely be that colour), else the farthest subject's. (Candidate
         // by candidate over the group's pixels, in selects, so that it vectorises.)
-        alignas(32) float nearest[kN], keyed[kN], bestScore[kN], bestKey[kN], bestFit[kN], bestFloor[kN], bestGain[kN];
-        alignas(32) int32_t keyedExcess[kN], bestExcess[kN];
+        alignas(32) float nearest[kN], keyed[kN], bestScore[kN], bestKey[kN], bestFit[kN], bestFloor[kN], bestLine[kN];
+        alignas(32) int32_t keyedExcess[kN], bestExcess[kN], best[kN];
         for (int i = 0; i < width; ++i) {
             nearest[i] = kMaxResidual2;
             keyed[i] = alpha[i];
             keyedExcess[i] = 0;
             bestScore[i] = -1;
             bestKey[i] = bestFit[i] = bestFloor[i] = 0;
-            bestGain[i] = 0;
+            bestLine[i] = 0;
+            best[i] = 0;
             bestExcess[i] = 0;
         }
         for (int c = 0; c < f->count; ++c) {
@@ -602,7 +588,8 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
                 bestFit[i] = better ? projected[c][i] : bestFit[i];
                 bestFloor[i] = better ? cellFloor : bestFloor[i];
                 bestExcess[i] = better ? cellExcess : bestExcess[i];
-                bestGain[i] = better ? shadeGain[c][i] : bestGain[i];
+                bestLine[i] = better ? residual2[c][i] : bestLine[i];
+                best[i] = better ? c : best[i];
             }
         }
         for (int i = 0; i < width; ++i) {
@@ -612,13 +599,34 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
                                       : key > 0 || fitted > bestFloor[i] ? (fitted < kRefineTrust ? fitted : std::max(fitted, key))
                                                                          : 0.0f;
             const bool lined = bestScore[i] >= 0;
-            // A shade of the subject's colour nearer the pixel than the line to
-            // the screen by more than the noise, clear of an outline's mixes
-            // (where a mix with the screen's shadow passes for a shade): the
-            // subject's own shading and light, no mix.
-            const bool shaded = lined && bestGain[i] >= k.explained2 && plate[5 * stride + i] >= kClearOfTheScreen;
-            alpha[i] = shaded ? 1.0f : lined ? fittedAlpha : keyed[i];
+            alpha[i] = lined ? fittedAlpha : keyed[i];
             excess[i] = lined ? bestExcess[i] : keyedExcess[i];
+        }
+        // A pixel fitted short of opaque, clear of an outline's mixes (where a
+        // mix with the screen's shadow passes for a shade), nearer its subject
+        // colour's ray from black than that colour's line to the screen, by
+        // more than the noise, is the subject's own shading and light: opaque.
+        // The ray holds the colour's shades in the camera's light and on the
+        // picture's levels alike, while a mix lies on the line in the one or
+        // the other (or between them, as the camera's curve goes): the ray
+        // must be nearer in both. (Per pixel, for its chosen line alone.)
+        for (int i = 0; i < width; ++i) {
+            if (bestScore[i] < 0 || alpha[i] >= 1.0f || plate[5 * stride + i] < kClearOfTheScreen) continue;
+            const int c = best[i];
+            const SubjectCell s = f->cell[c];
+            const float along = std::max(plb[i] * rayB[c] + plg[i] * rayG[c] + plr[i] * rayR[c] + kLumaWeight * ply[i] * rayY[c], 0.0f);
+            const float lightGain = bestLine[i] - (pl2[i] - along * along * invRay2[c]);
+            const float qb = fb[i] - sb[i], qg = fg[i] - sg[i], qr = fr[i] - sr[i], qy = levelY[i] - levelSy[i];
+            const float ub = s.b - sb[i], ug = s.g - sg[i], ur = s.r - sr[i], uy = s.luma - levelSy[i];
+            const float levelDot = qb * ub + qg * ug + qr * ur + kLumaWeight * qy * uy;
+            const float t = std::min(std::max(levelDot * invLevelLine2[c], 0.0f), 1.25f);
+            const float levelLine = level2[i] - 2 * t * levelDot + t * t * levelLine2[c];
+            const float levelAlong = std::max(fb[i] * s.b + fg[i] * s.g + fr[i] * s.r + kLumaWeight * levelY[i] * s.luma, 0.0f);
+            const float levelGain = levelLine - (levelP2[i] - levelAlong * levelAlong * invLevelRay2[c]);
+            if (std::min(lightGain, levelGain) >= k.explained2) {
+                alpha[i] = 1.0f;
+                excess[i] = bestExcess[i];
+            }
         }
         // A pixel between two of the subject's own colours, nearer that seam
         // than any line to the screen by more than the noise, is a mix of the

@@ -13,6 +13,7 @@ void ScreenHueNear::Begin(const Rect& keyed) {
     area_ = keyed;
     const size_t size = keyed.Empty() ? 0 : static_cast<size_t>(keyed.Width()) * keyed.Height();
     hued_.assign(size, 0);
+    along_.assign(size, 0);
     near_.assign(size, 0);
     beside_.assign(size, 0);
 }
@@ -25,13 +26,12 @@ void ScreenHueNear::Build(const ParallelFor& parallel) {
 
 void ScreenHueNear::Spread(int reach, std::vector<uint8_t>& out, const ParallelFor& parallel) {
     const int w = area_.Width(), h = area_.Height();
-    // A box of 2 reach + 1 pixels each way, by running counts: along each row
-    // (into out), then down each column (in place: a band's columns are counted
-    // from a copy of the row marks first).
+    // A box of 2 reach + 1 pixels each way, by running counts: along each row,
+    // then down each column.
     parallel((h + kBand - 1) / kBand, [&](int band) {
         for (int y = band * kBand; y < std::min(h, (band + 1) * kBand); ++y) {
             const uint8_t* row = &hued_[static_cast<size_t>(y) * w];
-            uint8_t* marks = &out[static_cast<size_t>(y) * w];
+            uint8_t* marks = &along_[static_cast<size_t>(y) * w];
             int count = 0;
             for (int x = 0; x < std::min(w, reach); ++x) count += row[x];
             for (int x = 0; x < w; ++x) {
@@ -43,20 +43,15 @@ void ScreenHueNear::Spread(int reach, std::vector<uint8_t>& out, const ParallelF
     });
     parallel((w + kBand - 1) / kBand, [&](int band) {
         const int x0 = band * kBand, x1 = std::min(w, x0 + kBand);
-        std::vector<uint8_t> along(static_cast<size_t>(x1 - x0) * h);
-        for (int y = 0; y < h; ++y)
-            std::copy(&out[static_cast<size_t>(y) * w + x0], &out[static_cast<size_t>(y) * w + x1],
-                      &along[static_cast<size_t>(y) * (x1 - x0)]);
-        const int span = x1 - x0;
-        std::vector<int> count(span, 0);
+        std::vector<int> count(x1 - x0, 0);
         for (int y = 0; y < std::min(h, reach); ++y)
-            for (int x = 0; x < span; ++x) count[x] += along[static_cast<size_t>(y) * span + x];
+            for (int x = x0; x < x1; ++x) count[x - x0] += along_[static_cast<size_t>(y) * w + x];
         for (int y = 0; y < h; ++y) {
-            const uint8_t* enter = y + reach < h ? &along[static_cast<size_t>(y + reach) * span] : nullptr;
-            const uint8_t* leave = y - reach - 1 >= 0 ? &along[static_cast<size_t>(y - reach - 1) * span] : nullptr;
-            uint8_t* row = &out[static_cast<size_t>(y) * w + x0];
-            for (int x = 0; x < span; ++x) {
-                int& c = count[x];
+            const uint8_t* enter = y + reach < h ? &along_[static_cast<size_t>(y + reach) * w] : nullptr;
+            const uint8_t* leave = y - reach - 1 >= 0 ? &along_[static_cast<size_t>(y - reach - 1) * w] : nullptr;
+            uint8_t* row = &out[static_cast<size_t>(y) * w];
+            for (int x = x0; x < x1; ++x) {
+                int& c = count[x - x0];
                 c += (enter ? enter[x] : 0) - (leave ? leave[x] : 0);
                 row[x] = c > 0 ? 1 : 0;
             }

@@ -40,6 +40,7 @@ private:
 
     Rect area_;
     std::vector<uint8_t> hued_;    // per pixel: of the screen's hue
+    std::vector<uint8_t> along_;   // Spread's scratch: one of the screen's hue near along the row
     std::vector<uint8_t> near_;    // per pixel: one of the screen's hue within kReach
     std::vector<uint8_t> beside_;  // per pixel: one of the screen's hue within kEdgeReach
 };
