@@ -1298,15 +1298,26 @@ TEST(Keyer, SeamsOfScreenHuedBandsBesideTheScreenStayOpaque) {
                 },
                 [](int x, int y) { return 1.05 - 0.2 * x / 480.0 - 0.1 * y / 400.0; }, seed);
             const Image out = KeyPicture(picture, true);
-            int holes = 0, cloth = 0;
+            int holes = 0, cloth = 0, navyPixels = 0, grey = 0;
+            const int navyExcess = ChannelB(shade) - (ChannelG(shade) + ChannelR(shade)) / 2;
             for (int y = 64; y < h; ++y)
                 for (int x = 204; x < 260; ++x) {
                     ++cloth;
-                    holes += ChannelA(out.Row(y)[x]) < 128;
+                    const uint32_t p = out.Row(y)[x];
+                    holes += ChannelA(p) < 128;
+                    // Where two bands cross, well inside both: the navy keeps
+                    // its own blue (the colour removal takes the spill only).
+                    const int across = (x - 7 + 1000) % 36, down = (y + 1000) % 36;
+                    if (across < 3 || across > 9 || down < 3 || down > 9) continue;
+                    ++navyPixels;
+                    grey += ChannelB(p) < (ChannelG(p) + ChannelR(p)) / 2 + navyExcess / 2;
                 }
             EXPECT_LT(holes, cloth / 1000) << holes << " of " << cloth << " sleeve pixels keyed out, navy "
                                            << ChannelB(shade) << "," << ChannelG(shade) << "," << ChannelR(shade)
                                            << ", seed " << seed;
+            EXPECT_LT(grey, navyPixels / 100) << grey << " of " << navyPixels << " navy pixels lost their blue, navy "
+                                              << ChannelB(shade) << "," << ChannelG(shade) << "," << ChannelR(shade)
+                                              << ", seed " << seed;
         }
 }
 
