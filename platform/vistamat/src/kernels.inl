@@ -602,32 +602,6 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
             alpha[i] = lined ? fittedAlpha : keyed[i];
             excess[i] = lined ? bestExcess[i] : keyedExcess[i];
         }
-        // A pixel fitted short of opaque, clear of an outline's mixes (where a
-        // mix with the screen's shadow passes for a shade), nearer its subject
-        // colour's ray from black than that colour's line to the screen, by
-        // more than the noise, is the subject's own shading and light: opaque.
-        // The ray holds the colour's shades in the camera's light and on the
-        // picture's levels alike, while a mix lies on the line in the one or
-        // the other (or between them, as the camera's curve goes): the ray
-        // must be nearer in both. (Per pixel, for its chosen line alone.)
-        for (int i = 0; i < width; ++i) {
-            if (bestScore[i] < 0 || alpha[i] >= 1.0f || plate[5 * stride + i] < kClearOfTheScreen) continue;
-            const int c = best[i];
-            const SubjectCell s = f->cell[c];
-            const float along = std::max(plb[i] * rayB[c] + plg[i] * rayG[c] + plr[i] * rayR[c] + kLumaWeight * ply[i] * rayY[c], 0.0f);
-            const float lightGain = bestLine[i] - (pl2[i] - along * along * invRay2[c]);
-            const float qb = fb[i] - sb[i], qg = fg[i] - sg[i], qr = fr[i] - sr[i], qy = levelY[i] - levelSy[i];
-            const float ub = s.b - sb[i], ug = s.g - sg[i], ur = s.r - sr[i], uy = s.luma - levelSy[i];
-            const float levelDot = qb * ub + qg * ug + qr * ur + kLumaWeight * qy * uy;
-            const float t = std::min(std::max(levelDot * invLevelLine2[c], 0.0f), 1.25f);
-            const float levelLine = level2[i] - 2 * t * levelDot + t * t * levelLine2[c];
-            const float levelAlong = std::max(fb[i] * s.b + fg[i] * s.g + fr[i] * s.r + kLumaWeight * levelY[i] * s.luma, 0.0f);
-            const float levelGain = levelLine - (levelP2[i] - levelAlong * levelAlong * invLevelRay2[c]);
-            if (std::min(lightGain, levelGain) >= k.explained2) {
-                alpha[i] = 1.0f;
-                excess[i] = bestExcess[i];
-            }
-        }
         // A pixel between two of the subject's own colours, nearer that seam
         // than any line to the screen by more than the noise, is a mix of the
         // two (a pattern's seam after the lens and the colour subsampling):
@@ -735,6 +709,33 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
                                      seam[i] + k.explained2 <= std::min(levelNearest[i], level2[i]);
                 excess[i] = between && alpha[i] < 1.0f ? seamExcess[i] : excess[i];
                 alpha[i] = between ? 1.0f : alpha[i];
+            }
+        }
+        // A pixel fitted short of opaque, clear of an outline's mixes (where a
+        // mix with the screen's shadow passes for a shade), nearer its subject
+        // colour's ray from black than that colour's line to the screen, by
+        // more than the noise, is the subject's own shading and light: opaque.
+        // The ray holds the colour's shades in the camera's light and on the
+        // picture's levels alike, while a mix lies on the line in the one or
+        // the other (or between them, as the camera's curve goes): the ray
+        // must be nearer in both. (Per pixel, for its chosen line alone; after
+        // the seams, whose pixels keep their seam's spill.)
+        for (int i = 0; i < width; ++i) {
+            if (bestScore[i] < 0 || alpha[i] >= 1.0f || plate[5 * stride + i] < kClearOfTheScreen) continue;
+            const int c = best[i];
+            const SubjectCell s = f->cell[c];
+            const float along = std::max(plb[i] * rayB[c] + plg[i] * rayG[c] + plr[i] * rayR[c] + kLumaWeight * ply[i] * rayY[c], 0.0f);
+            const float lightGain = bestLine[i] - (pl2[i] - along * along * invRay2[c]);
+            const float qb = fb[i] - sb[i], qg = fg[i] - sg[i], qr = fr[i] - sr[i], qy = levelY[i] - levelSy[i];
+            const float ub = s.b - sb[i], ug = s.g - sg[i], ur = s.r - sr[i], uy = s.luma - levelSy[i];
+            const float levelDot = qb * ub + qg * ug + qr * ur + kLumaWeight * qy * uy;
+            const float t = std::min(std::max(levelDot * invLevelLine2[c], 0.0f), 1.25f);
+            const float levelLine = level2[i] - 2 * t * levelDot + t * t * levelLine2[c];
+            const float levelAlong = std::max(fb[i] * s.b + fg[i] * s.g + fr[i] * s.r + kLumaWeight * levelY[i] * s.luma, 0.0f);
+            const float levelGain = levelLine - (levelP2[i] - levelAlong * levelAlong * invLevelRay2[c]);
+            if (std::min(lightGain, levelGain) >= k.explained2) {
+                alpha[i] = 1.0f;
+                excess[i] = bestExcess[i];
             }
         }
         // Well inside the subject, away from any strands over the screen, a
