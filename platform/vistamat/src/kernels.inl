@@ -661,9 +661,14 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
                     const float cs = cb * cb + cg * cg + cr * cr + kLumaWeight * ccy * ccy;
                     const bool apart = darkCloth[i] >= kNearDarkCloth && dd >= kMinDistance * kMinDistance &&
                                        cs >= kMinDistance * kMinDistance;
+                    // The cloth keeps its own hue: its screen channel above the
+                    // mean of its other two (as a pair of candidates keeps the larger).
+                    const float clothExcess = kBlue ? clothB[i] - 0.5f * (clothG[i] + clothR[i])
+                                                    : clothG[i] - 0.5f * (clothB[i] + clothR[i]);
+                    const int32_t pairExcess = std::max(u.excess, static_cast<int32_t>(std::max(clothExcess, 0.0f)));
                     const bool nearer = apart && r2 < seam[i];
                     seam[i] = nearer ? r2 : seam[i];
-                    seamExcess[i] = nearer ? u.excess : seamExcess[i];
+                    seamExcess[i] = nearer ? pairExcess : seamExcess[i];
                     seamDark[i] = nearer || seamDark[i];
                 }
             }

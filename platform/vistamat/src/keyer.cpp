@@ -141,8 +141,23 @@ void Keyer::Finish(const ParallelFor& parallel) {
     key_.sharedNoise2 = kFloorDeviations * kFloorDeviations * luma2;
     key_.ownNoise2 = kFloorDeviations * kFloorDeviations * screen_.Noise() * screen_.Noise();
     plate_.Build(sums_, screen_, std::sqrt(signal2));
+    LeaveDarkClothOutOfTheScreensHue(parallel);
     hueNear_.Build(parallel);
     subject_.Finish(sums_, plate_, screen_, settings_.blue, parallel);
+}
+
+void Keyer::LeaveDarkClothOutOfTheScreensHue(const ParallelFor& parallel) {
+    // A dark cloth of the screen's hue (navy on a blue screen) passes for a
+    // deep shadow of it, pixel by pixel; where the plate found such a cloth
+    // near, its pixels are no screen seen near the subject's inside (its other
+    // colours, woven with it, are subject there).
+    if (!picture_ || keyed_.Empty()) return;
+    constexpr int kBand = 32;
+    const float offset = screen_.ShadowOffset();
+    parallel((keyed_.Height() + kBand - 1) / kBand, [&](int band) {
+        for (int y = keyed_.y0 + band * kBand; y < std::min(keyed_.y1, keyed_.y0 + (band + 1) * kBand); ++y)
+            plate_.LeaveOutDarkCloth(y, picture_->Row(y) + keyed_.x0, hueNear_.HuedRow(y), offset);
+    });
 }
 
 void Keyer::KeyRows(int y0, int y1, KeyScratch& scratch, const KernelSet& kernels) {

@@ -86,6 +86,8 @@ private:
     // Sharpens row y's plane of how far each pixel lies from strands and the
     // screen seen (1 where the interior holds) with the screen's hue seen near it.
     void AwayFromScreenFinely(int y, float* away) const;
+    // Unmarks the pixels of the screen's hue that are a dark cloth of it.
+    void LeaveDarkClothOutOfTheScreensHue(const ParallelFor& parallel);
 
     ScreenMap screen_;
     std::vector<ScreenRef> rowRefs_;

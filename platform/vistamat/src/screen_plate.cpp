@@ -326,6 +326,51 @@ void ScreenPlate::Pull(const Level& coarse, Level& fine) const {
     }
 }
 
+float ScreenPlate::AtPixel(const std::vector<float>& plane, int planes, int index, int x, int y) const {
+    const Level& base = levels_[0];
+    constexpr int kBlock = BlockSums::kBlock;
+    const float fx = std::clamp((x - area_.x0 + 0.5f) / kBlock - 0.5f, 0.0f, base.w - 1.0f);
+    const float fy = std::clamp((y - area_.y0 + 0.5f) / kBlock - 0.5f, 0.0f, base.h - 1.0f);
+    const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
+    const int x1 = std::min(base.w - 1, x0 + 1), y1 = std::min(base.h - 1, y0 + 1);
+    const float tx = fx - x0, ty = fy - y0;
+    auto at = [&](int bx, int by) { return plane[(static_cast<size_t>(by) * base.w + bx) * planes + index]; };
+    const float top = at(x0, y0) + (at(x1, y0) - at(x0, y0)) * tx;
+    const float bottom = at(x0, y1) + (at(x1, y1) - at(x0, y1)) * tx;
+    return top + (bottom - top) * ty;
+}
+
+void ScreenPlate::LeaveOutDarkCloth(int y, const uint32_t* row, uint8_t* hued, float offset) const {
+    if (!valid_ || darkCloth_.empty()) return;
+    const Level& base = levels_[0];
+    constexpr int kBlock = BlockSums::kBlock;
+    const int by = std::clamp((y - area_.y0) / kBlock, 0, base.h - 1);
+    for (int bx = 0; bx < base.w; ++bx) {
+        // Most of the screen lies far from any cloth: the blocks around first.
+        bool clothNear = false;
+        for (int ny = std::max(0, by - 1); ny <= std::min(base.h - 1, by + 1) && !clothNear; ++ny)
+            for (int nx = std::max(0, bx - 1); nx <= std::min(base.w - 1, bx + 1) && !clothNear; ++nx)
+                clothNear = darkCloth_[static_cast<size_t>(ny) * base.w + nx] > 0;
+        if (!clothNear) continue;
+        for (int i = bx * kBlock; i < std::min(area_.Width(), (bx + 1) * kBlock); ++i) {
+            const int x = area_.x0 + i;
+            if (!hued[i] || AtPixel(darkCloth_, 1, 0, x, y) < kNearDarkCloth) continue;
+            const float sb = AtPixel(base.colour, 3, 0, x, y) + offset, sg = AtPixel(base.colour, 3, 1, x, y) + offset,
+                        sr = AtPixel(base.colour, 3, 2, x, y) + offset;
+            const float s2 = sb * sb + sg * sg + sr * sr;
+            if (s2 <= 0) continue;
+            const float cb = AtPixel(clothColour_, 3, 0, x, y) + offset, cg = AtPixel(clothColour_, 3, 1, x, y) + offset,
+                        cr = AtPixel(clothColour_, 3, 2, x, y) + offset;
+            const uint32_t p = row[i];
+            const float pb = static_cast<float>(p & 0xFF) + offset, pg = static_cast<float>((p >> 8) & 0xFF) + offset,
+                        pr = static_cast<float>((p >> 16) & 0xFF) + offset;
+            // Its light nearer the cloth's than the screen's (1), along the screen's ray.
+            const float cloth = (cb * sb + cg * sg + cr * sr) / s2;
+            if (cloth < 1 && (pb * sb + pg * sg + pr * sr) / s2 < 0.5f * (cloth + 1)) hued[i] = 0;
+        }
+    }
+}
+
 bool ScreenPlate::BlockColour(int bx, int by, float* b, float* g, float* r) const {
     if (!valid_) return false;
     const Level& base = levels_[0];

@@ -81,6 +81,12 @@ public:
     bool NearStrands(int bx, int by) const;
     // Whether a block lies near a block showing screen.
     bool NearScreenSeen(int bx, int by) const;
+    // Unmarks the pixels of the screen's hue of row y (`row` and `hued` over the
+    // keyed columns) that are a dark cloth of that hue rather than the screen:
+    // a dark cloth lies near (the plane, interpolated), and the pixel's light
+    // lies nearer the cloth's than the screen's there (measured along the
+    // course a shadow takes from `offset`).
+    void LeaveOutDarkCloth(int y, const uint32_t* row, uint8_t* hued, float offset) const;
     // The screen at each pixel of row y over the keyed columns: b, g, r, 1 /
     // key level (0 where no screen is known), how far inside the subject
     // the pixel lies and how far from any strands over the screen, in
@@ -94,6 +100,9 @@ private:
         std::vector<float> weight;  // 0..1: how much of the cell is known
     };
     void Pull(const Level& coarse, Level& fine) const;
+    // A block plane (`planes` values per block, value `index`) at a pixel, as
+    // SampleRow interpolates it between the blocks' centres.
+    float AtPixel(const std::vector<float>& plane, int planes, int index, int x, int y) const;
     // How many pixels of a block are strands over the screen, or the screen
     // between them; `texture` is how far a solid part's key signal varies.
     static int StrandsOverScreen(const BlockSums& sums, const ScreenMap& coarse, int bx, int by, float texture);

@@ -1414,27 +1414,68 @@ TEST(Keyer, SeamsOfScreenHuedBandsBesideTheScreenStayOpaque) {
                 },
                 [](int x, int y) { return 1.05 - 0.2 * x / 480.0 - 0.1 * y / 400.0; }, seed);
             const Image out = KeyPicture(picture, true);
-            int holes = 0, cloth = 0;
+            int holes = 0, cloth = 0, navyPixels = 0, grey = 0;
+            const int navyExcess = ChannelB(shade) - (ChannelG(shade) + ChannelR(shade)) / 2;
             for (int y = 64; y < h; ++y)
                 for (int x = 204; x < 260; ++x) {
                     ++cloth;
-                    holes += ChannelA(out.Row(y)[x]) < 128;
+                    const uint32_t p = out.Row(y)[x];
+                    holes += ChannelA(p) < 128;
+                    // Where two bands cross, well inside both: the navy keeps
+                    // its own blue (the colour removal takes the spill only).
+                    const int across = (x - 7 + 1000) % 36, down = (y + 1000) % 36;
+                    if (across < 3 || across > 9 || down < 3 || down > 9) continue;
+                    ++navyPixels;
+                    grey += ChannelB(p) < (ChannelG(p) + ChannelR(p)) / 2 + navyExcess / 2;
                 }
             EXPECT_LT(holes, cloth / 1000) << holes << " of " << cloth << " sleeve pixels keyed out, navy "
                                            << ChannelB(shade) << "," << ChannelG(shade) << "," << ChannelR(shade)
                                            << ", seed " << seed;
+            EXPECT_LT(grey, navyPixels / 100) << grey << " of " << navyPixels << " navy pixels lost their blue, navy "
+                                              << ChannelB(shade) << "," << ChannelG(shade) << "," << ChannelR(shade)
+                                              << ", seed " << seed;
         }
 }
 
-// A presenter in checks of red, white and navy before a blue screen, from the
-// independent scene generator: the navy, of the screen's hue at half its
-// light, shows plainly where its bands cross, and the camera's toe moves it off
-// the screen's ray by about the noise, so that only some of its pixels pass
-// for the screen's hue. The plate must still find it as a dark cloth over a
-// good part of it (where its crossings show plainly: a few per cent at most
-// were found while only its clean screen-hued pixels counted): its seams with
-// the red are kept by that (no navy pixel is a subject colour to key
-// against), and where the plate misses it, holes open.
+// A presenter in checks of red, white and the screen's hue at half its light
+// (navy on blue, dark teal on green), from the independent scene generator,
+// keyed with the values the engine's automatic key finds.
+struct KeyedChecks {
+    vistamat_test::Scene scene;
+    Keyer keyer;
+    Image out;
+    Rect kept;
+};
+
+void KeyChecks(KeyedChecks& k, bool blue, unsigned seed, double noise, bool shadow) {
+    vistamat_test::MeasuredOptions options;
+    options.presenter = vistamat_test::MeasuredPresenter::kGreyChecks;
+    options.blue = blue;
+    options.seed = seed;
+    options.noise = noise;
+    options.shadow = shadow;
+    k.scene = vistamat_test::MakeMeasuredScene(options);
+    const int w = k.scene.width, h = k.scene.height;
+    Image picture(w, h);
+    for (int y = 0; y < h; ++y) Kernels().yuyvToBgra(&k.scene.yuyv[static_cast<size_t>(y) * w * 2], picture.Row(y), w);
+    const AutoKeyResult key = MeasureKey(picture, blue, Kernels());
+    KeySettings settings;
+    settings.blue = key.blue;
+    settings.maxValue = key.highValue;
+    settings.minValue = key.lowValue;
+    k.out = Image(w, h);
+    k.kept = settings.KeptArea(w, h);
+    k.keyer.KeyPicture(picture, Rect{0, 0, w, h}, k.kept, settings, k.out, Kernels());
+}
+
+// The navy, of the screen's hue at half its light, shows plainly where its
+// bands cross, and the camera's toe moves it off the screen's ray by about the
+// noise, so that only some of its pixels pass for the screen's hue. The plate
+// must still find it as a dark cloth over a good part of it (where its
+// crossings show plainly: a few per cent at most were found while only its
+// clean screen-hued pixels counted): its seams with the red are kept by that
+// (no navy pixel is a subject colour to key against), and where the plate
+// misses it, holes open.
 TEST(Keyer, NavyChecksOffTheScreensRayAreFoundAsDarkCloth) {
     struct Case {
         unsigned seed;
@@ -1443,40 +1484,76 @@ TEST(Keyer, NavyChecksOffTheScreensRayAreFoundAsDarkCloth) {
     };
     // The sweep's hardest seeds, and fresh ones.
     for (const Case c : {Case{320, 2.5, true}, Case{321, 4.5, true}, Case{36, 2.5, true}, Case{62, 2.5, false}}) {
-        vistamat_test::MeasuredOptions options;
-        options.presenter = vistamat_test::MeasuredPresenter::kGreyChecks;
-        options.blue = true;
-        options.seed = c.seed;
-        options.noise = c.noise;
-        options.shadow = c.shadow;
-        const vistamat_test::Scene scene = vistamat_test::MakeMeasuredScene(options);
-        Image picture(scene.width, scene.height);
-        for (int y = 0; y < scene.height; ++y)
-            Kernels().yuyvToBgra(&scene.yuyv[static_cast<size_t>(y) * scene.width * 2], picture.Row(y), scene.width);
-        // Keyed with the values the engine's automatic key finds.
-        const AutoKeyResult key = MeasureKey(picture, true, Kernels());
-        KeySettings settings;
-        settings.blue = key.blue;
-        settings.maxValue = key.highValue;
-        settings.minValue = key.lowValue;
-        Keyer keyer;
-        Image out(scene.width, scene.height);
-        const Rect kept = settings.KeptArea(scene.width, scene.height);
-        keyer.KeyPicture(picture, Rect{0, 0, scene.width, scene.height}, kept, settings, out, Kernels());
+        KeyedChecks k;
+        KeyChecks(k, true, c.seed, c.noise, c.shadow);
+        const Rect& kept = k.kept;
         const size_t n = kept.Width();
         std::vector<float> plate(n * kPlatePlanes), columns;
         int navy = 0, found = 0;
         for (int y = kept.y0; y < kept.y1; ++y) {
-            keyer.Plate().SampleRow(y, plate.data(), columns, Kernels());
+            k.keyer.Plate().SampleRow(y, plate.data(), columns, Kernels());
             for (int x = kept.x0; x < kept.x1; ++x) {
                 // Where two navy bands cross (the true colour of the screen's hue).
-                const float* f = scene.Foreground(x, y);
-                if (scene.Alpha(x, y) < 0.98f || f[2] <= 2 * f[0] || f[2] <= 2 * f[1]) continue;
+                const float* f = k.scene.Foreground(x, y);
+                if (k.scene.Alpha(x, y) < 0.98f || f[2] <= 2 * f[0] || f[2] <= 2 * f[1]) continue;
                 ++navy;
                 found += plate[6 * n + (x - kept.x0)] >= kNearDarkCloth;
             }
         }
         EXPECT_GT(found, navy / 3) << found << " of " << navy << " navy pixels found as dark cloth, seed " << c.seed;
+    }
+}
+
+// Inside the checked presenter, farther than 16 pixels from the outline and
+// where the plate found the dark cloth, the checks' other colours (red, white,
+// and their weaves with the dark bands) are subject throughout: the dark bands
+// beside them pass for the screen's hue, pixel by pixel, but are the cloth, no
+// screen seen near. (The navy's weave with the white lies near a line from the
+// screen to the checks' light colours: while the navy counted as screen seen,
+// up to 1.4 % of these pixels were keyed as mixes.)
+TEST(Keyer, ChecksWovenWithADarkClothOfTheScreensHueAreOpaqueInside) {
+    struct Case {
+        bool blue;
+        unsigned seed;
+        double noise;
+        bool shadow;
+    };
+    for (const Case c : {Case{true, 36, 2.5, true}, Case{true, 320, 2.5, true}, Case{true, 323, 2.5, false},
+                         Case{true, 77, 4.5, true}, Case{false, 35, 2.5, true}, Case{false, 41, 2.5, false}}) {
+        KeyedChecks k;
+        KeyChecks(k, c.blue, c.seed, c.noise, c.shadow);
+        const vistamat_test::Scene& s = k.scene;
+        const int w = s.width, h = s.height;
+        // Each pixel's distance (in steps along rows and columns) from the outline.
+        std::vector<int> distance(static_cast<size_t>(w) * h, w + h);
+        for (int pass = 0; pass < 2; ++pass)
+            for (int j = 0; j < w * h; ++j) {
+                const int i = pass == 0 ? j : w * h - 1 - j, x = i % w, y = i / w, step = pass == 0 ? -1 : 1;
+                int& d = distance[i];
+                if (s.alpha[i] < 0.5f) d = 0;
+                if (x + step >= 0 && x + step < w) d = std::min(d, distance[i + step] + 1);
+                if (y + step >= 0 && y + step < h) d = std::min(d, distance[i + step * w] + 1);
+            }
+        const size_t n = k.kept.Width();
+        std::vector<float> plate(n * kPlatePlanes), columns;
+        int inside = 0, mixed = 0;
+        for (int y = k.kept.y0; y < k.kept.y1; ++y) {
+            k.keyer.Plate().SampleRow(y, plate.data(), columns, Kernels());
+            for (int x = k.kept.x0; x < k.kept.x1; ++x) {
+                const float* f = s.Foreground(x, y);  // r, g, b
+                const float hue = c.blue ? f[2] : f[1];
+                const bool dark = hue > 1.4f * f[0] && hue > 1.4f * (c.blue ? f[1] : f[2]) && hue < 100;
+                const bool skin = f[0] > f[1] && f[1] > f[2] && f[1] > 0.6f * f[0] && f[2] < 0.85f * f[1];
+                const bool cloth = y > 0.45 * h && !skin;  // below the head and the raised hand: the checks
+                // Where the plate found the dark cloth near.
+                const bool byCloth = plate[6 * n + (x - k.kept.x0)] >= kNearDarkCloth;
+                if (distance[static_cast<size_t>(y) * w + x] <= 16 || s.Alpha(x, y) < 0.98f || dark || !cloth || !byCloth) continue;
+                ++inside;
+                mixed += ChannelA(k.out.Row(y)[x]) < 230;
+            }
+        }
+        EXPECT_LT(mixed, inside / 300) << mixed << " of " << inside << " inside pixels keyed as a mix, blue " << c.blue
+                                      << ", seed " << c.seed;
     }
 }
 
