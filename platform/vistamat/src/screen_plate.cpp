@@ -300,6 +300,17 @@ void ScreenPlate::MarkDarkCloth(const BlockSums& sums, const ScreenMap& coarse, 
     clothColour_.assign(count * 3, 0.0f);
     for (size_t i = 0; i < count; ++i)
         for (int c = 0; c < 3 && clothSums[4 * i + 3] > 0; ++c) clothColour_[3 * i + c] = clothSums[4 * i + c] / clothSums[4 * i + 3];
+    // The blocks the plane reaches between the centres: it or a block beside it marked.
+    clothBeside_.assign(count, 0);
+    anyCloth_ = false;
+    for (int by = 0; by < rows; ++by)
+        for (int bx = 0; bx < columns; ++bx) {
+            if (darkCloth_[static_cast<size_t>(by) * columns + bx] <= 0) continue;
+            anyCloth_ = true;
+            for (int ny = std::max(0, by - 1); ny <= std::min(rows - 1, by + 1); ++ny)
+                for (int nx = std::max(0, bx - 1); nx <= std::min(columns - 1, bx + 1); ++nx)
+                    clothBeside_[static_cast<size_t>(ny) * columns + nx] = 1;
+        }
 }
 
 void ScreenPlate::Pull(const Level& coarse, Level& fine) const {
@@ -341,17 +352,13 @@ float ScreenPlate::AtPixel(const std::vector<float>& plane, int planes, int inde
 }
 
 void ScreenPlate::LeaveOutDarkCloth(int y, const uint32_t* row, uint8_t* hued, float offset) const {
-    if (!valid_ || darkCloth_.empty()) return;
+    if (!valid_ || !anyCloth_) return;
     const Level& base = levels_[0];
     constexpr int kBlock = BlockSums::kBlock;
     const int by = std::clamp((y - area_.y0) / kBlock, 0, base.h - 1);
     for (int bx = 0; bx < base.w; ++bx) {
-        // Most of the screen lies far from any cloth: the blocks around first.
-        bool clothNear = false;
-        for (int ny = std::max(0, by - 1); ny <= std::min(base.h - 1, by + 1) && !clothNear; ++ny)
-            for (int nx = std::max(0, bx - 1); nx <= std::min(base.w - 1, bx + 1) && !clothNear; ++nx)
-                clothNear = darkCloth_[static_cast<size_t>(ny) * base.w + nx] > 0;
-        if (!clothNear) continue;
+        // Most of the screen lies far from any cloth.
+        if (!clothBeside_[static_cast<size_t>(by) * base.w + bx]) continue;
         for (int i = bx * kBlock; i < std::min(area_.Width(), (bx + 1) * kBlock); ++i) {
             const int x = area_.x0 + i;
             if (!hued[i] || AtPixel(darkCloth_, 1, 0, x, y) < kNearDarkCloth) continue;

@@ -121,6 +121,8 @@ private:
     std::vector<float> strandsSeen_;  // and where it or one near it shows strands over the screen
     std::vector<float> darkCloth_;    // 1 where it or one beside it is a screen-hued cloth left out
     std::vector<float> clothColour_;  // b, g, r per block: the colour of the dark cloths near it (0 where none)
+    std::vector<char> clothBeside_;   // per block: 1 where it or a block beside it is in darkCloth_
+    bool anyCloth_ = false;
     bool blue_ = false;
     bool valid_ = false;
     std::vector<Level> levels_;  // finest first; levels_[0].colour is the plate

@@ -1388,52 +1388,60 @@ TEST(Keyer, NavyOfTheScreensHueInsideTheSubjectIsNotTheScreen) {
     }
 }
 
-// A tartan sleeve, red crossed by navy bands of the screen's hue at half its
-// light (on the screen's ray, or a little greyer), the seams softened by the
-// lens into purple mixes of the two: navy, seams and red all stay opaque,
-// though the navy is no colour to key against and the sleeve is narrow enough
-// that all of it lies beside the screen.
+// A tartan sleeve, red crossed by bands of the screen's hue at half its light
+// (navy on blue, dark teal on green; on the screen's ray, or a little greyer),
+// the seams softened by the lens into mixes of the two: bands, seams and red
+// all stay opaque, though the band is no colour to key against and the sleeve
+// is narrow enough that all of it lies beside the screen. Where two bands
+// cross, the band keeps its own hue (the colour removal takes the spill only).
 TEST(Keyer, SeamsOfScreenHuedBandsBesideTheScreenStayOpaque) {
     const int w = 480, h = 400;
-    const uint32_t screen = PackBgra(204, 78, 30, 255);
-    static uint32_t navy;
-    for (const uint32_t shade : {PackBgra(102, 39, 15, 255), PackBgra(98, 43, 24, 255)})
+    struct Case {
+        bool blue;
+        uint32_t screen, shade;
+    };
+    static uint32_t band;
+    const Case cases[] = {{true, PackBgra(204, 78, 30, 255), PackBgra(102, 39, 15, 255)},
+                          {true, PackBgra(204, 78, 30, 255), PackBgra(98, 43, 24, 255)},
+                          {false, PackBgra(78, 182, 45, 255), PackBgra(39, 91, 22, 255)},
+                          {false, PackBgra(78, 182, 45, 255), PackBgra(45, 88, 30, 255)}};
+    for (const Case& c : cases)
         for (const unsigned seed : {31u, 32u, 33u}) {
-            navy = shade;
+            band = c.shade;
             const Image picture = ScreenWithSubject(
-                w, h, screen,
+                w, h, c.screen,
                 [](int x, int y) {
                     if (x < 200 || x >= 264 || y < 60) return 0u;
                     // How far inside a band (negative outside), across and down.
-                    auto band = [](int v) {
+                    auto inBand = [](int v) {
                         const int t = (v + 1000) % 36;
                         return std::min(t, 12 - t) + 0.5;
                     };
-                    const double in = std::max(band(x - 7), band(y));
-                    return Mix(navy, PackBgra(44, 30, 160, 255), std::clamp(0.5 + in / 3.0, 0.0, 1.0));
+                    const double in = std::max(inBand(x - 7), inBand(y));
+                    return Mix(band, PackBgra(44, 30, 160, 255), std::clamp(0.5 + in / 3.0, 0.0, 1.0));
                 },
                 [](int x, int y) { return 1.05 - 0.2 * x / 480.0 - 0.1 * y / 400.0; }, seed);
-            const Image out = KeyPicture(picture, true);
-            int holes = 0, cloth = 0, navyPixels = 0, grey = 0;
-            const int navyExcess = ChannelB(shade) - (ChannelG(shade) + ChannelR(shade)) / 2;
+            const Image out = KeyPicture(picture, c.blue);
+            // The screen's channel above the mean of the other two.
+            auto excess = [&](uint32_t p) {
+                return c.blue ? ChannelB(p) - (ChannelG(p) + ChannelR(p)) / 2 : ChannelG(p) - (ChannelB(p) + ChannelR(p)) / 2;
+            };
+            int holes = 0, cloth = 0, crossing = 0, grey = 0;
             for (int y = 64; y < h; ++y)
                 for (int x = 204; x < 260; ++x) {
                     ++cloth;
                     const uint32_t p = out.Row(y)[x];
                     holes += ChannelA(p) < 128;
-                    // Where two bands cross, well inside both: the navy keeps
-                    // its own blue (the colour removal takes the spill only).
+                    // Where two bands cross, well inside both.
                     const int across = (x - 7 + 1000) % 36, down = (y + 1000) % 36;
                     if (across < 3 || across > 9 || down < 3 || down > 9) continue;
-                    ++navyPixels;
-                    grey += ChannelB(p) < (ChannelG(p) + ChannelR(p)) / 2 + navyExcess / 2;
+                    ++crossing;
+                    grey += excess(p) < excess(c.shade) / 2;
                 }
-            EXPECT_LT(holes, cloth / 1000) << holes << " of " << cloth << " sleeve pixels keyed out, navy "
-                                           << ChannelB(shade) << "," << ChannelG(shade) << "," << ChannelR(shade)
-                                           << ", seed " << seed;
-            EXPECT_LT(grey, navyPixels / 100) << grey << " of " << navyPixels << " navy pixels lost their blue, navy "
-                                              << ChannelB(shade) << "," << ChannelG(shade) << "," << ChannelR(shade)
-                                              << ", seed " << seed;
+            const std::string what = std::to_string(ChannelB(c.shade)) + "," + std::to_string(ChannelG(c.shade)) + "," +
+                                     std::to_string(ChannelR(c.shade)) + ", seed " + std::to_string(seed);
+            EXPECT_LT(holes, cloth / 1000) << holes << " of " << cloth << " sleeve pixels keyed out, band " << what;
+            EXPECT_LT(grey, crossing / 100) << grey << " of " << crossing << " band pixels lost their hue, band " << what;
         }
 }
 
