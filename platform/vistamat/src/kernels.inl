@@ -516,7 +516,9 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
             // F's own key level, and the key between it and the screen's. (A
             // subject before a screen darker than itself may stand at the
             // screen's level or above: its key says nothing, its fit does.)
-            const float span = transparent[m] - (KeySignal<kBlue>(s.b, s.g, s.r) * inv[m] + k.margin);
+            // (Strands key where the mix their block shows keys.)
+            const float level = s.strand ? KeySignal<kBlue>(s.mixB, s.mixG, s.mixR) : KeySignal<kBlue>(s.b, s.g, s.r);
+            const float span = transparent[m] - (level * inv[m] + k.margin);
             const float keyed = span >= 0.0156f ? 1.0f : 0.0f, invSpan = 1.0f / std::max(span, 0.0156f);
             // A colour as near the screen as this is none to key against, nor a mix.
             if (den < kMinDistance * kMinDistance || s.mixed) {
@@ -526,12 +528,23 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
                     keyAlpha[c][i] = 0;
                 }
             } else {
+                // Light strands: a faint pixel is a faint share of the strands'
+                // own colour, a dense one the mix their block shows (how far the
+                // line reaches past the mix: toMix). Between the two the share
+                // passes smoothly from one to the other.
+                float toMix = 0;
+                if (s.strand) {
+                    const float mb = LightOf(light, s.mixB), mg = LightOf(light, s.mixG), mr = LightOf(light, s.mixR);
+                    const float ub = mb - lsb[m], ug = mg - lsg[m], ur = mr - lsr[m], uy = LumaOf(mr, mg, mb) - sy[m];
+                    toMix = den / std::max(ub * db + ug * dg + ur * dr + kLumaWeight * uy * dy, 1.0f);
+                }
                 for (int i = 0; i < width; ++i) {
                     const float lb = vb - lsb[i], lg = vg - lsg[i], lr = vr - lsr[i], ly = vy - sy[i];
                     const float dot = eb[i] * lb + eg[i] * lg + er[i] * lr + kLumaWeight * ey[i] * ly;
                     const float fit = dot * invDen;
                     const float clamped = std::min(std::max(fit, 0.0f), 1.25f);
-                    projected[c][i] = std::min(clamped, 1.0f);
+                    const float ofMix = std::min(clamped * toMix, 1.0f);
+                    projected[c][i] = std::min(clamped + (ofMix - clamped) * ofMix, 1.0f);
                     residual2[c][i] = e2[i] - 2 * clamped * dot + clamped * clamped * den;
                     keyAlpha[c][i] = keyed * std::min(std::max((transparent[i] - n[i]) * invSpan, 0.0f), 1.0f);
                 }

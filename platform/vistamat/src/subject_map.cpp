@@ -308,14 +308,14 @@ bool SubjectMap::Graded(int bx, int by, const float* colour, const float* screen
 }
 
 bool SubjectMap::StrandColour(int bx, int by, const float* colour, const float* screen, float patchOff2,
-                              float* strand) const {
+                              float* strand, bool densest) const {
     const float u[3] = {colour[0] - screen[0], colour[1] - screen[1], colour[2] - screen[2]};
     const float u2 = u[0] * u[0] + u[1] * u[1] + u[2] * u[2];
     // Only a mix lighter than the screen: a darker one may be a shade of a
     // screen-hued cloth, on the line from the screen towards black.
     if (u2 <= 0 || LumaOf(colour[2], colour[1], colour[0]) <= LumaOf(screen[2], screen[1], screen[0])) return false;
     // The solid colour nearest the line beyond the mix, within one material's
-    // spread of it.
+    // spread of it (or, `densest`, the farthest so near it).
     float best = kEvenSpread * kEvenSpread, along = 0;
     const int ax = bx / kAreaBlocks, ay = by / kAreaBlocks;
     for (int ny = std::max(0, ay - kAreaReach); ny <= std::min(areaRows_ - 1, ay + kAreaReach); ++ny)
@@ -326,12 +326,41 @@ bool SubjectMap::StrandColour(int bx, int by, const float* colour, const float* 
                 const float dot = u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
                 if (dot <= u2 || OffHue2(area.colour[j], screen) <= patchOff2) continue;  // not beyond the mix
                 const float off2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2] - dot * dot / u2;
-                if (off2 < best) best = off2, along = dot / u2;
+                if (densest ? off2 < kEvenSpread * kEvenSpread && dot / u2 > along : off2 < best) best = off2, along = dot / u2;
             }
         }
     if (along <= 0) return false;
     for (int c = 0; c < 3; ++c) strand[c] = screen[c] + u[c] * along;
     return true;
+}
+
+void SubjectMap::OfferLightStrands(int bx, int by, const float* screen, float patchOff2, bool blue,
+                                   SubjectCandidates& list) const {
+    // Near strands over the screen, a block's colour without the screen's hue
+    // may be their mix as well: a lock's strands cover its pixels only in part,
+    // the thickest too. Keyed against it, a faint strand or a strand's soft
+    // flank reads its share over that of the mix, and screen is left beside
+    // the strands. The hair they grow from, seen dense nearby farther on the
+    // line from the screen, is offered with the mix; the mix stays for the
+    // dense pixels and for a material of that colour.
+    const int own = list.count;
+    for (int k = 0; k < own && list.count < kMaxSubjects; ++k) {
+        const SubjectCell& mix = list.cell[k];
+        if (mix.patch || mix.mixed || mix.strand) continue;
+        const float colour[3] = {mix.b, mix.g, mix.r};
+        float strand[3];
+        if (!StrandColour(bx, by, colour, screen, patchOff2, strand, true)) continue;
+        bool known = false;
+        for (int m = 0; m < list.count && !known; ++m) {
+            const float c[3] = {list.cell[m].b, list.cell[m].g, list.cell[m].r};
+            known = Distance2(c, strand) < kSameColour2;
+        }
+        if (known) continue;
+        SubjectCell cell = MakeCell(strand, blue);
+        cell.strand = true;
+        cell.mixB = mix.b, cell.mixG = mix.g, cell.mixR = mix.r;
+        list.cell[list.count++] = cell;
+    }
 }
 
 void SubjectMap::Carry(std::vector<BlockColours>& colours, int reach) {
@@ -460,6 +489,7 @@ void SubjectMap::Finish(const BlockSums& sums, const ScreenPlate& plate, const S
                     for (int nx = std::max(0, bx - kCoreReach); nx <= std::min(columns_ - 1, bx + kCoreReach); ++nx)
                         offer(core_[static_cast<size_t>(ny) * columns_ + nx]);
             DropMixedCandidates(list, even, screen);
+            if (plate.NearStrands(bx, by)) OfferLightStrands(bx, by, screen, patchOff2, blue, list);
             if (list.count == 0) continue;
             lists_[i] = list;
             candidates_[i] = &lists_[i];

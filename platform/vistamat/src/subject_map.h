@@ -97,7 +97,12 @@ private:
     // colour nearby, off the screen's hue by more than `patchOff2`, that the
     // line from the screen through it reaches (within one material's spread),
     // taken on that line. False when there is none.
-    bool StrandColour(int bx, int by, const float* colour, const float* screen, float patchOff2, float* strand) const;
+    bool StrandColour(int bx, int by, const float* colour, const float* screen, float patchOff2, float* strand,
+                      bool densest = false) const;
+    // Offers, beside each of a block's candidates near strands over the screen
+    // that is a mix of light strands with it, the strands' own colour (the
+    // densest found, StrandColour).
+    void OfferLightStrands(int bx, int by, const float* screen, float patchOff2, bool blue, SubjectCandidates& list) const;
     // Carries the colours of the blocks that have some to the blocks around.
     void Carry(std::vector<BlockColours>& colours, int reach);
 

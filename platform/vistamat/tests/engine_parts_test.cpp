@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "auto_key.h"
+#include "camera_light.h"
 #include "compositor.h"
 #include "frame_slot.h"
 #include "green_screen_scene.h"
@@ -163,6 +164,8 @@ TEST(Kernels, InstructionSetsAgree) {
             cell.excess = int32_t(random() % 100);
             cell.patch = random() % 3 == 0;
             cell.mixed = cell.patch && random() % 2 == 0;
+            cell.strand = !cell.patch && random() % 3 == 0;
+            cell.mixB = level(random()), cell.mixG = level(random()), cell.mixR = level(random());
         }
     }
     std::vector<const SubjectCandidates*> lists;
@@ -1076,6 +1079,119 @@ TEST(Keyer, ADenseFringeAboveACapOfTheSameHairKeysAtItsShare) {
                 ++pixels;
             }
         EXPECT_NEAR(keyed / pixels, expected / pixels, 0.1) << "mean alpha of the fringe, blue " << c.blue << " seed " << c.seed;
+    }
+}
+
+// Light strands growing out of a cap of the same hair over the screen, each a
+// strand or two pixels wide and fading as it thins, softened by the lens: mixed
+// in the camera's light. Every pixel of a block of strands is a mix, the
+// thickest ones too, so the colour such a block shows is a mix as well; the
+// strands' own colour is the cap's, farther out on the line from the screen.
+struct StrandsScene {
+    bool blue;
+    uint32_t screen;
+    int hair;  // the hair's level: fair to light brown
+    unsigned seed;
+    static constexpr int kWidth = 512, kHeight = 384, kLeft = 64, kRight = 448, kCap = 230, kBottom = 340;
+};
+
+uint32_t StrandsHair(const StrandsScene& c) { return PackBgra(c.hair - 40, c.hair, c.hair + 22, 255); }
+
+Image StrandsFromACap(const StrandsScene& c, std::vector<double>& truth) {
+    constexpr int w = StrandsScene::kWidth, h = StrandsScene::kHeight;
+    std::mt19937 random(c.seed);
+    std::uniform_real_distribution<double> share(0.0, 1.0);
+    std::normal_distribution<double> noise(0.0, 2.0);
+    const uint32_t hair = StrandsHair(c);
+    // Cover before the lens: the cap, and strands rising from it in waves.
+    std::vector<double> cover(static_cast<size_t>(w) * h, 0.0);
+    for (int y = StrandsScene::kCap; y < StrandsScene::kBottom; ++y)
+        for (int x = StrandsScene::kLeft; x < StrandsScene::kRight; ++x) cover[static_cast<size_t>(y) * w + x] = 1;
+    for (int s = 0; s < 56; ++s) {
+        const double x0 = StrandsScene::kLeft + 8 + (StrandsScene::kRight - StrandsScene::kLeft - 16) * share(random);
+        const double top = StrandsScene::kCap - 70 - 100 * share(random), width = 1.2 + 2.0 * share(random);
+        const double wave = 4 + 10 * share(random), period = 20 + 30 * share(random), phase = 6.3 * share(random);
+        for (int y = int(top); y < StrandsScene::kCap; ++y) {
+            // Thinning towards the tip.
+            const double thin = std::min(1.0, 0.3 + (y - top) / 30.0);
+            const double xc = x0 + wave * std::sin(y / period + phase);
+            for (int x = int(xc - width) - 1; x <= int(xc + width) + 1; ++x) {
+                const double a = std::clamp(width / 2 + 0.5 - std::fabs(x + 0.5 - xc), 0.0, 1.0) * thin;
+                double& v = cover[static_cast<size_t>(y) * w + x];
+                v = 1 - (1 - v) * (1 - a);
+            }
+        }
+    }
+    // The lens: a slight blur of the light; the truth is each pixel's share of the hair's light.
+    auto blur = [&](std::vector<double> v) {
+        std::vector<double> pass(v.size());
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const size_t i = static_cast<size_t>(y) * w + x;
+                pass[i] = 0.5 * v[i] + 0.25 * (v[i - (x > 0)] + v[i + (x + 1 < w)]);
+            }
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const size_t i = static_cast<size_t>(y) * w + x;
+                v[i] = 0.5 * pass[i] + 0.25 * (pass[i - (y > 0 ? w : 0)] + pass[i + (y + 1 < h ? w : 0)]);
+            }
+        return v;
+    };
+    truth = blur(cover);
+    Image picture(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double a = truth[static_cast<size_t>(y) * w + x];
+            auto channel = [&](int (*of)(uint32_t)) {
+                const double light = a * std::pow(of(hair) / 255.0, 2.2) + (1 - a) * std::pow(of(c.screen) / 255.0, 2.2);
+                return std::clamp(int(std::lround(255 * std::pow(light, 1 / 2.2) + noise(random))), 0, 255);
+            };
+            picture.Row(y)[x] = PackBgra(channel(ChannelB), channel(ChannelG), channel(ChannelR), 255);
+        }
+    return picture;
+}
+
+// The strands and their soft flanks key at the share of the hair's light that
+// the keyer's own reading of the camera's light gives them (unmixed there with
+// the true colours of hair and screen): not at their share of the mix their
+// blocks show, which keys every faint strand and flank too opaque and leaves
+// screen beside the strands. Both screens, several seeds and hair colours.
+TEST(Keyer, LightStrandsGrowingFromACapKeyAtTheirShare) {
+    const StrandsScene scenes[] = {
+        {false, PackBgra(62, 150, 60, 255), 190, 4},  {false, PackBgra(74, 168, 70, 255), 205, 19},
+        {true, PackBgra(176, 84, 30, 255), 180, 27},  {true, PackBgra(190, 100, 40, 255), 200, 38},
+        {false, PackBgra(68, 158, 52, 255), 170, 45}, {true, PackBgra(182, 90, 36, 255), 165, 51},
+    };
+    constexpr int w = StrandsScene::kWidth;
+    auto read = [](double level) { return std::pow(level / 255, kCameraPower); };
+    for (const StrandsScene& c : scenes) {
+        std::vector<double> truth;
+        const Image out = KeyPicture(StrandsFromACap(c, truth), c.blue);
+        const uint32_t hair = StrandsHair(c);
+        int (*const channels[3])(uint32_t) = {ChannelB, ChannelG, ChannelR};
+        // The faint strands and flanks (truth up to a third), away from the cap.
+        double keyed = 0, share = 0;
+        int faint = 0;
+        for (int y = 40; y < StrandsScene::kCap - 16; ++y)
+            for (int x = StrandsScene::kLeft; x < StrandsScene::kRight; ++x) {
+                const double t = truth[static_cast<size_t>(y) * w + x];
+                if (t <= 0.02 || t >= 1.0 / 3) continue;
+                double dot = 0, norm = 0;
+                for (auto* of : channels) {
+                    const double s = std::pow(of(c.screen) / 255.0, 2.2), f = std::pow(of(hair) / 255.0, 2.2);
+                    const double seen = 255 * std::pow(t * f + (1 - t) * s, 1 / 2.2);
+                    const double line = read(of(hair)) - read(of(c.screen));
+                    dot += (read(seen) - read(of(c.screen))) * line;
+                    norm += line * line;
+                }
+                keyed += ChannelA(out.Row(y)[x]) / 255.0;
+                share += dot / norm;
+                ++faint;
+            }
+        ASSERT_GT(faint, 1000);
+        EXPECT_LT(keyed / faint - share / faint, 0.015)
+            << "mean alpha of the faint strands " << keyed / faint << " against their share read so " << share / faint
+            << ", blue " << c.blue << " seed " << c.seed;
     }
 }
 
