@@ -466,14 +466,22 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
         // The lines are fitted in the camera's light, where an edge's mixes lie
         // on them.
         const float* light = k.light;
-        alignas(32) float eb[kN], eg[kN], er[kN], ey[kN], e2[kN], sy[kN], lsb[kN], lsg[kN], lsr[kN];
+        alignas(32) float eb[kN], eg[kN], er[kN], ey[kN], e2[kN], sy[kN], lsb[kN], lsg[kN], lsr[kN], plb[kN], plg[kN], plr[kN],
+            ply[kN], pl2[kN], levelSy[kN], levelY[kN], level2[kN], levelP2[kN];
         for (int i = 0; i < width; ++i) {
             lsb[i] = LightOf(light, sb[i]), lsg[i] = LightOf(light, sg[i]), lsr[i] = LightOf(light, sr[i]);
-            const float lb = light[b[i]], lg = light[g[i]], lr = light[r[i]];
-            eb[i] = lb - lsb[i], eg[i] = lg - lsg[i], er[i] = lr - lsr[i];
+            plb[i] = light[b[i]], plg[i] = light[g[i]], plr[i] = light[r[i]];
+            eb[i] = plb[i] - lsb[i], eg[i] = plg[i] - lsg[i], er[i] = plr[i] - lsr[i];
             sy[i] = LumaOf(lsr[i], lsg[i], lsb[i]);
-            ey[i] = LumaOf(lr, lg, lb) - sy[i];
+            ply[i] = LumaOf(plr[i], plg[i], plb[i]);
+            ey[i] = ply[i] - sy[i];
             e2[i] = eb[i] * eb[i] + eg[i] * eg[i] + er[i] * er[i] + kLumaWeight * ey[i] * ey[i];
+            pl2[i] = plb[i] * plb[i] + plg[i] * plg[i] + plr[i] * plr[i] + kLumaWeight * ply[i] * ply[i];
+            // On the picture's levels: the pixel's distance from the screen, and its square.
+            levelSy[i] = LumaOf(sr[i], sg[i], sb[i]), levelY[i] = LumaOf(fr[i], fg[i], fb[i]);
+            const float qb = fb[i] - sb[i], qg = fg[i] - sg[i], qr = fr[i] - sr[i], qy = levelY[i] - levelSy[i];
+            level2[i] = qb * qb + qg * qg + qr * qr + kLumaWeight * qy * qy;
+            levelP2[i] = fb[i] * fb[i] + fg[i] * fg[i] + fr[i] * fr[i] + kLumaWeight * levelY[i] * levelY[i];
         }
         // What each candidate's line needs, measured against the screen at the
         // group's middle pixel (the screen changes little over a group).
@@ -481,6 +489,11 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
         constexpr float kNone = 3.0e38f;
         alignas(32) float projected[kMaxSubjects][kN], residual2[kMaxSubjects][kN], keyAlpha[kMaxSubjects][kN];
         float distance2[kMaxSubjects], floor[kMaxSubjects];
+        // Each candidate in the camera's light (its ray's squared length's
+        // inverse) and its line to the screen on the picture's levels (the
+        // line's squared length and its inverse), for the shade test.
+        float rayB[kMaxSubjects], rayG[kMaxSubjects], rayR[kMaxSubjects], rayY[kMaxSubjects], invRay2[kMaxSubjects],
+            invLevelRay2[kMaxSubjects], levelLine2[kMaxSubjects], invLevelLine2[kMaxSubjects];
         bool patch[kN] = {};
         for (int c = 0; c < f->count; ++c) {
             const SubjectCell s = f->cell[c];
@@ -536,6 +549,12 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
                     keyAlpha[c][i] = keyed * std::min(std::max((transparent[i] - n[i]) * invSpan, 0.0f), 1.0f);
                 }
             }
+            rayB[c] = vb, rayG[c] = vg, rayR[c] = vr, rayY[c] = vy;
+            invRay2[c] = 1.0f / std::max(vb * vb + vg * vg + vr * vr + kLumaWeight * vy * vy, 1.0f);
+            invLevelRay2[c] = 1.0f / std::max(s.b * s.b + s.g * s.g + s.r * s.r + kLumaWeight * s.luma * s.luma, 1.0f);
+            const float hb = s.b - sb[m], hg = s.g - sg[m], hr = s.r - sr[m], hy = s.luma - levelSy[m];
+            levelLine2[c] = std::max(hb * hb + hg * hg + hr * hr + kLumaWeight * hy * hy, 1.0f);
+            invLevelLine2[c] = 1.0f / levelLine2[c];
             if (s.patch)
                 for (int i = 0; i < width; ++i) {
                     const float pb = fb[i] - s.b, pg = fg[i] - s.g, pr = fr[i] - s.r,
@@ -548,14 +567,16 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
         // colour of (its own material: a mix of the screen with something else
         // would rarely be that colour), else the farthest subject's. (Candidate
         // by candidate over the group's pixels, in selects, so that it vectorises.)
-        alignas(32) float nearest[kN], keyed[kN], bestScore[kN], bestKey[kN], bestFit[kN], bestFloor[kN];
-        alignas(32) int32_t keyedExcess[kN], bestExcess[kN];
+        alignas(32) float nearest[kN], keyed[kN], bestScore[kN], bestKey[kN], bestFit[kN], bestFloor[kN], bestLine[kN];
+        alignas(32) int32_t keyedExcess[kN], bestExcess[kN], best[kN];
         for (int i = 0; i < width; ++i) {
             nearest[i] = kMaxResidual2;
             keyed[i] = alpha[i];
             keyedExcess[i] = 0;
             bestScore[i] = -1;
             bestKey[i] = bestFit[i] = bestFloor[i] = 0;
+            bestLine[i] = 0;
+            best[i] = 0;
             bestExcess[i] = 0;
         }
         for (int c = 0; c < f->count; ++c) {
@@ -580,6 +601,8 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
                 bestFit[i] = better ? projected[c][i] : bestFit[i];
                 bestFloor[i] = better ? cellFloor : bestFloor[i];
                 bestExcess[i] = better ? cellExcess : bestExcess[i];
+                bestLine[i] = better ? residual2[c][i] : bestLine[i];
+                best[i] = better ? c : best[i];
             }
         }
         for (int i = 0; i < width; ++i) {
@@ -610,13 +633,8 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
         if (f->count >= 2 || nearCloth) {
             // Judged on the picture's levels: the pixel's distances from the
             // screen and from the lines to it there.
-            float levelSy[kN], levelY[kN], level2[kN], levelNearest[kN], levelDistance2[kMaxSubjects];
-            for (int i = 0; i < width; ++i) {
-                levelSy[i] = LumaOf(sr[i], sg[i], sb[i]), levelY[i] = LumaOf(fr[i], fg[i], fb[i]);
-                const float qb = fb[i] - sb[i], qg = fg[i] - sg[i], qr = fr[i] - sr[i], qy = levelY[i] - levelSy[i];
-                level2[i] = qb * qb + qg * qg + qr * qr + kLumaWeight * qy * qy;
-                levelNearest[i] = kMaxResidual2;
-            }
+            float levelNearest[kN], levelDistance2[kMaxSubjects];
+            for (int i = 0; i < width; ++i) levelNearest[i] = kMaxResidual2;
             for (int c = 0; c < f->count; ++c) {
                 const SubjectCell s = f->cell[c];
                 const float db = s.b - sb[m], dg = s.g - sg[m], dr = s.r - sr[m], dy = s.luma - levelSy[m];
@@ -704,6 +722,33 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
                                      seam[i] + k.explained2 <= std::min(levelNearest[i], level2[i]);
                 excess[i] = between && alpha[i] < 1.0f ? seamExcess[i] : excess[i];
                 alpha[i] = between ? 1.0f : alpha[i];
+            }
+        }
+        // A pixel fitted short of opaque, clear of an outline's mixes (where a
+        // mix with the screen's shadow passes for a shade), nearer its subject
+        // colour's ray from black than that colour's line to the screen, by
+        // more than the noise, is the subject's own shading and light: opaque.
+        // The ray holds the colour's shades in the camera's light and on the
+        // picture's levels alike, while a mix lies on the line in the one or
+        // the other (or between them, as the camera's curve goes): the ray
+        // must be nearer in both. (Per pixel, for its chosen line alone; after
+        // the seams, whose pixels keep their seam's spill.)
+        for (int i = 0; i < width; ++i) {
+            if (bestScore[i] < 0 || alpha[i] >= 1.0f || plate[5 * stride + i] < kClearOfTheScreen) continue;
+            const int c = best[i];
+            const SubjectCell s = f->cell[c];
+            const float along = std::max(plb[i] * rayB[c] + plg[i] * rayG[c] + plr[i] * rayR[c] + kLumaWeight * ply[i] * rayY[c], 0.0f);
+            const float lightGain = bestLine[i] - (pl2[i] - along * along * invRay2[c]);
+            const float qb = fb[i] - sb[i], qg = fg[i] - sg[i], qr = fr[i] - sr[i], qy = levelY[i] - levelSy[i];
+            const float ub = s.b - sb[i], ug = s.g - sg[i], ur = s.r - sr[i], uy = s.luma - levelSy[i];
+            const float levelDot = qb * ub + qg * ug + qr * ur + kLumaWeight * qy * uy;
+            const float t = std::min(std::max(levelDot * invLevelLine2[c], 0.0f), 1.25f);
+            const float levelLine = level2[i] - 2 * t * levelDot + t * t * levelLine2[c];
+            const float levelAlong = std::max(fb[i] * s.b + fg[i] * s.g + fr[i] * s.r + kLumaWeight * levelY[i] * s.luma, 0.0f);
+            const float levelGain = levelLine - (levelP2[i] - levelAlong * levelAlong * invLevelRay2[c]);
+            if (std::min(lightGain, levelGain) >= k.explained2) {
+                alpha[i] = 1.0f;
+                excess[i] = bestExcess[i];
             }
         }
         // Well inside the subject, away from any strands over the screen, a

@@ -1,9 +1,10 @@
 // Where the screen's hue is seen near each pixel of the keyed area, finely: the
 // first pass marks every pixel of the screen's hue (clean screen, screen dimmed
 // between strands, deep shadow); between the passes each pixel learns whether
-// one lies within kReach pixels of it. Hair over the screen shows its hue
-// between the strands; a solid part of the subject shows none a little way in
-// from its outline.
+// one lies within kReach pixels of it, and whether one lies within kEdgeReach.
+// Hair over the screen shows its hue between the strands; a solid part of the
+// subject shows none a little way in from its outline; an outline's mixes lie
+// right beside it.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,9 @@ class ScreenHueNear {
 public:
     // Pixels of the screen's hue this near (in rows and columns) count as near.
     static constexpr int kReach = 16;
+    // An outline, softened by the lens and the chroma's subsampling, mixes the
+    // screen into the pixels this near the screen seen.
+    static constexpr int kEdgeReach = 3;
 
     // Starts a frame over the keyed area.
     void Begin(const Rect& keyed);
@@ -25,13 +29,20 @@ public:
     uint8_t* HuedRow(int y) { return &hued_[static_cast<size_t>(y - area_.y0) * area_.Width()]; }
     // Between the passes: which pixels have a pixel of the screen's hue near.
     void Build(const ParallelFor& parallel);
-    // 1 for each pixel of picture row y (over the keyed columns) with the screen's hue near.
+    // 1 for each pixel of picture row y (over the keyed columns) with the screen's hue within kReach.
     const uint8_t* NearRow(int y) const { return &near_[static_cast<size_t>(y - area_.y0) * area_.Width()]; }
+    // 1 for each pixel of picture row y with the screen's hue within kEdgeReach.
+    const uint8_t* BesideRow(int y) const { return &beside_[static_cast<size_t>(y - area_.y0) * area_.Width()]; }
 
 private:
+    // out: 1 where a marked pixel lies within `reach` rows and columns.
+    void Spread(int reach, std::vector<uint8_t>& out, const ParallelFor& parallel);
+
     Rect area_;
-    std::vector<uint8_t> hued_;  // per pixel: of the screen's hue; then: one of it near along the row
-    std::vector<uint8_t> near_;  // per pixel: one of the screen's hue within kReach
+    std::vector<uint8_t> hued_;    // per pixel: of the screen's hue
+    std::vector<uint8_t> along_;   // Spread's scratch: one of the screen's hue near along the row
+    std::vector<uint8_t> near_;    // per pixel: one of the screen's hue within kReach
+    std::vector<uint8_t> beside_;  // per pixel: one of the screen's hue within kEdgeReach
 };
 
 }  // namespace vistamat

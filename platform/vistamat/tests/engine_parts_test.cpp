@@ -720,57 +720,98 @@ TEST(Keyer, SpillLitClothIsOpaqueCloseToItsOutlineWhileStrandsBesideItStayMixes)
 // A sleeve of knitted cloth crossing the picture before the screen, as a
 // camera takes it: light yarn, its stitches shaded by their loops and a little
 // apart in shade; the screen's light bounced onto it, strongest at its outline
-// and fading inward over some 20 pixels; its outline softened over two pixels;
-// the camera's noise; both screens, several seeds. The knit is opaque from a
-// little way inside its outline on: its spill-lit, shaded stitches are no
-// mixes with the screen, nor is the row of blocks its outline crosses a
-// fringe of strands.
-TEST(Keyer, ASpillLitKnitIsOpaqueALittleWayInsideItsOutline) {
-    const int w = 512, h = 384, left = 150, right = 350;  // the sleeve's outline
+// and fading inward over some 20 pixels; its outline (columns kSleeveLeft and
+// kSleeveRight) softened over two pixels; the camera's noise. Screen, yarn (bgr,
+// each channel up to `spread` above `yarn`) and spill are drawn from the seed.
+constexpr int kSleeveLeft = 150, kSleeveRight = 350;
+struct Yarn {
+    double b, g, r, spread;
+};
+constexpr Yarn kCreamYarn{185, 205, 215, 15};
+
+Image SpillLitKnitSleeve(bool blue, unsigned seed, const Yarn& y = kCreamYarn) {
+    const int w = 512, h = 384, left = kSleeveLeft, right = kSleeveRight;
     constexpr double kStitch = 7, kRow = 5.6, kPi = 3.14159265358979;
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> share(0.0, 1.0);
+    std::normal_distribution<double> noise(0.0, 2.0);
+    const double screen[3] = {blue ? 190 + 20 * share(random) : 60 + 25 * share(random),
+                              blue ? 70 + 20 * share(random) : 165 + 20 * share(random),
+                              blue ? 25 + 15 * share(random) : 40 + 25 * share(random)};
+    const double yarn[3] = {y.b + y.spread * share(random), y.g + y.spread * share(random), y.r + y.spread * share(random)};
+    const double spill = 0.3 + 0.15 * share(random);
+    // Each stitch's shade of the yarn.
+    const int columns = int(w / kStitch) + 2, rows = int(h / kRow) + 3;
+    std::vector<double> shade(static_cast<size_t>(columns) * rows);
+    for (double& d : shade) d = 0.92 + 0.08 * share(random);
+    Image picture(w, h);
+    for (int row = 0; row < h; ++row)
+        for (int x = 0; x < w; ++x) {
+            const double a = std::clamp(std::min(x + 1.5 - left, right + 0.5 - x) / 2.0, 0.0, 1.0);
+            const double cu = x / kStitch - std::floor(x / kStitch);
+            const double v = row / kRow + std::fabs(cu - 0.5) * 0.9;
+            const double cv = v - std::floor(v);
+            const double loop = std::sqrt(std::sin(kPi * cv)) * (0.55 + 0.45 * std::sin(kPi * cu));
+            const double d = shade[static_cast<size_t>(std::floor(v)) * columns + int(x / kStitch)];
+            const double rim = std::exp(-std::max(0, std::min(x - left, right - 1 - x)) / 20.0);
+            int channel[3];
+            for (int c = 0; c < 3; ++c) {
+                const double own = d * yarn[c];
+                const double subject = own * (0.72 + 0.36 * loop) + spill * rim * screen[c] * own / 255;
+                channel[c] = std::clamp(int(std::lround(a * subject + (1 - a) * screen[c] + noise(random))), 0, 255);
+            }
+            picture.Row(row)[x] = PackBgra(channel[0], channel[1], channel[2], 255);
+        }
+    return picture;
+}
+
+// The knit's pixels from `inside` to `upTo` pixels inside its outline (both sides) keyed below `below`.
+int PartlyOpenKnitPixels(const Image& out, int inside, int upTo, int* counted, int below = 250) {
+    int open = 0;
+    *counted = 0;
+    for (int y = 0; y < out.Height(); ++y)
+        for (int x = kSleeveLeft; x < kSleeveRight; ++x) {
+            const int depth = std::min(x - kSleeveLeft, kSleeveRight - 1 - x);
+            if (depth < inside || depth >= upTo) continue;
+            ++*counted;
+            if (ChannelA(out.Row(y)[x]) < below) ++open;
+        }
+    return open;
+}
+
+// The knit is opaque from a little way inside its outline on: its spill-lit,
+// shaded stitches are no mixes with the screen, nor is the row of blocks its
+// outline crosses a fringe of strands.
+TEST(Keyer, ASpillLitKnitIsOpaqueALittleWayInsideItsOutline) {
     constexpr int kInside = 20;  // the edge: the hue of the screen seen beside it keeps it fitted
     for (const bool blue : {false, true})
         for (const unsigned seed : {7u, 19u, 43u}) {
-            std::mt19937 random(seed);
-            std::uniform_real_distribution<double> share(0.0, 1.0);
-            std::normal_distribution<double> noise(0.0, 2.0);
-            const double screen[3] = {blue ? 190 + 20 * share(random) : 60 + 25 * share(random),
-                                      blue ? 70 + 20 * share(random) : 165 + 20 * share(random),
-                                      blue ? 25 + 15 * share(random) : 40 + 25 * share(random)};
-            const double yarn[3] = {185 + 20 * share(random), 205 + 15 * share(random), 215 + 15 * share(random)};
-            const double spill = 0.3 + 0.15 * share(random);
-            // Each stitch's shade of the yarn.
-            const int columns = int(w / kStitch) + 2, rows = int(h / kRow) + 3;
-            std::vector<double> shade(static_cast<size_t>(columns) * rows);
-            for (double& d : shade) d = 0.92 + 0.08 * share(random);
-            Image picture(w, h);
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) {
-                    const double a = std::clamp(std::min(x + 1.5 - left, right + 0.5 - x) / 2.0, 0.0, 1.0);
-                    const double cu = x / kStitch - std::floor(x / kStitch);
-                    const double v = y / kRow + std::fabs(cu - 0.5) * 0.9;
-                    const double cv = v - std::floor(v);
-                    const double loop = std::sqrt(std::sin(kPi * cv)) * (0.55 + 0.45 * std::sin(kPi * cu));
-                    const double d = shade[static_cast<size_t>(std::floor(v)) * columns + int(x / kStitch)];
-                    const double rim = std::exp(-std::max(0, std::min(x - left, right - 1 - x)) / 20.0);
-                    int channel[3];
-                    for (int c = 0; c < 3; ++c) {
-                        const double own = d * yarn[c];
-                        const double subject = own * (0.72 + 0.36 * loop) + spill * rim * screen[c] * own / 255;
-                        channel[c] = std::clamp(int(std::lround(a * subject + (1 - a) * screen[c] + noise(random))), 0, 255);
-                    }
-                    picture.Row(y)[x] = PackBgra(channel[0], channel[1], channel[2], 255);
-                }
-            const Image out = KeyPicture(picture, blue);
-            int knit = 0, open = 0;
-            for (int y = 0; y < h; ++y)
-                for (int x = left + kInside; x < right - kInside; ++x) {
-                    ++knit;
-                    if (ChannelA(out.Row(y)[x]) < 250) ++open;
-                }
+            const Image out = KeyPicture(SpillLitKnitSleeve(blue, seed), blue);
+            int knit = 0;
+            const int open = PartlyOpenKnitPixels(out, kInside, kSleeveRight, &knit);
             EXPECT_LT(open * 200, knit) << (blue ? "blue" : "green") << " seed " << seed << ": " << open << " of " << knit
                                         << " knit pixels " << kInside << " or more inside the outline keyed partly transparent";
         }
+}
+
+// Close to its outline, where the screen is seen a few pixels away, a knit of
+// coloured yarn is opaque as well: its stitches, darkened by their loops and
+// lit by the screen's spill, lie on the yarn's ray from black, not on its line
+// to the screen as a mix would. (A grey or cream yarn is left out: in colour, its
+// spill-lit shades are mixes with the screen as well.)
+TEST(Keyer, ASpillLitKnitOfColouredYarnIsOpaqueFromThreePixelsInsideItsOutline) {
+    const std::pair<const char*, Yarn> yarns[] = {{"camel", {90, 140, 185, 20}}, {"rust", {40, 70, 150, 20}}, {"brown", {45, 65, 95, 20}}};
+    for (const auto& [name, yarn] : yarns)
+        for (const bool blue : {false, true})
+            for (const unsigned seed : {7u, 19u, 43u, 61u}) {
+                const Image out = KeyPicture(SpillLitKnitSleeve(blue, seed, yarn), blue);
+                int band = 0;
+                // Off by more than a tenth: a speckle of partly open stitches
+                // (a shaded knit keyed as a mix leaves 5-8 % so).
+                const int open = PartlyOpenKnitPixels(out, 3, 20, &band, 230);
+                EXPECT_LT(open * 25, band) << name << " " << (blue ? "blue" : "green") << " seed " << seed << ": " << open << " of "
+                                           << band << " knit pixels 3-19 px inside the outline keyed below 230";
+            }
 }
 
 // A wide knit crossing the picture, of brown yarn and a yarn whose colour lies
