@@ -516,7 +516,8 @@ TEST_F(StoreTabTest, AnyThemeIdDownloadsAndASecondRequestWaitsForNothing) {
                     L"');note('sent')")
                        .c_str());
     ASSERT_TRUE(WaitTitle(L"sent")) << Title();
-    EXPECT_TRUE(tab->IsDownloading());  // the first one, still running
+    // The first one, still running (the tab hears of it a moment after the page has gone on).
+    EXPECT_TRUE(PumpUntil([&] { return tab->IsDownloading(); }));
     ::SetEvent(release.get());
     ASSERT_TRUE(WaitTitle(L"pct100", 120000)) << Title();
     EXPECT_TRUE(PumpUntil([] { return Exists(Mould(L"bk\\neg.png")); }));
