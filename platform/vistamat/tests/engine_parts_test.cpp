@@ -806,7 +806,7 @@ TEST(Keyer, ASpillLitKnitOfColouredYarnIsOpaqueFromThreePixelsInsideItsOutline) 
             for (const unsigned seed : {7u, 19u, 43u, 61u}) {
                 const Image out = KeyPicture(SpillLitKnitSleeve(blue, seed, yarn), blue);
                 int band = 0;
-                // Off by more than a tenth: a speckle of partly open stitches
+                // Off by more than a tenth: a fleck of partly open stitches
                 // (a shaded knit keyed as a mix leaves 5-8 % so).
                 const int open = PartlyOpenKnitPixels(out, 3, 20, &band, 230);
                 EXPECT_LT(open * 25, band) << name << " " << (blue ? "blue" : "green") << " seed " << seed << ": " << open << " of "
