@@ -124,9 +124,15 @@ constexpr float kMinDistance = 40;
 // From this share of a dark screen-hued cloth's plane on, a seam may run to it.
 constexpr float kNearDarkCloth = 0.5f;
 // The strands plane as the keyer hands it to KeyRow: 1 away from strands and
-// from the screen's hue, this where only none of the screen's hue lies right
-// beside the pixel (clear of an outline's mixes), else 0.
+// from the screen's hue, kPastTheOutline away from strands with none of the
+// screen's hue right beside the pixel (a solid part past its outline's mixes),
+// kClearOfTheScreen where only none lies right beside it (clear of an
+// outline's mixes), else 0.
 constexpr float kClearOfTheScreen = 0.5f;
+constexpr float kPastTheOutline = 0.75f;
+// The most of the screen's key signal (n) the screen's spill gives a light
+// cloth (light strands over the screen keep more of it).
+constexpr float kSpillSignal = 0.4f;
 // Above this alpha a fit does not lower the key's alpha.
 constexpr float kRefineTrust = 0.9f;
 // Largest squared distance (fit units) of a pixel from the line between screen
