@@ -774,14 +774,18 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
         // picture shows that light (KeyParams::strandLight); elsewhere the fit
         // meets a solid part's outline, shading and spill as well, and keeps
         // the plain light.
-        bool besideStrands = false;
-        for (int i = 0; i < width; ++i) besideStrands = besideStrands || plate[5 * stride + i] < kClearOfTheScreen;
-        const bool ownLight = besideStrands && k.strandLight != k.light;
-        alignas(32) float strandAlpha[kN];
-        alignas(32) int32_t strandExcess[kN];
-        for (int i = 0; i < width && ownLight; ++i) strandAlpha[i] = alpha[i], strandExcess[i] = excess[i];
-        fitToSubjects(k.light, alpha, excess);
-        if (ownLight) {
+        // (A group wholly on one side is fitted once.)
+        int besideStrands = 0;
+        for (int i = 0; i < width; ++i) besideStrands += plate[5 * stride + i] < kClearOfTheScreen ? 1 : 0;
+        if (besideStrands == 0 || k.strandLight == k.light) {
+            fitToSubjects(k.light, alpha, excess);
+        } else if (besideStrands == width) {
+            fitToSubjects(k.strandLight, alpha, excess);
+        } else {
+            alignas(32) float strandAlpha[kN];
+            alignas(32) int32_t strandExcess[kN];
+            for (int i = 0; i < width; ++i) strandAlpha[i] = alpha[i], strandExcess[i] = excess[i];
+            fitToSubjects(k.light, alpha, excess);
             fitToSubjects(k.strandLight, strandAlpha, strandExcess);
             for (int i = 0; i < width; ++i) {
                 const bool strands = plate[5 * stride + i] < kClearOfTheScreen;
