@@ -124,9 +124,15 @@ constexpr float kMinDistance = 40;
 // From this share of a dark screen-hued cloth's plane on, a seam may run to it.
 constexpr float kNearDarkCloth = 0.5f;
 // The strands plane as the keyer hands it to KeyRow: 1 away from strands and
-// from the screen's hue, this where only none of the screen's hue lies right
-// beside the pixel (clear of an outline's mixes), else 0.
+// from the screen's hue, kInsideASolidPart where none of the screen's hue lies
+// right beside the pixel and only a solid part's outline is near (no strands
+// over the screen), kClearOfTheScreen where none of the hue lies right beside
+// it (clear of an outline's mixes), else 0.
 constexpr float kClearOfTheScreen = 0.5f;
+constexpr float kInsideASolidPart = 0.75f;
+// Inside a solid part, a pixel the fit keys at least this opaque is the part
+// (a fainter one may be a strand the plate took for no strands).
+constexpr float kMostlySubject = 0.5f;
 // Above this alpha a fit does not lower the key's alpha.
 constexpr float kRefineTrust = 0.9f;
 // Largest squared distance (fit units) of a pixel from the line between screen
