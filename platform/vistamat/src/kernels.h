@@ -130,9 +130,10 @@ constexpr float kNearDarkCloth = 0.5f;
 // it (clear of an outline's mixes), else 0.
 constexpr float kClearOfTheScreen = 0.5f;
 constexpr float kInsideASolidPart = 0.75f;
-// Inside a solid part, a pixel the fit keys at least this opaque is the part
-// (a fainter one may be a strand the plate took for no strands).
-constexpr float kMostlySubject = 0.5f;
+// Inside a solid part, a pixel the fit keys at least this opaque is the part:
+// its spill-lit shades fit so. (Fainter ones may be a dense fringe's mixes,
+// hiding the screen behind them, or strands the plate took for none.)
+constexpr float kMostlySubject = 0.8f;
 // Above this alpha a fit does not lower the key's alpha.
 constexpr float kRefineTrust = 0.9f;
 // Largest squared distance (fit units) of a pixel from the line between screen
