@@ -114,6 +114,9 @@ struct KeyParams {
     float explained2 = 60;     // squared distance (fit units) from a patch's colour within which a
                                // pixel is of it
     const float* light = CameraLightTable();  // levels as the camera's light: the edge fit is made there
+    // The same beside the screen's hue near strands over it, where the
+    // picture shows its camera's curve (CameraLight); `light` elsewhere.
+    const float* strandLight = CameraLightTable();
 };
 // The floor's bounds: a fit so faint stays transparent however far the subject
 // stands, and one this strong counts however near.

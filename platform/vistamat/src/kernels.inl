@@ -462,10 +462,11 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
         alpha[i] = Clamp01((transparent[i] - n[i]) * k.slope);
         excess[i] = 0;
     }
-    if (f && f->count > 0) {
+    // The fit against the subject colours near the group, in the light of a
+    // camera curve, from the clip's alpha and excess.
+    auto fitToSubjects = [&](const float* light, float* alpha, int32_t* excess) {
         // The lines are fitted in the camera's light, where an edge's mixes lie
         // on them.
-        const float* light = k.light;
         alignas(32) float eb[kN], eg[kN], er[kN], ey[kN], e2[kN], sy[kN], lsb[kN], lsg[kN], lsr[kN], plb[kN], plg[kN], plr[kN],
             ply[kN], pl2[kN], levelSy[kN], levelY[kN], level2[kN], levelP2[kN];
         for (int i = 0; i < width; ++i) {
@@ -772,6 +773,32 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
         for (int i = 0; i < width; ++i) {
             if (!patch[i] || plate[4 * stride + i] <= alpha[i] || ref.invNorm2 <= 0) continue;
             if (!OfScreenHue(fb[i], fg[i], fr[i], ref, k.screen)) alpha[i] = plate[4 * stride + i];
+        }
+    };
+    if (f && f->count > 0) {
+        // Beside the screen's hue near strands over it, the edge's mixes are
+        // strands mixed with the screen in the camera's own light, where the
+        // picture shows that light (KeyParams::strandLight); elsewhere the fit
+        // meets a solid part's outline, shading and spill as well, and keeps
+        // the plain light.
+        // (A group wholly on one side is fitted once.)
+        int besideStrands = 0;
+        for (int i = 0; i < width; ++i) besideStrands += plate[5 * stride + i] < kClearOfTheScreen ? 1 : 0;
+        if (besideStrands == 0 || k.strandLight == k.light) {
+            fitToSubjects(k.light, alpha, excess);
+        } else if (besideStrands == width) {
+            fitToSubjects(k.strandLight, alpha, excess);
+        } else {
+            alignas(32) float strandAlpha[kN];
+            alignas(32) int32_t strandExcess[kN];
+            for (int i = 0; i < width; ++i) strandAlpha[i] = alpha[i], strandExcess[i] = excess[i];
+            fitToSubjects(k.light, alpha, excess);
+            fitToSubjects(k.strandLight, strandAlpha, strandExcess);
+            for (int i = 0; i < width; ++i) {
+                const bool strands = plate[5 * stride + i] < kClearOfTheScreen;
+                alpha[i] = strands ? strandAlpha[i] : alpha[i];
+                excess[i] = strands ? strandExcess[i] : excess[i];
+            }
         }
     }
     for (int i = 0; i < width; ++i) {

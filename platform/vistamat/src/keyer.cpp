@@ -81,6 +81,10 @@ void Keyer::Begin(const Image& picture, const Rect& area, const Rect& kept, cons
     key_.slope = 1.0f / (transparent - opaque);
     key_.spillMix = settings.bridgeValue * 1024 / 300;
 
+    // The light of the strands' fit, as the camera's curve shows itself in
+    // the screen's shadows.
+    light_.Follow(screen_.ShadowOffset());
+    key_.strandLight = light_.Table();
     key_.screen = classify_;
     key_.keyNoise = kKeyNoiseReach * 1.4f * screen_.Noise();
     key_.explained2 = kPatchReach * kPatchReach * screen_.Noise() * screen_.Noise();

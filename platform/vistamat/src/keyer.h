@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "block_sums.h"
+#include "camera_light.h"
 #include "image.h"
 #include "kernels.h"
 #include "parallel_for.h"
@@ -90,6 +91,7 @@ private:
     void LeaveDarkClothOutOfTheScreensHue(const ParallelFor& parallel);
 
     ScreenMap screen_;
+    CameraLight light_;
     std::vector<ScreenRef> rowRefs_;
     size_t refStride_ = 0;
     BlockSums sums_;

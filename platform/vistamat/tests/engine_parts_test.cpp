@@ -174,12 +174,18 @@ TEST(Kernels, InstructionSetsAgree) {
     params.slope = 1.0f / 0.7f;
     params.spillMix = 300;
     params.screen = classify;
-    for (int blue = 0; blue < 2; ++blue)
-        for (int remove = 0; remove < 2; ++remove) {
-            base.keyRow[blue][remove](a.data(), x.data(), n, plate.data(), refs.data(), lists.data(), params);
-            avx2->keyRow[blue][remove](a.data(), y.data(), n, plate.data(), refs.data(), lists.data(), params);
-            same("key");
-        }
+    // Keyed with one light throughout, and with a broadcast camera's light beside strands.
+    CameraLight broadcast;
+    broadcast.Follow(static_cast<float>(kBroadcastOffset));
+    for (const float* strandLight : {params.light, broadcast.Table()}) {
+        params.strandLight = strandLight;
+        for (int blue = 0; blue < 2; ++blue)
+            for (int remove = 0; remove < 2; ++remove) {
+                base.keyRow[blue][remove](a.data(), x.data(), n, plate.data(), refs.data(), lists.data(), params);
+                avx2->keyRow[blue][remove](a.data(), y.data(), n, plate.data(), refs.data(), lists.data(), params);
+                same("key");
+            }
+    }
 
     // The screen plate along a row, from random block columns (weak levels among them).
     for (int blue = 0; blue < 2; ++blue) {
@@ -1115,9 +1121,34 @@ struct StrandsScene {
     static constexpr int kWidth = 512, kHeight = 384, kLeft = 64, kRight = 448, kCap = 230, kBottom = 340;
 };
 
+// A camera's broadcast curve: straight below its knee, a power above it that
+// stands on an offset, so that a shadow (light scaled down) moves a colour
+// toward a point below black, not toward black.
+double BroadcastCurve(double linear) {
+    linear = std::clamp(linear, 0.0, 1.0);
+    return 255 * (linear < 0.018 ? 4.5 * linear : 1.099 * std::pow(linear, 0.45) - 0.099);
+}
+double BroadcastLight(double level) {
+    const double v = level / 255;
+    return v < 0.081 ? v / 4.5 : std::pow((v + 0.099) / 1.099, 1 / 0.45);
+}
+
+// A camera whose curve is a plain power of 2.2.
+double PowerCurve(double linear) { return 255 * std::pow(std::clamp(linear, 0.0, 1.0), 1 / 2.2); }
+double PowerLight(double level) { return std::pow(level / 255, 2.2); }
+
+// How the strands' picture is taken: the camera's curve (light to levels and
+// back), and the presenter's soft shadow on the screen beside and below the
+// hair (the share of the screen's light it takes away at its deepest; 0 for none).
+struct StrandsCamera {
+    double (*curve)(double linear) = PowerCurve;
+    double (*light)(double level) = PowerLight;
+    double shadow = 0;
+};
+
 uint32_t StrandsHair(const StrandsScene& c) { return PackBgra(c.hair - 40, c.hair, c.hair + 22, 255); }
 
-Image StrandsFromACap(const StrandsScene& c, std::vector<double>& truth) {
+Image StrandsFromACap(const StrandsScene& c, std::vector<double>& truth, const StrandsCamera& camera = {}) {
     constexpr int w = StrandsScene::kWidth, h = StrandsScene::kHeight;
     std::mt19937 random(c.seed);
     std::uniform_real_distribution<double> share(0.0, 1.0);
@@ -1158,13 +1189,35 @@ Image StrandsFromACap(const StrandsScene& c, std::vector<double>& truth) {
         return v;
     };
     truth = blur(cover);
+    // The shadow: the cover moved right and down, softened by three box passes.
+    std::vector<double> cast(cover.size(), 0.0);
+    if (camera.shadow > 0) {
+        for (int y = 28; y < h; ++y)
+            for (int x = 56; x < w; ++x) cast[static_cast<size_t>(y) * w + x] = cover[static_cast<size_t>(y - 28) * w + x - 56];
+        for (int round = 0; round < 3; ++round) {
+            std::vector<double> pass(cast.size());
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    double sum = 0;
+                    for (int k = -8; k <= 8; ++k) sum += cast[static_cast<size_t>(y) * w + std::clamp(x + k, 0, w - 1)];
+                    pass[static_cast<size_t>(y) * w + x] = sum / 17;
+                }
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    double sum = 0;
+                    for (int k = -8; k <= 8; ++k) sum += pass[static_cast<size_t>(std::clamp(y + k, 0, h - 1)) * w + x];
+                    cast[static_cast<size_t>(y) * w + x] = sum / 17;
+                }
+        }
+    }
     Image picture(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const double a = truth[static_cast<size_t>(y) * w + x];
+            const double lit = 1 - camera.shadow * cast[static_cast<size_t>(y) * w + x];
             auto channel = [&](int (*of)(uint32_t)) {
-                const double light = a * std::pow(of(hair) / 255.0, 2.2) + (1 - a) * std::pow(of(c.screen) / 255.0, 2.2);
-                return std::clamp(int(std::lround(255 * std::pow(light, 1 / 2.2) + noise(random))), 0, 255);
+                const double light = a * camera.light(of(hair)) + (1 - a) * camera.light(of(c.screen)) * lit;
+                return std::clamp(int(std::lround(camera.curve(light) + noise(random))), 0, 255);
             };
             picture.Row(y)[x] = PackBgra(channel(ChannelB), channel(ChannelG), channel(ChannelR), 255);
         }
@@ -1212,6 +1265,53 @@ TEST(Keyer, LightStrandsGrowingFromACapKeyAtTheirShare) {
         EXPECT_LT(keyed / faint - share / faint, 0.015)
             << "mean alpha of the faint strands " << keyed / faint << " against their share read so " << share / faint
             << ", blue " << c.blue << " seed " << c.seed;
+    }
+}
+
+// The same strands seen by a camera with a broadcast curve, whose shadow on
+// the screen shows the offset below black that the curve stands on: beside
+// the strands the keyer reads the camera's light as the shadow shows it, not
+// as a plain power (in which a fair strand's faint light stands out more than
+// its share). So the flanks of the strands (the lens's spread of their light,
+// under a fourteenth of it) stay clear, below a tenth, and the faint strands
+// key near their share of the light. Both screens, several seeds and hair
+// colours.
+TEST(Keyer, FaintFlanksOfFairStrandsKeyClearWhereTheShadowShowsABroadcastCurve) {
+    const StrandsScene scenes[] = {
+        {false, PackBgra(62, 150, 60, 255), 200, 5},  {false, PackBgra(74, 168, 70, 255), 215, 23},
+        {true, PackBgra(176, 84, 30, 255), 190, 29},  {true, PackBgra(190, 100, 40, 255), 210, 41},
+        {false, PackBgra(68, 158, 52, 255), 185, 47}, {true, PackBgra(182, 90, 36, 255), 180, 53},
+    };
+    constexpr int w = StrandsScene::kWidth;
+    StrandsCamera camera;
+    camera.curve = BroadcastCurve;
+    camera.light = BroadcastLight;
+    camera.shadow = 0.5;
+    for (const StrandsScene& c : scenes) {
+        std::vector<double> truth;
+        const Image out = KeyPicture(StrandsFromACap(c, truth, camera), c.blue);
+        const std::string what = std::string(c.blue ? "blue" : "green") + ", seed " + std::to_string(c.seed);
+        int flanks = 0, flanksLeft = 0, faint = 0;
+        double keyed = 0, share = 0;
+        for (int y = 40; y < StrandsScene::kCap - 16; ++y)
+            for (int x = StrandsScene::kLeft; x < StrandsScene::kRight; ++x) {
+                const double t = truth[static_cast<size_t>(y) * w + x];
+                const int a = ChannelA(out.Row(y)[x]);
+                if (t > 0 && t < 0.07) {
+                    ++flanks;
+                    flanksLeft += a > 25;
+                }
+                if (t > 0.04 && t < 1.0 / 3) {
+                    keyed += a / 255.0;
+                    share += t;
+                    ++faint;
+                }
+            }
+        ASSERT_GT(flanks, 1000) << what;
+        ASSERT_GT(faint, 1000) << what;
+        EXPECT_LT(flanksLeft, flanks * 3 / 400) << flanksLeft << " of " << flanks << " flanks keyed above a tenth, " << what;
+        EXPECT_LT(std::fabs(keyed - share) / faint, 0.035)
+            << "mean alpha of the faint strands " << keyed / faint << " against their share " << share / faint << ", " << what;
     }
 }
 
@@ -1267,18 +1367,6 @@ TEST(Keyer, ASoftShadowOnTheScreenIsKeyedOut) {
                                              << ", softness " << soft;
         EXPECT_EQ(ChannelA(out.Row(300)[230]), 255) << "the subject, blue " << blue << ", softness " << soft;
     }
-}
-
-// A camera's broadcast curve: straight below its knee, a power above it that
-// stands on an offset, so that a shadow (light scaled down) moves a colour
-// toward a point below black, not toward black.
-double BroadcastCurve(double linear) {
-    linear = std::clamp(linear, 0.0, 1.0);
-    return 255 * (linear < 0.018 ? 4.5 * linear : 1.099 * std::pow(linear, 0.45) - 0.099);
-}
-double BroadcastLight(double level) {
-    const double v = level / 255;
-    return v < 0.081 ? v / 4.5 : std::pow((v + 0.099) / 1.099, 1 / 0.45);
 }
 
 // The presenter's soft shadow falls deep into the screen framed by an arm held
