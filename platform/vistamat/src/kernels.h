@@ -127,9 +127,16 @@ constexpr float kMinDistance = 40;
 // From this share of a dark screen-hued cloth's plane on, a seam may run to it.
 constexpr float kNearDarkCloth = 0.5f;
 // The strands plane as the keyer hands it to KeyRow: 1 away from strands and
-// from the screen's hue, this where only none of the screen's hue lies right
-// beside the pixel (clear of an outline's mixes), else 0.
+// from the screen's hue, kInsideASolidPart where none of the screen's hue lies
+// right beside the pixel and only a solid part's outline is near (no strands
+// over the screen), kClearOfTheScreen where none of the hue lies right beside
+// it (clear of an outline's mixes), else 0.
 constexpr float kClearOfTheScreen = 0.5f;
+constexpr float kInsideASolidPart = 0.75f;
+// Inside a solid part, a pixel the fit keys at least this opaque is the part:
+// its spill-lit shades fit so. (Fainter ones may be a dense fringe's mixes,
+// hiding the screen behind them, or strands the plate took for none.)
+constexpr float kMostlySubject = 0.8f;
 // Above this alpha a fit does not lower the key's alpha.
 constexpr float kRefineTrust = 0.9f;
 // Largest squared distance (fit units) of a pixel from the line between screen

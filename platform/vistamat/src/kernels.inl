@@ -756,10 +756,17 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
         // pixel off the screen's hue (in any shadow, however deep: a gap
         // between arm and body shows the screen darkly) is subject: the line
         // fit there meets only the subject's own shading, texture and noise.
+        // So does it inside a solid part clear of its outline's mixes, for a
+        // pixel it keys mostly opaque: a grey or cream cloth's spill-lit
+        // shades lie on its line to the screen as mixes do, but a mix lies
+        // only where the screen shows beside it.
         ClassifyParams anyShadow = k.screen;
         anyShadow.darkest = 0;
-        for (int i = 0; i < width; ++i)
-            if (plate[5 * stride + i] >= 1.0f && !OfScreenHue(fb[i], fg[i], fr[i], ref, anyShadow)) alpha[i] = 1.0f;
+        for (int i = 0; i < width; ++i) {
+            const float away = plate[5 * stride + i];
+            const bool inside = away >= 1.0f || (away >= kInsideASolidPart && alpha[i] >= kMostlySubject);
+            if (inside && !OfScreenHue(fb[i], fg[i], fr[i], ref, anyShadow)) alpha[i] = 1.0f;
+        }
         // Inside the subject, where no screen is seen, a pixel of a patch's
         // colour (an evenly coloured part near the screen's colour but off its
         // hue) is subject, whatever the screen behind it may be.
