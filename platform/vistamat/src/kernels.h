@@ -127,14 +127,21 @@ constexpr float kMinDistance = 40;
 // From this share of a dark screen-hued cloth's plane on, a seam may run to it.
 constexpr float kNearDarkCloth = 0.5f;
 // The strands plane as the keyer hands it to KeyRow: 1 away from strands and
-// from the screen's hue, kPastTheOutline away from strands with none of the
-// screen's hue right beside the pixel (a solid part past its outline's mixes),
-// kClearOfTheScreen where only none lies right beside it (clear of an
-// outline's mixes), else 0.
+// from the screen's hue, kInsideASolidPart where none of the screen's hue lies
+// right beside the pixel and only a solid part's outline is near (no strands
+// over the screen), kClearOfTheScreen where none of the hue lies right beside
+// it (clear of an outline's mixes), else 0.
 constexpr float kClearOfTheScreen = 0.5f;
-constexpr float kPastTheOutline = 0.75f;
-// The most of the screen's key signal (n) the screen's spill gives a light
-// cloth (light strands over the screen keep more of it).
+constexpr float kInsideASolidPart = 0.75f;
+// Inside a solid part, a pixel the fit keys at least this opaque is the part:
+// its spill-lit shades fit so. (Fainter ones may be a dense fringe's mixes,
+// hiding the screen behind them, or strands the plate took for none.)
+constexpr float kMostlySubject = 0.8f;
+// A pixel inside a solid part keyed at least kSpilledSubject whose key signal
+// (n) is no more than the screen's spill gives a light cloth is the part as
+// well: a cream cloth, lit most by the spill, fits fainter; a dense fringe of
+// light strands keeps more of the screen's signal.
+constexpr float kSpilledSubject = 0.7f;
 constexpr float kSpillSignal = 0.4f;
 // Above this alpha a fit does not lower the key's alpha.
 constexpr float kRefineTrust = 0.9f;

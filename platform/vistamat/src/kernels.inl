@@ -756,21 +756,17 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
         // pixel off the screen's hue (in any shadow, however deep: a gap
         // between arm and body shows the screen darkly) is subject: the line
         // fit there meets only the subject's own shading, texture and noise.
+        // So does it inside a solid part clear of its outline's mixes, for a
+        // pixel it keys mostly opaque: a grey or cream cloth's spill-lit
+        // shades lie on its line to the screen as mixes do, but a mix lies
+        // only where the screen shows beside it.
         ClassifyParams anyShadow = k.screen;
         anyShadow.darkest = 0;
-        // So is such a pixel past the outline's mixes, a little nearer the
-        // outline, that the fit keys mostly opaque and whose key signal is no
-        // more than the spill gives a cloth: a light cloth's shades, lit by
-        // the spill, pass for mixes with the screen in colour there. (A dense
-        // fringe of fine light strands hides the screen's hue as well, where
-        // no strands were found; its pixels fit fainter or keep more of the
-        // screen's signal.)
         for (int i = 0; i < width; ++i) {
             const float away = plate[5 * stride + i];
-            const bool past = away >= kPastTheOutline && alpha[i] >= 0.7f && n[i] <= kSpillSignal;
-            if ((away >= 1.0f || past) &&
-                !OfScreenHue(fb[i], fg[i], fr[i], ref, anyShadow))
-                alpha[i] = 1.0f;
+            const bool spilled = alpha[i] >= kSpilledSubject && n[i] <= kSpillSignal;
+            const bool inside = away >= 1.0f || (away >= kInsideASolidPart && (alpha[i] >= kMostlySubject || spilled));
+            if (inside && !OfScreenHue(fb[i], fg[i], fr[i], ref, anyShadow)) alpha[i] = 1.0f;
         }
         // Inside the subject, where no screen is seen, a pixel of a patch's
         // colour (an evenly coloured part near the screen's colour but off its

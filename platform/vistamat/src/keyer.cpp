@@ -187,17 +187,17 @@ void Keyer::KeyRows(int y0, int y1, KeyScratch& scratch, const KernelSet& kernel
 void Keyer::AwayFromScreenFinely(int y, float* away) const {
     // Away from strands, beside the screen seen but with none of its hue near
     // (a solid part a little way in from its outline), is away as well; with
-    // none right beside, it is past its outline's mixes (the lens and the
-    // chroma's subsampling mix the screen no farther in). Else a pixel with
-    // none of it right beside is at least clear of an outline's mixes.
+    // none of it right beside, such a pixel is inside the solid part, clear of
+    // its outline's mixes. Else a pixel with none of it right beside is at
+    // least clear of an outline's mixes.
     const uint8_t* near = hueNear_.NearRow(y);
     const uint8_t* beside = hueNear_.BesideRow(y);
     for (int i = 0; i < keyed_.Width(); ++i) {
         const bool solid = away[i] >= ScreenPlate::kBesideScreenSeen;
         away[i] = away[i] >= 1.0f || (solid && near[i] == 0) ? 1.0f
-                  : beside[i] != 0                            ? 0.0f
-                  : solid                                     ? kPastTheOutline
-                                                              : kClearOfTheScreen;
+                  : beside[i] != 0                             ? 0.0f
+                  : solid                                      ? kInsideASolidPart
+                                                               : kClearOfTheScreen;
     }
 }
 

@@ -838,6 +838,25 @@ TEST(Keyer, ASpillLitKnitOfLightYarnIsOpaqueFromJustPastItsOutlinesMixes) {
             }
 }
 
+// A knit of grey yarn, dark or light, whose spill-lit shades lie in colour on
+// its line to the screen as mixes do, is opaque from three pixels inside its
+// outline as well: no strands are near and none of the screen's hue lies
+// beside those pixels, so no mix with the screen can be there. (A cream
+// yarn's shades, lit more by the spill, fit as far from opaque as a dense
+// fringe's mixes: left out.)
+TEST(Keyer, ASpillLitKnitOfGreyYarnIsOpaqueFromThreePixelsInsideItsOutline) {
+    const std::pair<const char*, Yarn> yarns[] = {{"charcoal", {62, 60, 62, 18}}, {"grey", {120, 118, 120, 20}}};
+    for (const auto& [name, yarn] : yarns)
+        for (const bool blue : {false, true})
+            for (const unsigned seed : {5u, 19u, 43u, 61u}) {
+                const Image out = KeyPicture(SpillLitKnitSleeve(blue, seed, yarn), blue);
+                int band = 0;
+                const int open = PartlyOpenKnitPixels(out, 3, 20, &band, 230);
+                EXPECT_LT(open * 25, band) << name << " " << (blue ? "blue" : "green") << " seed " << seed << ": " << open
+                                           << " of " << band << " knit pixels 3-19 px inside the outline keyed below 230";
+            }
+}
+
 // A wide knit crossing the picture, of brown yarn and a yarn whose colour lies
 // between the brown and the screen (a greyish knit with the screen's tint):
 // in colour alone that yarn is a mix of the two, as strands over the screen
