@@ -137,6 +137,12 @@ constexpr float kInsideASolidPart = 0.75f;
 // its spill-lit shades fit so. (Fainter ones may be a dense fringe's mixes,
 // hiding the screen behind them, or strands the plate took for none.)
 constexpr float kMostlySubject = 0.8f;
+// A pixel inside a solid part keyed at least kSpilledSubject whose key signal
+// (n) is no more than the screen's spill gives a light cloth is the part as
+// well: a cream cloth, lit most by the spill, fits fainter; a dense fringe of
+// light strands keeps more of the screen's signal.
+constexpr float kSpilledSubject = 0.7f;
+constexpr float kSpillSignal = 0.4f;
 // Above this alpha a fit does not lower the key's alpha.
 constexpr float kRefineTrust = 0.9f;
 // Largest squared distance (fit units) of a pixel from the line between screen

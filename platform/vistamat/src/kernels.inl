@@ -764,7 +764,8 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
         anyShadow.darkest = 0;
         for (int i = 0; i < width; ++i) {
             const float away = plate[5 * stride + i];
-            const bool inside = away >= 1.0f || (away >= kInsideASolidPart && alpha[i] >= kMostlySubject);
+            const bool spilled = alpha[i] >= kSpilledSubject && n[i] <= kSpillSignal;
+            const bool inside = away >= 1.0f || (away >= kInsideASolidPart && (alpha[i] >= kMostlySubject || spilled));
             if (inside && !OfScreenHue(fb[i], fg[i], fr[i], ref, anyShadow)) alpha[i] = 1.0f;
         }
         // Inside the subject, where no screen is seen, a pixel of a patch's

@@ -820,6 +820,24 @@ TEST(Keyer, ASpillLitKnitOfColouredYarnIsOpaqueFromThreePixelsInsideItsOutline) 
             }
 }
 
+// A knit of light yarn, cream or grey, whose spill-lit shades are in colour
+// mixes with the screen as well: away from strands over the screen, it is
+// opaque from just past its outline's mixes on (no screen's hue within their
+// reach), not only from where the screen seen lies far off.
+TEST(Keyer, ASpillLitKnitOfLightYarnIsOpaqueFromJustPastItsOutlinesMixes) {
+    const std::pair<const char*, Yarn> yarns[] = {{"cream", kCreamYarn}, {"grey", {190, 195, 195, 20}}};
+    for (const auto& [name, yarn] : yarns)
+        for (const bool blue : {false, true})
+            for (const unsigned seed : {7u, 19u, 43u, 61u}) {
+                const Image out = KeyPicture(SpillLitKnitSleeve(blue, seed, yarn), blue);
+                int band = 0;
+                // Off by more than a tenth (as above).
+                const int open = PartlyOpenKnitPixels(out, 4, 20, &band, 230);
+                EXPECT_LT(open * 25, band) << name << " " << (blue ? "blue" : "green") << " seed " << seed << ": " << open << " of "
+                                           << band << " knit pixels 4-19 px inside the outline keyed below 230";
+            }
+}
+
 // A knit of grey yarn, dark or light, whose spill-lit shades lie in colour on
 // its line to the screen as mixes do, is opaque from three pixels inside its
 // outline as well: no strands are near and none of the screen's hue lies
