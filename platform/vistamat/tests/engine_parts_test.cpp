@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <thread>
@@ -800,24 +801,32 @@ TEST(Keyer, ASpillLitKnitIsOpaqueALittleWayInsideItsOutline) {
         }
 }
 
+// Every yarn, before both screens and from every seed, keeps fewer than 1 in 25
+// of its knit's pixels `from`-19 px inside the outline off opaque by more than
+// a tenth: a fleck of partly open stitches (a shaded knit keyed as a mix leaves
+// 5-8 % so).
+void ExpectKnitOpaqueFrom(std::initializer_list<std::pair<const char*, Yarn>> yarns, std::initializer_list<unsigned> seeds,
+                          int from) {
+    for (const auto& [name, yarn] : yarns)
+        for (const bool blue : {false, true})
+            for (const unsigned seed : seeds) {
+                const Image out = KeyPicture(SpillLitKnitSleeve(blue, seed, yarn), blue);
+                int band = 0;
+                const int open = PartlyOpenKnitPixels(out, from, 20, &band, 230);
+                EXPECT_LT(open * 25, band) << name << " " << (blue ? "blue" : "green") << " seed " << seed << ": " << open
+                                           << " of " << band << " knit pixels " << from
+                                           << "-19 px inside the outline keyed below 230";
+            }
+}
+
 // Close to its outline, where the screen is seen a few pixels away, a knit of
 // coloured yarn is opaque as well: its stitches, darkened by their loops and
 // lit by the screen's spill, lie on the yarn's ray from black, not on its line
-// to the screen as a mix would. (A grey or cream yarn is left out: in colour, its
-// spill-lit shades are mixes with the screen as well.)
+// to the screen as a mix would. (Grey and cream yarns, whose spill-lit shades
+// are in colour mixes with the screen as well, follow.)
 TEST(Keyer, ASpillLitKnitOfColouredYarnIsOpaqueFromThreePixelsInsideItsOutline) {
-    const std::pair<const char*, Yarn> yarns[] = {{"camel", {90, 140, 185, 20}}, {"rust", {40, 70, 150, 20}}, {"brown", {45, 65, 95, 20}}};
-    for (const auto& [name, yarn] : yarns)
-        for (const bool blue : {false, true})
-            for (const unsigned seed : {7u, 19u, 43u, 61u}) {
-                const Image out = KeyPicture(SpillLitKnitSleeve(blue, seed, yarn), blue);
-                int band = 0;
-                // Off by more than a tenth: a fleck of partly open stitches
-                // (a shaded knit keyed as a mix leaves 5-8 % so).
-                const int open = PartlyOpenKnitPixels(out, 3, 20, &band, 230);
-                EXPECT_LT(open * 25, band) << name << " " << (blue ? "blue" : "green") << " seed " << seed << ": " << open << " of "
-                                           << band << " knit pixels 3-19 px inside the outline keyed below 230";
-            }
+    ExpectKnitOpaqueFrom({{"camel", {90, 140, 185, 20}}, {"rust", {40, 70, 150, 20}}, {"brown", {45, 65, 95, 20}}},
+                         {7u, 19u, 43u, 61u}, 3);
 }
 
 // A knit of light yarn, cream or grey, whose spill-lit shades are in colour
@@ -825,36 +834,16 @@ TEST(Keyer, ASpillLitKnitOfColouredYarnIsOpaqueFromThreePixelsInsideItsOutline) 
 // opaque from just past its outline's mixes on (no screen's hue within their
 // reach), not only from where the screen seen lies far off.
 TEST(Keyer, ASpillLitKnitOfLightYarnIsOpaqueFromJustPastItsOutlinesMixes) {
-    const std::pair<const char*, Yarn> yarns[] = {{"cream", kCreamYarn}, {"grey", {190, 195, 195, 20}}};
-    for (const auto& [name, yarn] : yarns)
-        for (const bool blue : {false, true})
-            for (const unsigned seed : {7u, 19u, 43u, 61u}) {
-                const Image out = KeyPicture(SpillLitKnitSleeve(blue, seed, yarn), blue);
-                int band = 0;
-                // Off by more than a tenth (as above).
-                const int open = PartlyOpenKnitPixels(out, 4, 20, &band, 230);
-                EXPECT_LT(open * 25, band) << name << " " << (blue ? "blue" : "green") << " seed " << seed << ": " << open << " of "
-                                           << band << " knit pixels 4-19 px inside the outline keyed below 230";
-            }
+    ExpectKnitOpaqueFrom({{"cream", kCreamYarn}, {"grey", {190, 195, 195, 20}}}, {7u, 19u, 43u, 61u}, 4);
 }
 
 // A knit of grey yarn, dark or light, whose spill-lit shades lie in colour on
 // its line to the screen as mixes do, is opaque from three pixels inside its
 // outline as well: no strands are near and none of the screen's hue lies
-// beside those pixels, so no mix with the screen can be there. (A cream
-// yarn's shades, lit more by the spill, fit as far from opaque as a dense
-// fringe's mixes: left out.)
+// beside those pixels, so no mix with the screen can be there. (A cream yarn,
+// lit more by the spill, fits fainter: the test above holds it from 4 px on.)
 TEST(Keyer, ASpillLitKnitOfGreyYarnIsOpaqueFromThreePixelsInsideItsOutline) {
-    const std::pair<const char*, Yarn> yarns[] = {{"charcoal", {62, 60, 62, 18}}, {"grey", {120, 118, 120, 20}}};
-    for (const auto& [name, yarn] : yarns)
-        for (const bool blue : {false, true})
-            for (const unsigned seed : {5u, 19u, 43u, 61u}) {
-                const Image out = KeyPicture(SpillLitKnitSleeve(blue, seed, yarn), blue);
-                int band = 0;
-                const int open = PartlyOpenKnitPixels(out, 3, 20, &band, 230);
-                EXPECT_LT(open * 25, band) << name << " " << (blue ? "blue" : "green") << " seed " << seed << ": " << open
-                                           << " of " << band << " knit pixels 3-19 px inside the outline keyed below 230";
-            }
+    ExpectKnitOpaqueFrom({{"charcoal", {62, 60, 62, 18}}, {"grey", {120, 118, 120, 20}}}, {5u, 19u, 43u, 61u}, 3);
 }
 
 // A wide knit crossing the picture, of brown yarn and a yarn whose colour lies
