@@ -535,8 +535,9 @@ void ScreenMap::FitShadowOffset(const std::vector<double>& pure) {
         if (o <= kShadowFitDeviations * std::sqrt(residual2 / sxx)) return;
         o = std::min(o, kMaxShadowOffset);
     }
-    // An offset within the camera's noise is none the picture shows.
-    if (o <= noise_) return;
+    // The lean it gives a shadow of half the screen's light stays within the
+    // camera's noise: none the picture shows.
+    if (o <= 2 * noise_) return;
     offset_ = static_cast<float>(o);
 }
 
