@@ -242,6 +242,8 @@ void MeasureRow(const uint32_t* src, int n, int16_t* __restrict luma, int16_t* _
 // neighbour's chroma. Else both pixels read the pair's chroma.
 void KeyReadingRow(const uint32_t* row, int width, int x0, int x1, const uint8_t* beside, float minStep,
                    uint32_t* __restrict out) {
+    // As converted, then the pairs beside the screen's hue read anew.
+    std::memcpy(out, row + x0, sizeof(uint32_t) * static_cast<size_t>(std::max(0, x1 - x0)));
     const int pairs = width / 2;
     // A pixel's luma, and its chroma as colour less luma.
     auto luma = [&](int x) {
@@ -256,18 +258,17 @@ void KeyReadingRow(const uint32_t* row, int width, int x0, int x1, const uint8_t
         c[1] = static_cast<float>((p >> 8) & 0xFF) - y;
         c[2] = static_cast<float>((p >> 16) & 0xFF) - y;
     };
+    auto marked = [&](int x) { return x >= x0 && x < x1 && (!beside || beside[x - x0] != 0); };
     auto put = [&](int x, float y, const float* c, float shift, const float* d) {
-        if (x < x0 || x >= x1) return;
-        if (beside && beside[x - x0] == 0) {
-            out[x - x0] = row[x];
-            return;
-        }
+        if (!marked(x)) return;
         int v[3];
-        for (int k = 0; k < 3; ++k) v[k] = Clamp255(static_cast<int>(std::lround(y + (c[k] + shift * d[k]))));
+        for (int k = 0; k < 3; ++k)
+            v[k] = static_cast<int>(std::min(std::max(y + (c[k] + shift * d[k]), 0.0f), 255.0f) + 0.5f);
         out[x - x0] = static_cast<uint32_t>(v[0]) | static_cast<uint32_t>(v[1]) << 8 |
                       static_cast<uint32_t>(v[2]) << 16 | (row[x] & 0xFF000000u);
     };
     for (int j = std::max(0, x0 / 2); j < std::min(pairs, (x1 + 1) / 2); ++j) {
+        if (!marked(2 * j) && !marked(2 * j + 1)) continue;
         const int before = j > 0 ? j - 1 : 0, after = j + 1 < pairs ? j + 1 : pairs - 1;
         const float left = luma(2 * j), right = luma(2 * j + 1);
         const float lumaBefore = 0.5f * (luma(2 * before) + luma(2 * before + 1));
@@ -292,7 +293,6 @@ void KeyReadingRow(const uint32_t* row, int width, int x0, int x1, const uint8_t
         put(2 * j, left, c, -half, d);
         put(2 * j + 1, right, c, half, d);
     }
-    if ((width & 1) && width - 1 >= x0 && width - 1 < x1) out[width - 1 - x0] = row[width - 1];
 }
 
 // Sorts a row's pixels into the block sums: screen (by colour geometry against
