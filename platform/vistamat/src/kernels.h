@@ -175,8 +175,16 @@ constexpr int kPlatePlanes = 10;
 // its hue tells screen from subject where the screen behind is not seen) and
 // the subject colours near each group (null where there are none): [blue
 // screen][colour removal].
-using KeyRowFn = void (*)(const uint32_t* src, uint32_t* dst, int n, const float* plate, const ScreenRef* refs,
-                          const SubjectCandidates* const* subject, const KeyParams& params);
+// `read` is the key's reading of src (KeyReadingRowFn, or src itself): the key
+// comes from it, the keyed colours from src.
+using KeyRowFn = void (*)(const uint32_t* src, const uint32_t* read, uint32_t* dst, int n, const float* plate,
+                          const ScreenRef* refs, const SubjectCandidates* const* subject, const KeyParams& params);
+// The key's reading of pixels [x0, x1) of a row `width` long converted from YUV
+// 4:2:2: each pair's chroma split between its two pixels as their lumas show
+// an outline (a luma step of at least minStep between the pairs beside it);
+// where `beside` (over [x0, x1), or null) is 0 the pixel reads as converted.
+using KeyReadingRowFn = void (*)(const uint32_t* row, int width, int x0, int x1, const uint8_t* beside, float minStep,
+                                 uint32_t* out);
 
 // The screen behind a row's pixels from the plate's blocks: `columns` holds
 // kPlatePlanes - 1 planes of w floats, the block columns' b, g, r, share of
@@ -206,6 +214,7 @@ struct KernelSet {
     ClassifyRowFn classifyRow[2];
     KeyRowFn keyRow[2][2];
     PlateRowFn plateRow[2];
+    KeyReadingRowFn keyReadingRow;
     // dst = src + dst * (255 - src alpha) / 255, src premultiplied, dst opaque.
     void (*overRow)(uint32_t* dst, const uint32_t* src, int n);
     // out[i] = sum over t of rows[t][i] * weights[t] / 256 (weights sum to 256).

@@ -103,6 +103,17 @@ TEST(Kernels, InstructionSetsAgree) {
     base.overRow(x.data(), b.data(), n);
     avx2->overRow(y.data(), b.data(), n);
     same("over");
+    // The key's reading of a row: every pixel, and from an odd start with marks beside the screen's hue.
+    std::vector<uint8_t> beside(n);
+    for (int i = 0; i < n; ++i) beside[i] = (i / 5) % 3 != 0 ? 1 : 0;
+    for (const bool marked : {false, true}) {
+        const int x0 = marked ? 3 : 0, x1 = marked ? n - 2 : n;
+        x.assign(n, 0);
+        y.assign(n, 0);
+        base.keyReadingRow(a.data(), n, x0, x1, marked ? beside.data() : nullptr, 4.0f, x.data());
+        avx2->keyReadingRow(a.data(), n, x0, x1, marked ? beside.data() : nullptr, 4.0f, y.data());
+        same("key reading");
+    }
 
     // The keyer's two passes, on random pixels against random screens and subjects.
     std::mt19937 random(3);
@@ -182,9 +193,11 @@ TEST(Kernels, InstructionSetsAgree) {
         params.strandLight = strandLight;
         for (int blue = 0; blue < 2; ++blue)
             for (int remove = 0; remove < 2; ++remove) {
-                base.keyRow[blue][remove](a.data(), x.data(), n, plate.data(), refs.data(), lists.data(), params);
-                avx2->keyRow[blue][remove](a.data(), y.data(), n, plate.data(), refs.data(), lists.data(), params);
-                same("key");
+                for (const uint32_t* read : {a.data(), b.data()}) {
+                    base.keyRow[blue][remove](a.data(), read, x.data(), n, plate.data(), refs.data(), lists.data(), params);
+                    avx2->keyRow[blue][remove](a.data(), read, y.data(), n, plate.data(), refs.data(), lists.data(), params);
+                    same("key");
+                }
             }
     }
 
@@ -383,11 +396,13 @@ TEST(Resampler, CopiesEnlargesAndReduces) {
     EXPECT_TRUE(BuildAxisFilter(4, 1.0, 50, 10).Empty());
 }
 
-// Keys a picture (no cuts) with a fresh keyer, as one frame.
-Image KeyPicture(const Image& picture, bool blue, int maxValue = 0, Keyer* keyer = nullptr) {
+// Keys a picture (no cuts) with a fresh keyer, as one frame: a picture of full
+// colour resolution, or one converted from YUV 4:2:2 (chromaInPairs).
+Image KeyPicture(const Image& picture, bool blue, int maxValue = 0, Keyer* keyer = nullptr, bool chromaInPairs = false) {
     KeySettings settings;
     settings.blue = blue;
     settings.maxValue = maxValue;
+    settings.chromaInPairs = chromaInPairs;
     settings.cutLeft = settings.cutRight = settings.cutTop = settings.cutBottom = 0;
     Keyer local;
     Image out(picture.Width(), picture.Height());
@@ -437,13 +452,13 @@ TEST(Keyer, AlphaAndColourOfScreenSubjectAndEdges) {
     uint32_t in[kKeyGroup], out[kKeyGroup];
     for (const KeyCase& c : cases) {
         std::fill_n(in, kKeyGroup, c.pixel);
-        k.keyRow[0][1](in, out, kKeyGroup, plate.data(), &ref, &none, params());
+        k.keyRow[0][1](in, in, out, kKeyGroup, plate.data(), &ref, &none, params());
         EXPECT_NEAR(ChannelA(out[0]), c.alpha, 2) << std::hex << c.pixel;
         EXPECT_LE(ChannelG(out[0]), ChannelA(out[0]));
     }
     // The edge pixel keeps the subject's own (grey) colour, premultiplied.
     std::fill_n(in, kKeyGroup, half);
-    k.keyRow[0][0](in, out, kKeyGroup, plate.data(), &ref, &none, params());
+    k.keyRow[0][0](in, in, out, kKeyGroup, plate.data(), &ref, &none, params());
     EXPECT_NEAR(ChannelR(out[0]), 60, 3);
     EXPECT_NEAR(ChannelG(out[0]), 60, 3);
     EXPECT_NEAR(ChannelB(out[0]), 60, 3);
@@ -453,11 +468,11 @@ TEST(Keyer, AlphaAndColourOfScreenSubjectAndEdges) {
     const uint32_t spilled = PackBgra(80, 140, 120, 255);
     std::fill_n(in, kKeyGroup, spilled);
     settings.minValue = 20;  // keep it opaque
-    k.keyRow[0][1](in, out, kKeyGroup, plate.data(), &ref, &none, params());
+    k.keyRow[0][1](in, in, out, kKeyGroup, plate.data(), &ref, &none, params());
     EXPECT_EQ(ChannelA(out[0]), 255);
     EXPECT_EQ(ChannelG(out[0]), 100);
     settings.bridgeValue = 300;
-    k.keyRow[0][1](in, out, kKeyGroup, plate.data(), &ref, &none, params());
+    k.keyRow[0][1](in, in, out, kKeyGroup, plate.data(), &ref, &none, params());
     EXPECT_EQ(ChannelG(out[0]), 80);
 }
 
@@ -1750,7 +1765,7 @@ TEST(Keyer, EdgeMixesOfAHardEdgedSubjectAreNotKeptGreen) {
         const std::vector<uint8_t> yuyv = vistamat_test::RgbToYuyv(rgb.data(), bigW, bigH);
         Image picture(bigW, bigH);
         for (int y = 0; y < bigH; ++y) Kernels().yuyvToBgra(&yuyv[static_cast<size_t>(y) * bigW * 2], picture.Row(y), bigW);
-        const Image out = KeyPicture(picture, false);
+        const Image out = KeyPicture(picture, false, 0, nullptr, true);
         int green = 0;
         for (int y = 0; y < bigH; ++y)
             for (int x = 0; x < bigW; ++x) {
@@ -1760,6 +1775,74 @@ TEST(Keyer, EdgeMixesOfAHardEdgedSubjectAreNotKeptGreen) {
             }
         EXPECT_EQ(green, 0) << "subject at " << centre;
     }
+}
+
+// A band of one colour before the screen, its outlines slanting by three
+// pixels over its height so that they cross the camera's chroma pairs at every
+// siting: hard outlines (each pixel covered by its share), noise, and YUV 4:2:2
+// as a camera sends it (each pair's chroma their mean), converted as the
+// engine converts it. `inside` gets, per row, the first pixel wholly inside
+// the band from the left and the last from the right.
+Image SlantedBand(bool blue, const int subject[3], unsigned seed, std::vector<std::pair<int, int>>* inside) {
+    const int w = 160, h = 96;
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> share(0.0, 1.0);
+    std::normal_distribution<double> noise(0.0, 2.0);
+    const double screen[3] = {blue ? 25 + 20 * share(random) : 45 + 25 * share(random),
+                              blue ? 60 + 20 * share(random) : 165 + 20 * share(random),
+                              blue ? 185 + 20 * share(random) : 60 + 25 * share(random)};
+    const double start = 40 + 2 * share(random), width = 60 + 2 * share(random);
+    std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
+    inside->clear();
+    for (int y = 0; y < h; ++y) {
+        const double left = start + 3.0 * y / h, right = left + width;
+        inside->push_back({int(std::ceil(left)), int(std::floor(right)) - 1});
+        for (int x = 0; x < w; ++x) {
+            const double a = std::max(0.0, std::min(x + 1.0, right) - std::max(double(x), left));
+            for (int c = 0; c < 3; ++c)
+                rgb[(static_cast<size_t>(y) * w + x) * 3 + c] =
+                    uint8_t(std::clamp(int(std::lround(a * subject[c] + (1 - a) * screen[c] + noise(random))), 0, 255));
+        }
+    }
+    const std::vector<uint8_t> yuyv = vistamat_test::RgbToYuyv(rgb.data(), w, h);
+    Image picture(w, h);
+    for (int y = 0; y < h; ++y) Kernels().yuyvToBgra(&yuyv[static_cast<size_t>(y) * w * 2], picture.Row(y), w);
+    return picture;
+}
+
+// The key lives mostly in the chroma, which each pair of pixels shares: at an
+// outline the pair mixes the subject with the screen. The first pixel wholly
+// inside a subject's outline keys opaque all the same, whether the screen lies
+// to its left or to its right and wherever the outline crosses the pairs: its
+// luma shows where the outline runs.
+TEST(Keyer, ThePixelJustInsideAnOutlineIsOpaqueOnEitherSideAtEverySiting) {
+    struct Colour {
+        const char* name;
+        int rgb[3];
+    };
+    const Colour colours[] = {{"skin", {205, 150, 125}}, {"brown hair", {75, 52, 38}}, {"grey cloth", {150, 150, 155}},
+                              {"red cloth", {175, 40, 45}}};
+    for (const bool blue : {false, true})
+        for (const Colour& colour : colours)
+            for (const unsigned seed : {3u, 11u, 29u}) {
+                std::vector<std::pair<int, int>> inside;
+                const Image out = KeyPicture(SlantedBand(blue, colour.rgb, seed, &inside), blue, 0, nullptr, true);
+                // The mean alpha of those pixels by the screen's side and the pixel's place in its pair.
+                double sum[2][2] = {}, count[2][2] = {};
+                for (int y = 0; y < out.Height(); ++y) {
+                    const int first = inside[y].first, last = inside[y].second;
+                    sum[0][first & 1] += ChannelA(out.Row(y)[first]) / 255.0, count[0][first & 1] += 1;
+                    sum[1][last & 1] += ChannelA(out.Row(y)[last]) / 255.0, count[1][last & 1] += 1;
+                }
+                for (int side = 0; side < 2; ++side)
+                    for (int odd = 0; odd < 2; ++odd) {
+                        ASSERT_GT(count[side][odd], 0);
+                        const double mean = sum[side][odd] / count[side][odd];
+                        EXPECT_GE(mean, 0.9) << (blue ? "blue" : "green") << " screen, " << colour.name << ", seed " << seed
+                                             << ": the screen to the " << (side ? "right" : "left") << ", the pixel "
+                                             << (odd ? "second" : "first") << " of its pair";
+                    }
+            }
 }
 
 // The keyer keeps nothing from one frame to the next: the same picture keyed
