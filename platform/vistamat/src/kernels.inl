@@ -301,7 +301,8 @@ void KeyReadingRow(const uint32_t* row, int width, int x0, int x1, const uint8_t
 // group.
 template <bool kBlue>
 void ClassifyRow(const uint32_t* src, const int16_t* const* lumaRows, const int16_t* const* signalRows, int n,
-                 const ScreenRef* refs, const ClassifyParams& p, int32_t* __restrict sums, uint8_t* __restrict huedRow) {
+                 const ScreenRef* refs, const ClassifyParams& p, int32_t* __restrict sums, uint8_t* __restrict huedRow,
+                 uint8_t* __restrict firmRow) {
     const ClassifyParams params = p;
     const int32_t signalStep = static_cast<int32_t>(p.signalStep + 0.5f);
     const int32_t lumaStep = static_cast<int32_t>(p.lumaStep + 0.5f);
@@ -355,6 +356,8 @@ void ClassifyRow(const uint32_t* src, const int16_t* const* lumaRows, const int1
             opaque[i] = level[i] <= params.opaque ? 1 : 0;
         }
         for (int i = 0; i < count; ++i) huedRow[x0 + i] = static_cast<uint8_t>(hued[i]);
+        for (int i = 0; i < count; ++i)
+            firmRow[x0 + i] = static_cast<uint8_t>((1 - hued[i]) * (level[i] <= kFirmN ? 1 : 0));
         for (int i = 0; i < count; ++i) {
             // Screen whose key signal and luma are not below those of a pixel
             // beside it: a hair strand weakens and darkens the pixels it crosses
@@ -825,12 +828,16 @@ inline void KeyGroup(const uint32_t* src, const uint32_t* read, uint32_t* __rest
         // pixel it keys mostly opaque: a grey or cream cloth's spill-lit
         // shades lie on its line to the screen as mixes do, but a mix lies
         // only where the screen shows beside it.
+        // Amid a part mostly firm by its key signal (a cap of hair, a face),
+        // a fainter fit is its own groove or shade as well: a dense fringe's
+        // mixes lie amid mixes.
         ClassifyParams anyShadow = k.screen;
         anyShadow.darkest = 0;
         for (int i = 0; i < width; ++i) {
             const float away = plate[5 * stride + i];
             const bool spilled = alpha[i] >= kSpilledSubject && n[i] <= kSpillSignal;
-            const bool inside = away >= 1.0f || (away >= kInsideASolidPart && (alpha[i] >= kMostlySubject || spilled));
+            const bool inside = away >= 1.0f || (away >= kInsideASolidPart && (alpha[i] >= kMostlySubject || spilled)) ||
+                                (away >= kAmidAFirmPart && alpha[i] >= kShadeOfAFirmPart);
             if (inside && !OfScreenHue(fb[i], fg[i], fr[i], ref, anyShadow)) alpha[i] = 1.0f;
         }
         // Inside the subject, where no screen is seen, a pixel of a patch's

@@ -125,7 +125,8 @@ void Keyer::ClassifyRows(int y0, int y1, KeyScratch& scratch, const KernelSet& k
             luma[k] = scratch.luma[slot].data();
             signal[k] = scratch.signal[slot].data();
         }
-        classify(picture_->Row(y) + keyed_.x0, luma, signal, width, refs, classify_, sums_.Row(y), hueNear_.HuedRow(y));
+        classify(picture_->Row(y) + keyed_.x0, luma, signal, width, refs, classify_, sums_.Row(y), hueNear_.HuedRow(y),
+                 hueNear_.FirmRow(y));
     }
 }
 
@@ -198,14 +199,19 @@ void Keyer::AwayFromScreenFinely(int y, float* away) const {
     // Away from strands, beside the screen seen but with none of its hue near
     // (a solid part a little way in from its outline), is away as well; with
     // none of it right beside, such a pixel is inside the solid part, clear of
-    // its outline's mixes. Else a pixel with none of it right beside is at
-    // least clear of an outline's mixes.
+    // its outline's mixes, and amid it where most pixels around are firm.
+    // Else a pixel with none of it right beside is at least clear of an
+    // outline's mixes.
+    constexpr int kReach = ScreenHueNear::kFirmReach;
+    constexpr int kMostlyFirm = (2 * kReach + 1) * (2 * kReach + 1) / 2 + 1;
     const uint8_t* near = hueNear_.NearRow(y);
     const uint8_t* beside = hueNear_.BesideRow(y);
+    const uint8_t* firm = hueNear_.FirmAroundRow(y);
     for (int i = 0; i < keyed_.Width(); ++i) {
         const bool solid = away[i] >= ScreenPlate::kBesideScreenSeen;
         away[i] = away[i] >= 1.0f || (solid && near[i] == 0) ? 1.0f
                   : beside[i] != 0                             ? 0.0f
+                  : solid && firm[i] >= kMostlyFirm            ? kAmidAFirmPart
                   : solid                                      ? kInsideASolidPart
                                                                : kClearOfTheScreen;
     }

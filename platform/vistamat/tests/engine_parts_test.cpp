@@ -150,11 +150,14 @@ TEST(Kernels, InstructionSetsAgree) {
         const int16_t* lumaRows[3] = {luma[0][0].data(), luma[0][1].data(), luma[0][2].data()};
         const int16_t* signalRows[3] = {signal[0][0].data(), signal[0][1].data(), signal[0][2].data()};
         std::vector<int32_t> sums1(kBlockSums * refs.size(), 0), sums2(kBlockSums * refs.size(), 0);
-        std::vector<uint8_t> hued1(n, 2), hued2(n, 3);
-        base.classifyRow[blue](a.data(), lumaRows, signalRows, n, refs.data(), classify, sums1.data(), hued1.data());
-        avx2->classifyRow[blue](a.data(), lumaRows, signalRows, n, refs.data(), classify, sums2.data(), hued2.data());
+        std::vector<uint8_t> hued1(n, 2), hued2(n, 3), firm1(n, 2), firm2(n, 3);
+        base.classifyRow[blue](a.data(), lumaRows, signalRows, n, refs.data(), classify, sums1.data(), hued1.data(),
+                               firm1.data());
+        avx2->classifyRow[blue](a.data(), lumaRows, signalRows, n, refs.data(), classify, sums2.data(), hued2.data(),
+                                firm2.data());
         EXPECT_EQ(sums1, sums2) << "block sums";
         EXPECT_EQ(hued1, hued2) << "screen-hued pixels";
+        EXPECT_EQ(firm1, firm2) << "firm pixels";
     }
     std::vector<float> plate(static_cast<size_t>(kPlatePlanes) * n);
     for (int i = 0; i < n; ++i) {
@@ -1127,6 +1130,81 @@ TEST(Keyer, ADenseFringeAboveACapOfTheSameHairKeysAtItsShare) {
                 ++pixels;
             }
         EXPECT_NEAR(keyed / pixels, expected / pixels, 0.1) << "mean alpha of the fringe, blue " << c.blue << " seed " << c.seed;
+    }
+}
+
+// A head of light hair combed into fine waves before the screen: darker
+// grooves run across it between the crests, and the screen's spill adds its
+// light to the hair (to the grooves as much as to the crests), so that a
+// groove's colour, with a noisy camera's noise, lies between the spill-lit
+// hair and the screen, where a mix of the two would. Amid the firm hair around
+// it a groove is the head's own, however near the outline: the head is opaque
+// from a few pixels inside its outline on. Mixed in the camera's light, both
+// screens, several seeds.
+struct GroovedHead {
+    bool blue;
+    uint32_t screen;
+    int grey;
+    unsigned seed;
+    static constexpr int kWidth = 384, kHeight = 320;
+    static constexpr double kCentreX = 192, kCentreY = 230, kRadiusX = 140, kRadiusY = 130;
+};
+
+const GroovedHead kGroovedHeads[] = {
+    {false, PackBgra(60, 142, 58, 255), 176, 7},
+    {false, PackBgra(72, 165, 64, 255), 196, 19},
+    {false, PackBgra(66, 150, 60, 255), 160, 31},
+    {true, PackBgra(170, 96, 40, 255), 182, 43},
+    {true, PackBgra(185, 110, 50, 255), 168, 59},
+    {true, PackBgra(178, 100, 44, 255), 200, 71},
+};
+
+// How far inside the head's outline a pixel lies (negative outside), in pixels.
+double InsideTheHead(double x, double y) {
+    const double u = (x - GroovedHead::kCentreX) / GroovedHead::kRadiusX, v = (y - GroovedHead::kCentreY) / GroovedHead::kRadiusY;
+    return (1 - std::sqrt(u * u + v * v)) * std::min(GroovedHead::kRadiusX, GroovedHead::kRadiusY);
+}
+
+Image AGroovedHead(const GroovedHead& c) {
+    constexpr int w = GroovedHead::kWidth, h = GroovedHead::kHeight;
+    std::mt19937 random(c.seed);
+    std::normal_distribution<double> noise(0.0, 4.5);  // a noisy camera
+    std::uniform_real_distribution<double> share(0.0, 1.0);
+    const uint32_t hair = PackBgra(c.grey, c.grey + 3, c.grey + 2, 255);
+    const double phase = 6.3 * share(random), period = 18 + 10 * share(random), spacing = 4 + share(random);
+    auto light = [](int level) { return std::pow(level / 255.0, 2.2); };
+    Image picture(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            // Cover: the outline softened over a pixel.
+            const double a = std::clamp(InsideTheHead(x + 0.5, y + 0.5) + 0.5, 0.0, 1.0);
+            const double wave = std::cos(2 * 3.14159265 * (y + 3 * std::sin(x / period + phase)) / spacing);
+            const double shade = 0.8 + 0.2 * wave;
+            auto channel = [&](int (*of)(uint32_t)) {
+                const double lit = shade * light(of(hair)) + 0.15 * light(of(c.screen));
+                const double mixed = a * std::min(lit, 1.0) + (1 - a) * light(of(c.screen));
+                return std::clamp(int(std::lround(255 * std::pow(mixed, 1 / 2.2) + noise(random))), 0, 255);
+            };
+            picture.Row(y)[x] = PackBgra(channel(ChannelB), channel(ChannelG), channel(ChannelR), 255);
+        }
+    return picture;
+}
+
+TEST(Keyer, GroovesOfAHeadOfHairAmidItsFirmHairAreOpaque) {
+    for (const GroovedHead& c : kGroovedHeads) {
+        const Image out = KeyPicture(AGroovedHead(c), c.blue);
+        // From 4 to 16 px inside the outline, above the picture's last rows.
+        int pixels = 0, open = 0;
+        for (int y = 0; y < GroovedHead::kHeight - 8; ++y)
+            for (int x = 0; x < GroovedHead::kWidth; ++x) {
+                const double inside = InsideTheHead(x + 0.5, y + 0.5);
+                if (inside < 4 || inside > 16) continue;
+                ++pixels;
+                open += ChannelA(out.Row(y)[x]) < 230;
+            }
+        ASSERT_GT(pixels, 0);
+        EXPECT_LT(open * 64, pixels) << open << " of " << pixels << " pixels 4-16 px inside keyed partly transparent, blue "
+                                     << c.blue << " seed " << c.seed << " grey " << c.grey;
     }
 }
 
