@@ -103,6 +103,17 @@ TEST(Kernels, InstructionSetsAgree) {
     base.overRow(x.data(), b.data(), n);
     avx2->overRow(y.data(), b.data(), n);
     same("over");
+    // The key's reading of a row: every pixel, and from an odd start with marks beside the screen's hue.
+    std::vector<uint8_t> beside(n);
+    for (int i = 0; i < n; ++i) beside[i] = (i / 5) % 3 != 0 ? 1 : 0;
+    for (const bool marked : {false, true}) {
+        const int x0 = marked ? 3 : 0, x1 = marked ? n - 2 : n;
+        x.assign(n, 0);
+        y.assign(n, 0);
+        base.keyReadingRow(a.data(), n, x0, x1, marked ? beside.data() : nullptr, 4.0f, x.data());
+        avx2->keyReadingRow(a.data(), n, x0, x1, marked ? beside.data() : nullptr, 4.0f, y.data());
+        same("key reading");
+    }
 
     // The keyer's two passes, on random pixels against random screens and subjects.
     std::mt19937 random(3);
@@ -139,11 +150,14 @@ TEST(Kernels, InstructionSetsAgree) {
         const int16_t* lumaRows[3] = {luma[0][0].data(), luma[0][1].data(), luma[0][2].data()};
         const int16_t* signalRows[3] = {signal[0][0].data(), signal[0][1].data(), signal[0][2].data()};
         std::vector<int32_t> sums1(kBlockSums * refs.size(), 0), sums2(kBlockSums * refs.size(), 0);
-        std::vector<uint8_t> hued1(n, 2), hued2(n, 3);
-        base.classifyRow[blue](a.data(), lumaRows, signalRows, n, refs.data(), classify, sums1.data(), hued1.data());
-        avx2->classifyRow[blue](a.data(), lumaRows, signalRows, n, refs.data(), classify, sums2.data(), hued2.data());
+        std::vector<uint8_t> hued1(n, 2), hued2(n, 3), firm1(n, 2), firm2(n, 3);
+        base.classifyRow[blue](a.data(), lumaRows, signalRows, n, refs.data(), classify, sums1.data(), hued1.data(),
+                               firm1.data());
+        avx2->classifyRow[blue](a.data(), lumaRows, signalRows, n, refs.data(), classify, sums2.data(), hued2.data(),
+                                firm2.data());
         EXPECT_EQ(sums1, sums2) << "block sums";
         EXPECT_EQ(hued1, hued2) << "screen-hued pixels";
+        EXPECT_EQ(firm1, firm2) << "firm pixels";
     }
     std::vector<float> plate(static_cast<size_t>(kPlatePlanes) * n);
     for (int i = 0; i < n; ++i) {
@@ -182,9 +196,11 @@ TEST(Kernels, InstructionSetsAgree) {
         params.strandLight = strandLight;
         for (int blue = 0; blue < 2; ++blue)
             for (int remove = 0; remove < 2; ++remove) {
-                base.keyRow[blue][remove](a.data(), x.data(), n, plate.data(), refs.data(), lists.data(), params);
-                avx2->keyRow[blue][remove](a.data(), y.data(), n, plate.data(), refs.data(), lists.data(), params);
-                same("key");
+                for (const uint32_t* read : {a.data(), b.data()}) {
+                    base.keyRow[blue][remove](a.data(), read, x.data(), n, plate.data(), refs.data(), lists.data(), params);
+                    avx2->keyRow[blue][remove](a.data(), read, y.data(), n, plate.data(), refs.data(), lists.data(), params);
+                    same("key");
+                }
             }
     }
 
@@ -383,11 +399,13 @@ TEST(Resampler, CopiesEnlargesAndReduces) {
     EXPECT_TRUE(BuildAxisFilter(4, 1.0, 50, 10).Empty());
 }
 
-// Keys a picture (no cuts) with a fresh keyer, as one frame.
-Image KeyPicture(const Image& picture, bool blue, int maxValue = 0, Keyer* keyer = nullptr) {
+// Keys a picture (no cuts) with a fresh keyer, as one frame: a picture of full
+// colour resolution, or one converted from YUV 4:2:2 (chromaInPairs).
+Image KeyPicture(const Image& picture, bool blue, int maxValue = 0, Keyer* keyer = nullptr, bool chromaInPairs = false) {
     KeySettings settings;
     settings.blue = blue;
     settings.maxValue = maxValue;
+    settings.chromaInPairs = chromaInPairs;
     settings.cutLeft = settings.cutRight = settings.cutTop = settings.cutBottom = 0;
     Keyer local;
     Image out(picture.Width(), picture.Height());
@@ -437,13 +455,13 @@ TEST(Keyer, AlphaAndColourOfScreenSubjectAndEdges) {
     uint32_t in[kKeyGroup], out[kKeyGroup];
     for (const KeyCase& c : cases) {
         std::fill_n(in, kKeyGroup, c.pixel);
-        k.keyRow[0][1](in, out, kKeyGroup, plate.data(), &ref, &none, params());
+        k.keyRow[0][1](in, in, out, kKeyGroup, plate.data(), &ref, &none, params());
         EXPECT_NEAR(ChannelA(out[0]), c.alpha, 2) << std::hex << c.pixel;
         EXPECT_LE(ChannelG(out[0]), ChannelA(out[0]));
     }
     // The edge pixel keeps the subject's own (grey) colour, premultiplied.
     std::fill_n(in, kKeyGroup, half);
-    k.keyRow[0][0](in, out, kKeyGroup, plate.data(), &ref, &none, params());
+    k.keyRow[0][0](in, in, out, kKeyGroup, plate.data(), &ref, &none, params());
     EXPECT_NEAR(ChannelR(out[0]), 60, 3);
     EXPECT_NEAR(ChannelG(out[0]), 60, 3);
     EXPECT_NEAR(ChannelB(out[0]), 60, 3);
@@ -453,11 +471,11 @@ TEST(Keyer, AlphaAndColourOfScreenSubjectAndEdges) {
     const uint32_t spilled = PackBgra(80, 140, 120, 255);
     std::fill_n(in, kKeyGroup, spilled);
     settings.minValue = 20;  // keep it opaque
-    k.keyRow[0][1](in, out, kKeyGroup, plate.data(), &ref, &none, params());
+    k.keyRow[0][1](in, in, out, kKeyGroup, plate.data(), &ref, &none, params());
     EXPECT_EQ(ChannelA(out[0]), 255);
     EXPECT_EQ(ChannelG(out[0]), 100);
     settings.bridgeValue = 300;
-    k.keyRow[0][1](in, out, kKeyGroup, plate.data(), &ref, &none, params());
+    k.keyRow[0][1](in, in, out, kKeyGroup, plate.data(), &ref, &none, params());
     EXPECT_EQ(ChannelG(out[0]), 80);
 }
 
@@ -1112,6 +1130,81 @@ TEST(Keyer, ADenseFringeAboveACapOfTheSameHairKeysAtItsShare) {
                 ++pixels;
             }
         EXPECT_NEAR(keyed / pixels, expected / pixels, 0.1) << "mean alpha of the fringe, blue " << c.blue << " seed " << c.seed;
+    }
+}
+
+// A head of light hair combed into fine waves before the screen: darker
+// grooves run across it between the crests, and the screen's spill adds its
+// light to the hair (to the grooves as much as to the crests), so that a
+// groove's colour, with a noisy camera's noise, lies between the spill-lit
+// hair and the screen, where a mix of the two would. Amid the firm hair around
+// it a groove is the head's own, however near the outline: the head is opaque
+// from a few pixels inside its outline on. Mixed in the camera's light, both
+// screens, several seeds.
+struct GroovedHead {
+    bool blue;
+    uint32_t screen;
+    int grey;
+    unsigned seed;
+    static constexpr int kWidth = 384, kHeight = 320;
+    static constexpr double kCentreX = 192, kCentreY = 230, kRadiusX = 140, kRadiusY = 130;
+};
+
+const GroovedHead kGroovedHeads[] = {
+    {false, PackBgra(60, 142, 58, 255), 176, 7},
+    {false, PackBgra(72, 165, 64, 255), 196, 19},
+    {false, PackBgra(66, 150, 60, 255), 160, 31},
+    {true, PackBgra(170, 96, 40, 255), 182, 43},
+    {true, PackBgra(185, 110, 50, 255), 168, 59},
+    {true, PackBgra(178, 100, 44, 255), 200, 71},
+};
+
+// How far inside the head's outline a pixel lies (negative outside), in pixels.
+double InsideTheHead(double x, double y) {
+    const double u = (x - GroovedHead::kCentreX) / GroovedHead::kRadiusX, v = (y - GroovedHead::kCentreY) / GroovedHead::kRadiusY;
+    return (1 - std::sqrt(u * u + v * v)) * std::min(GroovedHead::kRadiusX, GroovedHead::kRadiusY);
+}
+
+Image AGroovedHead(const GroovedHead& c) {
+    constexpr int w = GroovedHead::kWidth, h = GroovedHead::kHeight;
+    std::mt19937 random(c.seed);
+    std::normal_distribution<double> noise(0.0, 4.5);  // a noisy camera
+    std::uniform_real_distribution<double> share(0.0, 1.0);
+    const uint32_t hair = PackBgra(c.grey, c.grey + 3, c.grey + 2, 255);
+    const double phase = 6.3 * share(random), period = 18 + 10 * share(random), spacing = 4 + share(random);
+    auto light = [](int level) { return std::pow(level / 255.0, 2.2); };
+    Image picture(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            // Cover: the outline softened over a pixel.
+            const double a = std::clamp(InsideTheHead(x + 0.5, y + 0.5) + 0.5, 0.0, 1.0);
+            const double wave = std::cos(2 * 3.14159265 * (y + 3 * std::sin(x / period + phase)) / spacing);
+            const double shade = 0.8 + 0.2 * wave;
+            auto channel = [&](int (*of)(uint32_t)) {
+                const double lit = shade * light(of(hair)) + 0.15 * light(of(c.screen));
+                const double mixed = a * std::min(lit, 1.0) + (1 - a) * light(of(c.screen));
+                return std::clamp(int(std::lround(255 * std::pow(mixed, 1 / 2.2) + noise(random))), 0, 255);
+            };
+            picture.Row(y)[x] = PackBgra(channel(ChannelB), channel(ChannelG), channel(ChannelR), 255);
+        }
+    return picture;
+}
+
+TEST(Keyer, GroovesOfAHeadOfHairAmidItsFirmHairAreOpaque) {
+    for (const GroovedHead& c : kGroovedHeads) {
+        const Image out = KeyPicture(AGroovedHead(c), c.blue);
+        // From 4 to 16 px inside the outline, above the picture's last rows.
+        int pixels = 0, open = 0;
+        for (int y = 0; y < GroovedHead::kHeight - 8; ++y)
+            for (int x = 0; x < GroovedHead::kWidth; ++x) {
+                const double inside = InsideTheHead(x + 0.5, y + 0.5);
+                if (inside < 4 || inside > 16) continue;
+                ++pixels;
+                open += ChannelA(out.Row(y)[x]) < 230;
+            }
+        ASSERT_GT(pixels, 0);
+        EXPECT_LT(open * 64, pixels) << open << " of " << pixels << " pixels 4-16 px inside keyed partly transparent, blue "
+                                     << c.blue << " seed " << c.seed << " grey " << c.grey;
     }
 }
 
@@ -1821,7 +1914,7 @@ TEST(Keyer, EdgeMixesOfAHardEdgedSubjectAreNotKeptGreen) {
         const std::vector<uint8_t> yuyv = vistamat_test::RgbToYuyv(rgb.data(), bigW, bigH);
         Image picture(bigW, bigH);
         for (int y = 0; y < bigH; ++y) Kernels().yuyvToBgra(&yuyv[static_cast<size_t>(y) * bigW * 2], picture.Row(y), bigW);
-        const Image out = KeyPicture(picture, false);
+        const Image out = KeyPicture(picture, false, 0, nullptr, true);
         int green = 0;
         for (int y = 0; y < bigH; ++y)
             for (int x = 0; x < bigW; ++x) {
@@ -1831,6 +1924,74 @@ TEST(Keyer, EdgeMixesOfAHardEdgedSubjectAreNotKeptGreen) {
             }
         EXPECT_EQ(green, 0) << "subject at " << centre;
     }
+}
+
+// A band of one colour before the screen, its outlines slanting by three
+// pixels over its height so that they cross the camera's chroma pairs at every
+// siting: hard outlines (each pixel covered by its share), noise, and YUV 4:2:2
+// as a camera sends it (each pair's chroma their mean), converted as the
+// engine converts it. `inside` gets, per row, the first pixel wholly inside
+// the band from the left and the last from the right.
+Image SlantedBand(bool blue, const int subject[3], unsigned seed, std::vector<std::pair<int, int>>* inside) {
+    const int w = 160, h = 96;
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> share(0.0, 1.0);
+    std::normal_distribution<double> noise(0.0, 2.0);
+    const double screen[3] = {blue ? 25 + 20 * share(random) : 45 + 25 * share(random),
+                              blue ? 60 + 20 * share(random) : 165 + 20 * share(random),
+                              blue ? 185 + 20 * share(random) : 60 + 25 * share(random)};
+    const double start = 40 + 2 * share(random), width = 60 + 2 * share(random);
+    std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
+    inside->clear();
+    for (int y = 0; y < h; ++y) {
+        const double left = start + 3.0 * y / h, right = left + width;
+        inside->push_back({int(std::ceil(left)), int(std::floor(right)) - 1});
+        for (int x = 0; x < w; ++x) {
+            const double a = std::max(0.0, std::min(x + 1.0, right) - std::max(double(x), left));
+            for (int c = 0; c < 3; ++c)
+                rgb[(static_cast<size_t>(y) * w + x) * 3 + c] =
+                    uint8_t(std::clamp(int(std::lround(a * subject[c] + (1 - a) * screen[c] + noise(random))), 0, 255));
+        }
+    }
+    const std::vector<uint8_t> yuyv = vistamat_test::RgbToYuyv(rgb.data(), w, h);
+    Image picture(w, h);
+    for (int y = 0; y < h; ++y) Kernels().yuyvToBgra(&yuyv[static_cast<size_t>(y) * w * 2], picture.Row(y), w);
+    return picture;
+}
+
+// The key lives mostly in the chroma, which each pair of pixels shares: at an
+// outline the pair mixes the subject with the screen. The first pixel wholly
+// inside a subject's outline keys opaque all the same, whether the screen lies
+// to its left or to its right and wherever the outline crosses the pairs: its
+// luma shows where the outline runs.
+TEST(Keyer, ThePixelJustInsideAnOutlineIsOpaqueOnEitherSideAtEverySiting) {
+    struct Colour {
+        const char* name;
+        int rgb[3];
+    };
+    const Colour colours[] = {{"skin", {205, 150, 125}}, {"brown hair", {75, 52, 38}}, {"grey cloth", {150, 150, 155}},
+                              {"red cloth", {175, 40, 45}}};
+    for (const bool blue : {false, true})
+        for (const Colour& colour : colours)
+            for (const unsigned seed : {3u, 11u, 29u}) {
+                std::vector<std::pair<int, int>> inside;
+                const Image out = KeyPicture(SlantedBand(blue, colour.rgb, seed, &inside), blue, 0, nullptr, true);
+                // The mean alpha of those pixels by the screen's side and the pixel's place in its pair.
+                double sum[2][2] = {}, count[2][2] = {};
+                for (int y = 0; y < out.Height(); ++y) {
+                    const int first = inside[y].first, last = inside[y].second;
+                    sum[0][first & 1] += ChannelA(out.Row(y)[first]) / 255.0, count[0][first & 1] += 1;
+                    sum[1][last & 1] += ChannelA(out.Row(y)[last]) / 255.0, count[1][last & 1] += 1;
+                }
+                for (int side = 0; side < 2; ++side)
+                    for (int odd = 0; odd < 2; ++odd) {
+                        ASSERT_GT(count[side][odd], 0);
+                        const double mean = sum[side][odd] / count[side][odd];
+                        EXPECT_GE(mean, 0.9) << (blue ? "blue" : "green") << " screen, " << colour.name << ", seed " << seed
+                                             << ": the screen to the " << (side ? "right" : "left") << ", the pixel "
+                                             << (odd ? "second" : "first") << " of its pair";
+                    }
+            }
 }
 
 // The keyer keeps nothing from one frame to the next: the same picture keyed
