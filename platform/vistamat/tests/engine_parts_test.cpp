@@ -1568,6 +1568,77 @@ TEST(Keyer, ADeepShadowOfTheScreenSeenThroughABroadcastCurveIsKeyedOut) {
     }
 }
 
+// A presenter's soft shadow on an unevenly lit screen, seen through a
+// broadcast curve (an offset of 0.099 of full scale below black): the screen
+// map finds that offset from the shadow, whatever the shadow's depth and
+// softness, the screen and the light's tint across the picture (which the
+// screen's local hue follows, but not into the shadow).
+TEST(ScreenMap, FindsTheBroadcastCurvesOffsetFromAPresentersShadow) {
+    const int w = 640, h = 480;
+    auto body = [](int x, int y) {
+        const int dx = x - 320, dy = y - 150;
+        return (x >= 220 && x < 420 && y >= 230) || dx * dx + dy * dy < 60 * 60;
+    };
+    struct Case {
+        bool blue;
+        unsigned seed;
+        double depth, softness, noise;
+    };
+    for (const Case c : {Case{true, 3, 0.3, 30, 2.0}, Case{true, 4, 0.45, 16, 2.5}, Case{true, 5, 0.25, 22, 1.5},
+                         Case{true, 9, 0.2, 18, 2.0}, Case{false, 6, 0.3, 26, 2.0}, Case{false, 7, 0.45, 14, 2.5},
+                         Case{false, 8, 0.25, 20, 1.5}, Case{false, 10, 0.2, 24, 2.5}}) {
+        std::mt19937 random(c.seed);
+        std::uniform_real_distribution<double> vary(-1, 1);
+        std::normal_distribution<double> noise(0.0, c.noise);
+        const double paint[3] = {c.blue ? 180 + 15 * vary(random) : 60 + 15 * vary(random),
+                                 c.blue ? 80 + 15 * vary(random) : 165 + 15 * vary(random),
+                                 c.blue ? 35 + 10 * vary(random) : 75 + 15 * vary(random)};
+        const double shirt[3] = {110 + 40 * vary(random), 130 + 40 * vary(random), 170 + 40 * vary(random)};
+        // The light's tint: red rising across the picture, blue downward.
+        const double tintR = 0.12 * vary(random), tintB = 0.12 * vary(random);
+        // The silhouette moved aside and down, softened by three box passes.
+        const int dx = (c.seed % 2 ? 1 : -1) * (100 + static_cast<int>(15 * vary(random))), dy = 40;
+        std::vector<double> cast(static_cast<size_t>(w) * h, 0.0), pass(cast.size());
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int sx = x - dx, sy = std::min(h - 1, y - dy);
+                cast[static_cast<size_t>(y) * w + x] = sx >= 0 && sx < w && sy >= 0 && body(sx, sy) ? 1 : 0;
+            }
+        const int r = static_cast<int>(c.softness / 1.7);
+        for (int round = 0; round < 3; ++round) {
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    double sum = 0;
+                    for (int k = -r; k <= r; ++k) sum += cast[static_cast<size_t>(y) * w + std::clamp(x + k, 0, w - 1)];
+                    pass[static_cast<size_t>(y) * w + x] = sum / (2 * r + 1);
+                }
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    double sum = 0;
+                    for (int k = -r; k <= r; ++k) sum += pass[static_cast<size_t>(std::clamp(y + k, 0, h - 1)) * w + x];
+                    cast[static_cast<size_t>(y) * w + x] = sum / (2 * r + 1);
+                }
+        }
+        Image picture(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const double light = (1.05 - 0.25 * x / w) * (1 - c.depth * cast[static_cast<size_t>(y) * w + x]);
+                const double tint[3] = {1 + tintB * (y / double(h) - 0.5), 1.0, 1 + tintR * (x / double(w) - 0.5)};
+                double v[3];
+                for (int k = 0; k < 3; ++k) {
+                    const double lin = body(x, y) ? BroadcastLight(shirt[k]) : BroadcastLight(paint[k]) * tint[k] * light;
+                    v[k] = std::clamp(std::lround(BroadcastCurve(lin) + noise(random)), 0L, 255L);
+                }
+                picture.Row(y)[x] = PackBgra(static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]), 255);
+            }
+        ScreenMap map;
+        map.Measure(picture, Rect{0, 0, w, h}, c.blue);
+        ASSERT_TRUE(map.Valid());
+        EXPECT_NEAR(map.ShadowOffset(), kBroadcastOffset, 10.0)
+            << (c.blue ? "blue" : "green") << ", seed " << c.seed << ", depth " << c.depth << ", softness " << c.softness;
+    }
+}
+
 // Stripes of dark and light colours of the screen's hue (dark teal-green and
 // mint on green, navy and light blue on blue) beside a red: all stay opaque.
 TEST(Keyer, StripesOfDarkAndLightScreenHuesStayOpaque) {
