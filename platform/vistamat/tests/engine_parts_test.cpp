@@ -1474,6 +1474,34 @@ TEST(Keyer, ASoftShadowOnTheScreenIsKeyedOut) {
 // camera with a broadcast curve: keyed out, enclosed or not. A navy cloth on
 // the body, as dark as the shadow and on the camera's levels just the screen
 // at half its level, stays opaque.
+// The shadow a silhouette casts on the screen, moved by (dx, dy) and softened
+// by three box passes (near a Gaussian of `softness` pixels): 1 in full shadow.
+template <typename Inside>
+std::vector<double> CastShadow(int w, int h, int dx, int dy, double softness, const Inside& inside) {
+    std::vector<double> cast(static_cast<size_t>(w) * h, 0.0), pass(cast.size());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int sx = x - dx, sy = std::min(h - 1, y - dy);
+            cast[static_cast<size_t>(y) * w + x] = sx >= 0 && sx < w && sy >= 0 && inside(sx, sy) ? 1 : 0;
+        }
+    const int r = static_cast<int>(softness / 1.7);
+    for (int round = 0; round < 3; ++round) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                double sum = 0;
+                for (int k = -r; k <= r; ++k) sum += cast[static_cast<size_t>(y) * w + std::clamp(x + k, 0, w - 1)];
+                pass[static_cast<size_t>(y) * w + x] = sum / (2 * r + 1);
+            }
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                double sum = 0;
+                for (int k = -r; k <= r; ++k) sum += pass[static_cast<size_t>(std::clamp(y + k, 0, h - 1)) * w + x];
+                cast[static_cast<size_t>(y) * w + x] = sum / (2 * r + 1);
+            }
+    }
+    return cast;
+}
+
 TEST(Keyer, ADeepShadowOfTheScreenSeenThroughABroadcastCurveIsKeyedOut) {
     const int w = 640, h = 480;
     // The body, the arm framing the gap on three sides, and the gap.
@@ -1499,27 +1527,8 @@ TEST(Keyer, ADeepShadowOfTheScreenSeenThroughABroadcastCurveIsKeyedOut) {
         // The silhouette moved toward the screen's left and down, softened by
         // three box passes.
         const int dx = -34 - static_cast<int>(8 * vary(random)), dy = 18;
-        std::vector<double> cast(static_cast<size_t>(w) * h, 0.0), pass(cast.size());
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const int sx = x - dx, sy = std::min(h - 1, y - dy);
-                cast[static_cast<size_t>(y) * w + x] = sx >= 0 && sx < w && sy >= 0 && (body(sx, sy) || arm(sx, sy)) ? 1 : 0;
-            }
-        const int r = static_cast<int>(c.softness / 1.7);
-        for (int round = 0; round < 3; ++round) {
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) {
-                    double sum = 0;
-                    for (int k = -r; k <= r; ++k) sum += cast[static_cast<size_t>(y) * w + std::clamp(x + k, 0, w - 1)];
-                    pass[static_cast<size_t>(y) * w + x] = sum / (2 * r + 1);
-                }
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) {
-                    double sum = 0;
-                    for (int k = -r; k <= r; ++k) sum += pass[static_cast<size_t>(std::clamp(y + k, 0, h - 1)) * w + x];
-                    cast[static_cast<size_t>(y) * w + x] = sum / (2 * r + 1);
-                }
-        }
+        const std::vector<double> cast =
+            CastShadow(w, h, dx, dy, c.softness, [&](int x, int y) { return body(x, y) || arm(x, y); });
         Image picture(w, h);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
@@ -1598,27 +1607,7 @@ TEST(ScreenMap, FindsTheBroadcastCurvesOffsetFromAPresentersShadow) {
         const double tintR = 0.12 * vary(random), tintB = 0.12 * vary(random);
         // The silhouette moved aside and down, softened by three box passes.
         const int dx = (c.seed % 2 ? 1 : -1) * (100 + static_cast<int>(15 * vary(random))), dy = 40;
-        std::vector<double> cast(static_cast<size_t>(w) * h, 0.0), pass(cast.size());
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const int sx = x - dx, sy = std::min(h - 1, y - dy);
-                cast[static_cast<size_t>(y) * w + x] = sx >= 0 && sx < w && sy >= 0 && body(sx, sy) ? 1 : 0;
-            }
-        const int r = static_cast<int>(c.softness / 1.7);
-        for (int round = 0; round < 3; ++round) {
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) {
-                    double sum = 0;
-                    for (int k = -r; k <= r; ++k) sum += cast[static_cast<size_t>(y) * w + std::clamp(x + k, 0, w - 1)];
-                    pass[static_cast<size_t>(y) * w + x] = sum / (2 * r + 1);
-                }
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) {
-                    double sum = 0;
-                    for (int k = -r; k <= r; ++k) sum += pass[static_cast<size_t>(std::clamp(y + k, 0, h - 1)) * w + x];
-                    cast[static_cast<size_t>(y) * w + x] = sum / (2 * r + 1);
-                }
-        }
+        const std::vector<double> cast = CastShadow(w, h, dx, dy, c.softness, body);
         Image picture(w, h);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
