@@ -131,10 +131,8 @@ constexpr float kNearDarkCloth = 0.5f;
 // right beside the pixel and only a solid part's outline is near (no strands
 // over the screen), kAmidAFirmPart there where most pixels around are firmly
 // subject (kFirmN), kClearOfTheScreen where none of the hue lies right beside
-// it (clear of an outline's mixes), kAtASolidOutline where it does but only a
-// solid part's outline is near, else 0.
+// it (clear of an outline's mixes), else 0.
 constexpr float kClearOfTheScreen = 0.5f;
-constexpr float kAtASolidOutline = 0.25f;
 constexpr float kInsideASolidPart = 0.75f;
 // Inside a solid part, a pixel the fit keys at least this opaque is the part:
 // its spill-lit shades fit so. (Fainter ones may be a dense fringe's mixes,

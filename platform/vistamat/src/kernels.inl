@@ -791,10 +791,7 @@ inline void KeyGroup(const uint32_t* src, const uint32_t* read, uint32_t* __rest
             }
         }
         // A pixel fitted short of opaque, clear of an outline's mixes (where a
-        // mix with the screen's shadow passes for a shade) or at a solid
-        // part's outline holding none of the screen's key signal (a mix holds
-        // it by its share; a limb's rim, darker and lit by the spill, holds
-        // none), nearer its subject
+        // mix with the screen's shadow passes for a shade), nearer its subject
         // colour's ray from black than that colour's line to the screen, by
         // more than the noise, is the subject's own shading and light: opaque.
         // The ray holds the colour's shades in the camera's light and on the
@@ -803,9 +800,7 @@ inline void KeyGroup(const uint32_t* src, const uint32_t* read, uint32_t* __rest
         // must be nearer in both. (Per pixel, for its chosen line alone; after
         // the seams, whose pixels keep their seam's spill.)
         for (int i = 0; i < width; ++i) {
-            const float away = plate[5 * stride + i];
-            const bool atOutline = away == kAtASolidOutline && n[i] <= kSolidN;
-            if (bestScore[i] < 0 || alpha[i] >= 1.0f || (away < kClearOfTheScreen && !atOutline)) continue;
+            if (bestScore[i] < 0 || alpha[i] >= 1.0f || plate[5 * stride + i] < kClearOfTheScreen) continue;
             const int c = best[i];
             const SubjectCell s = f->cell[c];
             const float along = std::max(plb[i] * rayB[c] + plg[i] * rayG[c] + plr[i] * rayR[c] + kLumaWeight * ply[i] * rayY[c], 0.0f);

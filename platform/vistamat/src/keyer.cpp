@@ -201,7 +201,7 @@ void Keyer::AwayFromScreenFinely(int y, float* away) const {
     // none of it right beside, such a pixel is inside the solid part, clear of
     // its outline's mixes, and amid it where most pixels around are firm.
     // Else a pixel with none of it right beside is at least clear of an
-    // outline's mixes; one with some, beside a solid part, is at its outline.
+    // outline's mixes.
     constexpr int kReach = ScreenHueNear::kFirmReach;
     constexpr int kMostlyFirm = (2 * kReach + 1) * (2 * kReach + 1) / 2 + 1;
     const uint8_t* near = hueNear_.NearRow(y);
@@ -210,7 +210,7 @@ void Keyer::AwayFromScreenFinely(int y, float* away) const {
     for (int i = 0; i < keyed_.Width(); ++i) {
         const bool solid = away[i] >= ScreenPlate::kBesideScreenSeen;
         away[i] = away[i] >= 1.0f || (solid && near[i] == 0) ? 1.0f
-                  : beside[i] != 0                             ? (solid ? kAtASolidOutline : 0.0f)
+                  : beside[i] != 0                             ? 0.0f
                   : solid && firm[i] >= kMostlyFirm            ? kAmidAFirmPart
                   : solid                                      ? kInsideASolidPart
                                                                : kClearOfTheScreen;

@@ -1923,7 +1923,6 @@ TEST(Keyer, EdgeMixesOfAHardEdgedSubjectAreNotKeptGreen) {
 // the band from the left and the last from the right.
 struct BandLook {
     bool asLightAsTheScreen = false;  // the colour scaled to the screen's luma
-    bool rounded = false;             // shaded as a limb, darker toward its outlines
 };
 Image SlantedBand(bool blue, const int colour[3], unsigned seed, std::vector<std::pair<int, int>>* inside,
                   const BandLook& look = {}) {
@@ -1946,11 +1945,9 @@ Image SlantedBand(bool blue, const int colour[3], unsigned seed, std::vector<std
         inside->push_back({int(std::ceil(left)), int(std::floor(right)) - 1});
         for (int x = 0; x < w; ++x) {
             const double a = std::max(0.0, std::min(x + 1.0, right) - std::max(double(x), left));
-            const double k = std::min(1.0, std::fabs(x + 0.5 - (left + right) / 2) / (width / 2));
-            const double shade = look.rounded ? 0.74 + 0.26 * std::sqrt(1 - k * k) : 1.0;
             for (int c = 0; c < 3; ++c)
-                rgb[(static_cast<size_t>(y) * w + x) * 3 + c] = uint8_t(
-                    std::clamp(int(std::lround(a * shade * subject[c] + (1 - a) * screen[c] + noise(random))), 0, 255));
+                rgb[(static_cast<size_t>(y) * w + x) * 3 + c] =
+                    uint8_t(std::clamp(int(std::lround(a * subject[c] + (1 - a) * screen[c] + noise(random))), 0, 255));
         }
     }
     const std::vector<uint8_t> yuyv = vistamat_test::RgbToYuyv(rgb.data(), w, h);
@@ -2000,37 +1997,6 @@ TEST(Keyer, ThePixelJustInsideAnOutlineIsOpaqueOnEitherSideAtEverySiting) {
                                              << ": the screen to the " << (side ? "right" : "left") << ", the pixel "
                                              << (odd ? "second" : "first") << " of its pair";
                     }
-            }
-}
-
-// A rounded limb before the screen is darker toward its outline than a little
-// way in: its shades there lie on its colour's ray from black, not on the line
-// to the screen its outline's mixes lie on. The first two pixels wholly inside
-// key opaque on either side.
-TEST(Keyer, ThePixelsJustInsideTheOutlineOfARoundedLimbAreOpaque) {
-    struct Colour {
-        const char* name;
-        int rgb[3];
-    };
-    const Colour colours[] = {{"skin", {205, 150, 125}}, {"tan", {190, 150, 112}}, {"grey cloth", {160, 160, 165}}};
-    for (const bool blue : {false, true})
-        for (const Colour& colour : colours)
-            for (const unsigned seed : {7u, 19u, 37u}) {
-                std::vector<std::pair<int, int>> inside;
-                const Image out = KeyPicture(SlantedBand(blue, colour.rgb, seed, &inside, BandLook{false, true}), blue, 0,
-                                             nullptr, true);
-                for (int in = 0; in < 2; ++in) {
-                    double sum[2] = {}, count = 0;
-                    for (int y = 0; y < out.Height(); ++y) {
-                        sum[0] += ChannelA(out.Row(y)[inside[y].first + in]) / 255.0;
-                        sum[1] += ChannelA(out.Row(y)[inside[y].second - in]) / 255.0;
-                        count += 1;
-                    }
-                    for (int side = 0; side < 2; ++side)
-                        EXPECT_GE(sum[side] / count, 0.9) << (blue ? "blue" : "green") << " screen, " << colour.name << ", seed "
-                                                          << seed << ": the screen to the " << (side ? "right" : "left")
-                                                          << ", pixel " << in + 1 << " inside";
-                }
             }
 }
 
