@@ -260,6 +260,8 @@ TEST_F(ChromiumTest, ContextRecordsStayOnePerFrame) {
         L"  f.onload = function () { if (++loaded == 5) ProbeStep(1); }; document.body.appendChild(f); frames.push(f); }",
         L"", 0);
     ASSERT_TRUE(PumpMessagesUntil([] { return g_step.load() == 1; }, 60000));
+    // A frame's request can still be on its way when its load event has run.
+    EXPECT_TRUE(PumpMessagesUntil([&] { return browser->ContextRecordCount() >= 6u; }, 60000));
     EXPECT_EQ(browser->ContextRecordCount(), 6u);  // the page and its five frames
     client->browser->GetMainFrame()->ExecuteJavaScript(
         L"frames.forEach(function (f) { f.remove(); }); ProbeStep(2);", L"", 0);

@@ -131,7 +131,8 @@ constexpr float kNearDarkCloth = 0.5f;
 // The strands plane as the keyer hands it to KeyRow: 1 away from strands and
 // from the screen's hue, kInsideASolidPart where none of the screen's hue lies
 // right beside the pixel and only a solid part's outline is near (no strands
-// over the screen), kClearOfTheScreen where none of the hue lies right beside
+// over the screen), kAmidAFirmPart there where most pixels around are firmly
+// subject (kFirmN), kClearOfTheScreen where none of the hue lies right beside
 // it (clear of an outline's mixes), else 0.
 constexpr float kClearOfTheScreen = 0.5f;
 constexpr float kInsideASolidPart = 0.75f;
@@ -139,6 +140,14 @@ constexpr float kInsideASolidPart = 0.75f;
 // its spill-lit shades fit so. (Fainter ones may be a dense fringe's mixes,
 // hiding the screen behind them, or strands the plate took for none.)
 constexpr float kMostlySubject = 0.8f;
+// A pixel whose key signal lies at most kFirmN of the screen's level (off the
+// screen's hue) is firmly subject: a cloth or hair however lit by the spill;
+// a dense fringe's mixes keep more of the screen's signal. Inside a solid part
+// where most pixels around are firm (kAmidAFirmPart in the strands plane),
+// a pixel fitted at least kShadeOfAFirmPart is the part's own groove or shade.
+constexpr float kFirmN = 0.3f;
+constexpr float kAmidAFirmPart = 0.875f;
+constexpr float kShadeOfAFirmPart = 0.4f;
 // A pixel inside a solid part keyed at least kSpilledSubject whose key signal
 // (n) is no more than the screen's spill gives a light cloth is the part as
 // well: a cream cloth, lit most by the spill, fits fainter; a dense fringe of
@@ -161,9 +170,11 @@ using MeasureRowFn = void (*)(const uint32_t* src, int n, int16_t* luma, int16_t
 // reference per group) and adds them to the per-group block sums (kBlockSums
 // ints per group); the luma and key signal rows (as MeasureRow gives them) are
 // of the row above, the row and the row below; `hued` gets 1 for each pixel of
-// the screen's hue (clean or dimmed), else 0: [blue screen].
+// the screen's hue (clean or dimmed), else 0, and `firm` 1 for each pixel off
+// it whose key signal is at most kFirmN of the screen's level: [blue screen].
 using ClassifyRowFn = void (*)(const uint32_t* src, const int16_t* const* luma, const int16_t* const* signal, int n,
-                               const ScreenRef* refs, const ClassifyParams& params, int32_t* sums, uint8_t* hued);
+                               const ScreenRef* refs, const ClassifyParams& params, int32_t* sums, uint8_t* hued,
+                               uint8_t* firm);
 // The screen behind each pixel of a row for the second pass, in kPlatePlanes
 // planes of the row's length: b, g, r, 1 / key level (0 where no screen is
 // known), how far the pixel lies inside the subject, away from any screen
@@ -177,8 +188,16 @@ constexpr int kPlatePlanes = 10;
 // its hue tells screen from subject where the screen behind is not seen) and
 // the subject colours near each group (null where there are none): [blue
 // screen][colour removal].
-using KeyRowFn = void (*)(const uint32_t* src, uint32_t* dst, int n, const float* plate, const ScreenRef* refs,
-                          const SubjectCandidates* const* subject, const KeyParams& params);
+// `read` is the key's reading of src (KeyReadingRowFn, or src itself): the key
+// comes from it, the keyed colours from src.
+using KeyRowFn = void (*)(const uint32_t* src, const uint32_t* read, uint32_t* dst, int n, const float* plate,
+                          const ScreenRef* refs, const SubjectCandidates* const* subject, const KeyParams& params);
+// The key's reading of pixels [x0, x1) of a row `width` long converted from YUV
+// 4:2:2: each pair's chroma split between its two pixels as their lumas show
+// an outline (a luma step of at least minStep between the pairs beside it);
+// where `beside` (over [x0, x1), or null) is 0 the pixel reads as converted.
+using KeyReadingRowFn = void (*)(const uint32_t* row, int width, int x0, int x1, const uint8_t* beside, float minStep,
+                                 uint32_t* out);
 
 // The screen behind a row's pixels from the plate's blocks: `columns` holds
 // kPlatePlanes - 1 planes of w floats, the block columns' b, g, r, share of
@@ -208,6 +227,7 @@ struct KernelSet {
     ClassifyRowFn classifyRow[2];
     KeyRowFn keyRow[2][2];
     PlateRowFn plateRow[2];
+    KeyReadingRowFn keyReadingRow;
     // dst = src + dst * (255 - src alpha) / 255, src premultiplied, dst opaque.
     void (*overRow)(uint32_t* dst, const uint32_t* src, int n);
     // out[i] = sum over t of rows[t][i] * weights[t] / 256 (weights sum to 256).

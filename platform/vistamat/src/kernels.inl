@@ -230,13 +230,79 @@ void MeasureRow(const uint32_t* src, int n, int16_t* __restrict luma, int16_t* _
     }
 }
 
+// The key's reading of a row converted from YUV 4:2:2 (YuyvToBgra: each pair's
+// chroma sited on its even pixel). The key lives mostly in the chroma, which a
+// pair shares: at an outline the pair mixes subject and screen for both of its
+// pixels, and the converter's odd pixel, halfway to the next pair, keys an
+// opaque pixel beside the screen partly clear on one side only. Where the
+// pairs on either side differ in luma by at least minStep, the pair's chroma is
+// split between its pixels along the line between those pairs' chroma, each
+// pixel as far along it as its luma lies between theirs (an outline mixes luma
+// and chroma alike): the pair's mean stays, and neither pixel passes either
+// neighbour's chroma. Else both pixels read the pair's chroma.
+void KeyReadingRow(const uint32_t* row, int width, int x0, int x1, const uint8_t* beside, float minStep,
+                   uint32_t* __restrict out) {
+    // As converted, then the pairs beside the screen's hue read anew.
+    std::memcpy(out, row + x0, sizeof(uint32_t) * static_cast<size_t>(std::max(0, x1 - x0)));
+    const int pairs = width / 2;
+    // A pixel's luma, and its chroma as colour less luma.
+    auto luma = [&](int x) {
+        const uint32_t p = row[x];
+        return LumaOf(static_cast<float>((p >> 16) & 0xFF), static_cast<float>((p >> 8) & 0xFF),
+                      static_cast<float>(p & 0xFF));
+    };
+    auto chroma = [&](int x, float* c) {
+        const uint32_t p = row[x];
+        const float y = luma(x);
+        c[0] = static_cast<float>(p & 0xFF) - y;
+        c[1] = static_cast<float>((p >> 8) & 0xFF) - y;
+        c[2] = static_cast<float>((p >> 16) & 0xFF) - y;
+    };
+    auto marked = [&](int x) { return x >= x0 && x < x1 && (!beside || beside[x - x0] != 0); };
+    auto put = [&](int x, float y, const float* c, float shift, const float* d) {
+        if (!marked(x)) return;
+        int v[3];
+        for (int k = 0; k < 3; ++k)
+            v[k] = static_cast<int>(std::min(std::max(y + (c[k] + shift * d[k]), 0.0f), 255.0f) + 0.5f);
+        out[x - x0] = static_cast<uint32_t>(v[0]) | static_cast<uint32_t>(v[1]) << 8 |
+                      static_cast<uint32_t>(v[2]) << 16 | (row[x] & 0xFF000000u);
+    };
+    for (int j = std::max(0, x0 / 2); j < std::min(pairs, (x1 + 1) / 2); ++j) {
+        if (!marked(2 * j) && !marked(2 * j + 1)) continue;
+        const int before = j > 0 ? j - 1 : 0, after = j + 1 < pairs ? j + 1 : pairs - 1;
+        const float left = luma(2 * j), right = luma(2 * j + 1);
+        const float lumaBefore = 0.5f * (luma(2 * before) + luma(2 * before + 1));
+        const float lumaAfter = 0.5f * (luma(2 * after) + luma(2 * after + 1));
+        float c[3], cb[3], ca[3], d[3], own[3];
+        chroma(2 * j, c);
+        chroma(2 * before, cb);
+        chroma(2 * after, ca);
+        for (int k = 0; k < 3; ++k) d[k] = ca[k] - cb[k], own[k] = c[k] - cb[k];
+        const float d2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+        const float step = lumaAfter - lumaBefore;
+        float half = 0;
+        if (std::fabs(step) >= minStep && d2 > 1.0f) {
+            const float tl = std::min(std::max((left - lumaBefore) / step, 0.0f), 1.0f);
+            const float tr = std::min(std::max((right - lumaBefore) / step, 0.0f), 1.0f);
+            // Where the pair's chroma lies along the line: the split keeps
+            // both pixels between its ends.
+            const float along = (own[0] * d[0] + own[1] * d[1] + own[2] * d[2]) / d2;
+            const float room = std::max(0.0f, std::min(along, 1.0f - along));
+            half = std::min(std::max(0.5f * (tr - tl), -room), room);
+        }
+        put(2 * j, left, c, -half, d);
+        put(2 * j + 1, right, c, half, d);
+    }
+}
+
 // Sorts a row's pixels into the block sums: screen (by colour geometry against
 // the coarse screen), subject bins and the opaque count. Each step runs over a
 // chunk of the row, so that it vectorises; then the pixels are added up per
 // group.
 template <bool kBlue>
 void ClassifyRow(const uint32_t* src, const int16_t* const* lumaRows, const int16_t* const* signalRows, int n,
-                 const ScreenRef* refs, const ClassifyParams& p, int32_t* __restrict sums, uint8_t* __restrict huedRow) {
+                 const ScreenRef* refs, const ClassifyParams& p, int32_t* __restrict sums, uint8_t* __restrict huedRow,
+                 uint8_t* __restrict firmRow) {
     const ClassifyParams params = p;
     const int32_t signalStep = static_cast<int32_t>(p.signalStep + 0.5f);
     const int32_t lumaStep = static_cast<int32_t>(p.lumaStep + 0.5f);
@@ -290,6 +356,8 @@ void ClassifyRow(const uint32_t* src, const int16_t* const* lumaRows, const int1
             opaque[i] = level[i] <= params.opaque ? 1 : 0;
         }
         for (int i = 0; i < count; ++i) huedRow[x0 + i] = static_cast<uint8_t>(hued[i]);
+        for (int i = 0; i < count; ++i)
+            firmRow[x0 + i] = static_cast<uint8_t>((1 - hued[i]) * (level[i] <= kFirmN ? 1 : 0));
         for (int i = 0; i < count; ++i) {
             // Screen whose key signal and luma are not below those of a pixel
             // beside it: a hair strand weakens and darkens the pixels it crosses
@@ -439,8 +507,8 @@ inline bool MixOfScreenWith(const SubjectCell& m, const SubjectCell& f, float b,
 // level and the screen's, and of the clip. The per-candidate steps run over
 // the group's pixels side by side, the choice per pixel after them.
 template <bool kBlue, bool kRemoveColour, int kCount>
-inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, const float* plate, int stride,
-                     const ScreenRef& ref, const SubjectCandidates* f, const KeyParams& k) {
+inline void KeyGroup(const uint32_t* src, const uint32_t* read, uint32_t* __restrict dst, int count, const float* plate,
+                     int stride, const ScreenRef& ref, const SubjectCandidates* f, const KeyParams& k) {
     constexpr int kN = kKeyGroup;
     const int width = kCount > 0 ? kCount : count;
     const float* sb = plate;
@@ -450,7 +518,7 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
     alignas(32) int32_t b[kN], g[kN], r[kN], excess[kN];
     alignas(32) float fb[kN], fg[kN], fr[kN], n[kN], transparent[kN], alpha[kN];
     for (int i = 0; i < width; ++i) {
-        const uint32_t p = src[i];
+        const uint32_t p = read[i];
         b[i] = p & 0xFF, g[i] = (p >> 8) & 0xFF, r[i] = (p >> 16) & 0xFF;
         fb[i] = static_cast<float>(b[i]), fg[i] = static_cast<float>(g[i]), fr[i] = static_cast<float>(r[i]);
     }
@@ -765,12 +833,16 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
         // pixel it keys mostly opaque: a grey or cream cloth's spill-lit
         // shades lie on its line to the screen as mixes do, but a mix lies
         // only where the screen shows beside it.
+        // Amid a part mostly firm by its key signal (a cap of hair, a face),
+        // a fainter fit is its own groove or shade as well: a dense fringe's
+        // mixes lie amid mixes.
         ClassifyParams anyShadow = k.screen;
         anyShadow.darkest = 0;
         for (int i = 0; i < width; ++i) {
             const float away = plate[5 * stride + i];
             const bool spilled = alpha[i] >= kSpilledSubject && n[i] <= kSpillSignal;
-            const bool inside = away >= 1.0f || (away >= kInsideASolidPart && (alpha[i] >= kMostlySubject || spilled));
+            const bool inside = away >= 1.0f || (away >= kInsideASolidPart && (alpha[i] >= kMostlySubject || spilled)) ||
+                                (away >= kAmidAFirmPart && alpha[i] >= kShadeOfAFirmPart);
             if (inside && !OfScreenHue(fb[i], fg[i], fr[i], ref, anyShadow)) alpha[i] = 1.0f;
         }
         // Inside the subject, where no screen is seen, a pixel of a patch's
@@ -809,25 +881,27 @@ inline void KeyGroup(const uint32_t* src, uint32_t* __restrict dst, int count, c
     }
     for (int i = 0; i < width; ++i) {
         const int a = static_cast<int>(alpha[i] * 255.0f + 0.5f);
-        dst[i] = KeyedPixel<kBlue, kRemoveColour>(b[i], g[i], r[i], a, static_cast<int>(sb[i] + 0.5f),
+        const uint32_t p = src[i];
+        dst[i] = KeyedPixel<kBlue, kRemoveColour>(static_cast<int>(p & 0xFF), static_cast<int>((p >> 8) & 0xFF),
+                                                  static_cast<int>((p >> 16) & 0xFF), a, static_cast<int>(sb[i] + 0.5f),
                                                   static_cast<int>(sg[i] + 0.5f), static_cast<int>(sr[i] + 0.5f),
                                                   k.spillMix, excess[i]);
     }
 }
 
 template <bool kBlue, bool kRemoveColour>
-void KeyRow(const uint32_t* src, uint32_t* __restrict dst, int n, const float* plate, const ScreenRef* refs,
-            const SubjectCandidates* const* subject, const KeyParams& k) {
+void KeyRow(const uint32_t* src, const uint32_t* read, uint32_t* __restrict dst, int n, const float* plate,
+            const ScreenRef* refs, const SubjectCandidates* const* subject, const KeyParams& k) {
     const KeyParams params = k;
     const int groups = (n + kKeyGroup - 1) / kKeyGroup;
     for (int g = 0; g < groups; ++g) {
         const int begin = g * kKeyGroup;
         if (begin + kKeyGroup <= n)
-            KeyGroup<kBlue, kRemoveColour, kKeyGroup>(src + begin, dst + begin, kKeyGroup, plate + begin, n, refs[g],
-                                                      subject[g], params);
+            KeyGroup<kBlue, kRemoveColour, kKeyGroup>(src + begin, read + begin, dst + begin, kKeyGroup, plate + begin, n,
+                                                      refs[g], subject[g], params);
         else
-            KeyGroup<kBlue, kRemoveColour, 0>(src + begin, dst + begin, n - begin, plate + begin, n, refs[g], subject[g],
-                                              params);
+            KeyGroup<kBlue, kRemoveColour, 0>(src + begin, read + begin, dst + begin, n - begin, plate + begin, n, refs[g],
+                                              subject[g], params);
     }
 }
 
@@ -1015,6 +1089,7 @@ const KernelSet kSet = {
     {ClassifyRow<false>, ClassifyRow<true>},
     {{KeyRow<false, false>, KeyRow<false, true>}, {KeyRow<true, false>, KeyRow<true, true>}},
     {PlateRow<false>, PlateRow<true>},
+    KeyReadingRow,
     OverRow,
     VerticalTaps,
     HorizontalTaps,

@@ -125,7 +125,8 @@ void Keyer::ClassifyRows(int y0, int y1, KeyScratch& scratch, const KernelSet& k
             luma[k] = scratch.luma[slot].data();
             signal[k] = scratch.signal[slot].data();
         }
-        classify(picture_->Row(y) + keyed_.x0, luma, signal, width, refs, classify_, sums_.Row(y), hueNear_.HuedRow(y));
+        classify(picture_->Row(y) + keyed_.x0, luma, signal, width, refs, classify_, sums_.Row(y), hueNear_.HuedRow(y),
+                 hueNear_.FirmRow(y));
     }
 }
 
@@ -168,6 +169,7 @@ void Keyer::KeyRows(int y0, int y1, KeyScratch& scratch, const KernelSet& kernel
     const KeyRowFn keyRow = kernels.keyRow[settings_.blue ? 1 : 0][settings_.removeColour ? 1 : 0];
     const int width = area_.Width();
     scratch.screen.resize(static_cast<size_t>(std::max(0, keyed_.Width())) * kPlatePlanes);
+    scratch.read.resize(static_cast<size_t>(std::max(0, keyed_.Width())));
     for (int y = first_ + y0; y < std::min(first_ + y1, area_.y1); ++y) {
         uint32_t* dst = out_->Row(y);
         if (y < keyed_.y0 || y >= keyed_.y1) {
@@ -178,8 +180,17 @@ void Keyer::KeyRows(int y0, int y1, KeyScratch& scratch, const KernelSet& kernel
         if (keyed_.x1 < area_.x1) std::memset(dst + keyed_.x1, 0, sizeof(uint32_t) * (area_.x1 - keyed_.x1));
         plate_.SampleRow(y, scratch.screen.data(), scratch.plateColumns, kernels);
         AwayFromScreenFinely(y, scratch.screen.data() + 5 * static_cast<size_t>(keyed_.Width()));
+        // The key reads the pairs' chroma split by luma beside the screen's hue
+        // (an outline's pairs); the keyed colours stay as converted.
+        const uint32_t* row = picture_->Row(y);
+        const uint32_t* read = row + keyed_.x0;
+        if (settings_.chromaInPairs) {
+            kernels.keyReadingRow(row, picture_->Width(), keyed_.x0, keyed_.x1, hueNear_.BesideRow(y),
+                                  classify_.lumaStep, scratch.read.data());
+            read = scratch.read.data();
+        }
         // The coarse screen's references as the first pass sampled them.
-        keyRow(picture_->Row(y) + keyed_.x0, dst + keyed_.x0, keyed_.Width(), scratch.screen.data(), RowRefs(y),
+        keyRow(row + keyed_.x0, read, dst + keyed_.x0, keyed_.Width(), scratch.screen.data(), RowRefs(y),
                subject_.CandidatesForRow(y), key_);
     }
 }
@@ -188,14 +199,19 @@ void Keyer::AwayFromScreenFinely(int y, float* away) const {
     // Away from strands, beside the screen seen but with none of its hue near
     // (a solid part a little way in from its outline), is away as well; with
     // none of it right beside, such a pixel is inside the solid part, clear of
-    // its outline's mixes. Else a pixel with none of it right beside is at
-    // least clear of an outline's mixes.
+    // its outline's mixes, and amid it where most pixels around are firm.
+    // Else a pixel with none of it right beside is at least clear of an
+    // outline's mixes.
+    constexpr int kReach = ScreenHueNear::kFirmReach;
+    constexpr int kMostlyFirm = (2 * kReach + 1) * (2 * kReach + 1) / 2 + 1;
     const uint8_t* near = hueNear_.NearRow(y);
     const uint8_t* beside = hueNear_.BesideRow(y);
+    const uint8_t* firm = hueNear_.FirmAroundRow(y);
     for (int i = 0; i < keyed_.Width(); ++i) {
         const bool solid = away[i] >= ScreenPlate::kBesideScreenSeen;
         away[i] = away[i] >= 1.0f || (solid && near[i] == 0) ? 1.0f
                   : beside[i] != 0                             ? 0.0f
+                  : solid && firm[i] >= kMostlyFirm            ? kAmidAFirmPart
                   : solid                                      ? kInsideASolidPart
                                                                : kClearOfTheScreen;
     }

@@ -35,6 +35,11 @@ struct KeySettings {
     bool blue = true;
     bool keying = true;
     bool removeColour = true;
+    // The picture was converted from YUV 4:2:2 (each pair's chroma on its even
+    // pixel), as every camera frame is: the key reads the pairs' chroma split
+    // by luma at outlines. Off: a picture of full colour resolution, each
+    // pixel read as it is.
+    bool chromaInPairs = true;
 
     // Clamps every value to its range.
     void Clamp();
@@ -47,6 +52,7 @@ struct KeySettings {
 struct KeyScratch {
     std::vector<ScreenRef> columns;
     std::vector<float> screen, plateColumns;
+    std::vector<uint32_t> read;  // the key's reading of a row
     // The luma and key signal of three rows in turn, and which row each holds.
     std::vector<int16_t> luma[3], signal[3];
     int measured[3] = {-1, -1, -1};

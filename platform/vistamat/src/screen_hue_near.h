@@ -4,7 +4,8 @@
 // one lies within kReach pixels of it, and whether one lies within kEdgeReach.
 // Hair over the screen shows its hue between the strands; a solid part of the
 // subject shows none a little way in from its outline; an outline's mixes lie
-// right beside it.
+// right beside it. The first pass marks as well the pixels firmly subject by
+// their key signal, and each pixel learns how many lie within kFirmReach.
 #pragma once
 
 #include <cstdint>
@@ -22,27 +23,42 @@ public:
     // An outline, softened by the lens and the chroma's subsampling, mixes the
     // screen into the pixels this near the screen seen.
     static constexpr int kEdgeReach = 3;
+    // Firm pixels are counted this near (in rows and columns): a part's groove
+    // or shade lies amid firm pixels, a dense fringe's mixes amid mixes.
+    static constexpr int kFirmReach = 5;
 
     // Starts a frame over the keyed area.
     void Begin(const Rect& keyed);
     // The first pass's marks for picture row y: 1 where the pixel has the screen's hue.
     uint8_t* HuedRow(int y) { return &hued_[static_cast<size_t>(y - area_.y0) * area_.Width()]; }
+    // And 1 where the pixel is firmly subject by its key signal (kFirmN).
+    uint8_t* FirmRow(int y) { return &firm_[static_cast<size_t>(y - area_.y0) * area_.Width()]; }
     // Between the passes: which pixels have a pixel of the screen's hue near.
     void Build(const ParallelFor& parallel);
     // 1 for each pixel of picture row y (over the keyed columns) with the screen's hue within kReach.
     const uint8_t* NearRow(int y) const { return &near_[static_cast<size_t>(y - area_.y0) * area_.Width()]; }
     // 1 for each pixel of picture row y with the screen's hue within kEdgeReach.
     const uint8_t* BesideRow(int y) const { return &beside_[static_cast<size_t>(y - area_.y0) * area_.Width()]; }
+    // For each pixel of picture row y: how many firm pixels lie within kFirmReach.
+    const uint8_t* FirmAroundRow(int y) const { return &firmAround_[static_cast<size_t>(y - area_.y0) * area_.Width()]; }
 
 private:
     // out: 1 where a marked pixel lies within `reach` rows and columns.
-    void Spread(int reach, std::vector<uint8_t>& out, const ParallelFor& parallel);
+    void Spread(int reach, std::vector<uint8_t>& out, const ParallelFor& parallel) {
+        Count(hued_, reach, out, true, parallel);
+    }
+    // out: how many marked pixels of `marks` lie within `reach` rows and
+    // columns (or 1 where any does, for `any`).
+    void Count(const std::vector<uint8_t>& marks, int reach, std::vector<uint8_t>& out, bool any,
+               const ParallelFor& parallel);
 
     Rect area_;
     std::vector<uint8_t> hued_;    // per pixel: of the screen's hue
-    std::vector<uint8_t> along_;   // Spread's scratch: one of the screen's hue near along the row
+    std::vector<uint16_t> along_;  // Count's scratch: one of the screen's hue near along the row
     std::vector<uint8_t> near_;    // per pixel: one of the screen's hue within kReach
     std::vector<uint8_t> beside_;  // per pixel: one of the screen's hue within kEdgeReach
+    std::vector<uint8_t> firm_;        // per pixel: firmly subject
+    std::vector<uint8_t> firmAround_;  // per pixel: firm pixels within kFirmReach
 };
 
 }  // namespace vistamat

@@ -45,8 +45,10 @@ constexpr double kShadowFitDarkest = 0.3;
 constexpr double kShadowFitDepth = 0.08;
 constexpr size_t kShadowFitSamples = 64;
 constexpr double kShadowFitDeviations = 4;
-// Samples at least this far below the lit screen's light start the fit.
-constexpr double kShadowFitLeverage = 0.15;
+// At least kShadowFitStarts samples this far below the lit screen's light
+// start the fit (a shallow soft shadow has few deeper ones).
+constexpr double kShadowFitLeverage = 0.1;
+constexpr size_t kShadowFitStarts = 32;
 constexpr double kMaxShadowOffset = 48;
 
 // Solves the n x n system a x = b (row-major, overwritten) by Gaussian
@@ -465,7 +467,9 @@ void ScreenMap::FitShadowOffset(const std::vector<double>& pure) {
     // screen's ray toward that point; it stays 0 where the shadows keep to the
     // ray (or none are seen), so that nothing moves without cause. The
     // offset lies below black: a lean toward grey is a greyer cloth of the
-    // screen's hue, not a shadow.
+    // screen's hue or a mix with the subject beside it, not a shadow. The lit
+    // screen is taken as its own colour, filled in from the lit cells: the
+    // screen's local hue follows the shadowed cells' lean and would hide it.
     offset_ = 0;
     const double reach = std::sqrt(MaxResidual2());
     struct Lean {
@@ -476,7 +480,7 @@ void ScreenMap::FitShadowOffset(const std::vector<double>& pure) {
         const size_t cell = static_cast<size_t>(std::min(gh_ - 1, s.y / kCellSize)) * gw_ + std::min(gw_ - 1, s.x / kCellSize);
         if (pure[cell] <= 0) continue;
         float lit[3];
-        if (!LitOnHue(s.x + 0.5, s.y + 0.5, lit)) continue;
+        if (!LitColourAt(s.x + 0.5, s.y + 0.5, &lit[0], &lit[1], &lit[2])) continue;
         const double l[3] = {lit[0], lit[1], lit[2]};
         const double p[3] = {static_cast<double>(s.b), static_cast<double>(s.g), static_cast<double>(s.r)};
         const double l2 = l[0] * l[0] + l[1] * l[1] + l[2] * l[2];
@@ -496,6 +500,8 @@ void ScreenMap::FitShadowOffset(const std::vector<double>& pure) {
         const double y = (e[0] * gp[0] + e[1] * gp[1] + e[2] * gp[2]) / gn;
         // Off the ray in the other direction across it: not the screen.
         if (e[0] * e[0] + e[1] * e[1] + e[2] * e[2] - y * y > reach * reach) continue;
+        // Toward grey beyond the noise: no shadow.
+        if (y > reach) continue;
         leans.push_back(Lean{t, c, gn, y});
     }
     if (leans.size() < kShadowFitSamples) return;
@@ -508,7 +514,7 @@ void ScreenMap::FitShadowOffset(const std::vector<double>& pure) {
     std::vector<double> own;
     for (const Lean& l : leans)
         if (1 - l.t >= kShadowFitLeverage) own.push_back(l.y / slope(l, 0));
-    if (own.size() < kShadowFitSamples) return;
+    if (own.size() < kShadowFitStarts) return;
     double o = Median(own);
     if (o <= 0) return;
     for (int round = 0; round < 3; ++round) {
@@ -529,6 +535,9 @@ void ScreenMap::FitShadowOffset(const std::vector<double>& pure) {
         if (o <= kShadowFitDeviations * std::sqrt(residual2 / sxx)) return;
         o = std::min(o, kMaxShadowOffset);
     }
+    // The lean it gives a shadow of half the screen's light stays within the
+    // camera's noise: none the picture shows.
+    if (o <= 2 * noise_) return;
     offset_ = static_cast<float>(o);
 }
 

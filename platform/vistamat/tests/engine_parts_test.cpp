@@ -103,6 +103,17 @@ TEST(Kernels, InstructionSetsAgree) {
     base.overRow(x.data(), b.data(), n);
     avx2->overRow(y.data(), b.data(), n);
     same("over");
+    // The key's reading of a row: every pixel, and from an odd start with marks beside the screen's hue.
+    std::vector<uint8_t> beside(n);
+    for (int i = 0; i < n; ++i) beside[i] = (i / 5) % 3 != 0 ? 1 : 0;
+    for (const bool marked : {false, true}) {
+        const int x0 = marked ? 3 : 0, x1 = marked ? n - 2 : n;
+        x.assign(n, 0);
+        y.assign(n, 0);
+        base.keyReadingRow(a.data(), n, x0, x1, marked ? beside.data() : nullptr, 4.0f, x.data());
+        avx2->keyReadingRow(a.data(), n, x0, x1, marked ? beside.data() : nullptr, 4.0f, y.data());
+        same("key reading");
+    }
 
     // The keyer's two passes, on random pixels against random screens and subjects.
     std::mt19937 random(3);
@@ -139,11 +150,14 @@ TEST(Kernels, InstructionSetsAgree) {
         const int16_t* lumaRows[3] = {luma[0][0].data(), luma[0][1].data(), luma[0][2].data()};
         const int16_t* signalRows[3] = {signal[0][0].data(), signal[0][1].data(), signal[0][2].data()};
         std::vector<int32_t> sums1(kBlockSums * refs.size(), 0), sums2(kBlockSums * refs.size(), 0);
-        std::vector<uint8_t> hued1(n, 2), hued2(n, 3);
-        base.classifyRow[blue](a.data(), lumaRows, signalRows, n, refs.data(), classify, sums1.data(), hued1.data());
-        avx2->classifyRow[blue](a.data(), lumaRows, signalRows, n, refs.data(), classify, sums2.data(), hued2.data());
+        std::vector<uint8_t> hued1(n, 2), hued2(n, 3), firm1(n, 2), firm2(n, 3);
+        base.classifyRow[blue](a.data(), lumaRows, signalRows, n, refs.data(), classify, sums1.data(), hued1.data(),
+                               firm1.data());
+        avx2->classifyRow[blue](a.data(), lumaRows, signalRows, n, refs.data(), classify, sums2.data(), hued2.data(),
+                                firm2.data());
         EXPECT_EQ(sums1, sums2) << "block sums";
         EXPECT_EQ(hued1, hued2) << "screen-hued pixels";
+        EXPECT_EQ(firm1, firm2) << "firm pixels";
     }
     std::vector<float> plate(static_cast<size_t>(kPlatePlanes) * n);
     for (int i = 0; i < n; ++i) {
@@ -182,9 +196,11 @@ TEST(Kernels, InstructionSetsAgree) {
         params.strandLight = strandLight;
         for (int blue = 0; blue < 2; ++blue)
             for (int remove = 0; remove < 2; ++remove) {
-                base.keyRow[blue][remove](a.data(), x.data(), n, plate.data(), refs.data(), lists.data(), params);
-                avx2->keyRow[blue][remove](a.data(), y.data(), n, plate.data(), refs.data(), lists.data(), params);
-                same("key");
+                for (const uint32_t* read : {a.data(), b.data()}) {
+                    base.keyRow[blue][remove](a.data(), read, x.data(), n, plate.data(), refs.data(), lists.data(), params);
+                    avx2->keyRow[blue][remove](a.data(), read, y.data(), n, plate.data(), refs.data(), lists.data(), params);
+                    same("key");
+                }
             }
     }
 
@@ -383,11 +399,13 @@ TEST(Resampler, CopiesEnlargesAndReduces) {
     EXPECT_TRUE(BuildAxisFilter(4, 1.0, 50, 10).Empty());
 }
 
-// Keys a picture (no cuts) with a fresh keyer, as one frame.
-Image KeyPicture(const Image& picture, bool blue, int maxValue = 0, Keyer* keyer = nullptr) {
+// Keys a picture (no cuts) with a fresh keyer, as one frame: a picture of full
+// colour resolution, or one converted from YUV 4:2:2 (chromaInPairs).
+Image KeyPicture(const Image& picture, bool blue, int maxValue = 0, Keyer* keyer = nullptr, bool chromaInPairs = false) {
     KeySettings settings;
     settings.blue = blue;
     settings.maxValue = maxValue;
+    settings.chromaInPairs = chromaInPairs;
     settings.cutLeft = settings.cutRight = settings.cutTop = settings.cutBottom = 0;
     Keyer local;
     Image out(picture.Width(), picture.Height());
@@ -437,13 +455,13 @@ TEST(Keyer, AlphaAndColourOfScreenSubjectAndEdges) {
     uint32_t in[kKeyGroup], out[kKeyGroup];
     for (const KeyCase& c : cases) {
         std::fill_n(in, kKeyGroup, c.pixel);
-        k.keyRow[0][1](in, out, kKeyGroup, plate.data(), &ref, &none, params());
+        k.keyRow[0][1](in, in, out, kKeyGroup, plate.data(), &ref, &none, params());
         EXPECT_NEAR(ChannelA(out[0]), c.alpha, 2) << std::hex << c.pixel;
         EXPECT_LE(ChannelG(out[0]), ChannelA(out[0]));
     }
     // The edge pixel keeps the subject's own (grey) colour, premultiplied.
     std::fill_n(in, kKeyGroup, half);
-    k.keyRow[0][0](in, out, kKeyGroup, plate.data(), &ref, &none, params());
+    k.keyRow[0][0](in, in, out, kKeyGroup, plate.data(), &ref, &none, params());
     EXPECT_NEAR(ChannelR(out[0]), 60, 3);
     EXPECT_NEAR(ChannelG(out[0]), 60, 3);
     EXPECT_NEAR(ChannelB(out[0]), 60, 3);
@@ -453,11 +471,11 @@ TEST(Keyer, AlphaAndColourOfScreenSubjectAndEdges) {
     const uint32_t spilled = PackBgra(80, 140, 120, 255);
     std::fill_n(in, kKeyGroup, spilled);
     settings.minValue = 20;  // keep it opaque
-    k.keyRow[0][1](in, out, kKeyGroup, plate.data(), &ref, &none, params());
+    k.keyRow[0][1](in, in, out, kKeyGroup, plate.data(), &ref, &none, params());
     EXPECT_EQ(ChannelA(out[0]), 255);
     EXPECT_EQ(ChannelG(out[0]), 100);
     settings.bridgeValue = 300;
-    k.keyRow[0][1](in, out, kKeyGroup, plate.data(), &ref, &none, params());
+    k.keyRow[0][1](in, in, out, kKeyGroup, plate.data(), &ref, &none, params());
     EXPECT_EQ(ChannelG(out[0]), 80);
 }
 
@@ -1115,6 +1133,81 @@ TEST(Keyer, ADenseFringeAboveACapOfTheSameHairKeysAtItsShare) {
     }
 }
 
+// A head of light hair combed into fine waves before the screen: darker
+// grooves run across it between the crests, and the screen's spill adds its
+// light to the hair (to the grooves as much as to the crests), so that a
+// groove's colour, with a noisy camera's noise, lies between the spill-lit
+// hair and the screen, where a mix of the two would. Amid the firm hair around
+// it a groove is the head's own, however near the outline: the head is opaque
+// from a few pixels inside its outline on. Mixed in the camera's light, both
+// screens, several seeds.
+struct GroovedHead {
+    bool blue;
+    uint32_t screen;
+    int grey;
+    unsigned seed;
+    static constexpr int kWidth = 384, kHeight = 320;
+    static constexpr double kCentreX = 192, kCentreY = 230, kRadiusX = 140, kRadiusY = 130;
+};
+
+const GroovedHead kGroovedHeads[] = {
+    {false, PackBgra(60, 142, 58, 255), 176, 7},
+    {false, PackBgra(72, 165, 64, 255), 196, 19},
+    {false, PackBgra(66, 150, 60, 255), 160, 31},
+    {true, PackBgra(170, 96, 40, 255), 182, 43},
+    {true, PackBgra(185, 110, 50, 255), 168, 59},
+    {true, PackBgra(178, 100, 44, 255), 200, 71},
+};
+
+// How far inside the head's outline a pixel lies (negative outside), in pixels.
+double InsideTheHead(double x, double y) {
+    const double u = (x - GroovedHead::kCentreX) / GroovedHead::kRadiusX, v = (y - GroovedHead::kCentreY) / GroovedHead::kRadiusY;
+    return (1 - std::sqrt(u * u + v * v)) * std::min(GroovedHead::kRadiusX, GroovedHead::kRadiusY);
+}
+
+Image AGroovedHead(const GroovedHead& c) {
+    constexpr int w = GroovedHead::kWidth, h = GroovedHead::kHeight;
+    std::mt19937 random(c.seed);
+    std::normal_distribution<double> noise(0.0, 4.5);  // a noisy camera
+    std::uniform_real_distribution<double> share(0.0, 1.0);
+    const uint32_t hair = PackBgra(c.grey, c.grey + 3, c.grey + 2, 255);
+    const double phase = 6.3 * share(random), period = 18 + 10 * share(random), spacing = 4 + share(random);
+    auto light = [](int level) { return std::pow(level / 255.0, 2.2); };
+    Image picture(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            // Cover: the outline softened over a pixel.
+            const double a = std::clamp(InsideTheHead(x + 0.5, y + 0.5) + 0.5, 0.0, 1.0);
+            const double wave = std::cos(2 * 3.14159265 * (y + 3 * std::sin(x / period + phase)) / spacing);
+            const double shade = 0.8 + 0.2 * wave;
+            auto channel = [&](int (*of)(uint32_t)) {
+                const double lit = shade * light(of(hair)) + 0.15 * light(of(c.screen));
+                const double mixed = a * std::min(lit, 1.0) + (1 - a) * light(of(c.screen));
+                return std::clamp(int(std::lround(255 * std::pow(mixed, 1 / 2.2) + noise(random))), 0, 255);
+            };
+            picture.Row(y)[x] = PackBgra(channel(ChannelB), channel(ChannelG), channel(ChannelR), 255);
+        }
+    return picture;
+}
+
+TEST(Keyer, GroovesOfAHeadOfHairAmidItsFirmHairAreOpaque) {
+    for (const GroovedHead& c : kGroovedHeads) {
+        const Image out = KeyPicture(AGroovedHead(c), c.blue);
+        // From 4 to 16 px inside the outline, above the picture's last rows.
+        int pixels = 0, open = 0;
+        for (int y = 0; y < GroovedHead::kHeight - 8; ++y)
+            for (int x = 0; x < GroovedHead::kWidth; ++x) {
+                const double inside = InsideTheHead(x + 0.5, y + 0.5);
+                if (inside < 4 || inside > 16) continue;
+                ++pixels;
+                open += ChannelA(out.Row(y)[x]) < 230;
+            }
+        ASSERT_GT(pixels, 0);
+        EXPECT_LT(open * 64, pixels) << open << " of " << pixels << " pixels 4-16 px inside keyed partly transparent, blue "
+                                     << c.blue << " seed " << c.seed << " grey " << c.grey;
+    }
+}
+
 // Light strands growing out of a cap of the same hair over the screen, each a
 // strand or two pixels wide and fading as it thins, softened by the lens: mixed
 // in the camera's light. Every pixel of a block of strands is a mix, the
@@ -1381,6 +1474,34 @@ TEST(Keyer, ASoftShadowOnTheScreenIsKeyedOut) {
 // camera with a broadcast curve: keyed out, enclosed or not. A navy cloth on
 // the body, as dark as the shadow and on the camera's levels just the screen
 // at half its level, stays opaque.
+// The shadow a silhouette casts on the screen, moved by (dx, dy) and softened
+// by three box passes (near a Gaussian of `softness` pixels): 1 in full shadow.
+template <typename Inside>
+std::vector<double> CastShadow(int w, int h, int dx, int dy, double softness, const Inside& inside) {
+    std::vector<double> cast(static_cast<size_t>(w) * h, 0.0), pass(cast.size());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int sx = x - dx, sy = std::min(h - 1, y - dy);
+            cast[static_cast<size_t>(y) * w + x] = sx >= 0 && sx < w && sy >= 0 && inside(sx, sy) ? 1 : 0;
+        }
+    const int r = static_cast<int>(softness / 1.7);
+    for (int round = 0; round < 3; ++round) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                double sum = 0;
+                for (int k = -r; k <= r; ++k) sum += cast[static_cast<size_t>(y) * w + std::clamp(x + k, 0, w - 1)];
+                pass[static_cast<size_t>(y) * w + x] = sum / (2 * r + 1);
+            }
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                double sum = 0;
+                for (int k = -r; k <= r; ++k) sum += pass[static_cast<size_t>(std::clamp(y + k, 0, h - 1)) * w + x];
+                cast[static_cast<size_t>(y) * w + x] = sum / (2 * r + 1);
+            }
+    }
+    return cast;
+}
+
 TEST(Keyer, ADeepShadowOfTheScreenSeenThroughABroadcastCurveIsKeyedOut) {
     const int w = 640, h = 480;
     // The body, the arm framing the gap on three sides, and the gap.
@@ -1406,27 +1527,8 @@ TEST(Keyer, ADeepShadowOfTheScreenSeenThroughABroadcastCurveIsKeyedOut) {
         // The silhouette moved toward the screen's left and down, softened by
         // three box passes.
         const int dx = -34 - static_cast<int>(8 * vary(random)), dy = 18;
-        std::vector<double> cast(static_cast<size_t>(w) * h, 0.0), pass(cast.size());
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const int sx = x - dx, sy = std::min(h - 1, y - dy);
-                cast[static_cast<size_t>(y) * w + x] = sx >= 0 && sx < w && sy >= 0 && (body(sx, sy) || arm(sx, sy)) ? 1 : 0;
-            }
-        const int r = static_cast<int>(c.softness / 1.7);
-        for (int round = 0; round < 3; ++round) {
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) {
-                    double sum = 0;
-                    for (int k = -r; k <= r; ++k) sum += cast[static_cast<size_t>(y) * w + std::clamp(x + k, 0, w - 1)];
-                    pass[static_cast<size_t>(y) * w + x] = sum / (2 * r + 1);
-                }
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) {
-                    double sum = 0;
-                    for (int k = -r; k <= r; ++k) sum += pass[static_cast<size_t>(std::clamp(y + k, 0, h - 1)) * w + x];
-                    cast[static_cast<size_t>(y) * w + x] = sum / (2 * r + 1);
-                }
-        }
+        const std::vector<double> cast =
+            CastShadow(w, h, dx, dy, c.softness, [&](int x, int y) { return body(x, y) || arm(x, y); });
         Image picture(w, h);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
@@ -1472,6 +1574,57 @@ TEST(Keyer, ADeepShadowOfTheScreenSeenThroughABroadcastCurveIsKeyedOut) {
         EXPECT_LT(holes, subject / 1000) << holes << " of " << subject << " subject pixels keyed out, " << what;
         EXPECT_EQ(navyHoles, 0) << navyHoles << " of " << navyPixels << " navy pixels keyed out, " << what;
         EXPECT_LT(navyThin, navyPixels / 1000) << navyThin << " of " << navyPixels << " navy pixels not opaque, " << what;
+    }
+}
+
+// A presenter's soft shadow on an unevenly lit screen, seen through a
+// broadcast curve (an offset of 0.099 of full scale below black): the screen
+// map finds that offset from the shadow, whatever the shadow's depth and
+// softness, the screen and the light's tint across the picture (which the
+// screen's local hue follows, but not into the shadow).
+TEST(ScreenMap, FindsTheBroadcastCurvesOffsetFromAPresentersShadow) {
+    const int w = 640, h = 480;
+    auto body = [](int x, int y) {
+        const int dx = x - 320, dy = y - 150;
+        return (x >= 220 && x < 420 && y >= 230) || dx * dx + dy * dy < 60 * 60;
+    };
+    struct Case {
+        bool blue;
+        unsigned seed;
+        double depth, softness, noise;
+    };
+    for (const Case c : {Case{true, 3, 0.3, 30, 2.0}, Case{true, 4, 0.45, 16, 2.5}, Case{true, 5, 0.25, 22, 1.5},
+                         Case{true, 9, 0.2, 18, 2.0}, Case{false, 6, 0.3, 26, 2.0}, Case{false, 7, 0.45, 14, 2.5},
+                         Case{false, 8, 0.25, 20, 1.5}, Case{false, 10, 0.2, 24, 2.5}}) {
+        std::mt19937 random(c.seed);
+        std::uniform_real_distribution<double> vary(-1, 1);
+        std::normal_distribution<double> noise(0.0, c.noise);
+        const double paint[3] = {c.blue ? 180 + 15 * vary(random) : 60 + 15 * vary(random),
+                                 c.blue ? 80 + 15 * vary(random) : 165 + 15 * vary(random),
+                                 c.blue ? 35 + 10 * vary(random) : 75 + 15 * vary(random)};
+        const double shirt[3] = {110 + 40 * vary(random), 130 + 40 * vary(random), 170 + 40 * vary(random)};
+        // The light's tint: red rising across the picture, blue downward.
+        const double tintR = 0.12 * vary(random), tintB = 0.12 * vary(random);
+        // The silhouette moved aside and down, softened by three box passes.
+        const int dx = (c.seed % 2 ? 1 : -1) * (100 + static_cast<int>(15 * vary(random))), dy = 40;
+        const std::vector<double> cast = CastShadow(w, h, dx, dy, c.softness, body);
+        Image picture(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const double light = (1.05 - 0.25 * x / w) * (1 - c.depth * cast[static_cast<size_t>(y) * w + x]);
+                const double tint[3] = {1 + tintB * (y / double(h) - 0.5), 1.0, 1 + tintR * (x / double(w) - 0.5)};
+                double v[3];
+                for (int k = 0; k < 3; ++k) {
+                    const double lin = body(x, y) ? BroadcastLight(shirt[k]) : BroadcastLight(paint[k]) * tint[k] * light;
+                    v[k] = std::clamp(std::lround(BroadcastCurve(lin) + noise(random)), 0L, 255L);
+                }
+                picture.Row(y)[x] = PackBgra(static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]), 255);
+            }
+        ScreenMap map;
+        map.Measure(picture, Rect{0, 0, w, h}, c.blue);
+        ASSERT_TRUE(map.Valid());
+        EXPECT_NEAR(map.ShadowOffset(), kBroadcastOffset, 10.0)
+            << (c.blue ? "blue" : "green") << ", seed " << c.seed << ", depth " << c.depth << ", softness " << c.softness;
     }
 }
 
@@ -1810,7 +1963,7 @@ TEST(Keyer, EdgeMixesOfAHardEdgedSubjectAreNotKeptGreen) {
         const std::vector<uint8_t> yuyv = vistamat_test::RgbToYuyv(rgb.data(), bigW, bigH);
         Image picture(bigW, bigH);
         for (int y = 0; y < bigH; ++y) Kernels().yuyvToBgra(&yuyv[static_cast<size_t>(y) * bigW * 2], picture.Row(y), bigW);
-        const Image out = KeyPicture(picture, false);
+        const Image out = KeyPicture(picture, false, 0, nullptr, true);
         int green = 0;
         for (int y = 0; y < bigH; ++y)
             for (int x = 0; x < bigW; ++x) {
@@ -1820,6 +1973,74 @@ TEST(Keyer, EdgeMixesOfAHardEdgedSubjectAreNotKeptGreen) {
             }
         EXPECT_EQ(green, 0) << "subject at " << centre;
     }
+}
+
+// A band of one colour before the screen, its outlines slanting by three
+// pixels over its height so that they cross the camera's chroma pairs at every
+// siting: hard outlines (each pixel covered by its share), noise, and YUV 4:2:2
+// as a camera sends it (each pair's chroma their mean), converted as the
+// engine converts it. `inside` gets, per row, the first pixel wholly inside
+// the band from the left and the last from the right.
+Image SlantedBand(bool blue, const int subject[3], unsigned seed, std::vector<std::pair<int, int>>* inside) {
+    const int w = 160, h = 96;
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> share(0.0, 1.0);
+    std::normal_distribution<double> noise(0.0, 2.0);
+    const double screen[3] = {blue ? 25 + 20 * share(random) : 45 + 25 * share(random),
+                              blue ? 60 + 20 * share(random) : 165 + 20 * share(random),
+                              blue ? 185 + 20 * share(random) : 60 + 25 * share(random)};
+    const double start = 40 + 2 * share(random), width = 60 + 2 * share(random);
+    std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
+    inside->clear();
+    for (int y = 0; y < h; ++y) {
+        const double left = start + 3.0 * y / h, right = left + width;
+        inside->push_back({int(std::ceil(left)), int(std::floor(right)) - 1});
+        for (int x = 0; x < w; ++x) {
+            const double a = std::max(0.0, std::min(x + 1.0, right) - std::max(double(x), left));
+            for (int c = 0; c < 3; ++c)
+                rgb[(static_cast<size_t>(y) * w + x) * 3 + c] =
+                    uint8_t(std::clamp(int(std::lround(a * subject[c] + (1 - a) * screen[c] + noise(random))), 0, 255));
+        }
+    }
+    const std::vector<uint8_t> yuyv = vistamat_test::RgbToYuyv(rgb.data(), w, h);
+    Image picture(w, h);
+    for (int y = 0; y < h; ++y) Kernels().yuyvToBgra(&yuyv[static_cast<size_t>(y) * w * 2], picture.Row(y), w);
+    return picture;
+}
+
+// The key lives mostly in the chroma, which each pair of pixels shares: at an
+// outline the pair mixes the subject with the screen. The first pixel wholly
+// inside a subject's outline keys opaque all the same, whether the screen lies
+// to its left or to its right and wherever the outline crosses the pairs: its
+// luma shows where the outline runs.
+TEST(Keyer, ThePixelJustInsideAnOutlineIsOpaqueOnEitherSideAtEverySiting) {
+    struct Colour {
+        const char* name;
+        int rgb[3];
+    };
+    const Colour colours[] = {{"skin", {205, 150, 125}}, {"brown hair", {75, 52, 38}}, {"grey cloth", {150, 150, 155}},
+                              {"red cloth", {175, 40, 45}}};
+    for (const bool blue : {false, true})
+        for (const Colour& colour : colours)
+            for (const unsigned seed : {3u, 11u, 29u}) {
+                std::vector<std::pair<int, int>> inside;
+                const Image out = KeyPicture(SlantedBand(blue, colour.rgb, seed, &inside), blue, 0, nullptr, true);
+                // The mean alpha of those pixels by the screen's side and the pixel's place in its pair.
+                double sum[2][2] = {}, count[2][2] = {};
+                for (int y = 0; y < out.Height(); ++y) {
+                    const int first = inside[y].first, last = inside[y].second;
+                    sum[0][first & 1] += ChannelA(out.Row(y)[first]) / 255.0, count[0][first & 1] += 1;
+                    sum[1][last & 1] += ChannelA(out.Row(y)[last]) / 255.0, count[1][last & 1] += 1;
+                }
+                for (int side = 0; side < 2; ++side)
+                    for (int odd = 0; odd < 2; ++odd) {
+                        ASSERT_GT(count[side][odd], 0);
+                        const double mean = sum[side][odd] / count[side][odd];
+                        EXPECT_GE(mean, 0.9) << (blue ? "blue" : "green") << " screen, " << colour.name << ", seed " << seed
+                                             << ": the screen to the " << (side ? "right" : "left") << ", the pixel "
+                                             << (odd ? "second" : "first") << " of its pair";
+                    }
+            }
 }
 
 // The keyer keeps nothing from one frame to the next: the same picture keyed
