@@ -352,11 +352,17 @@ void SubjectMap::OfferLightStrands(int bx, int by, const float* screen, float pa
     // the strands. The hair they grow from, seen dense nearby farther on the
     // line from the screen, is offered with the mix; the mix stays for the
     // dense pixels and for a material of that colour.
+    // An inner surface (a weave's check the line from the screen to another
+    // of its colours passes through) is such a dense end too, unless it is
+    // one of a grading of mixes with the screen: then it is strands thinning
+    // out themselves (a dense fringe over the screen before a cap of its
+    // hair), whose pixels are no denser than it shows.
     const int own = list.count;
     for (int k = 0; k < own && list.count < kMaxSubjects; ++k) {
         const SubjectCell& mix = list.cell[k];
         if (mix.patch || mix.mixed || mix.strand) continue;
         const float colour[3] = {mix.b, mix.g, mix.r};
+        if (mix.inner && Graded(bx, by, colour, screen)) continue;
         float strand[3];
         if (!StrandColour(bx, by, colour, screen, patchOff2, strand, true)) continue;
         bool known = false;
