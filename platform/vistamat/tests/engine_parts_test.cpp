@@ -1933,6 +1933,65 @@ TEST(Keyer, TheWeaveOfRedWithADarkBandOfTheScreensHueIsOpaqueClearOfTheBands) {
     }
 }
 
+// Fair hair over the screen above a checked scarf's presenter, from our own
+// scene generator: near the cap its strands overlap into a dense fringe whose
+// blocks are even mixes of the hair with the screen, graded towards the cap
+// (one of them fills much of a block evenly, off the screen's hue, as a
+// surface between the screen and the hair does). Such a mix is no dense end
+// of the strands: a strand pixel that the screen shows through by a third or
+// more keys at its share, opaque in one of forty at most. (Keyed as the mix's
+// own strands, up to one in thirty was opaque.) Keyed with the values the
+// engine's automatic key finds, several seeds, both screens.
+TEST(Keyer, ADenseFringeOfFairHairOverTheScreenKeysNoDenserThanItIs) {
+    struct Case {
+        bool blue;
+        unsigned seed;
+        double noise;
+        bool shadow;
+    };
+    // The strands' colour before the spill (the generator's fair hair, as it
+    // lays its strands), RGB.
+    constexpr float kStrand[3] = {196 * 1.08f, 164 * 1.08f, 110 * 1.08f};
+    for (const Case c : {Case{true, 5, 2.5, true}, Case{true, 22, 4.5, true}, Case{true, 187, 1.0, false},
+                         Case{true, 188, 2.5, true}, Case{true, 184, 1.0, true}, Case{true, 10, 2.5, true},
+                         Case{false, 172, 1.0, true}, Case{false, 176, 2.5, true}}) {
+        vistamat_test::SceneOptions options;
+        options.presenter = vistamat_test::Presenter::kCheckedScarf;
+        options.blue = c.blue;
+        options.seed = c.seed;
+        options.noise = c.noise;
+        options.shadow = c.shadow;
+        const vistamat_test::Scene s = vistamat_test::MakeScene(options);
+        const int w = s.width, h = s.height;
+        Image picture(w, h);
+        for (int y = 0; y < h; ++y) Kernels().yuyvToBgra(&s.yuyv[static_cast<size_t>(y) * w * 2], picture.Row(y), w);
+        const AutoKeyResult key = MeasureKey(picture, c.blue, Kernels());
+        KeySettings settings;
+        settings.blue = key.blue;
+        settings.maxValue = key.highValue;
+        settings.minValue = key.lowValue;
+        Image out(w, h);
+        const Rect kept = settings.KeptArea(w, h);
+        Keyer keyer;
+        keyer.KeyPicture(picture, Rect{0, 0, w, h}, kept, settings, out, Kernels());
+        // The strands alone over the screen, a third to two thirds dense.
+        int fringe = 0, opaque = 0;
+        for (int y = kept.y0; y < kept.y1; ++y)
+            for (int x = kept.x0; x < kept.x1; ++x) {
+                const float* f = s.Foreground(x, y);
+                const float a = s.Alpha(x, y);
+                bool strand = a >= 0.3f && a <= 0.67f;
+                for (int i = 0; i < 3; ++i) strand = strand && std::fabs(f[i] - kStrand[i]) <= 3;
+                if (!strand) continue;
+                ++fringe;
+                opaque += ChannelA(out.Row(y)[x]) >= 242;
+            }
+        ASSERT_GT(fringe, 5000) << "the hair shows a fringe over the screen, seed " << c.seed;
+        EXPECT_LT(opaque * 40, fringe) << opaque << " of " << fringe << " fringe pixels keyed opaque, blue " << c.blue
+                                       << ", seed " << c.seed;
+    }
+}
+
 // A noiseless subject with hard edges, enlarged (as the capture layer scales
 // the test camera's picture) and carried in YUV 4:2:2: the mixes along its
 // edges lie off the line between screen and subject, and must still not be
