@@ -3,6 +3,7 @@
 // away ends a stalled download at once.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "GlyphStage.h"
@@ -57,12 +58,18 @@ protected:
             record();
             return !Tab().IsDownloading();
         });
-        const DWORD until = ::GetTickCount() + 200;
+        DispatchReports(record);
+        return ended;
+    }
+    // The reports are posted: a fixed pause can end before a loaded machine has
+    // dispatched them, so this waits until none is left in the queue.
+    static void DispatchReports(const std::function<void()>& record = [] {}) {
         PumpUntil([&] {
             record();
-            return (LONG)(::GetTickCount() - until) >= 0;
+            MSG waiting;
+            return !::PeekMessageW(&waiting, nullptr, WM_MUSIC_DOWNLOAD_REPORT, WM_MUSIC_DOWNLOAD_REPORT, PM_NOREMOVE);
         });
-        return ended;
+        record();
     }
     static bool NoFileLeft(const wchar_t* code) {
         return !FileExists(SongPath(code)) && !FileExists(SongPath(code) + L".part") && !FileExists(LyricPath(code)) &&
@@ -189,7 +196,7 @@ TEST_F(SongDownload, RepliesThatAreNoFileFail) {
         server.SetFile("/audio/C/DL_TWO.xm", c.reply);
         Tab().m_strStatus.Empty();
         EXPECT_FALSE(Tab().DownloadFile(server.Url("/audio/C/DL_TWO.xm"), SongPath(L"DL_TWO")));
-        Pump(50);
+        DispatchReports();
         EXPECT_STREQ(kFailed, Tab().m_strStatus);
         EXPECT_TRUE(NoFileLeft(L"DL_TWO"));
     }
@@ -206,7 +213,7 @@ TEST_F(SongDownload, FilesOverTheirLimitsAreRefused) {
     const std::string overMegabyte(1024 * 1024 + 1, 'x');
     server.SetFile("/audio/C/DL_TWO.xm", SongServer::FileReply(overMegabyte));
     EXPECT_FALSE(Tab().DownloadFile(server.Url("/audio/C/DL_TWO.xm"), SongPath(L"DL_TWO")));
-    Pump(50);
+    DispatchReports();
     EXPECT_STREQ(kFailed, Tab().m_strStatus);
     EXPECT_TRUE(NoFileLeft(L"DL_TWO"));
     // At the limit it arrives.
@@ -241,7 +248,7 @@ TEST_F(SongDownload, FolderIsMadeAndAnOlderFileIsReplacedOnlyWhenComplete) {
     server.SetFile("/audio/C/DL_TWO.xm", SongServer::FileReply(ToneXm()));
     EXPECT_TRUE(Tab().DownloadFile(url, fresh));
     EXPECT_EQ(ToneXm(), ReadBytes(fresh));
-    Pump(50);
+    DispatchReports();
     EXPECT_STREQ(kDone, Tab().m_strStatus);
 
     // A cut download leaves the complete older file as it was.
@@ -260,7 +267,7 @@ TEST_F(SongDownload, AddressesThatAreNoHttpUrlShowNothing) {
     for (const wchar_t* url : {L"", L"not a url", L"https://127.0.0.1/audio/C/DL_TWO.xm", L"ftp://127.0.0.1/x.xm"}) {
         Tab().m_strStatus = L"before";
         EXPECT_FALSE(Tab().DownloadFile(url, SongPath(L"DL_TWO")));
-        Pump(50);
+        DispatchReports();
         EXPECT_STREQ(L"before", Tab().m_strStatus);
     }
     EXPECT_FALSE(Tab().DownloadFile(L"http://127.0.0.1/x.xm", L""));
