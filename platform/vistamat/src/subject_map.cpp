@@ -356,8 +356,11 @@ void SubjectMap::OfferLightStrands(int bx, int by, const float* screen, float pa
     // of its colours passes through) is such a dense end too, unless it is
     // one of a grading of mixes with the screen: then it is strands thinning
     // out themselves (a dense fringe over the screen before a cap of its
-    // hair), whose pixels are no denser than it shows.
+    // hair), whose pixels are no denser than it shows. Nor is it where
+    // another colour of the block gives the same strands denser: they key
+    // against their densest mix.
     const int own = list.count;
+    bool ofInner[kMaxSubjects] = {};
     for (int k = 0; k < own && list.count < kMaxSubjects; ++k) {
         const SubjectCell& mix = list.cell[k];
         if (mix.patch || mix.mixed || mix.strand) continue;
@@ -367,13 +370,20 @@ void SubjectMap::OfferLightStrands(int bx, int by, const float* screen, float pa
         if (!StrandColour(bx, by, colour, screen, patchOff2, strand, true)) continue;
         bool known = false;
         for (int m = 0; m < list.count && !known; ++m) {
-            const float c[3] = {list.cell[m].b, list.cell[m].g, list.cell[m].r};
+            SubjectCell& other = list.cell[m];
+            const float c[3] = {other.b, other.g, other.r};
             known = Distance2(c, strand) < kSameColour2;
+            if (!known || !other.strand || !(ofInner[m] || mix.inner)) continue;
+            const float was[3] = {other.mixB, other.mixG, other.mixR};
+            if (Distance2(colour, screen) <= Distance2(was, screen)) continue;
+            other.mixB = mix.b, other.mixG = mix.g, other.mixR = mix.r;
+            ofInner[m] = mix.inner;
         }
         if (known) continue;
         SubjectCell cell = MakeCell(strand, blue);
         cell.strand = true;
         cell.mixB = mix.b, cell.mixG = mix.g, cell.mixR = mix.r;
+        ofInner[list.count] = mix.inner;
         list.cell[list.count++] = cell;
     }
 }
