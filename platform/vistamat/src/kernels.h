@@ -126,6 +126,11 @@ constexpr float kMinFloor = 0.027f;
 constexpr float kMaxFloor = 0.25f;
 // Subject colours nearer the screen than this (fit units) are not keyed against.
 constexpr float kMinDistance = 40;
+// Beside the screen's hue, a subject colour whose ray from black passes the
+// screen at least this far (picture levels, luma weighted) tells its own
+// shades from its mixes with the screen; nearer, a faint mix (the screen
+// moved by noise or a tint) passes for a shade.
+constexpr float kShadeApart = 1.5f * kMinDistance;
 // From this share of a dark screen-hued cloth's plane on, a seam may run to it.
 constexpr float kNearDarkCloth = 0.5f;
 // The strands plane as the keyer hands it to KeyRow: 1 away from strands and

@@ -562,7 +562,8 @@ inline void KeyGroup(const uint32_t* src, const uint32_t* read, uint32_t* __rest
         // inverse) and its line to the screen on the picture's levels (the
         // line's squared length and its inverse), for the shade test.
         float rayB[kMaxSubjects], rayG[kMaxSubjects], rayR[kMaxSubjects], rayY[kMaxSubjects], invRay2[kMaxSubjects],
-            invLevelRay2[kMaxSubjects], levelLine2[kMaxSubjects], invLevelLine2[kMaxSubjects];
+            invLevelRay2[kMaxSubjects], levelLine2[kMaxSubjects], invLevelLine2[kMaxSubjects],
+            screenFromRay2[kMaxSubjects];
         bool patch[kN] = {}, noLine[kMaxSubjects] = {};
         for (int c = 0; c < f->count; ++c) {
             const SubjectCell s = f->cell[c];
@@ -627,6 +628,10 @@ inline void KeyGroup(const uint32_t* src, const uint32_t* read, uint32_t* __rest
             const float hb = s.b - sb[m], hg = s.g - sg[m], hr = s.r - sr[m], hy = s.luma - levelSy[m];
             levelLine2[c] = std::max(hb * hb + hg * hg + hr * hr + kLumaWeight * hy * hy, 1.0f);
             invLevelLine2[c] = 1.0f / levelLine2[c];
+            // How far the screen lies from the colour's ray, on the picture's levels.
+            const float cs = sb[m] * s.b + sg[m] * s.g + sr[m] * s.r + kLumaWeight * levelSy[m] * s.luma;
+            const float cc = sb[m] * sb[m] + sg[m] * sg[m] + sr[m] * sr[m] + kLumaWeight * levelSy[m] * levelSy[m];
+            screenFromRay2[c] = cc - cs * cs * invLevelRay2[c];
             if (s.patch)
                 for (int i = 0; i < width; ++i) {
                     const float pb = fb[i] - s.b, pg = fg[i] - s.g, pr = fr[i] - s.r,
@@ -798,17 +803,26 @@ inline void KeyGroup(const uint32_t* src, const uint32_t* read, uint32_t* __rest
                 alpha[i] = between ? 1.0f : alpha[i];
             }
         }
-        // A pixel fitted short of opaque, clear of an outline's mixes (where a
-        // mix with the screen's shadow passes for a shade), nearer its subject
-        // colour's ray from black than that colour's line to the screen, by
-        // more than the noise, is the subject's own shading and light: opaque.
-        // The ray holds the colour's shades in the camera's light and on the
-        // picture's levels alike, while a mix lies on the line in the one or
-        // the other (or between them, as the camera's curve goes): the ray
-        // must be nearer in both. (Per pixel, for its chosen line alone; after
-        // the seams, whose pixels keep their seam's spill.)
+        // A pixel fitted short of opaque, nearer its subject colour's ray from
+        // black than that colour's line to the screen, by more than the noise,
+        // is the subject's own shading and light: opaque. The ray holds the
+        // colour's shades in the camera's light and on the picture's levels
+        // alike, while a mix lies on the line in the one or the other (or
+        // between them, as the camera's curve goes): the ray must be nearer in
+        // both. (Per pixel, for its chosen line alone; after the seams, whose
+        // pixels keep their seam's spill.) Beside the screen's hue, among an
+        // outline's mixes, a mix with a shade of the screen (a shadow, a tint)
+        // passes for a shade of a colour whose ray runs near the screen, and
+        // so does a pixel of the screen's own hue: there the test holds only
+        // for a colour whose ray stands well apart from the screen, and for a
+        // pixel off the screen's hue (a rounded part's shaded rim, a finger).
+        ClassifyParams anyShadow = k.screen;
+        anyShadow.darkest = 0;
         for (int i = 0; i < width; ++i) {
-            if (bestScore[i] < 0 || alpha[i] >= 1.0f || plate[5 * stride + i] < kClearOfTheScreen) continue;
+            if (bestScore[i] < 0 || alpha[i] >= 1.0f) continue;
+            if (plate[5 * stride + i] < kClearOfTheScreen &&
+                (screenFromRay2[best[i]] < kShadeApart * kShadeApart || OfScreenHue(fb[i], fg[i], fr[i], ref, anyShadow)))
+                continue;
             const int c = best[i];
             const SubjectCell s = f->cell[c];
             const float along = std::max(plb[i] * rayB[c] + plg[i] * rayG[c] + plr[i] * rayR[c] + kLumaWeight * ply[i] * rayY[c], 0.0f);
@@ -836,8 +850,6 @@ inline void KeyGroup(const uint32_t* src, const uint32_t* read, uint32_t* __rest
         // Amid a part mostly firm by its key signal (a cap of hair, a face),
         // a fainter fit is its own groove or shade as well: a dense fringe's
         // mixes lie amid mixes.
-        ClassifyParams anyShadow = k.screen;
-        anyShadow.darkest = 0;
         for (int i = 0; i < width; ++i) {
             const float away = plate[5 * stride + i];
             const bool spilled = alpha[i] >= kSpilledSubject && n[i] <= kSpillSignal;

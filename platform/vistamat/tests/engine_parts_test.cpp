@@ -2102,6 +2102,71 @@ TEST(Keyer, ThePixelJustInsideAnOutlineIsOpaqueOnEitherSideAtEverySiting) {
             }
 }
 
+// Fingers spread before the screen: bands of skin, rounded, so that each is
+// lit fully along its middle and shaded toward its outlines, which are hard
+// (each pixel covered by its share), with noise and YUV 4:2:2 as a camera
+// sends it, converted as the engine converts it. `ring` gets the pixels wholly
+// inside a finger within two pixels of its outline.
+Image ShadedFingers(bool blue, const int skin[3], unsigned seed, std::vector<std::pair<int, int>>* ring) {
+    const int w = 192, h = 96, fingers = 4;
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> share(0.0, 1.0);
+    std::normal_distribution<double> noise(0.0, 2.0);
+    const double screen[3] = {blue ? 25 + 20 * share(random) : 45 + 25 * share(random),
+                              blue ? 60 + 20 * share(random) : 165 + 20 * share(random),
+                              blue ? 185 + 20 * share(random) : 60 + 25 * share(random)};
+    double left[fingers], width[fingers];
+    for (int f = 0; f < fingers; ++f) left[f] = 20 + 42 * f + 4 * share(random), width[f] = 16 + 4 * share(random);
+    const double slant = 2 + 3 * share(random), rim = 0.7 + 0.1 * share(random);
+    std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
+    ring->clear();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            double a = 0, light = 1;
+            for (int f = 0; f < fingers; ++f) {
+                const double l = left[f] + slant * y / h, r = l + width[f];
+                const double covered = std::max(0.0, std::min(x + 1.0, r) - std::max(double(x), l));
+                if (covered <= 0) continue;
+                a = covered;
+                // Lit from the front: the light falls off toward the outlines as the surface turns away.
+                const double u = std::clamp((x + 0.5 - (l + r) / 2) / (width[f] / 2), -1.0, 1.0);
+                light = rim + (1 - rim) * std::sqrt(1 - u * u);
+                if (x >= l && x + 1 <= r && (x < l + 2 || x + 1 > r - 2)) ring->push_back({x, y});
+            }
+            for (int c = 0; c < 3; ++c)
+                rgb[(static_cast<size_t>(y) * w + x) * 3 + c] = uint8_t(
+                    std::clamp(int(std::lround(a * light * skin[c] + (1 - a) * screen[c] + noise(random))), 0, 255));
+        }
+    const std::vector<uint8_t> yuyv = vistamat_test::RgbToYuyv(rgb.data(), w, h);
+    Image picture(w, h);
+    for (int y = 0; y < h; ++y) Kernels().yuyvToBgra(&yuyv[static_cast<size_t>(y) * w * 2], picture.Row(y), w);
+    return picture;
+}
+
+// A rounded part's shading darkens it toward its outline, along its own ray
+// from black, not along its line to the screen: right beside the screen, the
+// shaded pixels just inside a finger's outline are opaque, as they are further
+// in. (The first pixel inside shares its chroma pair with the outline's mix:
+// one in ten of the rim may key below 230.)
+TEST(Keyer, TheShadedRimOfARoundedPartIsOpaqueBesideTheScreen) {
+    struct Skin {
+        const char* name;
+        int rgb[3];
+    };
+    const Skin skins[] = {{"tan", {205, 155, 118}}, {"fair", {226, 182, 160}}, {"brown", {150, 100, 72}}};
+    for (const bool blue : {false, true})
+        for (const Skin& skin : skins)
+            for (const unsigned seed : {2u, 17u, 31u, 47u}) {
+                std::vector<std::pair<int, int>> ring;
+                const Image out = KeyPicture(ShadedFingers(blue, skin.rgb, seed, &ring), blue, 0, nullptr, true);
+                int low = 0;
+                for (const auto& [x, y] : ring) low += ChannelA(out.Row(y)[x]) < 230;
+                EXPECT_LE(low, static_cast<int>(ring.size()) / 10)
+                    << (blue ? "blue" : "green") << " screen, " << skin.name << " skin, seed " << seed << ": " << low
+                    << " of " << ring.size() << " rim pixels keyed below 230";
+            }
+}
+
 // The keyer keeps nothing from one frame to the next: the same picture keyed
 // again gives the same key, and a picture keyed after another gives the key it
 // gives alone.
