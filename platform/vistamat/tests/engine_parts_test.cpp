@@ -1873,6 +1873,125 @@ TEST(Keyer, ChecksWovenWithADarkClothOfTheScreensHueAreOpaqueInside) {
     }
 }
 
+// Where a red band crosses a dark band of the screen's hue, the checks weave
+// the two into a third colour (purple on blue, brown on green) that lies on the
+// line from the screen to the red, about halfway, the more so where the screen
+// beside the presenter lies in the presenter's shadow: by colour alone a mix
+// of the red with the screen. Its squares a little way in from the outline,
+// clear of the dark bands (which pass for the screen's hue), are the cloth, no
+// mix: no screen lies near them. (While the weave was dropped as a mix, up to
+// a twentieth of these pixels were keyed more than half transparent.)
+TEST(Keyer, TheWeaveOfRedWithADarkBandOfTheScreensHueIsOpaqueClearOfTheBands) {
+    struct Case {
+        bool blue;
+        unsigned seed;
+        double noise;
+        bool shadow;
+    };
+    for (const Case c : {Case{true, 320, 2.5, true}, Case{true, 321, 4.5, true}, Case{true, 36, 2.5, true},
+                         Case{true, 323, 2.5, false}, Case{false, 316, 2.5, true}, Case{false, 35, 2.5, true},
+                         Case{false, 317, 4.5, true}}) {
+        KeyedChecks k;
+        KeyChecks(k, c.blue, c.seed, c.noise, c.shadow);
+        const vistamat_test::Scene& s = k.scene;
+        const int w = s.width, h = s.height;
+        // The dark bands (the screen's hue at half its light), whole.
+        auto darkBand = [&](const float* f) {  // r, g, b
+            const float hue = c.blue ? f[2] : f[1], other = c.blue ? f[1] : f[2];
+            return hue > 1.2f * f[0] && hue > 1.2f * other;
+        };
+        // Each pixel's distance (in steps along rows and columns) from the
+        // outside, and from a dark band or the outside.
+        auto distances = [&](bool bands) {
+            std::vector<int> distance(static_cast<size_t>(w) * h, w + h);
+            for (int pass = 0; pass < 2; ++pass)
+                for (int j = 0; j < w * h; ++j) {
+                    const int i = pass == 0 ? j : w * h - 1 - j, x = i % w, y = i / w, step = pass == 0 ? -1 : 1;
+                    int& d = distance[i];
+                    if (s.alpha[i] < 0.5f || (bands && darkBand(s.Foreground(x, y)))) d = 0;
+                    if (x + step >= 0 && x + step < w) d = std::min(d, distance[i + step] + 1);
+                    if (y + step >= 0 && y + step < h) d = std::min(d, distance[i + step * w] + 1);
+                }
+            return distance;
+        };
+        const std::vector<int> fromOutline = distances(false), fromBands = distances(true);
+        int weave = 0, holes = 0;
+        for (int y = k.kept.y0; y < k.kept.y1; ++y)
+            for (int x = k.kept.x0; x < k.kept.x1; ++x) {
+                // The weave: red over the dark band, halfway; its shading keeps its hue.
+                const float* f = s.Foreground(x, y);
+                const float hue = c.blue ? f[2] : f[1], other = c.blue ? f[1] : f[2];
+                const bool woven = f[0] < 130 && f[0] > 1.3f * hue && hue > 1.1f * other;
+                const size_t i = static_cast<size_t>(y) * w + x;
+                if (!woven || s.Alpha(x, y) < 0.98f || fromBands[i] <= 3 || fromOutline[i] > 24) continue;
+                ++weave;
+                holes += ChannelA(k.out.Row(y)[x]) < 128;
+            }
+        EXPECT_GT(weave, 500) << "the checks show their weave near the outline, seed " << c.seed;
+        EXPECT_LT(holes, weave / 50) << holes << " of " << weave << " woven pixels keyed out, blue " << c.blue
+                                     << ", seed " << c.seed;
+    }
+}
+
+// Fair hair over the screen above a checked scarf's presenter, from our own
+// scene generator: near the cap its strands overlap into a dense fringe whose
+// blocks are even mixes of the hair with the screen, graded towards the cap
+// (one of them fills much of a block evenly, off the screen's hue, as a
+// surface between the screen and the hair does). Such a mix is no dense end
+// of the strands: a strand pixel that the screen shows through by a third or
+// more keys at its share, opaque in one of forty at most. (Keyed as the mix's
+// own strands, up to one in thirty was opaque.) Keyed with the values the
+// engine's automatic key finds, several seeds, both screens.
+TEST(Keyer, ADenseFringeOfFairHairOverTheScreenKeysNoDenserThanItIs) {
+    struct Case {
+        bool blue;
+        unsigned seed;
+        double noise;
+        bool shadow;
+    };
+    // The strands' colour before the spill (the generator's fair hair, as it
+    // lays its strands), RGB.
+    constexpr float kStrand[3] = {196 * 1.08f, 164 * 1.08f, 110 * 1.08f};
+    for (const Case c : {Case{true, 5, 2.5, true}, Case{true, 22, 4.5, true}, Case{true, 187, 1.0, false},
+                         Case{true, 188, 2.5, true}, Case{true, 184, 1.0, true}, Case{true, 10, 2.5, true},
+                         Case{false, 172, 1.0, true}, Case{false, 176, 2.5, true}}) {
+        vistamat_test::SceneOptions options;
+        options.presenter = vistamat_test::Presenter::kCheckedScarf;
+        options.blue = c.blue;
+        options.seed = c.seed;
+        options.noise = c.noise;
+        options.shadow = c.shadow;
+        const vistamat_test::Scene s = vistamat_test::MakeScene(options);
+        const int w = s.width, h = s.height;
+        Image picture(w, h);
+        for (int y = 0; y < h; ++y) Kernels().yuyvToBgra(&s.yuyv[static_cast<size_t>(y) * w * 2], picture.Row(y), w);
+        const AutoKeyResult key = MeasureKey(picture, c.blue, Kernels());
+        KeySettings settings;
+        settings.blue = key.blue;
+        settings.maxValue = key.highValue;
+        settings.minValue = key.lowValue;
+        Image out(w, h);
+        const Rect kept = settings.KeptArea(w, h);
+        Keyer keyer;
+        keyer.KeyPicture(picture, Rect{0, 0, w, h}, kept, settings, out, Kernels());
+        // The strands alone over the screen, a third to two thirds dense.
+        int fringe = 0, opaque = 0;
+        for (int y = kept.y0; y < kept.y1; ++y)
+            for (int x = kept.x0; x < kept.x1; ++x) {
+                const float* f = s.Foreground(x, y);
+                const float a = s.Alpha(x, y);
+                bool strand = a >= 0.3f && a <= 0.67f;
+                for (int i = 0; i < 3; ++i) strand = strand && std::fabs(f[i] - kStrand[i]) <= 3;
+                if (!strand) continue;
+                ++fringe;
+                opaque += ChannelA(out.Row(y)[x]) >= 242;
+            }
+        ASSERT_GT(fringe, 5000) << "the hair shows a fringe over the screen, seed " << c.seed;
+        EXPECT_LT(opaque * 40, fringe) << opaque << " of " << fringe << " fringe pixels keyed opaque, blue " << c.blue
+                                       << ", seed " << c.seed;
+    }
+}
+
 // A noiseless subject with hard edges, enlarged (as the capture layer scales
 // the test camera's picture) and carried in YUV 4:2:2: the mixes along its
 // edges lie off the line between screen and subject, and must still not be
