@@ -84,8 +84,6 @@ struct SubjectCell {
                          // the subject, where no screen is seen, a pixel of this colour is it
     bool mixed = false;  // a patch between the screen and another candidate of another hue: dense
                          // strands over the screen look so; no line is fitted to it
-    bool inner = false;   // a surface of one colour that another candidate's line to the screen passes
-                          // through: a line is fitted to it only clear of the screen's hue and of strands
     bool strand = false;  // the colour of light strands whose block shows only their mix with the
                           // screen (mixB/G/R): faint pixels key against this, dense ones as the mix
     float mixB = 0, mixG = 0, mixR = 0;

@@ -564,7 +564,7 @@ inline void KeyGroup(const uint32_t* src, const uint32_t* read, uint32_t* __rest
         float rayB[kMaxSubjects], rayG[kMaxSubjects], rayR[kMaxSubjects], rayY[kMaxSubjects], invRay2[kMaxSubjects],
             invLevelRay2[kMaxSubjects], levelLine2[kMaxSubjects], invLevelLine2[kMaxSubjects],
             screenFromRay2[kMaxSubjects];
-        bool patch[kN] = {}, noLine[kMaxSubjects] = {};
+        bool patch[kN] = {};
         for (int c = 0; c < f->count; ++c) {
             const SubjectCell s = f->cell[c];
             const float vb = LightOf(light, s.b), vg = LightOf(light, s.g), vr = LightOf(light, s.r);
@@ -591,8 +591,7 @@ inline void KeyGroup(const uint32_t* src, const uint32_t* read, uint32_t* __rest
             const float span = transparent[m] - (level * inv[m] + k.margin);
             const float keyed = span >= 0.0156f ? 1.0f : 0.0f, invSpan = 1.0f / std::max(span, 0.0156f);
             // A colour as near the screen as this is none to key against, nor a mix.
-            noLine[c] = den < kMinDistance * kMinDistance || s.mixed;
-            if (noLine[c]) {
+            if (den < kMinDistance * kMinDistance || s.mixed) {
                 for (int i = 0; i < width; ++i) {
                     projected[c][i] = 0;
                     residual2[c][i] = kNone;
@@ -615,11 +614,9 @@ inline void KeyGroup(const uint32_t* src, const uint32_t* read, uint32_t* __rest
                     const float fit = dot * invDen;
                     const float clamped = std::min(std::max(fit, 0.0f), 1.25f);
                     const float ofMix = std::min(clamped * toMix, 1.0f);
-                    // An inner surface's line only inside a solid part.
-                    const bool lined = !s.inner || plate[5 * stride + i] >= kInsideASolidPart;
-                    projected[c][i] = lined ? std::min(clamped + (ofMix - clamped) * ofMix, 1.0f) : 0.0f;
-                    residual2[c][i] = lined ? e2[i] - 2 * clamped * dot + clamped * clamped * den : kNone;
-                    keyAlpha[c][i] = lined ? keyed * std::min(std::max((transparent[i] - n[i]) * invSpan, 0.0f), 1.0f) : 0.0f;
+                    projected[c][i] = std::min(clamped + (ofMix - clamped) * ofMix, 1.0f);
+                    residual2[c][i] = e2[i] - 2 * clamped * dot + clamped * clamped * den;
+                    keyAlpha[c][i] = keyed * std::min(std::max((transparent[i] - n[i]) * invSpan, 0.0f), 1.0f);
                 }
             }
             rayB[c] = vb, rayG[c] = vg, rayR[c] = vr, rayY[c] = vy;
@@ -717,15 +714,13 @@ inline void KeyGroup(const uint32_t* src, const uint32_t* read, uint32_t* __rest
                 const float db = s.b - sb[m], dg = s.g - sg[m], dr = s.r - sr[m], dy = s.luma - levelSy[m];
                 const float den = std::max(db * db + dg * dg + dr * dr + kLumaWeight * dy * dy, 1.0f);
                 levelDistance2[c] = den;
-                if (noLine[c]) continue;  // no line to this colour
+                if (residual2[c][0] >= kNone) continue;  // no line to this colour
                 for (int i = 0; i < width; ++i) {
-                    const bool lined = residual2[c][i] < kNone;  // not here for an inner surface
                     const float lb = s.b - sb[i], lg = s.g - sg[i], lr = s.r - sr[i], ly = s.luma - levelSy[i];
                     const float qb = fb[i] - sb[i], qg = fg[i] - sg[i], qr = fr[i] - sr[i], qy = levelY[i] - levelSy[i];
                     const float dot = qb * lb + qg * lg + qr * lr + kLumaWeight * qy * ly;
                     const float t = std::min(std::max(dot / den, 0.0f), 1.25f);
-                    const float line = level2[i] - 2 * t * dot + t * t * den;
-                    levelNearest[i] = lined ? std::min(levelNearest[i], line) : levelNearest[i];
+                    levelNearest[i] = std::min(levelNearest[i], level2[i] - 2 * t * dot + t * t * den);
                 }
             }
             float seam[kN];

@@ -79,8 +79,6 @@ void SubjectMap::FindColours(const BlockSums& sums, const ScreenMap& coarse, flo
             std::copy(mean, mean + 3, block.colour[block.count]);
             block.core[block.count] = IsCoreBin(k);
             block.fringe[block.count] = !IsCoreBin(k) && n < kMinSolid;
-            block.surface[block.count] = !IsCoreBin(k) && n >= kMinSurface &&
-                                         sums.Spread2(bx, by, kBinSums + k * kBinFields) <= kEvenSpread * kEvenSpread;
             ++block.count;
         }
     }
@@ -111,7 +109,7 @@ bool SubjectMap::EndOfMixes(const BlockSums& sums, int bx, int by, const float* 
     return false;
 }
 
-void SubjectMap::DropMixedCandidates(SubjectCandidates& list, const bool* even, const bool* surface, const float* screen) {
+void SubjectMap::DropMixedCandidates(SubjectCandidates& list, const bool* even, const float* screen) {
     // A candidate of the screen's hue between the screen and another candidate
     // is a mix of the two (hair over the screen), not a material to key against.
     // A patch so placed keeps its place for the pixels inside the subject but
@@ -122,11 +120,6 @@ void SubjectMap::DropMixedCandidates(SubjectCandidates& list, const bool* even, 
     // Nor where the patch is a surface of one colour away from the screen
     // seen (`even`): a cap of hair over the head, which the spill puts on the
     // line from the screen to a light colour of the subject.)
-    // A colour without the screen's hue so placed that fills much of a block
-    // evenly (`surface`: a purple check where navy crosses red) is kept as
-    // well, for the pixels clear of the screen's hue and of strands alone:
-    // there no mix with the screen lies, while beside the screen the mixes of
-    // the other colour pass through it.
     int kept = 0;
     for (int k = 0; k < list.count; ++k) {
         SubjectCell m = list.cell[k];
@@ -137,8 +130,7 @@ void SubjectMap::DropMixedCandidates(SubjectCandidates& list, const bool* even, 
             mix = j != k && LiesBetweenScreenAnd(mc, fc, screen) && (!m.patch || OffHue2(mc, fc) > kMixResidual2);
         }
         m.mixed = mix && m.patch && !even[k];
-        m.inner = mix && !m.patch && surface[k];
-        if (!mix || m.patch || m.inner) list.cell[kept++] = m;
+        if (!mix || m.patch) list.cell[kept++] = m;
     }
     list.count = kept;
 }
@@ -231,7 +223,6 @@ void SubjectMap::DropMixesOfSolid(bool (BlockColours::*kind)[kBinCount], const S
                 std::copy(own, own + 3, kept.colour[kept.count]);
                 kept.core[kept.count] = block.core[k] && !ofStrands;
                 kept.fringe[kept.count] = block.fringe[k];
-                kept.surface[kept.count] = block.surface[k];
                 kept.even[kept.count] = ofSurface ? !plate->NearScreenSeen(surface[0], surface[1])
                                                   : even && !plate->NearScreenSeen(bx, by);
                 ++kept.count;
@@ -352,38 +343,22 @@ void SubjectMap::OfferLightStrands(int bx, int by, const float* screen, float pa
     // the strands. The hair they grow from, seen dense nearby farther on the
     // line from the screen, is offered with the mix; the mix stays for the
     // dense pixels and for a material of that colour.
-    // An inner surface (a weave's check the line from the screen to another
-    // of its colours passes through) is such a dense end too, unless it is
-    // one of a grading of mixes with the screen: then it is strands thinning
-    // out themselves (a dense fringe over the screen before a cap of its
-    // hair), whose pixels are no denser than it shows. Nor is it where
-    // another colour of the block gives the same strands denser: they key
-    // against their densest mix.
     const int own = list.count;
-    bool ofInner[kMaxSubjects] = {};
     for (int k = 0; k < own && list.count < kMaxSubjects; ++k) {
         const SubjectCell& mix = list.cell[k];
         if (mix.patch || mix.mixed || mix.strand) continue;
         const float colour[3] = {mix.b, mix.g, mix.r};
-        if (mix.inner && Graded(bx, by, colour, screen)) continue;
         float strand[3];
         if (!StrandColour(bx, by, colour, screen, patchOff2, strand, true)) continue;
         bool known = false;
         for (int m = 0; m < list.count && !known; ++m) {
-            SubjectCell& other = list.cell[m];
-            const float c[3] = {other.b, other.g, other.r};
+            const float c[3] = {list.cell[m].b, list.cell[m].g, list.cell[m].r};
             known = Distance2(c, strand) < kSameColour2;
-            if (!known || !other.strand || !(ofInner[m] || mix.inner)) continue;
-            const float was[3] = {other.mixB, other.mixG, other.mixR};
-            if (Distance2(colour, screen) <= Distance2(was, screen)) continue;
-            other.mixB = mix.b, other.mixG = mix.g, other.mixR = mix.r;
-            ofInner[m] = mix.inner;
         }
         if (known) continue;
         SubjectCell cell = MakeCell(strand, blue);
         cell.strand = true;
         cell.mixB = mix.b, cell.mixG = mix.g, cell.mixR = mix.r;
-        ofInner[list.count] = mix.inner;
         list.cell[list.count++] = cell;
     }
 }
@@ -481,7 +456,7 @@ void SubjectMap::Finish(const BlockSums& sums, const ScreenPlate& plate, const S
                 if (!hued) continue;
             }
             SubjectCandidates list;
-            bool even[kMaxSubjects] = {}, surface[kMaxSubjects] = {};
+            bool even[kMaxSubjects] = {};
             const float* screen = &screen_[3 * i];
             float hue[3] = {0, 0, 0};
             coarse.ColourAt(area_.x0 + (bx + 0.5) * BlockSums::kBlock, area_.y0 + (by + 0.5) * BlockSums::kBlock, &hue[0],
@@ -495,14 +470,11 @@ void SubjectMap::Finish(const BlockSums& sums, const ScreenPlate& plate, const S
                     for (int m = 0; m < list.count && !known; ++m) {
                         const float c[3] = {list.cell[m].b, list.cell[m].g, list.cell[m].r};
                         known = Distance2(c, around.colour[k]) < kSameColour2;
-                        // (The colour seen as a surface in any block around is one.)
-                        surface[m] = surface[m] || (known && around.surface[k]);
                     }
                     if (known) continue;
                     list.cell[list.count] = MakeCell(around.colour[k], blue);
                     list.cell[list.count].patch = patch;
                     even[list.count] = patch && around.even[k];
-                    surface[list.count] = around.surface[k];
                     ++list.count;
                 }
             };
@@ -516,7 +488,7 @@ void SubjectMap::Finish(const BlockSums& sums, const ScreenPlate& plate, const S
                 for (int ny = std::max(0, by - kCoreReach); ny <= std::min(rows_ - 1, by + kCoreReach); ++ny)
                     for (int nx = std::max(0, bx - kCoreReach); nx <= std::min(columns_ - 1, bx + kCoreReach); ++nx)
                         offer(core_[static_cast<size_t>(ny) * columns_ + nx]);
-            DropMixedCandidates(list, even, surface, screen);
+            DropMixedCandidates(list, even, screen);
             if (plate.NearStrands(bx, by)) OfferLightStrands(bx, by, screen, patchOff2, blue, list);
             if (list.count == 0) continue;
             lists_[i] = list;

@@ -32,8 +32,6 @@ public:
     static constexpr int kAreaReach = 2;       // areas around a strand's block searched for its colour
     static constexpr int kAreaColours = 8;     // distinct solid colours kept per area
     static constexpr int kEvenReach = 2;       // blocks on either side a surface of one colour spans at least
-    static constexpr int kMinSurface = 32;     // pixels of one even colour without the screen's hue that make
-                                               // a surface of it (an outline's mixes fill no half block)
 
     // Finds the blocks' colours, carries them outward and prepares every
     // block's candidates.
@@ -49,7 +47,6 @@ private:
         bool fringe[kBinCount] = {};  // colour k is a dense fringe's thickest strands (a few pixels)
         bool even[kBinCount] = {};    // colour k is a surface of one colour (Even) away from the screen seen (or the
                                       // colour of one that a mix of it with the screen takes)
-        bool surface[kBinCount] = {};  // colour k, without the screen's hue, fills much of its block evenly
         float colour[kBinCount][3] = {};
     };
 
@@ -71,9 +68,8 @@ private:
     // plate, takes the strands' own colour for mixes of light strands.
     void DropMixesOfSolid(bool (BlockColours::*kind)[kBinCount], const ScreenPlate* plate, float patchOff2);
     // `even`: per candidate, whether it is a surface of one colour away from
-    // the screen seen; `surface`: whether it fills much of a block evenly,
-    // without the screen's hue.
-    static void DropMixedCandidates(SubjectCandidates& list, const bool* even, const bool* surface, const float* screen);
+    // the screen seen.
+    static void DropMixedCandidates(SubjectCandidates& list, const bool* even, const float* screen);
     // Whether a colour of a block near strands over the screen is an even mix
     // of light strands with it: off the screen's hue, graded, and with the
     // strands' own colour found (into `strand`).
