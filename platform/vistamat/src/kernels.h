@@ -196,11 +196,10 @@ constexpr int kPlatePlanes = 10;
 using KeyRowFn = void (*)(const uint32_t* src, const uint32_t* read, uint32_t* dst, int n, const float* plate,
                           const ScreenRef* refs, const SubjectCandidates* const* subject, const KeyParams& params);
 // The key's reading of pixels [x0, x1) of a row `width` long converted from YUV
-// 4:2:2: each pair's chroma split between its two pixels as their lumas show
-// an outline (a luma step of at least minStep between the pairs beside it);
-// where `beside` (over [x0, x1), or null) is 0 the pixel reads as converted.
-using KeyReadingRowFn = void (*)(const uint32_t* row, int width, int x0, int x1, const uint8_t* beside, float minStep,
-                                 uint32_t* out);
+// 4:2:2: each pair's chroma split between its two pixels as an outline's step
+// between the pairs beside it would split it; where `beside` (over [x0, x1),
+// or null) is 0 the pixel reads as converted.
+using KeyReadingRowFn = void (*)(const uint32_t* row, int width, int x0, int x1, const uint8_t* beside, uint32_t* out);
 
 // The screen behind a row's pixels from the plate's blocks: `columns` holds
 // kPlatePlanes - 1 planes of w floats, the block columns' b, g, r, share of

@@ -234,14 +234,17 @@ void MeasureRow(const uint32_t* src, int n, int16_t* __restrict luma, int16_t* _
 // chroma sited on its even pixel). The key lives mostly in the chroma, which a
 // pair shares: at an outline the pair mixes subject and screen for both of its
 // pixels, and the converter's odd pixel, halfway to the next pair, keys an
-// opaque pixel beside the screen partly clear on one side only. Where the
-// pairs on either side differ in luma by at least minStep, the pair's chroma is
-// split between its pixels along the line between those pairs' chroma, each
-// pixel as far along it as its luma lies between theirs (an outline mixes luma
-// and chroma alike): the pair's mean stays, and neither pixel passes either
-// neighbour's chroma. Else both pixels read the pair's chroma.
-void KeyReadingRow(const uint32_t* row, int width, int x0, int x1, const uint8_t* beside, float minStep,
-                   uint32_t* __restrict out) {
+// opaque pixel beside the screen partly clear on one side only. After the
+// lens an outline is a step sharper than a pixel: where the pairs on either
+// side differ in chroma, the pair's chroma is split between its pixels along
+// the line between those pairs' chroma as such a step within the pair gives
+// it: the pixel on the side the pair's chroma lies nearer takes that side's
+// chroma, the other the rest. The pair's mean stays, and neither pixel passes
+// either neighbour's chroma. (Luma does not place the step: a limb darkens
+// toward its outline and the spill lights its rim, so that the rim's luma lies
+// between the screen's and the limb's as a mix's would.) Else both pixels read
+// the pair's chroma.
+void KeyReadingRow(const uint32_t* row, int width, int x0, int x1, const uint8_t* beside, uint32_t* __restrict out) {
     // As converted, then the pairs beside the screen's hue read anew.
     std::memcpy(out, row + x0, sizeof(uint32_t) * static_cast<size_t>(std::max(0, x1 - x0)));
     const int pairs = width / 2;
@@ -271,24 +274,18 @@ void KeyReadingRow(const uint32_t* row, int width, int x0, int x1, const uint8_t
         if (!marked(2 * j) && !marked(2 * j + 1)) continue;
         const int before = j > 0 ? j - 1 : 0, after = j + 1 < pairs ? j + 1 : pairs - 1;
         const float left = luma(2 * j), right = luma(2 * j + 1);
-        const float lumaBefore = 0.5f * (luma(2 * before) + luma(2 * before + 1));
-        const float lumaAfter = 0.5f * (luma(2 * after) + luma(2 * after + 1));
         float c[3], cb[3], ca[3], d[3], own[3];
         chroma(2 * j, c);
         chroma(2 * before, cb);
         chroma(2 * after, ca);
         for (int k = 0; k < 3; ++k) d[k] = ca[k] - cb[k], own[k] = c[k] - cb[k];
         const float d2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
-        const float step = lumaAfter - lumaBefore;
         float half = 0;
-        if (std::fabs(step) >= minStep && d2 > 1.0f) {
-            const float tl = std::min(std::max((left - lumaBefore) / step, 0.0f), 1.0f);
-            const float tr = std::min(std::max((right - lumaBefore) / step, 0.0f), 1.0f);
-            // Where the pair's chroma lies along the line: the split keeps
-            // both pixels between its ends.
+        if (d2 > 1.0f) {
+            // Where the pair's chroma lies along the line; the step moves
+            // each pixel as far toward its own side as the line's ends allow.
             const float along = (own[0] * d[0] + own[1] * d[1] + own[2] * d[2]) / d2;
-            const float room = std::max(0.0f, std::min(along, 1.0f - along));
-            half = std::min(std::max(0.5f * (tr - tl), -room), room);
+            half = std::max(0.0f, std::min(along, 1.0f - along));
         }
         put(2 * j, left, c, -half, d);
         put(2 * j + 1, right, c, half, d);

@@ -180,13 +180,13 @@ void Keyer::KeyRows(int y0, int y1, KeyScratch& scratch, const KernelSet& kernel
         if (keyed_.x1 < area_.x1) std::memset(dst + keyed_.x1, 0, sizeof(uint32_t) * (area_.x1 - keyed_.x1));
         plate_.SampleRow(y, scratch.screen.data(), scratch.plateColumns, kernels);
         AwayFromScreenFinely(y, scratch.screen.data() + 5 * static_cast<size_t>(keyed_.Width()));
-        // The key reads the pairs' chroma split by luma beside the screen's hue
-        // (an outline's pairs); the keyed colours stay as converted.
+        // The key reads the pairs' chroma split as an outline's step beside the
+        // screen's hue (an outline's pairs); the keyed colours stay as converted.
         const uint32_t* row = picture_->Row(y);
         const uint32_t* read = row + keyed_.x0;
         if (settings_.chromaInPairs) {
             kernels.keyReadingRow(row, picture_->Width(), keyed_.x0, keyed_.x1, hueNear_.BesideRow(y),
-                                  classify_.lumaStep, scratch.read.data());
+                                  scratch.read.data());
             read = scratch.read.data();
         }
         // The coarse screen's references as the first pass sampled them.

@@ -110,8 +110,8 @@ TEST(Kernels, InstructionSetsAgree) {
         const int x0 = marked ? 3 : 0, x1 = marked ? n - 2 : n;
         x.assign(n, 0);
         y.assign(n, 0);
-        base.keyReadingRow(a.data(), n, x0, x1, marked ? beside.data() : nullptr, 4.0f, x.data());
-        avx2->keyReadingRow(a.data(), n, x0, x1, marked ? beside.data() : nullptr, 4.0f, y.data());
+        base.keyReadingRow(a.data(), n, x0, x1, marked ? beside.data() : nullptr, x.data());
+        avx2->keyReadingRow(a.data(), n, x0, x1, marked ? beside.data() : nullptr, y.data());
         same("key reading");
     }
 
@@ -1921,7 +1921,11 @@ TEST(Keyer, EdgeMixesOfAHardEdgedSubjectAreNotKeptGreen) {
 // as a camera sends it (each pair's chroma their mean), converted as the
 // engine converts it. `inside` gets, per row, the first pixel wholly inside
 // the band from the left and the last from the right.
-Image SlantedBand(bool blue, const int subject[3], unsigned seed, std::vector<std::pair<int, int>>* inside) {
+struct BandLook {
+    bool asLightAsTheScreen = false;  // the colour scaled to the screen's luma
+};
+Image SlantedBand(bool blue, const int colour[3], unsigned seed, std::vector<std::pair<int, int>>* inside,
+                  const BandLook& look = {}) {
     const int w = 160, h = 96;
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> share(0.0, 1.0);
@@ -1930,6 +1934,10 @@ Image SlantedBand(bool blue, const int subject[3], unsigned seed, std::vector<st
                               blue ? 60 + 20 * share(random) : 165 + 20 * share(random),
                               blue ? 185 + 20 * share(random) : 60 + 25 * share(random)};
     const double start = 40 + 2 * share(random), width = 60 + 2 * share(random);
+    auto luma = [](const double* c) { return (77 * c[0] + 150 * c[1] + 29 * c[2]) / 256; };
+    double subject[3] = {double(colour[0]), double(colour[1]), double(colour[2])};
+    const double scale = look.asLightAsTheScreen ? luma(screen) / luma(subject) : 1.0;
+    for (double& c : subject) c *= scale;
     std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
     inside->clear();
     for (int y = 0; y < h; ++y) {
@@ -1951,20 +1959,29 @@ Image SlantedBand(bool blue, const int subject[3], unsigned seed, std::vector<st
 // The key lives mostly in the chroma, which each pair of pixels shares: at an
 // outline the pair mixes the subject with the screen. The first pixel wholly
 // inside a subject's outline keys opaque all the same, whether the screen lies
-// to its left or to its right and wherever the outline crosses the pairs: its
-// luma shows where the outline runs.
+// to its left or to its right and wherever the outline crosses the pairs: an
+// outline after the lens is a step sharper than a pixel. So also for colours
+// about as light as the screen (skin before green, brown before blue), whose
+// luma hardly shows where the outline runs.
 TEST(Keyer, ThePixelJustInsideAnOutlineIsOpaqueOnEitherSideAtEverySiting) {
     struct Colour {
         const char* name;
         int rgb[3];
+        bool asLightAsTheScreen = false;
     };
-    const Colour colours[] = {{"skin", {205, 150, 125}}, {"brown hair", {75, 52, 38}}, {"grey cloth", {150, 150, 155}},
-                              {"red cloth", {175, 40, 45}}};
+    const Colour colours[] = {{"skin", {205, 150, 125}},
+                              {"brown hair", {75, 52, 38}},
+                              {"grey cloth", {150, 150, 155}},
+                              {"red cloth", {175, 40, 45}},
+                              {"skin as light as the screen", {190, 150, 112}, true},
+                              {"brown as light as the screen", {120, 80, 55}, true},
+                              {"olive as light as the screen", {120, 125, 70}, true}};
     for (const bool blue : {false, true})
         for (const Colour& colour : colours)
             for (const unsigned seed : {3u, 11u, 29u}) {
                 std::vector<std::pair<int, int>> inside;
-                const Image out = KeyPicture(SlantedBand(blue, colour.rgb, seed, &inside), blue, 0, nullptr, true);
+                const BandLook look{colour.asLightAsTheScreen};
+                const Image out = KeyPicture(SlantedBand(blue, colour.rgb, seed, &inside, look), blue, 0, nullptr, true);
                 // The mean alpha of those pixels by the screen's side and the pixel's place in its pair.
                 double sum[2][2] = {}, count[2][2] = {};
                 for (int y = 0; y < out.Height(); ++y) {
