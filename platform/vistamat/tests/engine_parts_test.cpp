@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -1873,6 +1874,25 @@ TEST(Keyer, ChecksWovenWithADarkClothOfTheScreensHueAreOpaqueInside) {
     }
 }
 
+// An RGB picture as a camera sends it (YUV 4:2:2, each pair's chroma their
+// mean), converted as the engine converts it.
+Image AsTheCameraSendsIt(const std::vector<uint8_t>& rgb, int w, int h) {
+    const std::vector<uint8_t> yuyv = vistamat_test::RgbToYuyv(rgb.data(), w, h);
+    Image picture(w, h);
+    for (int y = 0; y < h; ++y) Kernels().yuyvToBgra(&yuyv[static_cast<size_t>(y) * w * 2], picture.Row(y), w);
+    return picture;
+}
+
+// A screen colour of the kind the generated bands and fingers stand before.
+template <class Random>
+std::array<double, 3> RandomScreen(bool blue, Random& random) {
+    std::uniform_real_distribution<double> share(0.0, 1.0);
+    const double r = blue ? 25 + 20 * share(random) : 45 + 25 * share(random);
+    const double g = blue ? 60 + 20 * share(random) : 165 + 20 * share(random);
+    const double b = blue ? 185 + 20 * share(random) : 60 + 25 * share(random);
+    return {r, g, b};
+}
+
 // A noiseless subject with hard edges, enlarged (as the capture layer scales
 // the test camera's picture) and carried in YUV 4:2:2: the mixes along its
 // edges lie off the line between screen and subject, and must still not be
@@ -1900,10 +1920,7 @@ TEST(Keyer, EdgeMixesOfAHardEdgedSubjectAreNotKeptGreen) {
                     rgb[(static_cast<size_t>(y) * bigW + x) * 3 + c] =
                         static_cast<uint8_t>(std::lround(inside * shirt[c] + (1 - inside) * screen[c]));
             }
-        const std::vector<uint8_t> yuyv = vistamat_test::RgbToYuyv(rgb.data(), bigW, bigH);
-        Image picture(bigW, bigH);
-        for (int y = 0; y < bigH; ++y) Kernels().yuyvToBgra(&yuyv[static_cast<size_t>(y) * bigW * 2], picture.Row(y), bigW);
-        const Image out = KeyPicture(picture, false, 0, nullptr, true);
+        const Image out = KeyPicture(AsTheCameraSendsIt(rgb, bigW, bigH), false, 0, nullptr, true);
         int green = 0;
         for (int y = 0; y < bigH; ++y)
             for (int x = 0; x < bigW; ++x) {
@@ -1930,13 +1947,11 @@ Image SlantedBand(bool blue, const int colour[3], unsigned seed, std::vector<std
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> share(0.0, 1.0);
     std::normal_distribution<double> noise(0.0, 2.0);
-    const double screen[3] = {blue ? 25 + 20 * share(random) : 45 + 25 * share(random),
-                              blue ? 60 + 20 * share(random) : 165 + 20 * share(random),
-                              blue ? 185 + 20 * share(random) : 60 + 25 * share(random)};
+    const std::array<double, 3> screen = RandomScreen(blue, random);
     const double start = 40 + 2 * share(random), width = 60 + 2 * share(random);
     auto luma = [](const double* c) { return (77 * c[0] + 150 * c[1] + 29 * c[2]) / 256; };
     double subject[3] = {double(colour[0]), double(colour[1]), double(colour[2])};
-    const double scale = look.asLightAsTheScreen ? luma(screen) / luma(subject) : 1.0;
+    const double scale = look.asLightAsTheScreen ? luma(screen.data()) / luma(subject) : 1.0;
     for (double& c : subject) c *= scale;
     std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
     inside->clear();
@@ -1950,10 +1965,7 @@ Image SlantedBand(bool blue, const int colour[3], unsigned seed, std::vector<std
                     uint8_t(std::clamp(int(std::lround(a * subject[c] + (1 - a) * screen[c] + noise(random))), 0, 255));
         }
     }
-    const std::vector<uint8_t> yuyv = vistamat_test::RgbToYuyv(rgb.data(), w, h);
-    Image picture(w, h);
-    for (int y = 0; y < h; ++y) Kernels().yuyvToBgra(&yuyv[static_cast<size_t>(y) * w * 2], picture.Row(y), w);
-    return picture;
+    return AsTheCameraSendsIt(rgb, w, h);
 }
 
 // The key lives mostly in the chroma, which each pair of pixels shares: at an
@@ -2010,9 +2022,7 @@ Image ShadedFingers(bool blue, const int skin[3], unsigned seed, std::vector<std
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> share(0.0, 1.0);
     std::normal_distribution<double> noise(0.0, 2.0);
-    const double screen[3] = {blue ? 25 + 20 * share(random) : 45 + 25 * share(random),
-                              blue ? 60 + 20 * share(random) : 165 + 20 * share(random),
-                              blue ? 185 + 20 * share(random) : 60 + 25 * share(random)};
+    const std::array<double, 3> screen = RandomScreen(blue, random);
     double left[fingers], width[fingers];
     for (int f = 0; f < fingers; ++f) left[f] = 20 + 42 * f + 4 * share(random), width[f] = 16 + 4 * share(random);
     const double slant = 2 + 3 * share(random), rim = 0.7 + 0.1 * share(random);
@@ -2035,10 +2045,7 @@ Image ShadedFingers(bool blue, const int skin[3], unsigned seed, std::vector<std
                 rgb[(static_cast<size_t>(y) * w + x) * 3 + c] = uint8_t(
                     std::clamp(int(std::lround(a * light * skin[c] + (1 - a) * screen[c] + noise(random))), 0, 255));
         }
-    const std::vector<uint8_t> yuyv = vistamat_test::RgbToYuyv(rgb.data(), w, h);
-    Image picture(w, h);
-    for (int y = 0; y < h; ++y) Kernels().yuyvToBgra(&yuyv[static_cast<size_t>(y) * w * 2], picture.Row(y), w);
-    return picture;
+    return AsTheCameraSendsIt(rgb, w, h);
 }
 
 // A rounded part's shading darkens it toward its outline, along its own ray
