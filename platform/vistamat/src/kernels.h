@@ -200,10 +200,11 @@ constexpr float kLensCorner = 0.038f;
 // The lens's share is taken out of alphas up to kLensFaintest whole, and less
 // and less of it up to kLensFaint (a strand of its own keeps its fit).
 constexpr float kLensFaintest = 0.1f;
-constexpr float kLensFaint = 0.3f;
+constexpr float kLensFaint = 0.25f;
 // Second pass: keys one row's pixels against the screen behind each pixel
-// (kKeyPlanes planes of n floats: the plate's and the lens's share), the coarse screen (one reference per group:
-// its hue tells screen from subject where the screen behind is not seen) and
+// (kKeyPlanes planes of n floats: the plate's and the lens's share), the
+// coarse screen (one reference per group: its hue tells screen from subject
+// where the screen behind is not seen) and
 // the subject colours near each group (null where there are none): [blue
 // screen][colour removal].
 // `read` is the key's reading of src (KeyReadingRowFn, or src itself): the key

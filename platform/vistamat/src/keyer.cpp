@@ -9,6 +9,11 @@
 namespace vistamat {
 namespace {
 
+// The neighbours show their light as the lens left it (a fine strand's core
+// keeps little more than half of its own), and the pixel sends its own to
+// them in turn: their excess over the pixel counts this many times.
+constexpr float kLensUndone = 2.5f;
+
 // Shadows the screen still counts as screen in, and lights: brightness along
 // the screen's ray relative to the coarse map's light.
 constexpr float kDarkestShadow = 0.3f;
@@ -225,12 +230,13 @@ void Keyer::AwayFromScreenFinely(int y, float* away) const {
 void Keyer::LensSpreadRow(int y, const float* plate, float* lens) const {
     // Each pixel's departure from the screen (colour and weighted luma, as the
     // fit measures it) against the lens's spread from its eight neighbours:
-    // their departures weighted by the lens, as far as they point the pixel's
-    // way. A strand's flank over the screen departs only by the strand's
-    // spread; a faint strand of its own departs more than its neighbours send.
-    // Only beside the screen's hue (the strands' and outlines' flanks) and
-    // beyond the screen's noise; the neighbours' light is taken as they show
-    // it (the lens has spread theirs as well: the share errs on the low side).
+    // as far as a neighbour departs the pixel's way beyond the pixel itself,
+    // weighted by the lens (what it sends the pixel net of what the pixel
+    // sends it: along a strand the two cancel). A strand's flank over the
+    // screen departs only by the strand's spread; a faint strand of its own
+    // departs about as far as its neighbours along it. Only beside the
+    // screen's hue (the strands' and outlines' flanks) and beyond the screen's
+    // noise.
     const int n = keyed_.Width();
     std::fill_n(lens, n, 0.0f);
     // (The keyed area's first and last rows and columns have no neighbours all round.)
@@ -263,11 +269,11 @@ void Keyer::LensSpreadRow(int y, const float* plate, float* lens) const {
         for (int k = 0; k < 3; ++k) {
             // Left and right: side neighbours in the pixel's row, corners above and below.
             const float across = k == 1 ? kLensSide : kLensCorner;
-            spread += across * (std::max(dot(own, departure(rows[k][i - 1], i)), 0.0f) +
-                                std::max(dot(own, departure(rows[k][i + 1], i)), 0.0f));
-            if (k != 1) spread += kLensSide * std::max(dot(own, departure(rows[k][i], i)), 0.0f);
+            spread += across * (std::max(dot(own, departure(rows[k][i - 1], i)) - own2, 0.0f) +
+                                std::max(dot(own, departure(rows[k][i + 1], i)) - own2, 0.0f));
+            if (k != 1) spread += kLensSide * std::max(dot(own, departure(rows[k][i], i)) - own2, 0.0f);
         }
-        lens[i] = lens_ * std::min(spread / own2, 1.0f);
+        lens[i] = lens_ * std::min(kLensUndone * spread / own2, 1.0f);
     }
 }
 
