@@ -186,9 +186,25 @@ using ClassifyRowFn = void (*)(const uint32_t* src, const int16_t* const* luma, 
 // screen's hue lies (a block the plate left out for it: 1 there and beside)
 // and that cloth's own colour (b, g, r; 0 where none is near).
 constexpr int kPlatePlanes = 10;
+// KeyRow reads one plane more after the plate's: how much of each pixel's
+// departure from the screen behind it the lens spread there from the pixels
+// around it (0 to 1; 0 where none is known). A lens spreads a fine strand's
+// light over the screen beside it, where a faint fit would leave the screen
+// a little opaque; a pixel keyed faint loses that share of its alpha.
+constexpr int kLensPlane = kPlatePlanes;
+constexpr int kKeyPlanes = kPlatePlanes + 1;
+// A camera's lens spreads each pixel's light as a Gaussian of about two thirds
+// of a pixel: this share of it falls on each side neighbour, and on each corner.
+constexpr float kLensSide = 0.116f;
+constexpr float kLensCorner = 0.038f;
+// The lens's share is taken out of alphas up to kLensFaintest whole, and less
+// and less of it up to kLensFaint (a strand of its own keeps its fit).
+constexpr float kLensFaintest = 0.1f;
+constexpr float kLensFaint = 0.25f;
 // Second pass: keys one row's pixels against the screen behind each pixel
-// (kPlatePlanes planes of n floats), the coarse screen (one reference per group:
-// its hue tells screen from subject where the screen behind is not seen) and
+// (kKeyPlanes planes of n floats: the plate's and the lens's share), the
+// coarse screen (one reference per group: its hue tells screen from subject
+// where the screen behind is not seen) and
 // the subject colours near each group (null where there are none): [blue
 // screen][colour removal].
 // `read` is the key's reading of src (KeyReadingRowFn, or src itself): the key

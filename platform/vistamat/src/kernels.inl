@@ -891,6 +891,12 @@ inline void KeyGroup(const uint32_t* src, const uint32_t* read, uint32_t* __rest
             }
         }
     }
+    // The lens's spread from strands beside a faint pixel is not the pixel's own.
+    const float* lens = plate + kLensPlane * stride;
+    for (int i = 0; i < width; ++i) {
+        const float faint = Clamp01((kLensFaint - alpha[i]) * (1.0f / (kLensFaint - kLensFaintest)));
+        alpha[i] = alpha[i] * (1.0f - lens[i] * faint);
+    }
     for (int i = 0; i < width; ++i) {
         const int a = static_cast<int>(alpha[i] * 255.0f + 0.5f);
         const uint32_t p = src[i];

@@ -9,6 +9,11 @@
 namespace vistamat {
 namespace {
 
+// The neighbours show their light as the lens left it (a fine strand's core
+// keeps little more than half of its own), and the pixel sends its own to
+// them in turn: their excess over the pixel counts this many times.
+constexpr float kLensUndone = 2.5f;
+
 // Shadows the screen still counts as screen in, and lights: brightness along
 // the screen's ray relative to the coarse map's light.
 constexpr float kDarkestShadow = 0.3f;
@@ -88,6 +93,10 @@ void Keyer::Begin(const Image& picture, const Rect& area, const Rect& kept, cons
     key_.screen = classify_;
     key_.keyNoise = kKeyNoiseReach * 1.4f * screen_.Noise();
     key_.explained2 = kPatchReach * kPatchReach * screen_.Noise() * screen_.Noise();
+    // A camera whose shadows show its broadcast curve is taken at its word for
+    // its lens as well: its strands' light spreads over the screen beside
+    // them. (A picture mixed on its levels shows no curve, nor any spread.)
+    lens_ = std::clamp(screen_.ShadowOffset() / static_cast<float>(kBroadcastOffset), 0.0f, 1.0f);
 
     // Rows above the keyed part (cut away) are cleared here; the bands start with it.
     first_ = keyed_.Empty() ? area.y1 : keyed_.y0;
@@ -168,7 +177,7 @@ void Keyer::LeaveDarkClothOutOfTheScreensHue(const ParallelFor& parallel) {
 void Keyer::KeyRows(int y0, int y1, KeyScratch& scratch, const KernelSet& kernels) {
     const KeyRowFn keyRow = kernels.keyRow[settings_.blue ? 1 : 0][settings_.removeColour ? 1 : 0];
     const int width = area_.Width();
-    scratch.screen.resize(static_cast<size_t>(std::max(0, keyed_.Width())) * kPlatePlanes);
+    scratch.screen.resize(static_cast<size_t>(std::max(0, keyed_.Width())) * kKeyPlanes);
     scratch.read.resize(static_cast<size_t>(std::max(0, keyed_.Width())));
     for (int y = first_ + y0; y < std::min(first_ + y1, area_.y1); ++y) {
         uint32_t* dst = out_->Row(y);
@@ -180,6 +189,7 @@ void Keyer::KeyRows(int y0, int y1, KeyScratch& scratch, const KernelSet& kernel
         if (keyed_.x1 < area_.x1) std::memset(dst + keyed_.x1, 0, sizeof(uint32_t) * (area_.x1 - keyed_.x1));
         plate_.SampleRow(y, scratch.screen.data(), scratch.plateColumns, kernels);
         AwayFromScreenFinely(y, scratch.screen.data() + 5 * static_cast<size_t>(keyed_.Width()));
+        LensSpreadRow(y, scratch.screen.data(), scratch.screen.data() + kLensPlane * static_cast<size_t>(keyed_.Width()));
         // The key reads the pairs' chroma split as an outline's step beside the
         // screen's hue (an outline's pairs); the keyed colours stay as converted.
         const uint32_t* row = picture_->Row(y);
@@ -214,6 +224,56 @@ void Keyer::AwayFromScreenFinely(int y, float* away) const {
                   : solid && firm[i] >= kMostlyFirm            ? kAmidAFirmPart
                   : solid                                      ? kInsideASolidPart
                                                                : kClearOfTheScreen;
+    }
+}
+
+void Keyer::LensSpreadRow(int y, const float* plate, float* lens) const {
+    // Each pixel's departure from the screen (colour and weighted luma, as the
+    // fit measures it) against the lens's spread from its eight neighbours:
+    // as far as a neighbour departs the pixel's way beyond the pixel itself,
+    // weighted by the lens (what it sends the pixel net of what the pixel
+    // sends it: along a strand the two cancel). A strand's flank over the
+    // screen departs only by the strand's spread; a faint strand of its own
+    // departs about as far as its neighbours along it. Only beside the
+    // screen's hue (the strands' and outlines' flanks) and beyond the screen's
+    // noise.
+    const int n = keyed_.Width();
+    std::fill_n(lens, n, 0.0f);
+    // (The keyed area's first and last rows and columns have no neighbours all round.)
+    if (lens_ <= 0 || y == keyed_.y0 || y + 1 >= keyed_.y1) return;
+    const uint8_t* beside = hueNear_.BesideRow(y);
+    const uint32_t* rows[3] = {picture_->Row(y - 1) + keyed_.x0, picture_->Row(y) + keyed_.x0,
+                               picture_->Row(y + 1) + keyed_.x0};
+    const float* sb = plate;
+    const float* sg = plate + n;
+    const float* sr = plate + 2 * n;
+    const float* inverse = plate + 3 * n;
+    const float noise2 = 3 * key_.ownNoise2 + kLumaWeight * key_.sharedNoise2;
+    struct Departure {
+        float b, g, r, y;
+    };
+    auto departure = [&](uint32_t p, int i) {
+        const float b = static_cast<float>(p & 0xFF), g = static_cast<float>((p >> 8) & 0xFF),
+                    r = static_cast<float>((p >> 16) & 0xFF);
+        return Departure{b - sb[i], g - sg[i], r - sr[i], LumaOf(r, g, b) - LumaOf(sr[i], sg[i], sb[i])};
+    };
+    auto dot = [](const Departure& u, const Departure& v) {
+        return u.b * v.b + u.g * v.g + u.r * v.r + kLumaWeight * u.y * v.y;
+    };
+    for (int i = 1; i + 1 < n; ++i) {
+        if (beside[i] == 0 || inverse[i] <= 0) continue;
+        const Departure own = departure(rows[1][i], i);
+        const float own2 = dot(own, own);
+        if (own2 <= noise2) continue;
+        float spread = 0;
+        for (int k = 0; k < 3; ++k) {
+            // Left and right: side neighbours in the pixel's row, corners above and below.
+            const float across = k == 1 ? kLensSide : kLensCorner;
+            spread += across * (std::max(dot(own, departure(rows[k][i - 1], i)) - own2, 0.0f) +
+                                std::max(dot(own, departure(rows[k][i + 1], i)) - own2, 0.0f));
+            if (k != 1) spread += kLensSide * std::max(dot(own, departure(rows[k][i], i)) - own2, 0.0f);
+        }
+        lens[i] = lens_ * std::min(kLensUndone * spread / own2, 1.0f);
     }
 }
 

@@ -93,6 +93,9 @@ private:
     // Sharpens row y's plane of how far each pixel lies from strands and the
     // screen seen (1 where the interior holds) with the screen's hue seen near it.
     void AwayFromScreenFinely(int y, float* away) const;
+    // Row y's share of each pixel's departure from the screen behind it (the
+    // plate's colour) that the lens spread there from the pixels around it.
+    void LensSpreadRow(int y, const float* plate, float* lens) const;
     // Unmarks the pixels of the screen's hue that are a dark cloth of it.
     void LeaveDarkClothOutOfTheScreensHue(const ParallelFor& parallel);
 
@@ -111,6 +114,8 @@ private:
     ClassifyParams classify_;
     KeyParams key_;
     int first_ = 0;
+    // How far the camera is taken for one with a lens (KeyParams: kLensPlane).
+    float lens_ = 0;
 };
 
 // The part of `area` that is keyed (inside the cuts); the rest is transparent.

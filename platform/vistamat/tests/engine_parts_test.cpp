@@ -160,7 +160,7 @@ TEST(Kernels, InstructionSetsAgree) {
         EXPECT_EQ(hued1, hued2) << "screen-hued pixels";
         EXPECT_EQ(firm1, firm2) << "firm pixels";
     }
-    std::vector<float> plate(static_cast<size_t>(kPlatePlanes) * n);
+    std::vector<float> plate(static_cast<size_t>(kKeyPlanes) * n);
     for (int i = 0; i < n; ++i) {
         for (int c = 0; c < 3; ++c) plate[c * n + i] = static_cast<float>(random() % 2560) / 10;
         plate[3 * n + i] = random() % 6 == 0 ? 0.0f : 1.0f / (12 + random() % 200);
@@ -169,6 +169,8 @@ TEST(Kernels, InstructionSetsAgree) {
         // A dark cloth of the screen's hue near some groups, and its colour.
         plate[6 * n + i] = static_cast<float>(random() % 3) / 2;
         for (int c = 0; c < 3; ++c) plate[(7 + c) * n + i] = static_cast<float>(random() % 1280) / 10;
+        // The lens's share of the pixel's departure from the screen.
+        plate[kLensPlane * n + i] = random() % 3 == 0 ? 0.0f : static_cast<float>(random() % 101) / 100;
     }
     std::vector<SubjectCandidates> subject(refs.size());
     for (auto& list : subject) {
@@ -430,7 +432,7 @@ struct KeyCase {
 TEST(Keyer, AlphaAndColourOfScreenSubjectAndEdges) {
     const KernelSet& k = Kernels();
     const float sb = 60, sg = 180, sr = 40;  // green screen, level 120
-    std::vector<float> plate(kPlatePlanes * kKeyGroup);
+    std::vector<float> plate(kKeyPlanes * kKeyGroup);
     for (int i = 0; i < kKeyGroup; ++i) {
         plate[i] = sb, plate[kKeyGroup + i] = sg, plate[2 * kKeyGroup + i] = sr;
         plate[3 * kKeyGroup + i] = 1.0f / 120;
@@ -1948,6 +1950,162 @@ std::array<double, 3> RandomScreen(bool blue, Random& random) {
     const double g = blue ? 60 + 20 * share(random) : 165 + 20 * share(random);
     const double b = blue ? 185 + 20 * share(random) : 60 + 25 * share(random);
     return {r, g, b};
+}
+
+// Fine strands of hair before the screen, as a wide lens passes them to the
+// sensor: strands a pixel or less wide rising from a cap of the same hair in
+// waves and slants, each pixel covered by its share of them (the truth, as
+// the cover is before the lens), mixed with the screen in linear light and
+// spread by a slight blur of the light (a Gaussian of 0.6 to 0.7 pixels), then
+// seen through a broadcast camera's curve with noise and sent as YUV 4:2:2.
+// The presenter's soft shadow on the screen shows the camera's curve.
+struct LensStrands {
+    bool blue;
+    unsigned seed;
+    static constexpr int kWidth = 448, kHeight = 320, kCap = 200, kBottom = 270;
+};
+
+Image FineStrandsThroughALens(const LensStrands& c, std::vector<float>& truth) {
+    constexpr int w = LensStrands::kWidth, h = LensStrands::kHeight, kSub = 4;
+    std::mt19937 random(c.seed);
+    std::uniform_real_distribution<double> share(0.0, 1.0);
+    const std::array<double, 3> screen = RandomScreen(c.blue, random);
+    // Fair, brown or dark hair.
+    static constexpr double kHair[3][3] = {{215, 185, 135}, {120, 80, 55}, {50, 38, 32}};
+    const double* hair = kHair[c.seed % 3];
+    std::array<double, 3> hairColour;
+    for (int k = 0; k < 3; ++k) hairColour[k] = hair[k] * (0.9 + 0.2 * share(random));
+    // The cover: the cap, and strands crossing the pixels' 4 x 4 samples.
+    truth.assign(static_cast<size_t>(w) * h, 0.0f);
+    for (int y = LensStrands::kCap; y < LensStrands::kBottom; ++y)
+        for (int x = 32; x < w - 32; ++x) truth[static_cast<size_t>(y) * w + x] = 1;
+    std::vector<uint8_t> hits(static_cast<size_t>(w) * h * kSub * kSub, 0);
+    for (int s = 0; s < 40; ++s) {
+        const double x0 = 48 + (w - 96) * share(random), top = 24 + 120 * share(random);
+        const double width = 0.5 + 0.7 * share(random), slant = 0.9 * (share(random) - 0.5);
+        const double wave = 2 + 8 * share(random), period = 15 + 30 * share(random), phase = 6.3 * share(random);
+        for (int sy = static_cast<int>(top) * kSub; sy < LensStrands::kCap * kSub; ++sy) {
+            const double y = (sy + 0.5) / kSub;
+            const double xc = x0 + slant * (y - LensStrands::kCap) + wave * std::sin(y / period + phase);
+            // Across the strand, measured square to its course.
+            const double along = slant + wave / period * std::cos(y / period + phase);
+            const double half = 0.5 * width * std::sqrt(1 + along * along);
+            for (int sx = static_cast<int>((xc - half) * kSub) - 1; sx <= static_cast<int>((xc + half) * kSub) + 1; ++sx) {
+                if (sx < 0 || sx >= w * kSub || std::fabs((sx + 0.5) / kSub - xc) > half) continue;
+                hits[(static_cast<size_t>(sy) * w * kSub) + sx] = 1;
+            }
+        }
+    }
+    for (int y = 0; y < LensStrands::kCap; ++y)
+        for (int x = 0; x < w; ++x) {
+            int covered = 0;
+            for (int sy = 0; sy < kSub; ++sy)
+                for (int sx = 0; sx < kSub; ++sx) covered += hits[(static_cast<size_t>(y * kSub + sy) * w * kSub) + x * kSub + sx];
+            truth[static_cast<size_t>(y) * w + x] = static_cast<float>(covered) / (kSub * kSub);
+        }
+    // The presenter's soft shadow on the screen (the cover moved right and
+    // down, softened by three box passes), where the camera's curve shows.
+    std::vector<double> cast(truth.size(), 0.0), box(truth.size());
+    for (int y = 24; y < h; ++y)
+        for (int x = 40; x < w; ++x) cast[static_cast<size_t>(y) * w + x] = truth[static_cast<size_t>(y - 24) * w + x - 40];
+    for (int round = 0; round < 3; ++round) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                double sum = 0;
+                for (int k = -8; k <= 8; ++k) sum += cast[static_cast<size_t>(y) * w + std::clamp(x + k, 0, w - 1)];
+                box[static_cast<size_t>(y) * w + x] = sum / 17;
+            }
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                double sum = 0;
+                for (int k = -8; k <= 8; ++k) sum += box[static_cast<size_t>(std::clamp(y + k, 0, h - 1)) * w + x];
+                cast[static_cast<size_t>(y) * w + x] = sum / 17;
+            }
+    }
+    // The light on the sensor, then the lens.
+    const double sigma = 0.6 + 0.1 * share(random);
+    double taps[5], sum = 0;
+    for (int k = -2; k <= 2; ++k) sum += taps[k + 2] = std::exp(-k * k / (2 * sigma * sigma));
+    for (double& t : taps) t /= sum;
+    std::vector<double> light(static_cast<size_t>(w) * h * 3), pass(light.size());
+    for (size_t i = 0; i < truth.size(); ++i)
+        for (int k = 0; k < 3; ++k)
+            light[i * 3 + k] =
+                truth[i] * BroadcastLight(hairColour[k]) + (1 - truth[i]) * BroadcastLight(screen[k]) * (1 - 0.5 * cast[i]);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int k = 0; k < 3; ++k) {
+                double v = 0;
+                for (int t = -2; t <= 2; ++t) v += taps[t + 2] * light[(static_cast<size_t>(y) * w + std::clamp(x + t, 0, w - 1)) * 3 + k];
+                pass[(static_cast<size_t>(y) * w + x) * 3 + k] = v;
+            }
+    std::normal_distribution<double> noise(0.0, 2.0);
+    std::vector<uint8_t> rgb(light.size());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int k = 0; k < 3; ++k) {
+                double v = 0;
+                for (int t = -2; t <= 2; ++t) v += taps[t + 2] * pass[(static_cast<size_t>(std::clamp(y + t, 0, h - 1)) * w + x) * 3 + k];
+                rgb[(static_cast<size_t>(y) * w + x) * 3 + k] =
+                    static_cast<uint8_t>(std::clamp(std::lround(BroadcastCurve(v) + noise(random)), 0L, 255L));
+            }
+    return AsTheCameraSendsIt(rgb, w, h);
+}
+
+// How the key treats the strands: the screen beside them (truth 0, a strand
+// of at least half cover within a pixel) left above a tenth, and the mean
+// alpha error over the strands and the screen beside them.
+struct LensStrandsKeyed {
+    int beside = 0, left = 0, edges = 0;
+    double error = 0;
+};
+
+LensStrandsKeyed KeyFineStrandsThroughALens(const LensStrands& c) {
+    constexpr int w = LensStrands::kWidth;
+    std::vector<float> truth;
+    const Image out = KeyPicture(FineStrandsThroughALens(c, truth), c.blue, 0, nullptr, true);
+    LensStrandsKeyed k;
+    for (int y = 8; y < LensStrands::kCap - 4; ++y)
+        for (int x = 8; x < w - 8; ++x) {
+            const float t = truth[static_cast<size_t>(y) * w + x];
+            float nearest = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) nearest = std::max(nearest, truth[static_cast<size_t>(y + dy) * w + x + dx]);
+            const double a = ChannelA(out.Row(y)[x]) / 255.0;
+            if (nearest <= 0) continue;
+            ++k.edges;
+            k.error += std::fabs(a - t);
+            if (t == 0 && nearest >= 0.5f) {
+                ++k.beside;
+                k.left += a > 0.1;
+            }
+        }
+    return k;
+}
+
+// A lens spreads each fine strand's light over the screen beside it: a camera
+// whose shadows show its broadcast curve is keyed as one seen through its
+// lens, and the screen beside the strands (truth 0) keys clear where the
+// spread explains its departure from the screen, while the strands keep
+// their fit: over all cases, at most half of the screen beside the strands
+// is left above a tenth (0.59 of it was while the spread counted as strands
+// of their own), in no case more than 70 % (83 % was), and the mean alpha
+// error over the strands and the screen beside them stays below 0.14 (0.143
+// was). Both screens, several seeds, fair, brown and dark hair.
+TEST(Keyer, TheScreenBesideFineStrandsSeenThroughALensKeysClear) {
+    int beside = 0, left = 0, edges = 0;
+    double error = 0;
+    for (unsigned seed = 1; seed <= 6; ++seed)
+        for (const bool blue : {false, true}) {
+            const LensStrandsKeyed k = KeyFineStrandsThroughALens(LensStrands{blue, seed});
+            ASSERT_GT(k.beside, 2000);
+            EXPECT_LT(k.left, k.beside * 7 / 10) << k.left << " of " << k.beside << " screen pixels beside the strands "
+                                                 << "left above a tenth, blue " << blue << " seed " << seed;
+            beside += k.beside, left += k.left, edges += k.edges;
+            error += k.error;
+        }
+    EXPECT_LT(left, beside / 2) << left << " of " << beside << " screen pixels beside the strands left above a tenth";
+    EXPECT_LT(error / edges, 0.14) << "mean alpha error over the strands and the screen beside them";
 }
 
 // A noiseless subject with hard edges, enlarged (as the capture layer scales
