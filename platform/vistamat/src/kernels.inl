@@ -847,7 +847,15 @@ inline void KeyGroup(const uint32_t* src, const uint32_t* read, uint32_t* __rest
             const bool spilled = alpha[i] >= kSpilledSubject && n[i] <= kSpillSignal;
             const bool inside = away >= 1.0f || (away >= kInsideASolidPart && (alpha[i] >= kMostlySubject || spilled)) ||
                                 (away >= kAmidAFirmPart && alpha[i] >= kShadeOfAFirmPart);
-            if (inside && !OfScreenHue(fb[i], fg[i], fr[i], ref, anyShadow)) alpha[i] = 1.0f;
+            // A pixel of the screen's hue there (the plate's screen in a deep
+            // shadow runs on inside) is the dark cloth of that hue where the
+            // plate found one near and the pixel lies nearer the cloth's
+            // colour than the screen's.
+            const float cb = plate[7 * stride + i], cg = plate[8 * stride + i], cr = plate[9 * stride + i];
+            const float kb = fb[i] - cb, kg = fg[i] - cg, kr = fr[i] - cr, ky = levelY[i] - LumaOf(cr, cg, cb);
+            const bool ofCloth = plate[6 * stride + i] >= kNearDarkCloth &&
+                                 kb * kb + kg * kg + kr * kr + kLumaWeight * ky * ky < level2[i];
+            if (inside && (ofCloth || !OfScreenHue(fb[i], fg[i], fr[i], ref, anyShadow))) alpha[i] = 1.0f;
         }
         // Inside the subject, where no screen is seen, a pixel of a patch's
         // colour (an evenly coloured part near the screen's colour but off its

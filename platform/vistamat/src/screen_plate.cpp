@@ -244,6 +244,11 @@ void ScreenPlate::MarkDarkCloth(const BlockSums& sums, const ScreenMap& coarse, 
     // kClothReach from them, and the cloth's colour a block further.
     darkCloth_.assign(count, 0.0f);
     std::vector<float> clothSums(count * 4, 0.0f);  // b, g, r and count of the cloths near each block
+    struct Found {
+        int bx, by;
+        float b, g, r;
+    };
+    std::vector<Found> found;
     for (int by = 0; by < rows; ++by)
         for (int bx = 0; bx < columns; ++bx) {
             const size_t i = static_cast<size_t>(by) * columns + bx;
@@ -289,14 +294,37 @@ void ScreenPlate::MarkDarkCloth(const BlockSums& sums, const ScreenMap& coarse, 
             const float towardGrey =
                 ((mb + o - along * lb) * gb + (mg + o - along * lg) * gg + (mr + o - along * lr) * gr) / gn;
             if (towardGrey < -ScreenMap::kNoiseReach * coarse.Noise() / std::sqrt(static_cast<float>(hued))) continue;
-            for (int ny = std::max(0, by - kClothReach - 1); ny <= std::min(rows - 1, by + kClothReach + 1); ++ny)
-                for (int nx = std::max(0, bx - kClothReach - 1); nx <= std::min(columns - 1, bx + kClothReach + 1); ++nx) {
-                    const size_t j = static_cast<size_t>(ny) * columns + nx;
-                    if (std::abs(nx - bx) <= kClothReach && std::abs(ny - by) <= kClothReach) darkCloth_[j] = 1;
-                    float* sum = &clothSums[4 * j];
-                    sum[0] += mb, sum[1] += mg, sum[2] += mr, sum[3] += 1;
-                }
+            found.push_back(Found{bx, by, mb, mg, mr});
         }
+    // The blocks beside the screen in a shadow (kShadowedLight), where the
+    // cloth's bands are followed farther (kShadowedClothReach).
+    std::vector<char> shadowed(count, 0);
+    for (int by = 0; by < rows; ++by)
+        for (int bx = 0; bx < columns; ++bx) {
+            const size_t i = static_cast<size_t>(by) * columns + bx;
+            float lb, lg, lr;
+            if (base.weight[i] <= 0 || !coarse.LitColourAt(area_.x0 + (bx + 0.5) * BlockSums::kBlock,
+                                                           area_.y0 + (by + 0.5) * BlockSums::kBlock, &lb, &lg, &lr))
+                continue;
+            const float* m = &base.colour[3 * i];
+            if (coarse.ShadowLight(m[0], m[1], m[2], lb, lg, lr) >= kShadowedLight) continue;
+            for (int ny = std::max(0, by - 1); ny <= std::min(rows - 1, by + 1); ++ny)
+                for (int nx = std::max(0, bx - 1); nx <= std::min(columns - 1, bx + 1); ++nx)
+                    shadowed[static_cast<size_t>(ny) * columns + nx] = 1;
+        }
+    for (const Found& f : found) {
+        constexpr int reach = kShadowedClothReach;
+        for (int ny = std::max(0, f.by - reach - 1); ny <= std::min(rows - 1, f.by + reach + 1); ++ny)
+            for (int nx = std::max(0, f.bx - reach - 1); nx <= std::min(columns - 1, f.bx + reach + 1); ++nx) {
+                const size_t j = static_cast<size_t>(ny) * columns + nx;
+                const int far = std::max(std::abs(nx - f.bx), std::abs(ny - f.by));
+                const int reachHere = shadowed[j] ? kShadowedClothReach : kClothReach;
+                if (far > reachHere + 1) continue;
+                if (far <= reachHere) darkCloth_[j] = 1;
+                float* sum = &clothSums[4 * j];
+                sum[0] += f.b, sum[1] += f.g, sum[2] += f.r, sum[3] += 1;
+            }
+    }
     clothColour_.assign(count * 3, 0.0f);
     for (size_t i = 0; i < count; ++i)
         for (int c = 0; c < 3 && clothSums[4 * i + 3] > 0; ++c) clothColour_[3 * i + c] = clothSums[4 * i + c] / clothSums[4 * i + 3];

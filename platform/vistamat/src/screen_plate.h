@@ -67,6 +67,14 @@ public:
     // (where they cross): a seam to it counts up to this many blocks from
     // such a block, as far as a pattern's colours of the screen's hue reach.
     static constexpr int kClothReach = 3;
+    // Beside the screen in a shadow (a kept screen block below kShadowedLight
+    // of the lit screen's light, or a block beside one), a dark cloth's bands
+    // are followed up to kShadowedClothReach blocks: there the shadow brings
+    // the screen down toward the cloth's light, so that the cloth's squares at
+    // the outline, spill-lit, pass for the shadowed screen by their light and
+    // only the cloth found near holds them.
+    static constexpr int kShadowedClothReach = 5;
+    static constexpr float kShadowedLight = 0.9f;
     static constexpr float kLightStep = 0.12f;
     static constexpr float kEnclosedLight = 0.7f;
 

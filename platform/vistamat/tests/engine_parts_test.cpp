@@ -1876,6 +1876,63 @@ TEST(Keyer, ChecksWovenWithADarkClothOfTheScreensHueAreOpaqueInside) {
     }
 }
 
+// The checked presenter's dark squares of the screen's hue (navy on blue,
+// dark green on green) where they run up to the outline beside the
+// presenter's shadow on the screen: the shadow brings the screen down toward
+// the cloth's light, and at the outline the spill lifts the cloth toward the
+// screen, so that there the cloth passes for the shadowed screen by its
+// light; only the dark cloth the plate finds near holds it. Fewer than 1 in 50
+// of those pixels (truth opaque, up to 16 px inside the outline, a shadow of
+// at least 15 % on the screen within 16 px) may key below half. (Fresh seeds
+// and the sweep's; before the cloth was followed to the outline beside the
+// shadow, 2.5 % and 5.0 % of them opened on the hardest blue ones.)
+TEST(Keyer, DarkScreenHuedChecksBesideTheShadowedScreenStayOpaqueUpToTheOutline) {
+    struct Case {
+        bool blue;
+        unsigned seed;
+    };
+    for (const Case c : {Case{true, 36}, Case{true, 78}, Case{true, 321}, Case{true, 35}, Case{true, 41},
+                         Case{true, 317}, Case{false, 35}, Case{false, 316}, Case{false, 321}}) {
+        KeyedChecks k;
+        KeyChecks(k, c.blue, c.seed, 2.5, true);
+        const vistamat_test::Scene& s = k.scene;
+        const int w = s.width, h = s.height;
+        // Each pixel's distance (in steps along rows and columns) from the outline.
+        std::vector<int> distance(static_cast<size_t>(w) * h, w + h);
+        for (int pass = 0; pass < 2; ++pass)
+            for (int j = 0; j < w * h; ++j) {
+                const int i = pass == 0 ? j : w * h - 1 - j, x = i % w, y = i / w, step = pass == 0 ? -1 : 1;
+                int& d = distance[i];
+                if (s.alpha[i] < 0.5f) d = 0;
+                if (x + step >= 0 && x + step < w) d = std::min(d, distance[i + step] + 1);
+                if (y + step >= 0 && y + step < h) d = std::min(d, distance[i + step * w] + 1);
+            }
+        constexpr int kNear = 16;
+        int dark = 0, holes = 0;
+        for (int y = k.kept.y0 + kNear; y < k.kept.y1 - kNear; ++y)
+            for (int x = k.kept.x0 + kNear; x < k.kept.x1 - kNear; ++x) {
+                const size_t i = static_cast<size_t>(y) * w + x;
+                if (s.alpha[i] < 0.98f || distance[i] > kNear) continue;
+                const float* f = s.Foreground(x, y);  // r, g, b
+                const float hue = c.blue ? f[2] : f[1];
+                if (hue >= 100 || hue <= 1.4f * f[0] || hue <= (c.blue ? 1.4f * f[1] : 1.25f * f[2])) continue;
+                // The screen within reach in a shadow.
+                float shade = 1;
+                for (int dy = -kNear; dy <= kNear; dy += 4)
+                    for (int dx = -kNear; dx <= kNear; dx += 4) {
+                        const size_t n = static_cast<size_t>(y + dy) * w + x + dx;
+                        if (s.alpha[n] == 0) shade = std::min(shade, s.shade[n]);
+                    }
+                if (shade > 0.85f) continue;
+                ++dark;
+                holes += ChannelA(k.out.Row(y)[x]) < 128;
+            }
+        EXPECT_GT(dark, 1000) << (c.blue ? "blue" : "green") << ", seed " << c.seed;
+        EXPECT_LT(holes, dark / 50) << holes << " of " << dark << " dark checks beside the shadow keyed out, blue "
+                                    << c.blue << ", seed " << c.seed;
+    }
+}
+
 // An RGB picture as a camera sends it (YUV 4:2:2, each pair's chroma their
 // mean), converted as the engine converts it.
 Image AsTheCameraSendsIt(const std::vector<uint8_t>& rgb, int w, int h) {
