@@ -1236,6 +1236,30 @@ double BroadcastLight(double level) {
     return v < 0.081 ? v / 4.5 : std::pow((v + 0.099) / 1.099, 1 / 0.45);
 }
 
+// A presenter's soft shadow on the screen: the cover moved right by dx and down
+// by dy, softened by three box passes 17 pixels wide.
+template <class Cover>
+std::vector<double> SoftShadowOf(const std::vector<Cover>& cover, int w, int h, int dx, int dy) {
+    std::vector<double> cast(cover.size(), 0.0), box(cover.size());
+    for (int y = dy; y < h; ++y)
+        for (int x = dx; x < w; ++x) cast[static_cast<size_t>(y) * w + x] = cover[static_cast<size_t>(y - dy) * w + x - dx];
+    for (int round = 0; round < 3; ++round) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                double sum = 0;
+                for (int k = -8; k <= 8; ++k) sum += cast[static_cast<size_t>(y) * w + std::clamp(x + k, 0, w - 1)];
+                box[static_cast<size_t>(y) * w + x] = sum / 17;
+            }
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                double sum = 0;
+                for (int k = -8; k <= 8; ++k) sum += box[static_cast<size_t>(std::clamp(y + k, 0, h - 1)) * w + x];
+                cast[static_cast<size_t>(y) * w + x] = sum / 17;
+            }
+    }
+    return cast;
+}
+
 // A camera whose curve is a plain power of 2.2.
 double PowerCurve(double linear) { return 255 * std::pow(std::clamp(linear, 0.0, 1.0), 1 / 2.2); }
 double PowerLight(double level) { return std::pow(level / 255, 2.2); }
@@ -1292,27 +1316,9 @@ Image StrandsFromACap(const StrandsScene& c, std::vector<double>& truth, const S
         return v;
     };
     truth = blur(cover);
-    // The shadow: the cover moved right and down, softened by three box passes.
-    std::vector<double> cast(cover.size(), 0.0);
-    if (camera.shadow > 0) {
-        for (int y = 28; y < h; ++y)
-            for (int x = 56; x < w; ++x) cast[static_cast<size_t>(y) * w + x] = cover[static_cast<size_t>(y - 28) * w + x - 56];
-        for (int round = 0; round < 3; ++round) {
-            std::vector<double> pass(cast.size());
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) {
-                    double sum = 0;
-                    for (int k = -8; k <= 8; ++k) sum += cast[static_cast<size_t>(y) * w + std::clamp(x + k, 0, w - 1)];
-                    pass[static_cast<size_t>(y) * w + x] = sum / 17;
-                }
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) {
-                    double sum = 0;
-                    for (int k = -8; k <= 8; ++k) sum += pass[static_cast<size_t>(std::clamp(y + k, 0, h - 1)) * w + x];
-                    cast[static_cast<size_t>(y) * w + x] = sum / 17;
-                }
-        }
-    }
+    // The shadow on the screen beside and below the hair.
+    const std::vector<double> cast =
+        camera.shadow > 0 ? SoftShadowOf(cover, w, h, 56, 28) : std::vector<double>(cover.size(), 0.0);
     Image picture(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -2003,25 +2009,8 @@ Image FineStrandsThroughALens(const LensStrands& c, std::vector<float>& truth) {
                 for (int sx = 0; sx < kSub; ++sx) covered += hits[(static_cast<size_t>(y * kSub + sy) * w * kSub) + x * kSub + sx];
             truth[static_cast<size_t>(y) * w + x] = static_cast<float>(covered) / (kSub * kSub);
         }
-    // The presenter's soft shadow on the screen (the cover moved right and
-    // down, softened by three box passes), where the camera's curve shows.
-    std::vector<double> cast(truth.size(), 0.0), box(truth.size());
-    for (int y = 24; y < h; ++y)
-        for (int x = 40; x < w; ++x) cast[static_cast<size_t>(y) * w + x] = truth[static_cast<size_t>(y - 24) * w + x - 40];
-    for (int round = 0; round < 3; ++round) {
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                double sum = 0;
-                for (int k = -8; k <= 8; ++k) sum += cast[static_cast<size_t>(y) * w + std::clamp(x + k, 0, w - 1)];
-                box[static_cast<size_t>(y) * w + x] = sum / 17;
-            }
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                double sum = 0;
-                for (int k = -8; k <= 8; ++k) sum += box[static_cast<size_t>(std::clamp(y + k, 0, h - 1)) * w + x];
-                cast[static_cast<size_t>(y) * w + x] = sum / 17;
-            }
-    }
+    // The presenter's soft shadow on the screen, where the camera's curve shows.
+    const std::vector<double> cast = SoftShadowOf(truth, w, h, 40, 24);
     // The light on the sensor, then the lens.
     const double sigma = 0.6 + 0.1 * share(random);
     double taps[5], sum = 0;
