@@ -1948,9 +1948,9 @@ TEST(Keyer, DarkScreenHuedChecksBesideTheShadowedScreenStayOpaqueUpToTheOutline)
 // through a gap in the presenter's shadow does, and right on that course: it
 // is told for a cloth only by its darker band and the blur between them
 // beside it. The tie's pixels of the screen's hue farther than 16 pixels
-// inside the outline stay opaque, fewer than 1 in 10 keyed below half
-// (while such a band passed for the screen seen through a gap, 68 to 91 %
-// of them keyed out on seed 662 with the shadow). Seeds whose navy lies
+// inside the outline stay opaque, fewer than 1 in 10 keyed below half (while
+// such a band passed for the screen seen through a gap, 68 to 91 % of them
+// keyed out on seeds 662 and 863 with the shadow). Seeds whose navy lies
 // darker, on either screen, and the same tie without the shadow (no offset:
 // the navy lies lower) keep it opaque as well.
 TEST(Keyer, AScreenHuedBandAsLightAsTheShadowedScreenInsideTheSubjectStaysOpaque) {
@@ -1961,8 +1961,8 @@ TEST(Keyer, AScreenHuedBandAsLightAsTheShadowedScreenInsideTheSubjectStaysOpaque
         bool shadow;
     };
     for (const Case c : {Case{true, 662, 1.5, true}, Case{true, 662, 2.5, true}, Case{true, 662, 4.5, true},
-                         Case{true, 662, 2.5, false}, Case{true, 806, 2.5, true}, Case{false, 662, 2.5, true},
-                         Case{false, 833, 2.5, true}}) {
+                         Case{true, 863, 2.5, true}, Case{true, 662, 2.5, false}, Case{true, 806, 2.5, true},
+                         Case{false, 662, 2.5, true}, Case{false, 833, 2.5, true}}) {
         KeyedChecks k;
         KeyMeasured(k, vistamat_test::MeasuredPresenter::kBrownKnitTie, c.blue, c.seed, c.noise, c.shadow);
         const vistamat_test::Scene& s = k.scene;
