@@ -290,6 +290,13 @@ INSTANTIATE_TEST_SUITE_P(
                       SceneCase{"green_noisy_badge", false, Presenter::kScreenHuedClothes, 132, true, false, 4.5}),
     CaseName);
 
+// The first seed of a hand-run sweep: its own default, or STUDIO_SWEEP_SEED to
+// key the same cases over seeds never looked at before.
+unsigned SweepSeed(unsigned own) {
+    const char* text = std::getenv("STUDIO_SWEEP_SEED");
+    return text != nullptr && *text != 0 ? static_cast<unsigned>(std::strtoul(text, nullptr, 10)) : own;
+}
+
 // A broad sweep over fresh seeds, run by hand when the keyer changes
 // (--gtest_also_run_disabled_tests --gtest_filter=DISABLED_Sweep/*, sharded):
 // every presenter before both screens, three cameras, with and without the
@@ -301,7 +308,7 @@ std::vector<SceneCase> SweepCases() {
                                                             {Presenter::kScreenHuedClothes, "screen_hued"},
                                                             {Presenter::kStripedTie, "striped_tie"},
                                                             {Presenter::kCheckedScarf, "checked_scarf"}};
-    unsigned seed = 100;
+    unsigned seed = SweepSeed(100);
     for (const auto& [presenter, label] : presenters)
         for (const bool blue : {false, true})
             for (const double noise : {1.0, 2.5, 4.5})
@@ -375,8 +382,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A broad sweep of measured scenes over fresh seeds, run by hand when the keyer
 // changes (--gtest_also_run_disabled_tests --gtest_filter=DISABLED_MeasuredSweep/*,
-// sharded): every presenter before both screens, an ordinary, a noisy and a
-// clean camera with the shadow, and an ordinary one without it.
+// sharded; STUDIO_SWEEP_SEED moves it to other seeds): every presenter before
+// both screens, an ordinary, a noisy and a clean camera with the shadow, and an
+// ordinary one without it.
 std::vector<MeasuredCase> MeasuredSweepCases() {
     static std::vector<std::string> names;
     std::vector<MeasuredCase> cases;
@@ -385,7 +393,7 @@ std::vector<MeasuredCase> MeasuredSweepCases() {
                                                                     {MeasuredPresenter::kGreyChecks, "grey_checks"},
                                                                     {MeasuredPresenter::kBrownKnitTie, "brown_knit_tie"}};
     const std::pair<double, bool> cameras[] = {{2.5, true}, {4.5, true}, {1.5, true}, {2.5, false}};
-    unsigned seed = 300;
+    unsigned seed = SweepSeed(300);
     for (const auto& [presenter, label] : presenters)
         for (const bool blue : {false, true})
             for (const auto& [noise, shadow] : cameras) {

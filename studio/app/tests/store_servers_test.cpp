@@ -150,11 +150,14 @@ TEST_F(StoreWithServers, ShowsTheStoreLogsInDownloadsAndAppliesAMaterial) {
     videotest::SaveScreenshot("store_logged_in.png");
     ASSERT_TRUE(found) << buttons.size() << " material buttons";
     Click(browser, CentreInClient(browser, buttons[0]));
-    ASSERT_TRUE(WaitFor([] { return apptest::FileExists(L"Mould\\bk\\starry_f.png"); }, 120)) << "not unpacked";
+    // The theme list is written last, after the package is unpacked and removed.
+    ASSERT_TRUE(WaitFor([] {
+        return apptest::ReadFileBytes(L"Mould\\TrivoxTheme.xml").find("<theme_id>101</theme_id>") != std::string::npos;
+    }, 120)) << "not listed";
     EXPECT_EQ(1, apptest::CountRequests({"GET /materials/starry.zip 200 with credentials"}));
+    EXPECT_TRUE(apptest::FileExists(L"Mould\\bk\\starry_f.png"));
     EXPECT_TRUE(apptest::FileExists(L"Mould\\bk\\starry.png"));
     EXPECT_FALSE(apptest::FileExists(L"Mould\\starry.zip"));
-    EXPECT_NE(std::string::npos, apptest::ReadFileBytes(L"Mould\\TrivoxTheme.xml").find("<theme_id>101</theme_id>"));
     ASSERT_TRUE(WaitFor([&] { return Areas(browser, BadgeGreen, 30, 12).size() == 1; }, 30)) << "not marked present";
 
     // Used: the canvas shows the starry background inside the golden frame.
