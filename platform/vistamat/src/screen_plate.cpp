@@ -403,7 +403,13 @@ void ScreenPlate::MarkDarkCloth(const BlockSums& sums, const ScreenMap& coarse, 
             for (int nx = std::max(0, f.bx - reach - 1); nx <= std::min(columns - 1, f.bx + reach + 1); ++nx) {
                 const size_t j = static_cast<size_t>(ny) * columns + nx;
                 const int far = std::max(std::abs(nx - f.bx), std::abs(ny - f.by));
-                const int reachHere = shadowed[j] ? kShadowedClothReach : kClothReach;
+                // The bands run on straight from the cloth: a block on the way
+                // to one beside the shadowed screen is followed as far (else the
+                // plane dips between the two, just inside the outline).
+                const int ox = nx + (nx > f.bx) - (nx < f.bx), oy = ny + (ny > f.by) - (ny < f.by);
+                const bool onTheWay = ox >= 0 && ox < columns && oy >= 0 && oy < rows &&
+                                      shadowed[static_cast<size_t>(oy) * columns + ox];
+                const int reachHere = shadowed[j] || onTheWay ? kShadowedClothReach : kClothReach;
                 if (far > reachHere + 1) continue;
                 if (far <= reachHere) darkCloth_[j] = 1;
                 float* sum = &clothSums[4 * j];

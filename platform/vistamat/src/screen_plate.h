@@ -68,8 +68,9 @@ public:
     // such a block, as far as a pattern's colours of the screen's hue reach.
     static constexpr int kClothReach = 3;
     // Beside the screen in a shadow (a kept screen block below kShadowedLight
-    // of the lit screen's light, or a block beside one), a dark cloth's bands
-    // are followed up to kShadowedClothReach blocks: there the shadow brings
+    // of the lit screen's light, or a block beside one, and the blocks on the
+    // way from the cloth to those), a dark cloth's bands are followed up to
+    // kShadowedClothReach blocks: there the shadow brings
     // the screen down toward the cloth's light, so that the cloth's squares at
     // the outline, spill-lit, pass for the shadowed screen by their light and
     // only the cloth found near holds them.

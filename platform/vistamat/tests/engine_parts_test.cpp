@@ -15,6 +15,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "auto_key.h"
@@ -1798,8 +1799,9 @@ void KeyChecks(KeyedChecks& k, bool blue, unsigned seed, double noise, bool shad
     KeyMeasured(k, vistamat_test::MeasuredPresenter::kGreyChecks, blue, seed, noise, shadow);
 }
 
-// Each pixel's distance (in steps along rows and columns) from the outline.
-std::vector<int> OutlineDistance(const vistamat_test::Scene& s) {
+// Each pixel's distance (in steps along rows and columns) from the outline
+// of the scene's subject (0 on the screen).
+std::vector<int> DistanceFromTheOutline(const vistamat_test::Scene& s) {
     const int w = s.width, h = s.height;
     std::vector<int> distance(static_cast<size_t>(w) * h, w + h);
     for (int pass = 0; pass < 2; ++pass)
@@ -1869,7 +1871,7 @@ TEST(Keyer, ChecksWovenWithADarkClothOfTheScreensHueAreOpaqueInside) {
         KeyChecks(k, c.blue, c.seed, c.noise, c.shadow);
         const vistamat_test::Scene& s = k.scene;
         const int w = s.width, h = s.height;
-        const std::vector<int> distance = OutlineDistance(s);
+        const std::vector<int> distance = DistanceFromTheOutline(s);
         const size_t n = k.kept.Width();
         std::vector<float> plate(n * kPlatePlanes), columns;
         int inside = 0, mixed = 0;
@@ -1914,7 +1916,7 @@ TEST(Keyer, DarkScreenHuedChecksBesideTheShadowedScreenStayOpaqueUpToTheOutline)
         KeyChecks(k, c.blue, c.seed, 2.5, true);
         const vistamat_test::Scene& s = k.scene;
         const int w = s.width;
-        const std::vector<int> distance = OutlineDistance(s);
+        const std::vector<int> distance = DistanceFromTheOutline(s);
         constexpr int kNear = 16;
         int dark = 0, holes = 0;
         for (int y = k.kept.y0 + kNear; y < k.kept.y1 - kNear; ++y)
@@ -1966,7 +1968,7 @@ TEST(Keyer, AScreenHuedBandAsLightAsTheShadowedScreenInsideTheSubjectStaysOpaque
         KeyedChecks k;
         KeyMeasured(k, vistamat_test::MeasuredPresenter::kBrownKnitTie, c.blue, c.seed, c.noise, c.shadow);
         const vistamat_test::Scene& s = k.scene;
-        const std::vector<int> distance = OutlineDistance(s);
+        const std::vector<int> distance = DistanceFromTheOutline(s);
         int hued = 0, holes = 0;
         for (int y = k.kept.y0; y < k.kept.y1; ++y)
             for (int x = k.kept.x0; x < k.kept.x1; ++x) {
@@ -1981,6 +1983,76 @@ TEST(Keyer, AScreenHuedBandAsLightAsTheShadowedScreenInsideTheSubjectStaysOpaque
         EXPECT_GT(hued, 5000) << (c.blue ? "blue" : "green") << ", seed " << c.seed;
         EXPECT_LT(holes, hued / 10) << holes << " of " << hued << " tie pixels of the screen's hue keyed out, blue " << c.blue
                                     << ", seed " << c.seed << ", noise " << c.noise << ", shadow " << c.shadow;
+    }
+}
+
+// The dark cloth the plate finds inside the checked presenter is followed up
+// to the outline beside the presenter's shadow on the screen, farther than
+// elsewhere; its plane must run on unbroken from the cloth to the outline: a
+// pixel up to 16 px inside the outline (the screen within 16 px in a shadow
+// of at least 15 %) that the plane misses while pixels on both sides of it
+// along its row or column, between it and the outline, are held is a gap.
+// Fewer than 1 in 100 of those pixels may lie in one. (While only the blocks
+// beside the shadowed screen were followed farther, those one block in from
+// them dropped out: 1.4 to 5.2 % of the pixels on the blue seeds.)
+TEST(Keyer, DarkClothPlaneRunsUnbrokenToTheOutlineBesideTheShadowedScreen) {
+    struct Case {
+        bool blue;
+        unsigned seed;
+    };
+    for (const Case c : {Case{true, 78}, Case{true, 50}, Case{true, 317}, Case{true, 320}, Case{true, 36},
+                         Case{true, 35}, Case{true, 41}, Case{false, 35}, Case{false, 316}}) {
+        KeyedChecks k;
+        KeyChecks(k, c.blue, c.seed, 2.5, true);
+        const vistamat_test::Scene& s = k.scene;
+        const int w = s.width;
+        const std::vector<int> distance = DistanceFromTheOutline(s);
+        const Rect& kept = k.kept;
+        const size_t n = kept.Width();
+        // The cloth plane over the kept area.
+        std::vector<float> cloth(n * kept.Height()), plate(n * kPlatePlanes), columns;
+        for (int y = kept.y0; y < kept.y1; ++y) {
+            k.keyer.Plate().SampleRow(y, plate.data(), columns, Kernels());
+            std::copy_n(&plate[6 * n], n, &cloth[(y - kept.y0) * n]);
+        }
+        auto held = [&](int x, int y) { return cloth[(y - kept.y0) * n + (x - kept.x0)] >= kNearDarkCloth; };
+        auto opaque = [&](int x, int y) { return s.alpha[static_cast<size_t>(y) * w + x] >= 0.98f; };
+        constexpr int kNear = 16;
+        int beside = 0, gaps = 0;
+        for (int y = kept.y0 + kNear; y < kept.y1 - kNear; ++y)
+            for (int x = kept.x0 + kNear; x < kept.x1 - kNear; ++x) {
+                if (!opaque(x, y) || distance[static_cast<size_t>(y) * w + x] > kNear) continue;
+                float shade = 1;
+                for (int dy = -kNear; dy <= kNear; dy += 4)
+                    for (int dx = -kNear; dx <= kNear; dx += 4) {
+                        const size_t i = static_cast<size_t>(y + dy) * w + x + dx;
+                        if (s.alpha[i] == 0) shade = std::min(shade, s.shade[i]);
+                    }
+                if (shade > 0.85f) continue;
+                ++beside;
+                if (held(x, y)) continue;
+                // Held on both sides along the row or the column, within the subject.
+                bool gap = false;
+                for (const auto& [ax, ay] : {std::pair{1, 0}, std::pair{0, 1}}) {
+                    bool sides[2] = {false, false};
+                    for (int side = 0; side < 2; ++side) {
+                        const int sign = side == 0 ? -1 : 1;
+                        for (int step = 1; step <= kNear; ++step) {
+                            const int px = x + sign * step * ax, py = y + sign * step * ay;
+                            if (!opaque(px, py)) break;
+                            if (held(px, py)) {
+                                sides[side] = true;
+                                break;
+                            }
+                        }
+                    }
+                    gap = gap || (sides[0] && sides[1]);
+                }
+                gaps += gap;
+            }
+        EXPECT_GT(beside, 10000) << (c.blue ? "blue" : "green") << ", seed " << c.seed;
+        EXPECT_LT(gaps, beside / 100) << gaps << " of " << beside << " pixels in a gap of the cloth plane, blue " << c.blue
+                                    << ", seed " << c.seed;
     }
 }
 
