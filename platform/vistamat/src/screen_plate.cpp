@@ -77,7 +77,7 @@ void ScreenPlate::Build(const BlockSums& sums, const ScreenMap& coarse, float si
     // And where strands over the screen are: a dense fringe hides the clean
     // screen, not its hue or its varying mixes; the blocks up to kSeenReach
     // from them, and up to twice that from screen seen.
-    any = KeepReachedBlocks(coarse, base);
+    any = KeepReachedBlocks(sums, coarse, base);
     seen_.assign(static_cast<size_t>(columns) * rows, 0.0f);
     strandsSeen_.assign(seen_.size(), 0.0f);
     auto mark = [&](std::vector<float>& plane, int bx, int by, int reach, float value) {
@@ -191,7 +191,7 @@ void ScreenPlate::Build(const BlockSums& sums, const ScreenMap& coarse, float si
     valid_ = true;
 }
 
-bool ScreenPlate::KeepReachedBlocks(const ScreenMap& coarse, Level& base) {
+bool ScreenPlate::KeepReachedBlocks(const BlockSums& sums, const ScreenMap& coarse, Level& base) {
     const int columns = base.w, rows = base.h;
     const size_t count = static_cast<size_t>(columns) * rows;
     // Each screen block's light relative to the lit screen's there.
@@ -227,6 +227,91 @@ bool ScreenPlate::KeepReachedBlocks(const ScreenMap& coarse, Level& base) {
                 queue.push_back(j);
             }
     }
+    // The blocks left nearly lit (kEnclosedLight) are the screen seen through
+    // a gap: a group of them joined by soft steps, as the lit screen's are.
+    // The pixels of the screen's hue in and beside such a group that are
+    // darker than a pixel beside them (the dimmed) keep to its light there,
+    // but for the shade a soft shadow's edge or a hair gives a few of them.
+    // A cloth of the screen's hue whose lighter band passes for that screen
+    // has its darker band and the blur between them beside it: where the
+    // dimmed pixels fall short of the group's light by kBandShortfall of it
+    // on the mean of the group's screen-hued pixels, and the group shows
+    // screen plainly in kBandBlocks blocks or more (a lone block is as likely
+    // strands over a shadowed screen), the group is that band; so is a group
+    // of its light up to kShadowedClothReach blocks from a band (the cloth's
+    // other bands, where its darker band runs on out of their reach, as at a
+    // knot). All of them go.
+    std::vector<int> groupOf(count, -1);  // the group of each block left nearly lit
+    struct Group {
+        float light;
+        bool band;
+    };
+    std::vector<Group> groups;
+    std::vector<char> counted(count, 0);
+    std::vector<size_t> members, around;
+    for (size_t start = 0; start < count; ++start) {
+        if (reached[start] || groupOf[start] >= 0 || light[start] < kEnclosedLight) continue;
+        const int id = static_cast<int>(groups.size());
+        members.assign(1, start);
+        around.clear();
+        groupOf[start] = id;
+        double screenPixels = 0, screenLight = 0;
+        int shows = 0;
+        for (size_t q = 0; q < members.size(); ++q) {
+            const size_t i = members[q];
+            const int bx = static_cast<int>(i % columns), by = static_cast<int>(i / columns);
+            const int screen = sums.At(bx, by)[kScreenCount];
+            shows += screen >= kSeenShare * sums.Pixels(bx, by) ? 1 : 0;
+            screenPixels += screen;
+            screenLight += screen * light[i];
+            for (int ny = std::max(0, by - 1); ny <= std::min(rows - 1, by + 1); ++ny)
+                for (int nx = std::max(0, bx - 1); nx <= std::min(columns - 1, bx + 1); ++nx) {
+                    const size_t j = static_cast<size_t>(ny) * columns + nx;
+                    if (!counted[j]) {
+                        counted[j] = 1;
+                        around.push_back(j);
+                    }
+                    if (reached[j] || groupOf[j] >= 0 || light[j] < kEnclosedLight ||
+                        std::fabs(light[j] - light[i]) > kLightStep)
+                        continue;
+                    groupOf[j] = id;
+                    members.push_back(j);
+                }
+        }
+        const float groupLight = static_cast<float>(screenLight / std::max(1.0, screenPixels));
+        double dimmedPixels = 0, shortfall = 0;
+        for (const size_t j : around) {
+            counted[j] = 0;
+            const int bx = static_cast<int>(j % columns), by = static_cast<int>(j / columns);
+            float dimmed[3], lb, lg, lr;
+            if (!sums.Mean(bx, by, kDimmedSums, dimmed) ||
+                !coarse.LitColourAt(area_.x0 + (bx + 0.5) * BlockSums::kBlock, area_.y0 + (by + 0.5) * BlockSums::kBlock, &lb,
+                                    &lg, &lr))
+                continue;
+            const int n = sums.At(bx, by)[kDimmedSums + kBinCountField];
+            dimmedPixels += n;
+            shortfall += n * (groupLight - coarse.ShadowLight(dimmed[0], dimmed[1], dimmed[2], lb, lg, lr));
+        }
+        const bool band = shows >= kBandBlocks && shortfall > kBandShortfall * groupLight * (screenPixels + dimmedPixels);
+        groups.push_back(Group{groupLight, band});
+    }
+    for (bool more = true; more;) {
+        more = false;
+        for (size_t i = 0; i < count; ++i) {
+            if (groupOf[i] < 0 || groups[groupOf[i]].band) continue;
+            Group& g = groups[groupOf[i]];
+            const int bx = static_cast<int>(i % columns), by = static_cast<int>(i / columns);
+            constexpr int reach = kShadowedClothReach;
+            for (int ny = std::max(0, by - reach); ny <= std::min(rows - 1, by + reach) && !g.band; ++ny)
+                for (int nx = std::max(0, bx - reach); nx <= std::min(columns - 1, bx + reach) && !g.band; ++nx) {
+                    const int other = groupOf[static_cast<size_t>(ny) * columns + nx];
+                    g.band = other >= 0 && groups[other].band && std::fabs(groups[other].light - g.light) <= kLightStep;
+                }
+            more = more || g.band;
+        }
+    }
+    for (size_t i = 0; i < count; ++i)
+        if (groupOf[i] >= 0 && groups[groupOf[i]].band) light[i] = 0;
     bool any = false;
     for (size_t i = 0; i < count; ++i) {
         if (base.weight[i] > 0 && !reached[i] && light[i] < kEnclosedLight) base.weight[i] = 0;

@@ -78,6 +78,12 @@ public:
     static constexpr float kShadowedLight = 0.9f;
     static constexpr float kLightStep = 0.12f;
     static constexpr float kEnclosedLight = 0.7f;
+    // A group of blocks kept by kEnclosedLight whose darker pixels of the
+    // screen's hue fall short of its light by this share (on the mean of its
+    // pixels of that hue), shown plainly in this many blocks, is the lighter
+    // band of a cloth of that hue (see KeepReachedBlocks).
+    static constexpr float kBandShortfall = 0.015f;
+    static constexpr int kBandBlocks = 2;
 
     // Builds the plate from the first pass's sums; where no block is screen, from
     // the coarse map. `signalNoise` is the key signal's noise (a deviation).
@@ -121,7 +127,7 @@ private:
     static bool StrandsBin(const BlockSums& sums, const float* screen, int bx, int by, int k);
     // Leaves out the screen blocks the lit screen does not reach; false when
     // none is left.
-    bool KeepReachedBlocks(const ScreenMap& coarse, Level& base);
+    bool KeepReachedBlocks(const BlockSums& sums, const ScreenMap& coarse, Level& base);
     // Marks where a dark cloth of the screen's hue lies, and its colour.
     void MarkDarkCloth(const BlockSums& sums, const ScreenMap& coarse, const Level& base);
 

@@ -1763,9 +1763,9 @@ TEST(Keyer, SeamsOfScreenHuedBandsBesideTheScreenStayOpaque) {
         }
 }
 
-// A presenter in checks of red, white and the screen's hue at half its light
-// (navy on blue, dark teal on green), from the independent scene generator,
-// keyed with the values the engine's automatic key finds.
+// A presenter from the independent scene generator (KeyChecks: in checks of
+// red, white and the screen's hue at half its light, navy on blue, dark teal
+// on green), keyed with the values the engine's automatic key finds.
 struct KeyedChecks {
     vistamat_test::Scene scene;
     Keyer keyer;
@@ -1773,9 +1773,10 @@ struct KeyedChecks {
     Rect kept;
 };
 
-void KeyChecks(KeyedChecks& k, bool blue, unsigned seed, double noise, bool shadow) {
+void KeyMeasured(KeyedChecks& k, vistamat_test::MeasuredPresenter presenter, bool blue, unsigned seed, double noise,
+                 bool shadow) {
     vistamat_test::MeasuredOptions options;
-    options.presenter = vistamat_test::MeasuredPresenter::kGreyChecks;
+    options.presenter = presenter;
     options.blue = blue;
     options.seed = seed;
     options.noise = noise;
@@ -1792,6 +1793,10 @@ void KeyChecks(KeyedChecks& k, bool blue, unsigned seed, double noise, bool shad
     k.out = Image(w, h);
     k.kept = settings.KeptArea(w, h);
     k.keyer.KeyPicture(picture, Rect{0, 0, w, h}, k.kept, settings, k.out, Kernels());
+}
+
+void KeyChecks(KeyedChecks& k, bool blue, unsigned seed, double noise, bool shadow) {
+    KeyMeasured(k, vistamat_test::MeasuredPresenter::kGreyChecks, blue, seed, noise, shadow);
 }
 
 // Each pixel's distance (in steps along rows and columns) from the outline
@@ -1935,6 +1940,49 @@ TEST(Keyer, DarkScreenHuedChecksBesideTheShadowedScreenStayOpaqueUpToTheOutline)
         EXPECT_GT(dark, 1000) << (c.blue ? "blue" : "green") << ", seed " << c.seed;
         EXPECT_LT(holes, dark / 50) << holes << " of " << dark << " dark checks beside the shadow keyed out, blue "
                                     << c.blue << ", seed " << c.seed;
+    }
+}
+
+// The knitted presenter's tie is striped in two shades of the screen's hue
+// (navy and a darker navy on blue), light blue and white. Measured along the
+// course a shadow takes from the camera's offset below black, the navy of
+// some seeds lies at 0.7 of the lit screen's light, as the screen seen
+// through a gap in the presenter's shadow does, and right on that course: it
+// is told for a cloth only by its darker band and the blur between them
+// beside it. The tie's pixels of the screen's hue farther than 16 pixels
+// inside the outline stay opaque, fewer than 1 in 10 keyed below half (while
+// such a band passed for the screen seen through a gap, 68 to 91 % of them
+// keyed out on seeds 662 and 863 with the shadow). Seeds whose navy lies
+// darker, on either screen, and the same tie without the shadow (no offset:
+// the navy lies lower) keep it opaque as well.
+TEST(Keyer, AScreenHuedBandAsLightAsTheShadowedScreenInsideTheSubjectStaysOpaque) {
+    struct Case {
+        bool blue;
+        unsigned seed;
+        double noise;
+        bool shadow;
+    };
+    for (const Case c : {Case{true, 662, 1.5, true}, Case{true, 662, 2.5, true}, Case{true, 662, 4.5, true},
+                         Case{true, 863, 2.5, true}, Case{true, 662, 2.5, false}, Case{true, 806, 2.5, true},
+                         Case{false, 662, 2.5, true}, Case{false, 833, 2.5, true}}) {
+        KeyedChecks k;
+        KeyMeasured(k, vistamat_test::MeasuredPresenter::kBrownKnitTie, c.blue, c.seed, c.noise, c.shadow);
+        const vistamat_test::Scene& s = k.scene;
+        const std::vector<int> distance = DistanceFromTheOutline(s);
+        int hued = 0, holes = 0;
+        for (int y = k.kept.y0; y < k.kept.y1; ++y)
+            for (int x = k.kept.x0; x < k.kept.x1; ++x) {
+                const size_t i = static_cast<size_t>(y) * s.width + x;
+                if (s.alpha[i] < 0.98f || distance[i] <= 16) continue;
+                const float* f = s.Foreground(x, y);  // r, g, b
+                const float hue = c.blue ? f[2] : f[1];
+                if (hue <= 1.4f * f[0] || hue <= (c.blue ? 1.4f * f[1] : 1.25f * f[2])) continue;
+                ++hued;
+                holes += ChannelA(k.out.Row(y)[x]) < 128;
+            }
+        EXPECT_GT(hued, 5000) << (c.blue ? "blue" : "green") << ", seed " << c.seed;
+        EXPECT_LT(holes, hued / 10) << holes << " of " << hued << " tie pixels of the screen's hue keyed out, blue " << c.blue
+                                    << ", seed " << c.seed << ", noise " << c.noise << ", shadow " << c.shadow;
     }
 }
 
