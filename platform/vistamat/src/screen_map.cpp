@@ -371,9 +371,19 @@ void ScreenMap::Measure(const Image& picture, const Rect& requested, bool blue) 
         const double fw = h[0] * unit_[2][0] + h[1] * unit_[2][1] + h[2] * unit_[2][2];
         return along * along * ((cv - fv) * (cv - fv) + (cw - fw) * (cw - fw));
     };
+    // Read on odd columns, wherever the area begins: a camera's 4:2:2 picture
+    // gives them chroma shared with their neighbours, so even columns read a
+    // noisier screen and the noise (and every reach drawn from it) would change
+    // with the parity of the left cut.
     std::vector<double> distances;
-    for (const Sample& s : samples_) {
+    for (Sample s : samples_) {
         if (weight[cellOf(s)] <= 0) continue;
+        if ((s.x & 1) == 0 && s.x + 1 < area.x1) {
+            const uint32_t p = picture.Row(s.y)[++s.x];
+            s.b = static_cast<uint8_t>(ChannelB(p));
+            s.g = static_cast<uint8_t>(ChannelG(p));
+            s.r = static_cast<uint8_t>(ChannelR(p));
+        }
         double along, cv, cw;
         if (!project(s, &along, &cv, &cw) || cv * cv + cw * cw > kHueReach * kHueReach) continue;
         distances.push_back(offRay2(s, along, cv, cw));

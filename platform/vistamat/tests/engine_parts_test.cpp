@@ -2513,6 +2513,40 @@ TEST(ScreenMap, FollowsUnevenLightAndFillsCoveredCells) {
     EXPECT_LT(under, 125);
 }
 
+// A camera's 4:2:2 picture shares chroma between neighbours, so its columns
+// differ in noise by their parity: the measured noise must not follow the
+// parity of where the keyed area begins (the left cut).
+TEST(ScreenMap, TheNoiseOfACameraPictureDoesNotFollowTheLeftCut) {
+    const int w = 640, h = 480;
+    for (const bool blue : {false, true})
+        for (const unsigned seed : {1u, 2u, 3u}) {
+            std::mt19937 random(seed);
+            std::normal_distribution<double> noise(0.0, 2.0 + seed);
+            std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const double light = 1.0 - 0.3 * x / w;
+                    const double paint[3] = {blue ? 40.0 : 70.0, blue ? 90.0 : 180.0, blue ? 190.0 : 80.0};
+                    for (int k = 0; k < 3; ++k)
+                        rgb[(static_cast<size_t>(y) * w + x) * 3 + k] =
+                            static_cast<uint8_t>(std::clamp(std::lround(paint[k] * light + noise(random)), 0L, 255L));
+                }
+            const std::vector<uint8_t> yuyv = vistamat_test::RgbToYuyv(rgb.data(), w, h);
+            Image picture(w, h);
+            for (int y = 0; y < h; ++y) Kernels().yuyvToBgra(&yuyv[static_cast<size_t>(y) * w * 2], picture.Row(y), w);
+            float noises[4];
+            for (int left = 0; left < 4; ++left) {
+                ScreenMap map;
+                map.Measure(picture, Rect{left, 0, w, h}, blue);
+                ASSERT_TRUE(map.Valid());
+                noises[left] = map.Noise();
+            }
+            for (int left = 1; left < 4; ++left)
+                EXPECT_NEAR(noises[left], noises[0], 0.08 * noises[0])
+                    << (blue ? "blue" : "green") << ", seed " << seed << ", area from column " << left;
+        }
+}
+
 TEST(TgaReader, ReadsRawAndRunLengthPictures) {
     auto write = [](const char* name, uint8_t type, uint8_t descriptor, const std::vector<uint8_t>& body) {
         uint8_t header[18] = {};
