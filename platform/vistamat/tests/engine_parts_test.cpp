@@ -1815,6 +1815,18 @@ std::vector<int> DistanceFromTheOutline(const vistamat_test::Scene& s) {
     return distance;
 }
 
+// The deepest shade of the screen (truth clear) within reach of a pixel, read
+// every 4 pixels: 1 where no screen near it lies in a shadow.
+float ShadeOfTheScreenNear(const vistamat_test::Scene& s, int x, int y, int reach) {
+    float shade = 1;
+    for (int dy = -reach; dy <= reach; dy += 4)
+        for (int dx = -reach; dx <= reach; dx += 4) {
+            const size_t i = static_cast<size_t>(y + dy) * s.width + x + dx;
+            if (s.alpha[i] == 0) shade = std::min(shade, s.shade[i]);
+        }
+    return shade;
+}
+
 // The navy, of the screen's hue at half its light, shows plainly where its
 // bands cross, and the camera's toe moves it off the screen's ray by about the
 // noise, so that only some of its pixels pass for the screen's hue. The plate
@@ -1927,13 +1939,7 @@ TEST(Keyer, DarkScreenHuedChecksBesideTheShadowedScreenStayOpaqueUpToTheOutline)
                 const float hue = c.blue ? f[2] : f[1];
                 if (hue >= 100 || hue <= 1.4f * f[0] || hue <= (c.blue ? 1.4f * f[1] : 1.25f * f[2])) continue;
                 // The screen within reach in a shadow.
-                float shade = 1;
-                for (int dy = -kNear; dy <= kNear; dy += 4)
-                    for (int dx = -kNear; dx <= kNear; dx += 4) {
-                        const size_t n = static_cast<size_t>(y + dy) * w + x + dx;
-                        if (s.alpha[n] == 0) shade = std::min(shade, s.shade[n]);
-                    }
-                if (shade > 0.85f) continue;
+                if (ShadeOfTheScreenNear(s, x, y, kNear) > 0.85f) continue;
                 ++dark;
                 holes += ChannelA(k.out.Row(y)[x]) < 128;
             }
@@ -2022,13 +2028,7 @@ TEST(Keyer, DarkClothPlaneRunsUnbrokenToTheOutlineBesideTheShadowedScreen) {
         for (int y = kept.y0 + kNear; y < kept.y1 - kNear; ++y)
             for (int x = kept.x0 + kNear; x < kept.x1 - kNear; ++x) {
                 if (!opaque(x, y) || distance[static_cast<size_t>(y) * w + x] > kNear) continue;
-                float shade = 1;
-                for (int dy = -kNear; dy <= kNear; dy += 4)
-                    for (int dx = -kNear; dx <= kNear; dx += 4) {
-                        const size_t i = static_cast<size_t>(y + dy) * w + x + dx;
-                        if (s.alpha[i] == 0) shade = std::min(shade, s.shade[i]);
-                    }
-                if (shade > 0.85f) continue;
+                if (ShadeOfTheScreenNear(s, x, y, kNear) > 0.85f) continue;
                 ++beside;
                 if (held(x, y)) continue;
                 // Held on both sides along the row or the column, within the subject.
