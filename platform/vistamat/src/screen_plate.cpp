@@ -227,20 +227,32 @@ bool ScreenPlate::KeepReachedBlocks(const BlockSums& sums, const ScreenMap& coar
                 queue.push_back(j);
             }
     }
-    // The blocks left nearly lit (kEnclosedLight) are the screen seen through
-    // a gap: a group of them joined by soft steps, as the lit screen's are.
-    // The pixels of the screen's hue in and beside such a group that are
-    // darker than a pixel beside them (the dimmed) keep to its light there,
-    // but for the shade a soft shadow's edge or a hair gives a few of them.
-    // A cloth of the screen's hue whose lighter band passes for that screen
-    // has its darker band and the blur between them beside it: where the
-    // dimmed pixels fall short of the group's light by kBandShortfall of it
-    // on the mean of the group's screen-hued pixels, and the group shows
-    // screen plainly in kBandBlocks blocks or more (a lone block is as likely
-    // strands over a shadowed screen), the group is that band; so is a group
-    // of its light up to kShadowedClothReach blocks from a band (the cloth's
-    // other bands, where its darker band runs on out of their reach, as at a
-    // knot). All of them go.
+    LeaveOutClothBands(sums, coarse, columns, rows, reached, light);
+    bool any = false;
+    for (size_t i = 0; i < count; ++i) {
+        if (base.weight[i] > 0 && !reached[i] && light[i] < kEnclosedLight) base.weight[i] = 0;
+        any = any || base.weight[i] > 0;
+    }
+    return any;
+}
+
+// The blocks left nearly lit (kEnclosedLight) are the screen seen through
+// a gap: a group of them joined by soft steps, as the lit screen's are.
+// The pixels of the screen's hue in and beside such a group that are
+// darker than a pixel beside them (the dimmed) keep to its light there,
+// but for the shade a soft shadow's edge or a hair gives a few of them.
+// A cloth of the screen's hue whose lighter band passes for that screen
+// has its darker band and the blur between them beside it: where the
+// dimmed pixels fall short of the group's light by kBandShortfall of it
+// on the mean of the group's screen-hued pixels, and the group shows
+// screen plainly in kBandBlocks blocks or more (a lone block is as likely
+// strands over a shadowed screen), the group is that band; so is a group
+// of its light up to kShadowedClothReach blocks from a band (the cloth's
+// other bands, where its darker band runs on out of their reach, as at a
+// knot). All of them go.
+void ScreenPlate::LeaveOutClothBands(const BlockSums& sums, const ScreenMap& coarse, int columns, int rows,
+                                     const std::vector<char>& reached, std::vector<float>& light) const {
+    const size_t count = static_cast<size_t>(columns) * rows;
     std::vector<int> groupOf(count, -1);  // the group of each block left nearly lit
     struct Group {
         float light;
@@ -312,12 +324,6 @@ bool ScreenPlate::KeepReachedBlocks(const BlockSums& sums, const ScreenMap& coar
     }
     for (size_t i = 0; i < count; ++i)
         if (groupOf[i] >= 0 && groups[groupOf[i]].band) light[i] = 0;
-    bool any = false;
-    for (size_t i = 0; i < count; ++i) {
-        if (base.weight[i] > 0 && !reached[i] && light[i] < kEnclosedLight) base.weight[i] = 0;
-        any = any || base.weight[i] > 0;
-    }
-    return any;
 }
 
 void ScreenPlate::MarkDarkCloth(const BlockSums& sums, const ScreenMap& coarse, const Level& base) {

@@ -128,6 +128,10 @@ private:
     // Leaves out the screen blocks the lit screen does not reach; false when
     // none is left.
     bool KeepReachedBlocks(const BlockSums& sums, const ScreenMap& coarse, Level& base);
+    // Among the blocks left nearly lit, those of a screen-hued cloth's lighter
+    // band get no light (they are not the screen seen through a gap).
+    void LeaveOutClothBands(const BlockSums& sums, const ScreenMap& coarse, int columns, int rows,
+                            const std::vector<char>& reached, std::vector<float>& light) const;
     // Marks where a dark cloth of the screen's hue lies, and its colour.
     void MarkDarkCloth(const BlockSums& sums, const ScreenMap& coarse, const Level& base);
 
