@@ -231,7 +231,9 @@ void ScreenMap::CorrectHue(const std::vector<double>& cv, const std::vector<doub
             // The cells near the median departure (a badge's cell stands off),
             // then a plane through them read at this cell: a window cut off by
             // the picture's edge lies to one side of the cell, and the light's
-            // colour changes across it.
+            // colour changes across it. Cells all in one column (or row), as a
+            // strip of screen along the edge gives, fix no slope across it:
+            // there the plane is a line along them.
             v.clear();
             w.clear();
             for (const Around& a : around) {
@@ -242,13 +244,25 @@ void ScreenMap::CorrectHue(const std::vector<double>& cv, const std::vector<doub
             off.clear();
             for (const Around& a : around) off.push_back(std::hypot(a.v - mv, a.w - mw));
             const double limit = std::max(kHueTolerance, kOutlierFactor * Median(off));
+            const Around* first = nullptr;
+            bool alongX = false, alongY = false;
+            for (const Around& a : around) {
+                if (std::hypot(a.v - mv, a.w - mw) > limit) continue;
+                if (!first) first = &a;
+                alongX = alongX || a.dx != first->dx;
+                alongY = alongY || a.dy != first->dy;
+            }
+            const int terms = 1 + (alongX ? 1 : 0) + (alongY ? 1 : 0);
             double m[9] = {}, bv[3] = {}, bw[3] = {};
             int inliers = 0;
             for (const Around& a : around) {
                 if (std::hypot(a.v - mv, a.w - mw) > limit) continue;
-                const double t[3] = {1.0, a.dx, a.dy};
-                for (int p = 0; p < 3; ++p) {
-                    for (int q = 0; q < 3; ++q) m[3 * p + q] += t[p] * t[q];
+                double t[3] = {1.0, 0.0, 0.0};
+                int k = 1;
+                if (alongX) t[k++] = a.dx;
+                if (alongY) t[k++] = a.dy;
+                for (int p = 0; p < terms; ++p) {
+                    for (int q = 0; q < terms; ++q) m[terms * p + q] += t[p] * t[q];
                     bv[p] += t[p] * a.v;
                     bw[p] += t[p] * a.w;
                 }
@@ -257,7 +271,7 @@ void ScreenMap::CorrectHue(const std::vector<double>& cv, const std::vector<doub
             double m2[9];
             std::copy(m, m + 9, m2);
             const size_t i = static_cast<size_t>(cy) * gw_ + cx;
-            const bool plane = inliers >= 6 && Solve(m, bv, 3) && Solve(m2, bw, 3);
+            const bool plane = inliers >= 6 && Solve(m, bv, terms) && Solve(m2, bw, terms);
             hueCorrection_[2 * i] = plane ? bv[0] : mv;
             hueCorrection_[2 * i + 1] = plane ? bw[0] : mw;
         }
