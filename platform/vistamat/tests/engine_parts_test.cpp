@@ -2547,6 +2547,58 @@ TEST(ScreenMap, TheNoiseOfACameraPictureDoesNotFollowTheLeftCut) {
         }
 }
 
+// The plate is the screen the key measures each pixel against: on a noisy
+// screen, flat or unevenly lit, as a camera sends it, it must sit at the
+// screen's own mean. The first pass leaves out the pixels darker than a
+// neighbour (a strand's weakening); the noise alone darkens some, and their
+// share grows with it: left out on one side only, the plate rises above the
+// screen, and the screen's darker noise keys as a subject's faint mix.
+TEST(ScreenPlate, SitsAtTheNoisyScreensOwnMean) {
+    const int w = 640, h = 384;
+    for (const bool blue : {false, true})
+        for (const bool uneven : {false, true})
+            for (const unsigned seed : {1u, 2u, 3u})
+                for (const double deviation : {2.0, 3.5, 5.0}) {
+                    std::mt19937 random(seed * 97 + (blue ? 7 : 0) + (uneven ? 3 : 0));
+                    const std::array<double, 3> screen = RandomScreen(blue, random);
+                    std::normal_distribution<double> noise(0.0, deviation);
+                    std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
+                    for (int y = 0; y < h; ++y)
+                        for (int x = 0; x < w; ++x) {
+                            const double light = uneven ? 1.0 - 0.3 * x / w - 0.15 * y / h : 1.0;
+                            for (int k = 0; k < 3; ++k)
+                                rgb[(static_cast<size_t>(y) * w + x) * 3 + k] = static_cast<uint8_t>(
+                                    std::clamp(std::lround(screen[k] * light + noise(random)), 0L, 255L));
+                        }
+                    const Image picture = AsTheCameraSendsIt(rgb, w, h);
+                    Keyer keyer;
+                    KeyPicture(picture, blue, 0, &keyer, true);
+                    ASSERT_TRUE(keyer.Plate().Valid());
+                    // Each block's plate against its own pixels' mean, over
+                    // the blocks clear of the picture's border.
+                    constexpr int kBlock = BlockSums::kBlock;
+                    double lift[3] = {0, 0, 0};
+                    int blocks = 0;
+                    for (int by = 1; by + 1 < h / kBlock; ++by)
+                        for (int bx = 1; bx + 1 < w / kBlock; ++bx) {
+                            float plate[3];
+                            ASSERT_TRUE(keyer.Plate().BlockColour(bx, by, &plate[0], &plate[1], &plate[2]));
+                            double mean[3] = {0, 0, 0};
+                            for (int y = by * kBlock; y < (by + 1) * kBlock; ++y)
+                                for (int x = bx * kBlock; x < (bx + 1) * kBlock; ++x) {
+                                    const uint32_t p = picture.Row(y)[x];
+                                    mean[0] += ChannelB(p), mean[1] += ChannelG(p), mean[2] += ChannelR(p);
+                                }
+                            for (int c = 0; c < 3; ++c) lift[c] += plate[c] - mean[c] / (kBlock * kBlock);
+                            ++blocks;
+                        }
+                    for (int c = 0; c < 3; ++c)
+                        EXPECT_NEAR(lift[c] / blocks, 0.0, 0.1)
+                            << (blue ? "blue" : "green") << (uneven ? ", unevenly lit" : ", flat") << ", seed " << seed
+                            << ", noise " << deviation << ", channel " << "bgr"[c];
+                }
+}
+
 TEST(TgaReader, ReadsRawAndRunLengthPictures) {
     auto write = [](const char* name, uint8_t type, uint8_t descriptor, const std::vector<uint8_t>& body) {
         uint8_t header[18] = {};
