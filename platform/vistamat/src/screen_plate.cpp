@@ -64,7 +64,13 @@ void ScreenPlate::Build(const BlockSums& sums, const ScreenMap& coarse, float si
             const float share = static_cast<float>(screen) / sums.Pixels(bx, by);
             if (share <= kLeastShare || screen == 0) continue;
             const size_t i = static_cast<size_t>(by) * columns + bx;
-            for (int c = 0; c < 3; ++c) base.colour[3 * i + c] = static_cast<float>(s[kScreenB + c]) / screen;
+            // The screen's own mean: its pixels neither below nor above the
+            // pixels beside them, where enough are (beside strands many are
+            // below: those of the clean screen then).
+            const bool evenMean = 2 * s[kEvenCount] >= screen;
+            const int32_t* sum = evenMean ? s + kEvenB : s + kScreenB;
+            const int count = evenMean ? s[kEvenCount] : screen;
+            for (int c = 0; c < 3; ++c) base.colour[3 * i + c] = static_cast<float>(sum[c]) / count;
             const float mean = static_cast<float>(s[kScreenSignal]) / screen;
             const float spread = std::sqrt(std::max(0.0f, static_cast<float>(s[kScreenSignal2]) / screen - mean * mean));
             const float even = spread <= texture ? 1.0f : (texture * texture) / (spread * spread);
