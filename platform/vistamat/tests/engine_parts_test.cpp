@@ -2555,6 +2555,7 @@ TEST(ScreenMap, TheNoiseOfACameraPictureDoesNotFollowTheLeftCut) {
 // screen, and the screen's darker noise keys as a subject's faint mix.
 TEST(ScreenPlate, SitsAtTheNoisyScreensOwnMean) {
     const int w = 640, h = 384;
+    constexpr int kBlock = BlockSums::kBlock;
     for (const bool blue : {false, true})
         for (const bool uneven : {false, true})
             for (const unsigned seed : {1u, 2u, 3u})
@@ -2574,26 +2575,22 @@ TEST(ScreenPlate, SitsAtTheNoisyScreensOwnMean) {
                     Keyer keyer;
                     KeyPicture(picture, blue, 0, &keyer, true);
                     ASSERT_TRUE(keyer.Plate().Valid());
-                    // Each block's plate against its own pixels' mean, over
-                    // the blocks clear of the picture's border.
-                    constexpr int kBlock = BlockSums::kBlock;
+                    // The plate as the key samples it against the pixels
+                    // themselves, over the blocks clear of the picture's border.
+                    std::vector<float> plate(static_cast<size_t>(kPlatePlanes) * w), columns;
                     double lift[3] = {0, 0, 0};
-                    int blocks = 0;
-                    for (int by = 1; by + 1 < h / kBlock; ++by)
-                        for (int bx = 1; bx + 1 < w / kBlock; ++bx) {
-                            float plate[3];
-                            ASSERT_TRUE(keyer.Plate().BlockColour(bx, by, &plate[0], &plate[1], &plate[2]));
-                            double mean[3] = {0, 0, 0};
-                            for (int y = by * kBlock; y < (by + 1) * kBlock; ++y)
-                                for (int x = bx * kBlock; x < (bx + 1) * kBlock; ++x) {
-                                    const uint32_t p = picture.Row(y)[x];
-                                    mean[0] += ChannelB(p), mean[1] += ChannelG(p), mean[2] += ChannelR(p);
-                                }
-                            for (int c = 0; c < 3; ++c) lift[c] += plate[c] - mean[c] / (kBlock * kBlock);
-                            ++blocks;
+                    int pixels = 0;
+                    for (int y = kBlock; y < h - kBlock; ++y) {
+                        keyer.Plate().SampleRow(y, plate.data(), columns, Kernels());
+                        for (int x = kBlock; x < w - kBlock; ++x) {
+                            const uint32_t p = picture.Row(y)[x];
+                            const int own[3] = {ChannelB(p), ChannelG(p), ChannelR(p)};
+                            for (int c = 0; c < 3; ++c) lift[c] += plate[static_cast<size_t>(c) * w + x] - own[c];
+                            ++pixels;
                         }
+                    }
                     for (int c = 0; c < 3; ++c)
-                        EXPECT_NEAR(lift[c] / blocks, 0.0, 0.1)
+                        EXPECT_NEAR(lift[c] / pixels, 0.0, 0.1)
                             << (blue ? "blue" : "green") << (uneven ? ", unevenly lit" : ", flat") << ", seed " << seed
                             << ", noise " << deviation << ", channel " << "bgr"[c];
                 }
