@@ -14,6 +14,14 @@ namespace {
 // them in turn: their excess over the pixel counts this many times.
 constexpr float kLensUndone = 2.5f;
 
+// The width of the picture's outlines against the screen (Keyer::OutlineWidth)
+// up to which the picture is taken for one mixed on its pixels (a step cut by
+// the pixel grid, a soft outline drawn over a pixel or so: about 0.17 to 0.26),
+// and from which for one seen through a lens (a Gaussian of half a pixel and
+// more spreads it to 0.3 and beyond).
+constexpr float kSharpOutline = 0.28f;
+constexpr float kLensOutline = 0.3f;
+
 // Shadows the screen still counts as screen in, and lights: brightness along
 // the screen's ray relative to the coarse map's light.
 constexpr float kDarkestShadow = 0.3f;
@@ -158,6 +166,10 @@ void Keyer::Finish(const ParallelFor& parallel) {
     LeaveDarkClothOutOfTheScreensHue(parallel);
     hueNear_.Build(parallel);
     subject_.Finish(sums_, plate_, screen_, settings_.blue, parallel);
+    // A camera that shows no curve in shadows (none cast, or lit evenly) may
+    // still see through a lens: its outlines against the screen tell.
+    const float outlines = (OutlineWidth(parallel) - kSharpOutline) / (kLensOutline - kSharpOutline);
+    lens_ = std::max(lens_, std::clamp(outlines, 0.0f, 1.0f));
 }
 
 void Keyer::LeaveDarkClothOutOfTheScreensHue(const ParallelFor& parallel) {
@@ -275,6 +287,113 @@ void Keyer::LensSpreadRow(int y, const float* plate, float* lens) const {
         }
         lens[i] = lens_ * std::min(kLensUndone * spread / own2, 1.0f);
     }
+}
+
+float Keyer::OutlineWidth(const ParallelFor& parallel) const {
+    // Along every kColumnStep-th column: where clean screen (two pixels of its
+    // hue) meets a solid part (two firm pixels) within a few rows, above or
+    // below, each pixel between is taken as a mix a of the two ends' colours
+    // and the sum of a(1 - a) over the mixes tells the outline's width: a step
+    // cut by the pixel grid sums about 1/6, a soft step more. Only outlines
+    // straight and nearly level over a few columns count (a slant widens a
+    // column's step), and only against ends far apart in colour (the noise
+    // stays a small share of the step). The median over the picture.
+    constexpr int kColumnStep = 2, kSide = 2;
+    if (!picture_ || keyed_.Width() < 2 * kSide + 1 || keyed_.Height() < 9) return -1;
+    const float noise = std::max(screen_.Noise(), 1.0f);
+    // Ends flat within 3 deviations a channel, 12 (and 60 levels) apart.
+    const float flat2 = 3 * (3 * noise) * (3 * noise);
+    const float contrast2 = std::max(3 * (12 * noise) * (12 * noise), 60.0f * 60.0f);
+    struct Colour {
+        float b, g, r;
+    };
+    auto colour = [&](int x, int y) {
+        const uint32_t p = picture_->Row(y)[x];
+        return Colour{static_cast<float>(p & 0xFF), static_cast<float>((p >> 8) & 0xFF),
+                      static_cast<float>((p >> 16) & 0xFF)};
+    };
+    auto distance2 = [](const Colour& u, const Colour& v) {
+        return (u.b - v.b) * (u.b - v.b) + (u.g - v.g) * (u.g - v.g) + (u.r - v.r) * (u.r - v.r);
+    };
+    // Bands of rows shared out (the marks are read along the rows, eight at a
+    // time: most stretches hold no such ends); within a band, a column that
+    // found a step resumes 4 rows on.
+    constexpr int kBand = 64;
+    const int n = keyed_.Width(), first = keyed_.y0 + 4, end = keyed_.y1 - 4;
+    const int bands = std::max(0, (end - first + kBand - 1) / kBand);
+    std::vector<std::vector<float>> found(static_cast<size_t>(bands));
+    auto eight = [](const uint8_t* marks) {
+        uint64_t v;
+        std::memcpy(&v, marks, sizeof v);
+        return v;
+    };
+    parallel(bands, [&](int band) {
+        std::vector<float>& widths = found[static_cast<size_t>(band)];
+        std::vector<int> resume(static_cast<size_t>(n / kColumnStep) + 1, first + band * kBand);
+        for (int y = first + band * kBand; y < std::min(end, first + (band + 1) * kBand); ++y) {
+            // Screen above (down = 1) or below (down = -1): its ends at y - 4,
+            // y - 3 and the part's at y + 2, y + 3 (or mirrored).
+            const uint8_t* marks[2][4] = {
+                {hueNear_.HuedRow(y - 4), hueNear_.HuedRow(y - 3), hueNear_.FirmRow(y + 2), hueNear_.FirmRow(y + 3)},
+                {hueNear_.HuedRow(y + 3), hueNear_.HuedRow(y + 2), hueNear_.FirmRow(y - 3), hueNear_.FirmRow(y - 4)}};
+            for (int i0 = 0; i0 < n; i0 += 8) {
+                if (i0 + 8 <= n) {
+                    uint64_t any = 0;
+                    for (const auto& e : marks)
+                        any |= eight(e[0] + i0) & eight(e[1] + i0) & eight(e[2] + i0) & eight(e[3] + i0);
+                    if (any == 0) continue;
+                }
+                for (int i = std::max(i0, kSide); i < std::min(i0 + 8, n - kSide); ++i) {
+                    if (i % kColumnStep != 0 || y < resume[i / kColumnStep]) continue;
+                    int down = 0;
+                    for (int k = 0; k < 2 && down == 0; ++k)
+                        if (marks[k][0][i] & marks[k][1][i] & marks[k][2][i] & marks[k][3][i]) down = k == 0 ? 1 : -1;
+                    if (down == 0) continue;
+                    const int x = keyed_.x0 + i;
+                    const int sy = down > 0 ? y - 4 : y + 3;  // the screen's far end, stepping `down` toward the part
+                    const int by = sy + 7 * down;
+                    auto ends = [&](int cx, Colour* s, Colour* b) {
+                        const Colour s0 = colour(cx, sy), s1 = colour(cx, sy + down), b0 = colour(cx, by),
+                                     b1 = colour(cx, by - down);
+                        if (distance2(s0, s1) > flat2 || distance2(b0, b1) > flat2) return false;
+                        *s = Colour{(s0.b + s1.b) / 2, (s0.g + s1.g) / 2, (s0.r + s1.r) / 2};
+                        *b = Colour{(b0.b + b1.b) / 2, (b0.g + b1.g) / 2, (b0.r + b1.r) / 2};
+                        return distance2(*s, *b) >= contrast2;
+                    };
+                    Colour s, b;
+                    if (!ends(x, &s, &b)) continue;
+                    const Colour d{b.b - s.b, b.g - s.g, b.r - s.r};
+                    const float inverse = 1.0f / (d.b * d.b + d.g * d.g + d.r * d.r);
+                    auto mix = [&](int cx, int k) {
+                        const Colour p = colour(cx, sy + k * down);
+                        return ((p.b - s.b) * d.b + (p.g - s.g) * d.g + (p.r - s.r) * d.r) * inverse;
+                    };
+                    // The step's crossing lies between the 3rd and 4th pixel from the screen's far end.
+                    if (!(mix(x, 3) < 0.5f && mix(x, 4) >= 0.5f)) continue;
+                    float width = 0, at = 0;
+                    for (int k = 1; k <= 6; ++k) {
+                        const float a = mix(x, k);
+                        width += a * (1 - a);
+                        at += 1 - a;
+                    }
+                    // The same step beside, from the same ends: where it crosses.
+                    bool level = true;
+                    for (int side : {-kSide, kSide}) {
+                        float there = 0;
+                        for (int k = 1; k <= 6; ++k) there += 1 - mix(x + side, k);
+                        level = level && std::fabs(there - at) <= 0.5f;
+                    }
+                    if (level) widths.push_back(width);
+                    resume[i / kColumnStep] = y + 4;
+                }
+            }
+        }
+    });
+    std::vector<float> widths;
+    for (const std::vector<float>& some : found) widths.insert(widths.end(), some.begin(), some.end());
+    if (widths.size() < 16) return -1;
+    std::nth_element(widths.begin(), widths.begin() + widths.size() / 2, widths.end());
+    return widths[widths.size() / 2];
 }
 
 void Keyer::Measure(const Image& picture, const KeySettings& settings, const KernelSet& kernels) {

@@ -86,6 +86,9 @@ public:
     const ScreenMap& Screen() const { return screen_; }
     const ScreenPlate& Plate() const { return plate_; }
     const SubjectMap& Subject() const { return subject_; }
+    // How far the picture is taken for one seen through a lens (0 to 1), from
+    // its shadows' curve or its outlines' width (known after Finish).
+    float Lens() const { return lens_; }
 
 private:
     // The coarse screen's references of a keyed row (both passes read them).
@@ -96,6 +99,9 @@ private:
     // Row y's share of each pixel's departure from the screen behind it (the
     // plate's colour) that the lens spread there from the pixels around it.
     void LensSpreadRow(int y, const float* plate, float* lens) const;
+    // How wide the picture's outlines against the screen change, in the sum of
+    // a(1 - a) over their mixes (see the definition); -1 where too few are found.
+    float OutlineWidth(const ParallelFor& parallel) const;
     // Unmarks the pixels of the screen's hue that are a dark cloth of it.
     void LeaveDarkClothOutOfTheScreensHue(const ParallelFor& parallel);
 

@@ -31,8 +31,10 @@ public:
     void Begin(const Rect& keyed);
     // The first pass's marks for picture row y: 1 where the pixel has the screen's hue.
     uint8_t* HuedRow(int y) { return &hued_[static_cast<size_t>(y - area_.y0) * area_.Width()]; }
+    const uint8_t* HuedRow(int y) const { return &hued_[static_cast<size_t>(y - area_.y0) * area_.Width()]; }
     // And 1 where the pixel is firmly subject by its key signal (kFirmN).
     uint8_t* FirmRow(int y) { return &firm_[static_cast<size_t>(y - area_.y0) * area_.Width()]; }
+    const uint8_t* FirmRow(int y) const { return &firm_[static_cast<size_t>(y - area_.y0) * area_.Width()]; }
     // Between the passes: which pixels have a pixel of the screen's hue near.
     void Build(const ParallelFor& parallel);
     // 1 for each pixel of picture row y (over the keyed columns) with the screen's hue within kReach.

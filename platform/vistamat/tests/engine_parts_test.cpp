@@ -2081,10 +2081,16 @@ std::array<double, 3> RandomScreen(bool blue, Random& random) {
 // the cover is before the lens), mixed with the screen in linear light and
 // spread by a slight blur of the light (a Gaussian of 0.6 to 0.7 pixels), then
 // seen through a broadcast camera's curve with noise and sent as YUV 4:2:2.
-// The presenter's soft shadow on the screen shows the camera's curve.
+// The presenter's soft shadow on the screen shows the camera's curve; without
+// it the screen is lit evenly, and the cap's top and bottom are drawn as soft
+// outlines (ramps of 1.2 pixels) along slight slants. Without the lens the
+// picture is the cover itself, mixed on its levels (a picture mixed on its
+// pixels, no camera's curve).
 struct LensStrands {
     bool blue;
     unsigned seed;
+    bool shadow = true;
+    bool lens = true;
     static constexpr int kWidth = 448, kHeight = 320, kCap = 200, kBottom = 270;
 };
 
@@ -2102,6 +2108,20 @@ Image FineStrandsThroughALens(const LensStrands& c, std::vector<float>& truth) {
     truth.assign(static_cast<size_t>(w) * h, 0.0f);
     for (int y = LensStrands::kCap; y < LensStrands::kBottom; ++y)
         for (int x = 32; x < w - 32; ++x) truth[static_cast<size_t>(y) * w + x] = 1;
+    if (!c.shadow) {
+        // The cap's top 1.5 to 2.5 pixels below the strands' roots and its
+        // bottom as far above kBottom, each rising or falling by up to 2 pixels.
+        const double top = LensStrands::kCap + 1.5 + share(random), topSlant = 0.02 * (share(random) - 0.5);
+        const double bottom = LensStrands::kBottom - 1.5 - share(random), bottomSlant = 0.02 * (share(random) - 0.5);
+        for (int y = LensStrands::kCap; y < LensStrands::kBottom; ++y)
+            for (int x = 32; x < w - 32; ++x) {
+                const double below = (y + 0.5 - top - topSlant * (x - w / 2)) / std::sqrt(1 + topSlant * topSlant);
+                const double above =
+                    (bottom - bottomSlant * (x - w / 2) - y - 0.5) / std::sqrt(1 + bottomSlant * bottomSlant);
+                truth[static_cast<size_t>(y) * w + x] =
+                    static_cast<float>(std::clamp(0.5 + std::min(below, above) / 1.2, 0.0, 1.0));
+            }
+    }
     std::vector<uint8_t> hits(static_cast<size_t>(w) * h * kSub * kSub, 0);
     for (int s = 0; s < 40; ++s) {
         const double x0 = 48 + (w - 96) * share(random), top = 24 + 120 * share(random);
@@ -2127,17 +2147,20 @@ Image FineStrandsThroughALens(const LensStrands& c, std::vector<float>& truth) {
             truth[static_cast<size_t>(y) * w + x] = static_cast<float>(covered) / (kSub * kSub);
         }
     // The presenter's soft shadow on the screen, where the camera's curve shows.
-    const std::vector<double> cast = SoftShadowOf(truth, w, h, 40, 24);
-    // The light on the sensor, then the lens.
+    const std::vector<double> cast =
+        c.shadow ? SoftShadowOf(truth, w, h, 40, 24) : std::vector<double>(truth.size(), 0.0);
+    // The light on the sensor, then the lens (without it, levels mixed as they are).
+    auto Light = [&](double level) { return c.lens ? BroadcastLight(level) : level; };
+    auto Level = [&](double light) { return c.lens ? BroadcastCurve(light) : light; };
     const double sigma = 0.6 + 0.1 * share(random);
     double taps[5], sum = 0;
-    for (int k = -2; k <= 2; ++k) sum += taps[k + 2] = std::exp(-k * k / (2 * sigma * sigma));
+    for (int k = -2; k <= 2; ++k) sum += taps[k + 2] = c.lens ? std::exp(-k * k / (2 * sigma * sigma)) : k == 0;
     for (double& t : taps) t /= sum;
     std::vector<double> light(static_cast<size_t>(w) * h * 3), pass(light.size());
     for (size_t i = 0; i < truth.size(); ++i)
         for (int k = 0; k < 3; ++k)
             light[i * 3 + k] =
-                truth[i] * BroadcastLight(hairColour[k]) + (1 - truth[i]) * BroadcastLight(screen[k]) * (1 - 0.5 * cast[i]);
+                truth[i] * Light(hairColour[k]) + (1 - truth[i]) * Light(screen[k]) * (1 - 0.5 * cast[i]);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             for (int k = 0; k < 3; ++k) {
@@ -2153,7 +2176,7 @@ Image FineStrandsThroughALens(const LensStrands& c, std::vector<float>& truth) {
                 double v = 0;
                 for (int t = -2; t <= 2; ++t) v += taps[t + 2] * pass[(static_cast<size_t>(std::clamp(y + t, 0, h - 1)) * w + x) * 3 + k];
                 rgb[(static_cast<size_t>(y) * w + x) * 3 + k] =
-                    static_cast<uint8_t>(std::clamp(std::lround(BroadcastCurve(v) + noise(random)), 0L, 255L));
+                    static_cast<uint8_t>(std::clamp(std::lround(Level(v) + noise(random)), 0L, 255L));
             }
     return AsTheCameraSendsIt(rgb, w, h);
 }
@@ -2166,10 +2189,10 @@ struct LensStrandsKeyed {
     double error = 0;
 };
 
-LensStrandsKeyed KeyFineStrandsThroughALens(const LensStrands& c) {
+LensStrandsKeyed KeyFineStrandsThroughALens(const LensStrands& c, Keyer* keyer = nullptr) {
     constexpr int w = LensStrands::kWidth;
     std::vector<float> truth;
-    const Image out = KeyPicture(FineStrandsThroughALens(c, truth), c.blue, 0, nullptr, true);
+    const Image out = KeyPicture(FineStrandsThroughALens(c, truth), c.blue, 0, keyer, true);
     LensStrandsKeyed k;
     for (int y = 8; y < LensStrands::kCap - 4; ++y)
         for (int x = 8; x < w - 8; ++x) {
@@ -2212,6 +2235,35 @@ TEST(Keyer, TheScreenBesideFineStrandsSeenThroughALensKeysClear) {
         }
     EXPECT_LT(left, beside / 2) << left << " of " << beside << " screen pixels beside the strands left above a tenth";
     EXPECT_LT(error / edges, 0.14) << "mean alpha error over the strands and the screen beside them";
+}
+
+// The same strands before a screen lit evenly (no shadow shows the camera's
+// curve): the picture's outlines tell the lens. Seen through the lens, the
+// cap's outline and every strand are spread over more than a pixel: the
+// picture is taken for one seen through a lens, and the screen beside the
+// strands keys clear where the spread explains its departure: at most half
+// of it left above a tenth over all cases, no case above 70 % (0.58 of it
+// was, and 4 of the 12 cases above 70 %, up to 82 %, while only the shadow
+// told the lens). Without the lens the outlines are sharp or soft over a
+// pixel, as a picture mixed on its pixels draws them: it is not taken for
+// one seen through a lens, and nothing is taken out of the strands' faint
+// flanks. Both screens, several seeds, fair, brown and dark hair.
+TEST(Keyer, TheScreenBesideStrandsKeysClearOnlyWhereTheOutlinesShowALens) {
+    int beside = 0, left = 0;
+    for (unsigned seed = 11; seed <= 16; ++seed)
+        for (const bool blue : {false, true})
+            for (const bool lens : {true, false}) {
+                Keyer keyer;
+                const LensStrandsKeyed k = KeyFineStrandsThroughALens(LensStrands{blue, seed, false, lens}, &keyer);
+                EXPECT_EQ(keyer.Lens(), lens ? 1.0f : 0.0f) << "blue " << blue << " seed " << seed << " lens " << lens;
+                if (!lens) continue;
+                ASSERT_GT(k.beside, 2000);
+                EXPECT_LT(k.left, k.beside * 7 / 10)
+                    << k.left << " of " << k.beside << " screen pixels beside the strands left above a tenth, blue "
+                    << blue << " seed " << seed;
+                beside += k.beside, left += k.left;
+            }
+    EXPECT_LT(left, beside / 2) << left << " of " << beside << " screen pixels beside the strands left above a tenth";
 }
 
 // A noiseless subject with hard edges, enlarged (as the capture layer scales
