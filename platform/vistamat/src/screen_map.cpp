@@ -204,24 +204,36 @@ void ScreenMap::CorrectHue(const std::vector<double>& cv, const std::vector<doub
     std::vector<double> v, w, off;
     for (int cy = 0; cy < gh_; ++cy)
         for (int cx = 0; cx < gw_; ++cx) {
-            // Beside the picture's edge and the subject fewer cells lie around:
-            // the window widens until enough of them have a hue.
+            // Beside the subject fewer cells lie around: the window widens until
+            // enough of them have a hue. The picture's edge cuts the window
+            // itself: there as many are enough as the same share of the part
+            // inside (a strip of screen along the edge holds no more), else a
+            // cell there would keep no correction while its neighbours inside
+            // keep theirs.
+            size_t enough = kCorrectionCells;
             for (int reach = kCorrectionReach; reach <= kMaxCorrectionReach; ++reach) {
                 around.clear();
-                for (int ny = std::max(0, cy - reach); ny <= std::min(gh_ - 1, cy + reach); ++ny)
-                    for (int nx = std::max(0, cx - reach); nx <= std::min(gw_ - 1, cx + reach); ++nx) {
+                const int nx0 = std::max(0, cx - reach), nx1 = std::min(gw_ - 1, cx + reach);
+                const int ny0 = std::max(0, cy - reach), ny1 = std::min(gh_ - 1, cy + reach);
+                for (int ny = ny0; ny <= ny1; ++ny)
+                    for (int nx = nx0; nx <= nx1; ++nx) {
                         const size_t j = static_cast<size_t>(ny) * gw_ + nx;
                         if (weight[j] > 0)
                             around.push_back(Around{static_cast<double>(nx - cx), static_cast<double>(ny - cy),
                                                     departure[2 * j], departure[2 * j + 1]});
                     }
-                if (around.size() >= kCorrectionCells) break;
+                const size_t side = 2 * static_cast<size_t>(reach) + 1;
+                const size_t inside = static_cast<size_t>(nx1 - nx0 + 1) * static_cast<size_t>(ny1 - ny0 + 1);
+                enough = (kCorrectionCells * inside + side * side - 1) / (side * side);
+                if (around.size() >= enough) break;
             }
-            if (around.size() < kCorrectionCells) continue;
+            if (around.size() < enough) continue;
             // The cells near the median departure (a badge's cell stands off),
             // then a plane through them read at this cell: a window cut off by
             // the picture's edge lies to one side of the cell, and the light's
-            // colour changes across it.
+            // colour changes across it. Cells all in one column (or row), as a
+            // strip of screen along the edge gives, fix no slope across it:
+            // there the plane is a line along them.
             v.clear();
             w.clear();
             for (const Around& a : around) {
@@ -232,13 +244,25 @@ void ScreenMap::CorrectHue(const std::vector<double>& cv, const std::vector<doub
             off.clear();
             for (const Around& a : around) off.push_back(std::hypot(a.v - mv, a.w - mw));
             const double limit = std::max(kHueTolerance, kOutlierFactor * Median(off));
+            const Around* first = nullptr;
+            bool alongX = false, alongY = false;
+            for (const Around& a : around) {
+                if (std::hypot(a.v - mv, a.w - mw) > limit) continue;
+                if (!first) first = &a;
+                alongX = alongX || a.dx != first->dx;
+                alongY = alongY || a.dy != first->dy;
+            }
+            const int terms = 1 + (alongX ? 1 : 0) + (alongY ? 1 : 0);
             double m[9] = {}, bv[3] = {}, bw[3] = {};
             int inliers = 0;
             for (const Around& a : around) {
                 if (std::hypot(a.v - mv, a.w - mw) > limit) continue;
-                const double t[3] = {1.0, a.dx, a.dy};
-                for (int p = 0; p < 3; ++p) {
-                    for (int q = 0; q < 3; ++q) m[3 * p + q] += t[p] * t[q];
+                double t[3] = {1.0, 0.0, 0.0};
+                int k = 1;
+                if (alongX) t[k++] = a.dx;
+                if (alongY) t[k++] = a.dy;
+                for (int p = 0; p < terms; ++p) {
+                    for (int q = 0; q < terms; ++q) m[terms * p + q] += t[p] * t[q];
                     bv[p] += t[p] * a.v;
                     bw[p] += t[p] * a.w;
                 }
@@ -247,7 +271,7 @@ void ScreenMap::CorrectHue(const std::vector<double>& cv, const std::vector<doub
             double m2[9];
             std::copy(m, m + 9, m2);
             const size_t i = static_cast<size_t>(cy) * gw_ + cx;
-            const bool plane = inliers >= 6 && Solve(m, bv, 3) && Solve(m2, bw, 3);
+            const bool plane = inliers >= 6 && Solve(m, bv, terms) && Solve(m2, bw, terms);
             hueCorrection_[2 * i] = plane ? bv[0] : mv;
             hueCorrection_[2 * i + 1] = plane ? bw[0] : mw;
         }

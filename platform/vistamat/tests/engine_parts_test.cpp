@@ -2648,6 +2648,96 @@ TEST(ScreenPlate, SitsAtTheNoisyScreensOwnMean) {
                 }
 }
 
+// A strip of screen two to three of the screen map's cells wide along one
+// edge of the picture, beside a subject that fills the rest but for open
+// screen at the far side and at one end, under a second light of another
+// colour on the strip: the screen's hue there is known only from the strip
+// itself, whose cells the picture's edge cuts the windows of. The strip keys
+// clear and the subject stays opaque, at every edge, for both screens.
+enum class PictureEdge { kLeft, kRight, kTop, kBottom };
+
+struct EdgeStrip {
+    PictureEdge edge;
+    bool blue;
+    unsigned seed;
+};
+
+struct EdgeStripScene {
+    Image picture;
+    // Per pixel: 1 = the strip's screen clear of the subject, 2 = the subject
+    // well inside, 0 = the rest.
+    std::vector<uint8_t> part;
+};
+
+EdgeStripScene ScreenStripAlongAnEdge(const EdgeStrip& c) {
+    constexpr int kAlong = 960, kClear = 4;
+    std::mt19937 random(c.seed);
+    std::uniform_real_distribution<double> share(0.0, 1.0);
+    auto between = [&](double a, double b) { return a + (b - a) * share(random); };
+    // Across the edge the picture ends anywhere within the map's last cell.
+    const int across = 2 * static_cast<int>(between(340, 380));
+    const bool upright = c.edge == PictureEdge::kLeft || c.edge == PictureEdge::kRight;
+    const int w = upright ? across : kAlong, h = upright ? kAlong : across;
+    const std::array<double, 3> paint = RandomScreen(c.blue, random);
+    const double cloth[3] = {between(120, 200), between(60, 120), between(40, 90)};
+    const int strip = static_cast<int>(between(2 * ScreenMap::kCellSize, 3 * ScreenMap::kCellSize));
+    const int open = static_cast<int>(between(90, 130)), beyond = across - static_cast<int>(between(130, 170));
+    // The second light: redder or bluer, on a soft-edged part of the strip
+    // well away from the open screen.
+    const double tint = between(0.1, 0.18) * (share(random) < 0.5 ? -1 : 1);
+    const double tintAlong = between(0.55, 0.8), tintRadius = between(0.2, 0.3);
+    const double fall = between(0.15, 0.3);
+    std::normal_distribution<double> noise(0.0, between(0.8, 1.6));
+    EdgeStripScene s{Image(w, h), std::vector<uint8_t>(static_cast<size_t>(w) * h, 0)};
+    std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            // u: in from the edge; v: along it.
+            const int u = c.edge == PictureEdge::kLeft    ? x
+                          : c.edge == PictureEdge::kRight ? w - 1 - x
+                          : c.edge == PictureEdge::kTop   ? y
+                                                          : h - 1 - y;
+            const int v = upright ? y : x;
+            const bool subject = u >= strip && u < beyond && v >= open;
+            const double fu = static_cast<double>(u) / across, fv = static_cast<double>(v) / kAlong;
+            const double light = 1.05 - fall * fv - 0.1 * fu;
+            const double du = static_cast<double>(u) / kAlong, dv = fv - tintAlong;
+            const double tinted = tint * std::clamp(1.5 - std::sqrt(du * du + dv * dv) / tintRadius, 0.0, 1.0);
+            const double cast[3] = {1 + tinted, 1.0, 1 - tinted};  // r, g, b
+            const size_t i = static_cast<size_t>(y) * w + x;
+            for (int k = 0; k < 3; ++k) {
+                const double level = subject ? cloth[k] : paint[k] * light * cast[k];
+                rgb[3 * i + k] = static_cast<uint8_t>(std::clamp(std::lround(level + noise(random)), 0L, 255L));
+            }
+            if (u < strip - kClear && v >= open + kClear) s.part[i] = 1;
+            if (u >= strip + kClear && u < beyond - kClear && v >= open + kClear) s.part[i] = 2;
+        }
+    s.picture = AsTheCameraSendsIt(rgb, w, h);
+    return s;
+}
+
+TEST(Keyer, AScreenStripAlongThePicturesEdgeUnderASecondLightKeysClear) {
+    const char* const edges[] = {"left", "right", "top", "bottom"};
+    for (const bool blue : {false, true})
+        for (const PictureEdge edge : {PictureEdge::kLeft, PictureEdge::kRight, PictureEdge::kTop, PictureEdge::kBottom})
+            for (const unsigned seed : {1u, 2u, 3u, 4u}) {
+                const EdgeStripScene s = ScreenStripAlongAnEdge(EdgeStrip{edge, blue, seed});
+                const Image out = KeyPicture(s.picture, blue, 0, nullptr, true);
+                int screen = 0, left = 0, subject = 0, holes = 0;
+                for (int y = 0; y < s.picture.Height(); ++y)
+                    for (int x = 0; x < s.picture.Width(); ++x) {
+                        const int part = s.part[static_cast<size_t>(y) * s.picture.Width() + x];
+                        const int a = static_cast<int>(out.Row(y)[x] >> 24);
+                        if (part == 1) ++screen, left += a > 25 ? 1 : 0;
+                        if (part == 2) ++subject, holes += a < 128 ? 1 : 0;
+                    }
+                const std::string what = std::string(blue ? "blue" : "green") + ", strip along the " +
+                                         edges[static_cast<int>(edge)] + " edge, seed " + std::to_string(seed);
+                EXPECT_LT(left, screen / 200) << left << " of " << screen << " pixels of the strip left, " << what;
+                EXPECT_LT(holes, subject / 1000) << holes << " of " << subject << " subject pixels keyed out, " << what;
+            }
+}
+
 TEST(TgaReader, ReadsRawAndRunLengthPictures) {
     auto write = [](const char* name, uint8_t type, uint8_t descriptor, const std::vector<uint8_t>& body) {
         uint8_t header[18] = {};
