@@ -58,6 +58,11 @@ enum BlockSum {
     // Strands over the screen mix it in varying shares, so their key signal
     // varies; a cloth's shading and weave scale its colour, hardly its key.
     kCoreSignalCount, kCoreSignal, kCoreSignal2,
+    // The clean screen pixels that are not above every pixel beside them
+    // either (by the same steps): the noise dims some pixels below their
+    // neighbours as often as it lifts others above them, so leaving out both
+    // keeps the screen's own mean, where the clean pixels' lies above it.
+    kEvenB, kEvenG, kEvenR, kEvenCount,
     kBinSums,
     // The pixels of the screen's colour that are not clean screen (darkened by
     // a hair beside them, or a colour near the screen's: a dark stripe), in a

@@ -305,7 +305,7 @@ void ClassifyRow(const uint32_t* src, const int16_t* const* lumaRows, const int1
     const int32_t lumaStep = static_cast<int32_t>(p.lumaStep + 0.5f);
     constexpr int kChunk = 256;  // a multiple of kKeyGroup: groups never straddle chunks
     alignas(32) int32_t b[kChunk], g[kChunk], r[kChunk], luma[kChunk + 2], signal[kChunk + 4], up[kChunk], down[kChunk],
-        lumaUp[kChunk], lumaDown[kChunk], clean[kChunk], hued[kChunk], bin[kChunk], opaque[kChunk], notDark[kChunk],
+        lumaUp[kChunk], lumaDown[kChunk], clean[kChunk], even[kChunk], hued[kChunk], bin[kChunk], opaque[kChunk], notDark[kChunk],
         light[kChunk], solid[kChunk], lumaNoise[kChunk], signalNoise[kChunk];
     alignas(32) float rb[kChunk], rg[kChunk], rr[kChunk], inv2[kChunk], invLevel[kChunk], along[kChunk], off2[kChunk],
         level[kChunk], invShadow2[kChunk], shadowAlong[kChunk];
@@ -372,6 +372,15 @@ void ClassifyRow(const uint32_t* src, const int16_t* const* lumaRows, const int1
             const int32_t lumaAround = lumaSide > lumaRow ? lumaSide : lumaRow;
             clean[i] = hued[i] & (signal[i + 2] >= around - signalStep ? 1 : 0) &
                        (luma[i + 1] >= lumaAround - lumaStep ? 1 : 0);
+            // The mirror of that rule: not above the weakest pixel beside it.
+            const int32_t weakBeside = left < right ? left : right, weakFar = farLeft < farRight ? farLeft : farRight;
+            const int32_t weakSide = weakBeside < weakFar ? weakBeside : weakFar, weakRow = over < under ? over : under;
+            const int32_t weakest = weakSide < weakRow ? weakSide : weakRow;
+            const int32_t lumaWeakSide = luma[i] < luma[i + 2] ? luma[i] : luma[i + 2];
+            const int32_t lumaWeakRow = lumaUp[i] < lumaDown[i] ? lumaUp[i] : lumaDown[i];
+            const int32_t lumaWeakest = lumaWeakSide < lumaWeakRow ? lumaWeakSide : lumaWeakRow;
+            even[i] = clean[i] & (signal[i + 2] <= weakest + signalStep ? 1 : 0) &
+                      (luma[i + 1] <= lumaWeakest + lumaStep ? 1 : 0);
             const int32_t curve = 2 * signal[i + 2] - left - right;
             signalNoise[i] = clean[i] * curve * curve;
             const int32_t lumaCurve = 2 * luma[i + 1] - luma[i] - luma[i + 2];
@@ -384,11 +393,11 @@ void ClassifyRow(const uint32_t* src, const int16_t* const* lumaRows, const int1
         }
         // A partial last group adds nothing beyond the row's end.
         for (int i = count; i < (count + kKeyGroup - 1) / kKeyGroup * kKeyGroup; ++i)
-            b[i] = g[i] = r[i] = signal[i + 2] = clean[i] = hued[i] = opaque[i] = lumaNoise[i] = signalNoise[i] = 0;
+            b[i] = g[i] = r[i] = signal[i + 2] = clean[i] = even[i] = hued[i] = opaque[i] = lumaNoise[i] = signalNoise[i] = 0;
         for (int i0 = 0; i0 < count; i0 += kKeyGroup) {
             int32_t* s = sums + kBlockSums * ((x0 + i0) / kKeyGroup);
             const int end = std::min(count, i0 + kKeyGroup);
-            int32_t totals[13] = {};
+            int32_t totals[17] = {};
             for (int i = i0; i < i0 + kKeyGroup; ++i) {
                 const int32_t core = (1 - hued[i]) * (1 - solid[i]) * (i < end ? 1 : 0);
                 totals[10] += core;
@@ -404,6 +413,10 @@ void ClassifyRow(const uint32_t* src, const int16_t* const* lumaRows, const int1
                 totals[4] += hued[i];
                 totals[5] += opaque[i];
                 totals[6] += lumaNoise[i];
+                totals[13] += even[i] * b[i];
+                totals[14] += even[i] * g[i];
+                totals[15] += even[i] * r[i];
+                totals[16] += even[i];
             }
             for (int c = 0; c < 4; ++c) s[kScreenB + c] += totals[c];
             s[kScreenHuedCount] += totals[4];
@@ -415,6 +428,7 @@ void ClassifyRow(const uint32_t* src, const int16_t* const* lumaRows, const int1
             s[kCoreSignalCount] += totals[10];
             s[kCoreSignal] += totals[11];
             s[kCoreSignal2] += totals[12];
+            for (int c = 0; c < 4; ++c) s[kEvenB + c] += totals[13 + c];
             if (totals[3] == end - i0) continue;  // clean screen throughout: nothing for the bins
             // Each pixel into its bin of the block's sums (clean screen pixels into a spare one).
             int32_t spare[kBinFields] = {};

@@ -157,7 +157,8 @@ void MoveOffRayBlocks(BlockSums& sums, const ScreenMap& coarse, const ParallelFo
             AddToCore(s, &own[4 * i], n, n >= kLeastMeanPixels ? along : pooledAlong, noise);
             s[kScreenHuedCount] -= n;
             for (const int field :
-                 {kScreenB, kScreenG, kScreenR, kScreenCount, kLumaNoise, kSignalNoise, kScreenSignal, kScreenSignal2})
+                 {kScreenB, kScreenG, kScreenR, kScreenCount, kLumaNoise, kSignalNoise, kScreenSignal, kScreenSignal2,
+                  kEvenB, kEvenG, kEvenR, kEvenCount})
                 s[field] = 0;
             for (int f = 0; f < kBinFields; ++f) s[kDimmedSums + f] = 0;
         }

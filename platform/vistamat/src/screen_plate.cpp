@@ -43,6 +43,15 @@ bool ScreenPlate::StrandsBin(const BlockSums& sums, const float* screen, int bx,
     return strand;
 }
 
+bool ScreenPlate::AmidScreen(const BlockSums& sums, int bx, int by) {
+    for (int ny = by - 1; ny <= by + 1; ++ny)
+        for (int nx = bx - 1; nx <= bx + 1; ++nx) {
+            if (nx < 0 || ny < 0 || nx >= sums.Columns() || ny >= sums.Rows()) continue;
+            if (sums.At(nx, ny)[kScreenHuedCount] + kStrayPixels < sums.Pixels(nx, ny)) return false;
+        }
+    return true;
+}
+
 void ScreenPlate::Build(const BlockSums& sums, const ScreenMap& coarse, float signalNoise) {
     const float texture = kTextureDeviations * signalNoise + kLightSpread;
     area_ = sums.Area();
@@ -56,6 +65,7 @@ void ScreenPlate::Build(const BlockSums& sums, const ScreenMap& coarse, float si
     base.h = rows;
     base.colour.assign(static_cast<size_t>(columns) * rows * 3, 0.0f);
     base.weight.assign(static_cast<size_t>(columns) * rows, 0.0f);
+    toOwnMean_.assign(base.colour.size(), 0.0f);
     bool any = false;
     for (int by = 0; by < rows; ++by)
         for (int bx = 0; bx < columns; ++bx) {
@@ -65,6 +75,16 @@ void ScreenPlate::Build(const BlockSums& sums, const ScreenMap& coarse, float si
             if (share <= kLeastShare || screen == 0) continue;
             const size_t i = static_cast<size_t>(by) * columns + bx;
             for (int c = 0; c < 3; ++c) base.colour[3 * i + c] = static_cast<float>(s[kScreenB + c]) / screen;
+            // Amid blocks of the screen throughout (but for a pixel or two off
+            // its hue by noise), a block's pixels neither below nor above those
+            // beside them hold the screen's own mean: the noise alone decides
+            // which are left out, as often on either side. (Beside a strand
+            // the pixels by it are left out for the strand's sake, on one side
+            // only: there, and as far as the plate is drawn between the
+            // blocks' centres, the clean mean stays.)
+            if (AmidScreen(sums, bx, by) && 2 * s[kEvenCount] >= screen)
+                for (int c = 0; c < 3; ++c)
+                    toOwnMean_[3 * i + c] = static_cast<float>(s[kEvenB + c]) / s[kEvenCount] - base.colour[3 * i + c];
             const float mean = static_cast<float>(s[kScreenSignal]) / screen;
             const float spread = std::sqrt(std::max(0.0f, static_cast<float>(s[kScreenSignal2]) / screen - mean * mean));
             const float even = spread <= texture ? 1.0f : (texture * texture) / (spread * spread);
@@ -544,7 +564,8 @@ void ScreenPlate::SampleRow(int y, float* out, std::vector<float>& columns, cons
     for (int x = 0; x < w; ++x) {
         const size_t i0 = static_cast<size_t>(y0) * w + x, i1 = static_cast<size_t>(y1) * w + x;
         for (int c = 0; c < 3; ++c) {
-            const float a = base.colour[3 * i0 + c], b = base.colour[3 * i1 + c];
+            const float a = base.colour[3 * i0 + c] + toOwnMean_[3 * i0 + c];
+            const float b = base.colour[3 * i1 + c] + toOwnMean_[3 * i1 + c];
             columns[c * w + x] = a + (b - a) * ty;
         }
         columns[3 * w + x] = seen_[i0] + (seen_[i1] - seen_[i0]) * ty;

@@ -21,6 +21,8 @@ public:
     // kFullShare on it is trusted fully, below that it is blended with the
     // colour its neighbours lead to expect.
     static constexpr float kLeastShare = 0.1f;
+    // Pixels of a block off the screen's hue by noise alone.
+    static constexpr int kStrayPixels = 4;
     static constexpr float kFullShare = 0.5f;
     // The key signal of a block's screen pixels varies by the noise and by the
     // light running across it (kLightSpread levels: a shadow's edge); where it
@@ -102,7 +104,9 @@ public:
     // lies nearer the cloth's than the screen's there (measured along the
     // course a shadow takes from `offset`).
     void LeaveOutDarkCloth(int y, const uint32_t* row, uint8_t* hued, float offset) const;
-    // The screen at each pixel of row y over the keyed columns: b, g, r, 1 /
+    // The screen at each pixel of row y over the keyed columns, as the key
+    // measures each pixel against it (where the screen is seen throughout a
+    // block, its own mean, not the clean pixels' one): b, g, r, 1 /
     // key level (0 where no screen is known), how far inside the subject
     // the pixel lies and how far from any strands over the screen, in
     // kPlatePlanes planes of the keyed width.
@@ -134,8 +138,17 @@ private:
                             const std::vector<char>& reached, std::vector<float>& light) const;
     // Marks where a dark cloth of the screen's hue lies, and its colour.
     void MarkDarkCloth(const BlockSums& sums, const ScreenMap& coarse, const Level& base);
+    // Whether a block and the blocks around it are the screen throughout.
+    static bool AmidScreen(const BlockSums& sums, int bx, int by);
 
     Rect area_;
+    // Per block (b, g, r): the screen's own mean less the clean pixels'
+    // (BlockColour's), where the block is the screen throughout; else 0. The
+    // clean pixels leave out those the noise made darker than a neighbour,
+    // and with them the noise's dark tail: their mean lies above the screen's.
+    // The blocks' colours keep the clean mean: what they decide (the mixes
+    // and subject colours found) was set against it.
+    std::vector<float> toOwnMean_;
     std::vector<float> seen_;      // per block: 1 where it or a block near it shows screen
     std::vector<float> strandsSeen_;  // and where it or one near it shows strands over the screen
     std::vector<float> darkCloth_;    // 1 where it or one beside it is a screen-hued cloth left out

@@ -2719,6 +2719,55 @@ TEST(ScreenMap, TheNoiseOfACameraPictureDoesNotFollowTheLeftCut) {
         }
 }
 
+// The plate is the screen the key measures each pixel against: on a noisy
+// screen, flat or unevenly lit, as a camera sends it, it must sit at the
+// screen's own mean. The first pass leaves out the pixels darker than a
+// neighbour (a strand's weakening); the noise alone darkens some, and their
+// share grows with it: left out on one side only, the plate rises above the
+// screen, and the screen's darker noise keys as a subject's faint mix.
+TEST(ScreenPlate, SitsAtTheNoisyScreensOwnMean) {
+    const int w = 640, h = 384;
+    constexpr int kBlock = BlockSums::kBlock;
+    for (const bool blue : {false, true})
+        for (const bool uneven : {false, true})
+            for (const unsigned seed : {1u, 2u, 3u})
+                for (const double deviation : {2.0, 3.5, 5.0}) {
+                    std::mt19937 random(seed * 97 + (blue ? 7 : 0) + (uneven ? 3 : 0));
+                    const std::array<double, 3> screen = RandomScreen(blue, random);
+                    std::normal_distribution<double> noise(0.0, deviation);
+                    std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
+                    for (int y = 0; y < h; ++y)
+                        for (int x = 0; x < w; ++x) {
+                            const double light = uneven ? 1.0 - 0.3 * x / w - 0.15 * y / h : 1.0;
+                            for (int k = 0; k < 3; ++k)
+                                rgb[(static_cast<size_t>(y) * w + x) * 3 + k] = static_cast<uint8_t>(
+                                    std::clamp(std::lround(screen[k] * light + noise(random)), 0L, 255L));
+                        }
+                    const Image picture = AsTheCameraSendsIt(rgb, w, h);
+                    Keyer keyer;
+                    KeyPicture(picture, blue, 0, &keyer, true);
+                    ASSERT_TRUE(keyer.Plate().Valid());
+                    // The plate as the key samples it against the pixels
+                    // themselves, over the blocks clear of the picture's border.
+                    std::vector<float> plate(static_cast<size_t>(kPlatePlanes) * w), columns;
+                    double lift[3] = {0, 0, 0};
+                    int pixels = 0;
+                    for (int y = kBlock; y < h - kBlock; ++y) {
+                        keyer.Plate().SampleRow(y, plate.data(), columns, Kernels());
+                        for (int x = kBlock; x < w - kBlock; ++x) {
+                            const uint32_t p = picture.Row(y)[x];
+                            const int own[3] = {ChannelB(p), ChannelG(p), ChannelR(p)};
+                            for (int c = 0; c < 3; ++c) lift[c] += plate[static_cast<size_t>(c) * w + x] - own[c];
+                            ++pixels;
+                        }
+                    }
+                    for (int c = 0; c < 3; ++c)
+                        EXPECT_NEAR(lift[c] / pixels, 0.0, 0.1)
+                            << (blue ? "blue" : "green") << (uneven ? ", unevenly lit" : ", flat") << ", seed " << seed
+                            << ", noise " << deviation << ", channel " << "bgr"[c];
+                }
+}
+
 // A strip of screen two to three of the screen map's cells wide along one
 // edge of the picture, beside a subject that fills the rest but for open
 // screen at the far side and at one end, under a second light of another
