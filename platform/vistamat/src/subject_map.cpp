@@ -363,16 +363,24 @@ void SubjectMap::OfferLightStrands(int bx, int by, const float* screen, float pa
     }
 }
 
-void SubjectMap::Carry(std::vector<BlockColours>& colours, int reach) {
+void SubjectMap::Carry(std::vector<BlockColours>& colours, int reach, bool solidOnly) {
     // Carry the known colours to the blocks nearest to them (chessboard distance,
     // two sweeps), at most `reach` blocks away.
     std::vector<int>& distance = distance_;
+    std::vector<char>& source = source_;
     distance.assign(colours.size(), reach + 1);
-    for (size_t i = 0; i < colours.size(); ++i)
+    source.assign(colours.size(), 1);
+    for (size_t i = 0; i < colours.size(); ++i) {
         if (colours[i].count > 0) distance[i] = 0;
+        if (!solidOnly) continue;
+        bool solid = false;
+        for (int k = 0; k < colours[i].count; ++k) solid = solid || !colours[i].core[k];
+        source[i] = solid;
+    }
     auto relax = [&](int bx, int by, int nx, int ny) {
         if (nx < 0 || ny < 0 || nx >= columns_ || ny >= rows_) return;
         const size_t i = static_cast<size_t>(by) * columns_ + bx, j = static_cast<size_t>(ny) * columns_ + nx;
+        if (distance[j] == 0 && !source[j]) return;
         if (distance[j] + 1 < distance[i]) {
             distance[i] = distance[j] + 1;
             colours[i] = colours[j];
@@ -423,6 +431,15 @@ void SubjectMap::Finish(const BlockSums& sums, const ScreenPlate& plate, const S
                 c.even[c.count] = colours_[i].even[k];
                 c.core[c.count++] = true;
             }
+    // A block that is screen nearly throughout (its noise, faint strands over
+    // it) takes no patch's colour from afar: a patch's mixes with the screen
+    // lie beside it (its colour reaches them from kCoreReach blocks, below),
+    // and its line carried over the open screen keys the screen's noise
+    // toward it, the more the nearer the patch lies to the screen (dense hair
+    // over a part of the screen lit by another colour makes such a patch).
+    // The colours without the screen's hue still reach such a block.
+    open_ = colours_;
+    Carry(open_, kReach, true);
     Carry(colours_, kReach);
     // Each block's candidates: its own colours first, then its neighbours'.
     static constexpr int kAround[9][2] = {{0, 0}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
@@ -478,9 +495,11 @@ void SubjectMap::Finish(const BlockSums& sums, const ScreenPlate& plate, const S
                     ++list.count;
                 }
             };
+            const bool open = sums.At(bx, by)[kScreenHuedCount] >= (1 - kMaxStrayShare) * sums.Pixels(bx, by);
+            const std::vector<BlockColours>& carried = open ? open_ : colours_;
             for (const auto& [dx, dy] : kAround) {
                 const int nx = bx + dx, ny = by + dy;
-                if (nx >= 0 && ny >= 0 && nx < columns_ && ny < rows_) offer(colours_[static_cast<size_t>(ny) * columns_ + nx]);
+                if (nx >= 0 && ny >= 0 && nx < columns_ && ny < rows_) offer(carried[static_cast<size_t>(ny) * columns_ + nx]);
             }
             // Near the screen, the colours of the screen's hue a little farther
             // too: every colour of a pattern reaches its edge.

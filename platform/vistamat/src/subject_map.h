@@ -103,12 +103,15 @@ private:
     // that is a mix of light strands with it, the strands' own colour (the
     // densest found, StrandColour).
     void OfferLightStrands(int bx, int by, const float* screen, float patchOff2, bool blue, SubjectCandidates& list) const;
-    // Carries the colours of the blocks that have some to the blocks around.
-    void Carry(std::vector<BlockColours>& colours, int reach);
+    // Carries the colours of the blocks that have some to the blocks around;
+    // `solidOnly`: only from blocks holding a colour without the screen's hue
+    // (a block of patches alone keeps them but passes none on).
+    void Carry(std::vector<BlockColours>& colours, int reach, bool solidOnly = false);
 
     Rect area_;
     int columns_ = 0, rows_ = 0;
     std::vector<BlockColours> colours_;  // per block, own or carried
+    std::vector<BlockColours> open_;     // the same for the blocks that are screen nearly throughout
     std::vector<BlockColours> core_;     // per block, its own colours of the screen's hue
     std::vector<float> screen_;          // per block, the screen colour at its centre (b, g, r)
     // Working memory kept between frames (a fresh block each frame costs more
@@ -122,6 +125,7 @@ private:
     int areaColumns_ = 0, areaRows_ = 0;
     std::vector<AreaColours> areas_;
     std::vector<int> distance_;
+    std::vector<char> source_;
     std::vector<SubjectCandidates> lists_;              // per block, used where it is refined
     std::vector<const SubjectCandidates*> candidates_;  // per block, into lists_ or null
 };

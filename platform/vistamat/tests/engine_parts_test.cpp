@@ -2266,6 +2266,126 @@ TEST(Keyer, TheScreenBesideStrandsKeysClearOnlyWhereTheOutlinesShowALens) {
     EXPECT_LT(left, beside / 2) << left << " of " << beside << " screen pixels beside the strands left above a tenth";
 }
 
+// A cloth of a greyer shade of the screen's hue (a patch: near the screen's
+// colour, off its hue) along the top of a dark subject, the screen's open part
+// above it: the screen lit a little unevenly, part of it by a soft second
+// light of another colour, noise as a camera at high gain gives it, sent as
+// YUV 4:2:2. The subject lies below an outline that rises and falls across
+// the picture; the cloth spans most of its width.
+struct PatchBelowTheScreen {
+    bool blue;
+    unsigned seed;
+    static constexpr int kWidth = 512, kHeight = 384, kClear = 48;
+};
+
+Image APatchBelowTheOpenScreen(const PatchBelowTheScreen& c, std::vector<int>& top) {
+    constexpr int w = PatchBelowTheScreen::kWidth, h = PatchBelowTheScreen::kHeight;
+    std::mt19937 random(c.seed);
+    std::uniform_real_distribution<double> share(0.0, 1.0);
+    const std::array<double, 3> screen = RandomScreen(c.blue, random);
+    static constexpr double kSubject[3][3] = {{50, 38, 32}, {120, 80, 55}, {40, 45, 90}};
+    const double* subject = kSubject[c.seed % 3];
+    // The cloth: the screen's colour greyed by 45 to 60 %.
+    const double grey = 0.45 + 0.15 * share(random), level = 120 + 40 * share(random);
+    std::array<double, 3> cloth;
+    for (int k = 0; k < 3; ++k) cloth[k] = (1 - grey) * screen[k] + grey * level;
+    const double rise = 200 + 40 * share(random), wave = 12 + 16 * share(random), period = 40 + 40 * share(random),
+                 phase = 6.3 * share(random), band = 40 + 24 * share(random);
+    // The second light: warmer or cooler, on a soft-edged part of the screen.
+    const double tint = (0.1 + 0.08 * share(random)) * (share(random) < 0.5 ? -1 : 1);
+    const double tintX = 0.2 + 0.6 * share(random), tintY = 0.2 + 0.4 * share(random), tintR = 0.25 + 0.15 * share(random);
+    top.assign(w, 0);
+    for (int x = 0; x < w; ++x) top[x] = static_cast<int>(std::lround(rise + wave * std::sin(x / period + phase)));
+    std::normal_distribution<double> noise(0.0, 4.5);
+    std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double fx = static_cast<double>(x) / w, fy = static_cast<double>(y) / h;
+            const double dx = fx - tintX, dy = (fy - tintY) * h / w;
+            const double tinted = tint * std::clamp(1.5 - std::sqrt(dx * dx + dy * dy) / tintR, 0.0, 1.0);
+            const double light = 1.05 - 0.15 * fx;
+            const double cast[3] = {1 + tinted, 1.0, 1 - tinted};
+            const bool in = y >= top[x];
+            const bool ofCloth = in && y < top[x] + band && x >= 64 && x < w - 64;
+            for (int k = 0; k < 3; ++k) {
+                const double v = !in ? screen[k] * light * cast[k] : ofCloth ? cloth[k] : subject[k];
+                rgb[(static_cast<size_t>(y) * w + x) * 3 + k] =
+                    static_cast<uint8_t>(std::clamp(std::lround(v + noise(random)), 0L, 255L));
+            }
+        }
+    return AsTheCameraSendsIt(rgb, w, h);
+}
+
+// Over the open screen well above the outline (kClear pixels and more, for
+// every column within kClear), the groups of pixels offered a patch's colour
+// to key against and the pixels left above a tenth; the cloth's pixels from 4
+// to 36 below the outline keyed below a half.
+struct PatchBelowTheScreenKeyed {
+    int groups = 0, offered = 0, open = 0, left = 0, cloth = 0, holes = 0;
+};
+
+PatchBelowTheScreenKeyed KeyAPatchBelowTheOpenScreen(const PatchBelowTheScreen& c) {
+    constexpr int w = PatchBelowTheScreen::kWidth, h = PatchBelowTheScreen::kHeight,
+                  clear = PatchBelowTheScreen::kClear;
+    std::vector<int> top;
+    Keyer keyer;
+    const Image out = KeyPicture(APatchBelowTheOpenScreen(c, top), c.blue, 0, &keyer, true);
+    // The highest outline within kClear of each column.
+    std::vector<int> highest(w);
+    for (int x = 0; x < w; ++x) {
+        highest[x] = top[x];
+        for (int d = -clear; d <= clear; ++d) highest[x] = std::min(highest[x], top[std::clamp(x + d, 0, w - 1)]);
+    }
+    PatchBelowTheScreenKeyed k;
+    for (int y = 4; y < h; ++y) {
+        const SubjectCandidates* const* row = keyer.Subject().CandidatesForRow(y);
+        for (int g = 0; g < w / kKeyGroup; ++g) {
+            if (y >= highest[g * kKeyGroup + kKeyGroup / 2] - clear) continue;
+            ++k.groups;
+            const SubjectCandidates* f = row ? row[g] : nullptr;
+            bool patch = false;
+            for (int j = 0; f && j < f->count; ++j) patch = patch || f->cell[j].patch;
+            k.offered += patch;
+        }
+    }
+    for (int x = 4; x < w - 4; ++x) {
+        for (int y = 4; y < highest[x] - clear; ++y) {
+            ++k.open;
+            k.left += ChannelA(out.Row(y)[x]) > 25;
+        }
+        if (x >= 72 && x < w - 72)
+            for (int y = top[x] + 4; y < top[x] + 36; ++y) {
+                ++k.cloth;
+                k.holes += ChannelA(out.Row(y)[x]) < 128;
+            }
+    }
+    return k;
+}
+
+// A patch's colour (a cloth of a greyer shade of the screen's hue, or dense
+// hair over a part of the screen lit by another colour, whose mixes make
+// such a colour) is no line to key against far out over the open screen: its
+// mixes with the screen lie beside it, while the screen's noise keyed toward
+// it leaves pixels of the screen behind. No group of the open screen well
+// above the subject is offered the patch (before, 25 to 63 % of them were, in
+// every case), the open screen left above a tenth stays below 0.25 % over all
+// cases (0.36 % was) and the cloth stays opaque. Both screens, several seeds,
+// three colours of the subject beneath.
+TEST(Keyer, APatchsColourIsNotCarriedFarOverTheOpenScreen) {
+    int open = 0, left = 0;
+    for (unsigned seed = 1; seed <= 8; ++seed)
+        for (const bool blue : {false, true}) {
+            const PatchBelowTheScreenKeyed k = KeyAPatchBelowTheOpenScreen(PatchBelowTheScreen{blue, seed});
+            ASSERT_GT(k.groups, 5000);
+            EXPECT_EQ(k.offered, 0) << k.offered << " of " << k.groups << " groups of the open screen offered the "
+                                    << "patch, blue " << blue << " seed " << seed;
+            EXPECT_LE(k.holes, k.cloth / 1000) << k.holes << " of " << k.cloth << " pixels of the cloth keyed below a "
+                                              << "half, blue " << blue << " seed " << seed;
+            open += k.open, left += k.left;
+        }
+    EXPECT_LT(left, open / 400) << left << " of " << open << " pixels of the open screen left above a tenth";
+}
+
 // A noiseless subject with hard edges, enlarged (as the capture layer scales
 // the test camera's picture) and carried in YUV 4:2:2: the mixes along its
 // edges lie off the line between screen and subject, and must still not be
