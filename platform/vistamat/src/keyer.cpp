@@ -169,7 +169,8 @@ void Keyer::Finish(const ParallelFor& parallel) {
     // A camera that shows no curve in shadows (none cast, or lit evenly) may
     // still see through a lens: its outlines against the screen tell.
     const float outlines = (OutlineWidth(parallel) - kSharpOutline) / (kLensOutline - kSharpOutline);
-    lens_ = std::max(lens_, std::clamp(outlines, 0.0f, 1.0f));
+    spreadSeen_ = std::clamp(outlines, 0.0f, 1.0f);
+    lens_ = std::max(lens_, spreadSeen_);
 }
 
 void Keyer::LeaveDarkClothOutOfTheScreensHue(const ParallelFor& parallel) {
@@ -247,13 +248,18 @@ void Keyer::LensSpreadRow(int y, const float* plate, float* lens) const {
     // sends it: along a strand the two cancel). A strand's flank over the
     // screen departs only by the strand's spread; a faint strand of its own
     // departs about as far as its neighbours along it. Only beside the
-    // screen's hue (the strands' and outlines' flanks) and beyond the screen's
-    // noise.
+    // screen's hue (the strands' and outlines' flanks), or in the gaps of
+    // dense strands with none of the screen's hue near (clear of the screen,
+    // yet not inside a solid part) where the outlines themselves show the
+    // spread, and beyond the screen's noise. (A shadow's curve alone does not
+    // vouch for the gaps: nothing of the screen is seen there to tell a
+    // strand's faint flank from the spread.)
     const int n = keyed_.Width();
     std::fill_n(lens, n, 0.0f);
     // (The keyed area's first and last rows and columns have no neighbours all round.)
     if (lens_ <= 0 || y == keyed_.y0 || y + 1 >= keyed_.y1) return;
     const uint8_t* beside = hueNear_.BesideRow(y);
+    const float* away = plate + 5 * static_cast<size_t>(n);
     const uint32_t* rows[3] = {picture_->Row(y - 1) + keyed_.x0, picture_->Row(y) + keyed_.x0,
                                picture_->Row(y + 1) + keyed_.x0};
     const float* sb = plate;
@@ -273,7 +279,8 @@ void Keyer::LensSpreadRow(int y, const float* plate, float* lens) const {
         return u.b * v.b + u.g * v.g + u.r * v.r + kLumaWeight * u.y * v.y;
     };
     for (int i = 1; i + 1 < n; ++i) {
-        if (beside[i] == 0 || inverse[i] <= 0) continue;
+        const float weight = beside[i] != 0 ? lens_ : away[i] < kInsideASolidPart ? spreadSeen_ : 0.0f;
+        if (weight <= 0 || inverse[i] <= 0) continue;
         const Departure own = departure(rows[1][i], i);
         const float own2 = dot(own, own);
         if (own2 <= noise2) continue;
@@ -285,7 +292,7 @@ void Keyer::LensSpreadRow(int y, const float* plate, float* lens) const {
                                 std::max(dot(own, departure(rows[k][i + 1], i)) - own2, 0.0f));
             if (k != 1) spread += kLensSide * std::max(dot(own, departure(rows[k][i], i)) - own2, 0.0f);
         }
-        lens[i] = lens_ * std::min(kLensUndone * spread / own2, 1.0f);
+        lens[i] = weight * std::min(kLensUndone * spread / own2, 1.0f);
     }
 }
 

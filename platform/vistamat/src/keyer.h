@@ -122,6 +122,8 @@ private:
     int first_ = 0;
     // How far the camera is taken for one with a lens (KeyParams: kLensPlane).
     float lens_ = 0;
+    // How far the picture's own outlines show the lens's spread (OutlineWidth).
+    float spreadSeen_ = 0;
 };
 
 // The part of `area` that is keyed (inside the cuts); the rest is transparent.

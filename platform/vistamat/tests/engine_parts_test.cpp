@@ -2085,12 +2085,15 @@ std::array<double, 3> RandomScreen(bool blue, Random& random) {
 // it the screen is lit evenly, and the cap's top and bottom are drawn as soft
 // outlines (ramps of 1.2 pixels) along slight slants. Without the lens the
 // picture is the cover itself, mixed on its levels (a picture mixed on its
-// pixels, no camera's curve).
+// pixels, no camera's curve). Dense strands (a tweed's or a thick fringe's)
+// leave only gaps of a pixel or two between them, where none of the screen's
+// own colour is seen.
 struct LensStrands {
     bool blue;
     unsigned seed;
     bool shadow = true;
     bool lens = true;
+    bool dense = false;
     static constexpr int kWidth = 448, kHeight = 320, kCap = 200, kBottom = 270;
 };
 
@@ -2123,7 +2126,7 @@ Image FineStrandsThroughALens(const LensStrands& c, std::vector<float>& truth) {
             }
     }
     std::vector<uint8_t> hits(static_cast<size_t>(w) * h * kSub * kSub, 0);
-    for (int s = 0; s < 40; ++s) {
+    for (int s = 0; s < (c.dense ? 80 : 40); ++s) {
         const double x0 = 48 + (w - 96) * share(random), top = 24 + 120 * share(random);
         const double width = 0.5 + 0.7 * share(random), slant = 0.9 * (share(random) - 0.5);
         const double wave = 2 + 8 * share(random), period = 15 + 30 * share(random), phase = 6.3 * share(random);
@@ -2187,6 +2190,9 @@ Image FineStrandsThroughALens(const LensStrands& c, std::vector<float>& truth) {
 struct LensStrandsKeyed {
     int beside = 0, left = 0, edges = 0;
     double error = 0;
+    // The screen in the strands' gaps with no clean screen (truth 0 all round)
+    // within 3 pixels, and how much of it is left above a tenth.
+    int inGaps = 0, leftInGaps = 0;
 };
 
 LensStrandsKeyed KeyFineStrandsThroughALens(const LensStrands& c, Keyer* keyer = nullptr) {
@@ -2207,6 +2213,21 @@ LensStrandsKeyed KeyFineStrandsThroughALens(const LensStrands& c, Keyer* keyer =
             if (t == 0 && nearest >= 0.5f) {
                 ++k.beside;
                 k.left += a > 0.1;
+            }
+            if (t == 0 && y >= 11 && x >= 11 && x < w - 11) {
+                bool clean = false;
+                for (int dy = -3; dy <= 3 && !clean; ++dy)
+                    for (int dx = -3; dx <= 3 && !clean; ++dx) {
+                        float around = 0;
+                        for (int ey = -1; ey <= 1; ++ey)
+                            for (int ex = -1; ex <= 1; ++ex)
+                                around = std::max(around, truth[static_cast<size_t>(y + dy + ey) * w + x + dx + ex]);
+                        clean = around <= 0;
+                    }
+                if (!clean) {
+                    ++k.inGaps;
+                    k.leftInGaps += a > 0.1;
+                }
             }
         }
     return k;
@@ -2264,6 +2285,33 @@ TEST(Keyer, TheScreenBesideStrandsKeysClearOnlyWhereTheOutlinesShowALens) {
                 beside += k.beside, left += k.left;
             }
     EXPECT_LT(left, beside / 2) << left << " of " << beside << " screen pixels beside the strands left above a tenth";
+}
+
+// Dense strands of fair hair through the lens, before a screen lit evenly:
+// in the gaps between them no pixel shows the screen's own colour within a
+// few pixels, only the strands' light spread over it, lifting it toward them.
+// Where the outlines tell the lens, the spread is taken out there as beside
+// the screen's colour: over all cases, under 70 % of the screen in the gaps
+// is left above a tenth (0.78 of it was while only the screen's colour nearby
+// let the spread be taken out), the picture is taken for one seen through a
+// lens, and the strands keep their fit (mean alpha error over the strands and
+// the screen beside them below 0.14). Both screens, several seeds (every
+// third: fair hair).
+TEST(Keyer, TheScreenInTheGapsOfDenseStrandsSeenThroughALensKeysClear) {
+    int inGaps = 0, leftInGaps = 0, edges = 0;
+    double error = 0;
+    for (unsigned seed = 21; seed <= 36; seed += 3)
+        for (const bool blue : {false, true}) {
+            Keyer keyer;
+            const LensStrandsKeyed k = KeyFineStrandsThroughALens(LensStrands{blue, seed, false, true, true}, &keyer);
+            EXPECT_EQ(keyer.Lens(), 1.0f) << "blue " << blue << " seed " << seed;
+            ASSERT_GT(k.inGaps, 500);
+            inGaps += k.inGaps, leftInGaps += k.leftInGaps, edges += k.edges;
+            error += k.error;
+        }
+    EXPECT_LT(leftInGaps, inGaps * 7 / 10)
+        << leftInGaps << " of " << inGaps << " screen pixels in the dense strands' gaps left above a tenth";
+    EXPECT_LT(error / edges, 0.14) << "mean alpha error over the strands and the screen beside them";
 }
 
 // A cloth of a greyer shade of the screen's hue (a patch: near the screen's
