@@ -138,7 +138,7 @@ private:
     float spreadSeen_ = 0;
 };
 
-// The part of `area` that is keyed (inside the cuts); the rest is transparent.
+// The part of `area` that is keyed (inside the cuts).
 Rect KeyedArea(const Rect& area, const Rect& kept);
 
 }  // namespace vistamat
