@@ -89,6 +89,11 @@
  *     that cuts the edges of the upright first video: CutTop / 1920 of its height
  *     is cut at the top, CutLeft / 1080 of its width at the left, and so on; the
  *     largest values cut half of the picture. The cuts apply while keying is on.
+ *     A cut's own pixels are never shown; its first 3 units (3 / 1920 of the
+ *     height, 3 / 1080 of the width) repeat the kept picture's edge instead of
+ *     turning transparent, so the default cut of 3 takes a camera's edge
+ *     garbage away without a gap under a subject that runs off the picture,
+ *     and a cut of c shows the picture up to c - 3 units short of its edge.
  *   Values outside the ranges are clamped. Between the two limits the engine
  *   refines the edges near the subject: it learns the subject's own colour from
  *   its opaque core and fits each edge pixel as a mix of that colour and the local

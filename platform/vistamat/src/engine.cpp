@@ -398,7 +398,9 @@ const Image* Engine::PrepareFirstVideo(SlotFrame& frame, const Settings& s, cons
         keyed_.Resize(w, h);
         const Rect uprightKept = s.key.KeptArea(uw, uh);
         const Rect kept = s.upright ? uprightKept : ToDelivered(uprightKept, h);
-        keyer_.Begin(*picture, area, kept, s.key, keyed_, kernels_);
+        const Rect uprightShown = s.key.ShownArea(uw, uh);
+        const Rect shown = s.upright ? uprightShown : ToDelivered(uprightShown, h);
+        keyer_.Begin(*picture, area, kept, shown, s.key, keyed_, kernels_);
         RunBands(keyer_.RowCount(), kKeyBand,
                  [&](int y0, int y1, ThreadScratch& t) { keyer_.ClassifyRows(y0, y1, t.key, kernels_); });
         keyer_.Finish([&](int count, const std::function<void(int)>& job) {
@@ -406,6 +408,7 @@ const Image* Engine::PrepareFirstVideo(SlotFrame& frame, const Settings& s, cons
         });
         RunBands(keyer_.RowCount(), kKeyBand,
                  [&](int y0, int y1, ThreadScratch& t) { keyer_.KeyRows(y0, y1, t.key, kernels_); });
+        keyer_.RepeatEdgeIntoCuts();
         layer = &keyed_;
     }
     if (!s.upright) {

@@ -63,14 +63,24 @@ Rect KeySettings::KeptArea(int w, int h) const {
     return r;
 }
 
+Rect KeySettings::ShownArea(int w, int h) const {
+    KeySettings less = *this;
+    less.cutTop = std::max(0, cutTop - kCutEdgeShown);
+    less.cutBottom = std::max(0, cutBottom - kCutEdgeShown);
+    less.cutLeft = std::max(0, cutLeft - kCutEdgeShown);
+    less.cutRight = std::max(0, cutRight - kCutEdgeShown);
+    return less.KeptArea(w, h);
+}
+
 Rect KeyedArea(const Rect& area, const Rect& kept) { return area.Intersect(kept); }
 
-void Keyer::Begin(const Image& picture, const Rect& area, const Rect& kept, const KeySettings& settings, Image& out,
-                  const KernelSet&) {
+void Keyer::Begin(const Image& picture, const Rect& area, const Rect& kept, const Rect& shown,
+                  const KeySettings& settings, Image& out, const KernelSet&) {
     picture_ = &picture;
     out_ = &out;
     area_ = area;
     keyed_ = KeyedArea(area, kept);
+    shown_ = area.Intersect(shown);
     settings_ = settings;
     screen_.Measure(picture, keyed_, settings.blue);
     screen_.PrepareGroups(keyed_.x0, std::max(0, keyed_.Width()));
@@ -216,6 +226,22 @@ void Keyer::KeyRows(int y0, int y1, KeyScratch& scratch, const KernelSet& kernel
         keyRow(row + keyed_.x0, read, dst + keyed_.x0, keyed_.Width(), scratch.screen.data(), RowRefs(y),
                subject_.CandidatesForRow(y), key_);
     }
+}
+
+void Keyer::RepeatEdgeIntoCuts() {
+    if (!out_ || keyed_.Empty()) return;
+    // (A shown area short of the kept one shows nothing more.)
+    const Rect& shown = shown_;
+    if (shown.x0 > keyed_.x0 || shown.y0 > keyed_.y0 || shown.x1 < keyed_.x1 || shown.y1 < keyed_.y1) return;
+    for (int y = keyed_.y0; y < keyed_.y1; ++y) {
+        uint32_t* row = out_->Row(y);
+        std::fill(row + shown.x0, row + keyed_.x0, row[keyed_.x0]);
+        std::fill(row + keyed_.x1, row + shown.x1, row[keyed_.x1 - 1]);
+    }
+    const size_t bytes = sizeof(uint32_t) * shown.Width();
+    for (int y = shown.y0; y < keyed_.y0; ++y) std::memcpy(out_->Row(y) + shown.x0, out_->Row(keyed_.y0) + shown.x0, bytes);
+    for (int y = keyed_.y1; y < shown.y1; ++y)
+        std::memcpy(out_->Row(y) + shown.x0, out_->Row(keyed_.y1 - 1) + shown.x0, bytes);
 }
 
 void Keyer::AwayFromScreenFinely(int y, float* away) const {
@@ -407,18 +433,19 @@ void Keyer::Measure(const Image& picture, const KeySettings& settings, const Ker
     const Rect all{0, 0, picture.Width(), picture.Height()};
     Image none;
     KeyScratch scratch;
-    Begin(picture, all, all, settings, none, kernels);
+    Begin(picture, all, all, all, settings, none, kernels);
     ClassifyRows(0, RowCount(), scratch, kernels);
     Finish();
 }
 
-void Keyer::KeyPicture(const Image& picture, const Rect& area, const Rect& kept, const KeySettings& settings,
-                       Image& out, const KernelSet& kernels) {
+void Keyer::KeyPicture(const Image& picture, const Rect& area, const Rect& kept, const Rect& shown,
+                       const KeySettings& settings, Image& out, const KernelSet& kernels) {
     KeyScratch scratch;
-    Begin(picture, area, kept, settings, out, kernels);
+    Begin(picture, area, kept, shown, settings, out, kernels);
     ClassifyRows(0, RowCount(), scratch, kernels);
     Finish();
     KeyRows(0, RowCount(), scratch, kernels);
+    RepeatEdgeIntoCuts();
 }
 
 }  // namespace vistamat

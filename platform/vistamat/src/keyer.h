@@ -47,6 +47,13 @@ struct KeySettings {
     float Opaque() const { return minValue / 40.0f; }
     // The part of an upright picture of w x h pixels that the cuts keep.
     Rect KeptArea(int w, int h) const;
+    // The part shown: the kept part grown by up to kCutEdgeShown of each cut,
+    // where the kept part's edge is repeated (see Keyer::RepeatEdgeIntoCuts).
+    Rect ShownArea(int w, int h) const;
+    // A cut's first units (in its own shares of the picture) repeat the kept
+    // edge: a camera's few rows of edge garbage go without opening a gap
+    // beside a subject that runs off the picture (the default cut is 3).
+    static constexpr int kCutEdgeShown = 3;
 };
 
 struct KeyScratch {
@@ -61,9 +68,10 @@ struct KeyScratch {
 class Keyer {
 public:
     // Starts a frame: `area` of the picture is keyed into the same area of `out`
-    // (the picture's size); pixels outside `kept` (the cuts) become transparent.
-    void Begin(const Image& picture, const Rect& area, const Rect& kept, const KeySettings& settings, Image& out,
-               const KernelSet& kernels);
+    // (the picture's size); pixels outside `kept` (the cuts) become transparent,
+    // but for those within `shown`, which repeat the kept edge.
+    void Begin(const Image& picture, const Rect& area, const Rect& kept, const Rect& shown,
+               const KeySettings& settings, Image& out, const KernelSet& kernels);
     int FirstRow() const { return first_; }
     int RowCount() const { return area_.y1 - first_; }
 
@@ -75,13 +83,17 @@ public:
     // The second pass: every pixel keyed against the screen behind it and the
     // subject colours near it.
     void KeyRows(int y0, int y1, KeyScratch& scratch, const KernelSet& kernels);
+    // After every band is keyed: the cut pixels within the shown area take the
+    // keyed pixel nearest them on the kept edge (the cut's own colours are
+    // never shown).
+    void RepeatEdgeIntoCuts();
 
     // Measures the screen and the subject of a whole picture (no key) on the
     // calling thread.
     void Measure(const Image& picture, const KeySettings& settings, const KernelSet& kernels);
     // Keys a whole picture on the calling thread.
-    void KeyPicture(const Image& picture, const Rect& area, const Rect& kept, const KeySettings& settings,
-                    Image& out, const KernelSet& kernels);
+    void KeyPicture(const Image& picture, const Rect& area, const Rect& kept, const Rect& shown,
+                    const KeySettings& settings, Image& out, const KernelSet& kernels);
 
     const ScreenMap& Screen() const { return screen_; }
     const ScreenPlate& Plate() const { return plate_; }
@@ -115,7 +127,7 @@ private:
     SubjectMap subject_;
     const Image* picture_ = nullptr;
     Image* out_ = nullptr;
-    Rect area_, keyed_;
+    Rect area_, keyed_, shown_;
     KeySettings settings_;
     ClassifyParams classify_;
     KeyParams key_;
@@ -126,7 +138,7 @@ private:
     float spreadSeen_ = 0;
 };
 
-// The part of `area` that is keyed (inside the cuts); the rest is transparent.
+// The part of `area` that is keyed (inside the cuts).
 Rect KeyedArea(const Rect& area, const Rect& kept);
 
 }  // namespace vistamat

@@ -414,7 +414,7 @@ Image KeyPicture(const Image& picture, bool blue, int maxValue = 0, Keyer* keyer
     Keyer local;
     Image out(picture.Width(), picture.Height());
     const Rect all{0, 0, picture.Width(), picture.Height()};
-    (keyer ? *keyer : local).KeyPicture(picture, all, all, settings, out, Kernels());
+    (keyer ? *keyer : local).KeyPicture(picture, all, all, all, settings, out, Kernels());
     return out;
 }
 
@@ -1792,7 +1792,7 @@ void KeyMeasured(KeyedChecks& k, vistamat_test::MeasuredPresenter presenter, boo
     settings.minValue = key.lowValue;
     k.out = Image(w, h);
     k.kept = settings.KeptArea(w, h);
-    k.keyer.KeyPicture(picture, Rect{0, 0, w, h}, k.kept, settings, k.out, Kernels());
+    k.keyer.KeyPicture(picture, Rect{0, 0, w, h}, k.kept, settings.ShownArea(w, h), settings, k.out, Kernels());
 }
 
 void KeyChecks(KeyedChecks& k, bool blue, unsigned seed, double noise, bool shadow) {
@@ -2676,12 +2676,13 @@ TEST(Keyer, ThreadsKeyTheSameBytesAsOneThread) {
         settings.cutTop = settings.cutLeft = c.cut;
         const Rect all{0, 0, picture.Width(), picture.Height()};
         const Rect kept = settings.KeptArea(picture.Width(), picture.Height());
+        const Rect shown = settings.ShownArea(picture.Width(), picture.Height());
         Image alone(picture.Width(), picture.Height()), shared(picture.Width(), picture.Height());
         Keyer one;
-        one.KeyPicture(picture, all, kept, settings, alone, Kernels());
+        one.KeyPicture(picture, all, kept, shown, settings, alone, Kernels());
         Keyer many;
         std::vector<KeyScratch> scratch(pool.Slots());
-        many.Begin(picture, all, kept, settings, shared, Kernels());
+        many.Begin(picture, all, kept, shown, settings, shared, Kernels());
         const int bands = (many.RowCount() + 31) / 32;
         pool.Run(bands, [&](int band, int slot) {
             many.ClassifyRows(32 * band, std::min(many.RowCount(), 32 * band + 32), scratch[slot], Kernels());
@@ -2690,6 +2691,7 @@ TEST(Keyer, ThreadsKeyTheSameBytesAsOneThread) {
         pool.Run(bands, [&](int band, int slot) {
             many.KeyRows(32 * band, std::min(many.RowCount(), 32 * band + 32), scratch[slot], Kernels());
         });
+        many.RepeatEdgeIntoCuts();
         EXPECT_EQ(0, std::memcmp(alone.Data(), shared.Data(), sizeof(uint32_t) * picture.Width() * picture.Height()))
             << "blue " << c.blue << ", cut " << c.cut;
     }
@@ -2711,6 +2713,76 @@ TEST(Keyer, CutsAreInSharesOfThePicture) {
     s.maxValue = 9999;
     s.Clamp();
     EXPECT_EQ(s.maxValue, 300);
+}
+
+// A presenter who runs off the picture's bottom, with a camera's garbage in
+// the picture's outer rows and columns (a magenta line): the default cuts
+// show none of the garbage and open no gap under the presenter; a wide cut
+// ends the picture 3 units short of its own width.
+TEST(Keyer, TheCutsRepeatTheKeptEdgeOverTheirFirstUnits) {
+    using vistamat_test::MeasuredPresenter;
+    struct Case {
+        MeasuredPresenter presenter;
+        bool blue;
+        unsigned seed;
+        int cutBottom;
+    } cases[] = {{MeasuredPresenter::kBrownKnitTie, true, 930, 3}, {MeasuredPresenter::kGreyChecks, false, 955, 3},
+                 {MeasuredPresenter::kCurlyKnit, false, 903, 3}, {MeasuredPresenter::kWavyTweed, true, 17, 3},
+                 {MeasuredPresenter::kGreyChecks, true, 41, 100}};
+    for (const Case& c : cases) {
+        vistamat_test::MeasuredOptions options;
+        options.presenter = c.presenter;
+        options.blue = c.blue;
+        options.seed = c.seed;
+        options.width = 540;
+        options.height = 960;
+        const vistamat_test::Scene scene = vistamat_test::MakeMeasuredScene(options);
+        const int w = scene.width, h = scene.height;
+        Image picture(w, h);
+        for (int y = 0; y < h; ++y) Kernels().yuyvToBgra(&scene.yuyv[static_cast<size_t>(y) * w * 2], picture.Row(y), w);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (y == 0 || y == h - 1 || x == 0 || x == w - 1) picture.Row(y)[x] = PackBgra(255, 0, 255, 255);
+        KeySettings settings;
+        settings.blue = c.blue;
+        settings.cutBottom = c.cutBottom;
+        const Rect all{0, 0, w, h}, kept = settings.KeptArea(w, h), shown = settings.ShownArea(w, h);
+        Image out(w, h);
+        Keyer keyer;
+        keyer.KeyPicture(picture, all, kept, shown, settings, out, Kernels());
+        const std::string what = std::string(c.blue ? "blue" : "green") + ", seed " + std::to_string(c.seed) +
+                                 ", bottom cut " + std::to_string(c.cutBottom);
+        // Every pixel of the shown cuts is its nearest kept pixel; beyond them
+        // nothing is shown.
+        int differ = 0, beyond = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint32_t p = out.Row(y)[x];
+                const bool inShown = x >= shown.x0 && x < shown.x1 && y >= shown.y0 && y < shown.y1;
+                if (!inShown) {
+                    beyond += p != 0;
+                    continue;
+                }
+                const int kx = std::clamp(x, kept.x0, kept.x1 - 1), ky = std::clamp(y, kept.y0, kept.y1 - 1);
+                differ += p != out.Row(ky)[kx];
+            }
+        EXPECT_EQ(0, differ) << what;
+        EXPECT_EQ(0, beyond) << what;
+        // The presenter's last shown row: opaque where the presenter is.
+        const int last = shown.y1 - 1;
+        int solid = 0, lost = 0;
+        for (int x = shown.x0; x < shown.x1; ++x) {
+            if (scene.Alpha(x, last) < 0.99f) continue;
+            ++solid;
+            lost += (out.Row(last)[x] >> 24) < 230;
+        }
+        EXPECT_GT(solid, w / 8) << what;
+        EXPECT_LT(lost, solid / 100 + 1) << what;
+        if (c.cutBottom > KeySettings::kCutEdgeShown)
+            EXPECT_EQ(shown.y1, h - static_cast<int>(std::lround(h * (c.cutBottom - 3) / 1920.0))) << what;
+        else
+            EXPECT_EQ(shown.y1, h) << what;
+    }
 }
 
 TEST(ScreenMap, FollowsUnevenLightAndFillsCoveredCells) {

@@ -148,12 +148,13 @@ TEST_F(EngineContract, LayerOrderBottomToTop) {
 
 TEST_F(EngineContract, KeyingSwitchesAndCuts) {
     Background(255, 0, 0);
-    // A green screen with a grey square in the middle.
+    // A green screen with a grey square in the middle and a grey bar that runs
+    // off the picture's bottom.
     std::vector<uint8_t> rgb(1080 * 1920 * 3);
     for (int y = 0; y < 1920; ++y)
         for (int x = 0; x < 1080; ++x) {
             uint8_t* p = &rgb[(static_cast<size_t>(y) * 1080 + x) * 3];
-            const bool subject = x >= 340 && x < 740 && y >= 760 && y < 1160;
+            const bool subject = (x >= 340 && x < 740 && y >= 760 && y < 1160) || (x >= 100 && x < 300 && y >= 1600);
             p[0] = subject ? 128 : 40;
             p[1] = subject ? 128 : 180;
             p[2] = subject ? 128 : 70;
@@ -164,6 +165,9 @@ TEST_F(EngineContract, KeyingSwitchesAndCuts) {
     PlanarFrame c = GrabCanvas();
     EXPECT_COLOUR(c, 100, 100, 255, 0, 0);
     EXPECT_COLOUR(c, 540, 960, 128, 128, 128);
+    // The default cuts of 3 leave no gap under the bar: their rows repeat the
+    // kept edge.
+    EXPECT_COLOUR(c, 200, 1918, 128, 128, 128);
 
     KeyBlueGreen(1);  // a blue key leaves the green screen
     c = GrabCanvas();
@@ -179,6 +183,12 @@ TEST_F(EngineContract, KeyingSwitchesAndCuts) {
     c = GrabCanvas();
     EXPECT_COLOUR(c, 440, 960, 255, 0, 0);
     EXPECT_COLOUR(c, 640, 960, 128, 128, 128);
+    // Cutting 100/1920 at the bottom: the bar ends 97 rows short of the edge.
+    SetKeyPara(0, 0, 0, 3, 100, 3, 3);
+    c = GrabCanvas();
+    EXPECT_COLOUR(c, 200, 1819, 128, 128, 128);
+    EXPECT_COLOUR(c, 200, 1828, 255, 0, 0);
+    EXPECT_COLOUR(c, 200, 1918, 255, 0, 0);
     // Out-of-range values are clamped, not refused.
     SetKeyPara(-5000, 99, 9999, -1, -1, -1, -1);
     c = GrabCanvas();
@@ -278,6 +288,9 @@ TEST_F(EngineContract, CameraAndPersonLayout) {
     c = GrabCanvas();
     EXPECT_COLOUR(c, 1000, 100, 128, 128, 128);
     EXPECT_COLOUR(c, 500, 960, 255, 0, 0);
+    // The block runs off the upright picture's top and right: the default cuts
+    // leave no gap there.
+    EXPECT_COLOUR(c, 1078, 1, 128, 128, 128);
     SetKeyPara(0, 0, 0, 3, 3, 540, 3);
     c = GrabCanvas();
     EXPECT_COLOUR(c, 1000, 100, 128, 128, 128);
