@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "off_ray_blocks.h"
@@ -40,6 +41,12 @@ constexpr float kKeyNoiseReach = 3.0f;
 // A pixel within this many noise deviations (in R, G, B and weighted luma) of
 // a patch's colour is of the patch.
 constexpr float kPatchReach = 4.5f;
+// A pair whose two pixels' luma differ by more than this many deviations of
+// the noise holds a step in light.
+constexpr float kPairStepDeviations = 4.0f;
+// ... and one of whose pixels has at least this share of the screen's key
+// signal lies across an edge over the screen.
+constexpr float kPairScreenShare = 0.5f;
 
 }  // namespace
 
@@ -100,6 +107,8 @@ void Keyer::Begin(const Image& picture, const Rect& area, const Rect& kept, cons
     // The key signal is the difference of two channels: its noise is about 1.4 deviations.
     classify_.signalStep = kSignalSteps * 1.4f * screen_.Noise();
     classify_.lumaStep = kSignalSteps * screen_.Noise();
+    // Two pixels' luma differ by about 1.4 deviations of the noise.
+    pairStep_ = kPairStepDeviations * 1.4f * screen_.Noise();
     key_.transparent = transparent;
     key_.slope = 1.0f / (transparent - opaque);
     key_.spillMix = settings.bridgeValue * 1024 / 300;
@@ -152,8 +161,29 @@ void Keyer::ClassifyRows(int y0, int y1, KeyScratch& scratch, const KernelSet& k
             luma[k] = scratch.luma[slot].data();
             signal[k] = scratch.signal[slot].data();
         }
-        classify(picture_->Row(y) + keyed_.x0, luma, signal, width, refs, classify_, sums_.Row(y), hueNear_.HuedRow(y),
-                 hueNear_.FirmRow(y));
+        // A camera's pair across a strand's edge over the screen (a step in
+        // light, one pixel mostly screen) gives its chroma to both pixels, and
+        // the brighter one reads greyer than any mix of the screen and the
+        // strand: such pairs read split, as the key reads them. (Pairs of even
+        // light, and the subject's own, read as converted.)
+        const uint32_t* colours = picture_->Row(y) + keyed_.x0;
+        if (settings_.chromaInPairs) {
+            const int16_t* light = luma[1] + kRowPad;
+            const int16_t* key = signal[1] + kRowPad;
+            scratch.stepped.assign(static_cast<size_t>(std::max(0, width)), 0);
+            for (int i = 0; i < width; ++i) {
+                // The pair of picture column keyed_.x0 + i, within the keyed part.
+                const int x = keyed_.x0 + i, other = (x & 1) ? i - 1 : i + 1;
+                if (other < 0 || other >= width || std::abs(light[i] - light[other]) <= pairStep_) continue;
+                const float screenShare = std::max(key[i], key[other]) * refs[i / kKeyGroup].invLevel;
+                scratch.stepped[i] = screenShare >= kPairScreenShare ? 1 : 0;
+            }
+            scratch.read.resize(static_cast<size_t>(std::max(0, width)));
+            kernels.keyReadingRow(picture_->Row(y), picture_->Width(), keyed_.x0, keyed_.x1, scratch.stepped.data(),
+                                  scratch.read.data());
+            colours = scratch.read.data();
+        }
+        classify(colours, luma, signal, width, refs, classify_, sums_.Row(y), hueNear_.HuedRow(y), hueNear_.FirmRow(y));
     }
 }
 

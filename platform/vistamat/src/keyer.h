@@ -59,7 +59,8 @@ struct KeySettings {
 struct KeyScratch {
     std::vector<ScreenRef> columns;
     std::vector<float> screen, plateColumns;
-    std::vector<uint32_t> read;  // the key's reading of a row
+    std::vector<uint32_t> read;      // the key's reading of a row
+    std::vector<uint8_t> stepped;    // the first pass: the pixels of pairs across a step in light
     // The luma and key signal of three rows in turn, and which row each holds.
     std::vector<int16_t> luma[3], signal[3];
     int measured[3] = {-1, -1, -1};
@@ -136,6 +137,8 @@ private:
     float lens_ = 0;
     // How far the picture's own outlines show the lens's spread (OutlineWidth).
     float spreadSeen_ = 0;
+    // Luma apart by more than this within a pair: a step in light (the first pass).
+    float pairStep_ = 0;
 };
 
 // The part of `area` that is keyed (inside the cuts).

@@ -24,6 +24,7 @@
 #include "frame_slot.h"
 #include "green_screen_scene.h"
 #include "kernels.h"
+#include "key_quality.h"
 #include "keyer.h"
 #include "measured_scene.h"
 #include "order_statistic.h"
@@ -2782,6 +2783,53 @@ TEST(Keyer, TheCutsRepeatTheKeptEdgeOverTheirFirstUnits) {
             EXPECT_EQ(shown.y1, h - static_cast<int>(std::lround(h * (c.cutBottom - 3) / 1920.0))) << what;
         else
             EXPECT_EQ(shown.y1, h) << what;
+    }
+}
+
+// Dense dark hair over a green screen under a tinted light, as a camera's
+// 4:2:2 picture shows it: a pair across a strand's edge gives its chroma to
+// both pixels. The hair keys as well wherever the cuts put the keyer's blocks
+// (a cut of a unit or two moves them all): read as converted, the bright pixel
+// of such a pair made the blocks of dense hair look like a screen-hued cloth,
+// for some placings of the blocks and not others.
+TEST(Keyer, DenseHairKeysAlikeWhereverTheCutsPutTheBlocks) {
+    using vistamat_test::Presenter;
+    struct Case {
+        Presenter presenter;
+        unsigned seed;
+        double noise;
+    } cases[] = {{Presenter::kStripedTie, 751, 1.0}, {Presenter::kRedShirt, 807, 2.5}, {Presenter::kStripedTie, 859, 4.5}};
+    for (const Case& c : cases) {
+        vistamat_test::SceneOptions options;
+        options.presenter = c.presenter;
+        options.seed = c.seed;
+        options.noise = c.noise;
+        options.tintedLight = true;
+        const vistamat_test::Scene scene = vistamat_test::MakeScene(options);
+        const int w = scene.width, h = scene.height;
+        Image picture(w, h);
+        for (int y = 0; y < h; ++y) Kernels().yuyvToBgra(&scene.yuyv[static_cast<size_t>(y) * w * 2], picture.Row(y), w);
+        const AutoKeyResult key = MeasureKey(picture, false, Kernels());
+        const vistamat_test::KeyJudge judge(scene);
+        double least = 1, most = 0;
+        std::string edges;
+        for (const int cut : {0, 1, 2, 3}) {
+            KeySettings settings;
+            settings.blue = false;
+            settings.maxValue = key.highValue;
+            settings.minValue = key.lowValue;
+            settings.cutTop = settings.cutBottom = settings.cutLeft = settings.cutRight = cut;
+            Image out(w, h);
+            Keyer keyer;
+            keyer.KeyPicture(picture, Rect{0, 0, w, h}, settings.KeptArea(w, h), settings.ShownArea(w, h), settings, out,
+                             Kernels());
+            vistamat_test::KeyQuality quality;
+            judge.JudgeAlpha([&](int x, int y) { return (out.Row(y)[x] >> 24) / 255.0; }, &quality);
+            least = std::min(least, quality.edgeError);
+            most = std::max(most, quality.edgeError);
+            edges += " " + std::to_string(quality.edgeError);
+        }
+        EXPECT_LT(most, 1.15 * least) << "seed " << c.seed << ", edge error at cuts 0 to 3:" << edges;
     }
 }
 
