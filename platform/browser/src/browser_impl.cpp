@@ -319,8 +319,13 @@ void BrowserImpl::OnSessionEvent(const std::string& method, const json& p) {
             std::lock_guard<std::mutex> lock(lock_);
             frame = FrameFor(id, true);
             if (main) main_frame_ = id;
-            // The context of the frame's earlier document ends with it.
-            records_.erase(id);
+            // The context of the frame's earlier document ends with it. A record
+            // whose request the renderer has not reported yet is the new
+            // document's: the paused request comes from the browser's network
+            // side and can overtake the renderer's events.
+            auto r = records_.find(id);
+            if (r != records_.end() && r->second.reported) records_.erase(r);
+            reported_.erase(id);
         }
         if (!frame) return;
         frame->SetUrl(f.value("url", std::string()) + f.value("urlFragment", std::string()), f.value("name", std::string()));
@@ -337,6 +342,7 @@ void BrowserImpl::OnSessionEvent(const std::string& method, const json& p) {
         if (it != frames_.end() && p.value("reason", std::string()) != "swap") {
             it->second->Invalidate();
             records_.erase(it->first);
+            reported_.erase(it->first);
             frames_.erase(it);
         }
     } else if (method == "Page.frameStartedLoading" || method == "Page.frameStoppedLoading") {
@@ -363,10 +369,21 @@ void BrowserImpl::OnSessionEvent(const std::string& method, const json& p) {
             if (!started && frame) load->OnLoadEnd(b, frame.get(), status);
         });
     } else if (method == "Network.requestWillBeSent") {
+        const std::string url = p.value("request", json::object()).value("url", std::string());
+        const std::string frameId = p.value("frameId", std::string());
         if (p.value("type", std::string()) == "Document") {
             std::lock_guard<std::mutex> lock(lock_);
-            document_requests_[p.value("requestId", std::string())] = {
-                p.value("frameId", std::string()), p.value("request", json::object()).value("url", std::string())};
+            document_requests_[p.value("requestId", std::string())] = {frameId, url};
+        } else if (!frameId.empty() && url.find("/" + Engine::Get().ContextPath() + "?") != std::string::npos) {
+            // A context request, in the renderer's order: after its document's
+            // navigation.
+            const std::string nonce = QueryParameter(url, "n");
+            std::lock_guard<std::mutex> lock(lock_);
+            if (frames_.count(frameId) != 0) {
+                reported_[frameId] = nonce;
+                auto r = records_.find(frameId);
+                if (r != records_.end() && r->second.nonce == nonce) r->second.reported = true;
+            }
         }
     } else if (method == "Network.responseReceived") {
         if (p.value("type", std::string()) == "Document") {
@@ -436,7 +453,11 @@ void BrowserImpl::OnContextRequest(const json& p) {
             for (const auto& prop : context->Global()->Properties())
                 entries.push_back({prop.key, prop.attribute, prop.value});
             std::lock_guard<std::mutex> lock(self->lock_);
-            if (self->frames_.count(frameId) != 0) self->records_[frameId] = ContextRecord{nonce, url, entries};
+            if (self->frames_.count(frameId) != 0) {
+                auto reported = self->reported_.find(frameId);
+                self->records_[frameId] =
+                    ContextRecord{nonce, url, entries, reported != self->reported_.end() && reported->second == nonce};
+            }
         }
         const std::string body = BuildContextAnswer(entries);
         Engine::Get().Connection().Post(
@@ -759,6 +780,7 @@ void BrowserImpl::FinishClose() {
             std::lock_guard<std::mutex> lock(self->lock_);
             frames.swap(self->frames_);
             self->records_.clear();
+            self->reported_.clear();
         }
         for (auto& f : frames) f.second->Invalidate();
         Engine::Get().RemoveBrowser(self.get());

@@ -106,6 +106,9 @@ private:
         std::string nonce;
         std::string url;
         std::vector<ContextEntry> entries;
+        // The renderer has reported the request that made it (a document's
+        // request comes after the navigation that brought the document).
+        bool reported = false;
     };
 
     CefRefPtr<FrameImpl> FrameFor(const std::string& frameId, bool create);
@@ -137,6 +140,7 @@ private:
     std::map<int, std::string> context_frame_;
     std::map<std::string, int> frame_context_;
     std::map<std::string, ContextRecord> records_;  // by frame id
+    std::map<std::string, std::string> reported_;   // frame id -> nonce of its last reported context request
     std::map<std::string, std::pair<std::string, std::string>> document_requests_;  // id -> frame, url
     std::map<std::string, int> document_status_;                                    // frame -> HTTP status
 

@@ -1,15 +1,17 @@
 // The engine on a real headless Chromium: starting the browser program itself
-// (and ending it again), and shutting down while a page's call waits for the
-// program's own thread.
+// (and ending it again), shutting down while a page's call waits for the
+// program's own thread, and the context records of a page's frames.
 #include <gtest/gtest.h>
 #include <winsock2.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "browser_impl.h"
+#include "engine.h"
 #include "loopback_http_server.h"
 #include "qelbrowser/cef_app.h"
 #include "test_windows.h"
@@ -268,6 +270,53 @@ TEST_F(ChromiumTest, ContextRecordsStayOnePerFrame) {
     ASSERT_TRUE(PumpMessagesUntil([] { return g_step.load() == 2; }, 60000));
     EXPECT_TRUE(PumpMessagesUntil([&] { return browser->ContextRecordCount() == 1; }, 60000))
         << browser->ContextRecordCount();
+    cef_shutdown();
+    SetBrowserSetting(L"Endpoint", L"");
+}
+
+// A document's context request reaches the engine from the browser program's
+// network side, the frame's navigation to that document from its renderer: the
+// two travel apart, and the request can come first. The record it made is the
+// new document's and stays; a record whose request the renderer reported before
+// the navigation is the earlier document's and goes with it, as on a real
+// navigation to a document that asks for nothing. (The racing events are fed in
+// that order here.)
+TEST_F(ChromiumTest, ARecordMadeAheadOfItsNavigationStays) {
+    UseRunnersBrowser();
+    ASSERT_TRUE(cef_initialize(CefMainArgs(GetModuleHandleW(nullptr)), CefSettings(), new ProbeApp, nullptr));
+    CefRefPtr<ProbeClient> client = OpenPage();
+    ASSERT_TRUE(client->browser);
+    auto* browser = static_cast<qelbrowser::BrowserImpl*>(client->browser.get());
+    ASSERT_TRUE(PumpMessagesUntil([&] { return browser->ContextRecordCount() == 1; }, 60000));
+    client->browser->GetMainFrame()->LoadURL(L"about:blank");
+    EXPECT_TRUE(PumpMessagesUntil([&] { return browser->ContextRecordCount() == 0; }, 60000));
+    const std::string frame = client->browser->GetMainFrame()->GetIdentifier().ToString();
+    const std::string next = server->Url("/next.html");
+    const std::string ask = server->Url("/" + qelbrowser::Engine::Get().ContextPath()) +
+                            "?n=0123456789abcdef0123456789abcdef&u=" + next;
+    // Until what the engine's renderer thread was given has run.
+    auto renderer_done = [] {
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        EXPECT_TRUE(qelbrowser::Engine::Get().Renderer().Post([done] { *done = true; }));
+        EXPECT_TRUE(PumpMessagesUntil([&] { return done->load(); }, 60000));
+    };
+
+    // The next document's request, then the navigation that brings it.
+    browser->OnSessionEvent("Fetch.requestPaused",
+                            {{"requestId", "interception-job-test.0"}, {"frameId", frame}, {"networkId", "test.1"},
+                             {"resourceType", "XHR"}, {"request", {{"url", ask}, {"method", "GET"}}}});
+    renderer_done();
+    browser->OnSessionEvent("Page.frameNavigated", {{"frame", {{"id", frame}, {"loaderId", "LOADER-NEXT"}, {"url", next}}},
+                                                    {"type", "Navigation"}});
+    EXPECT_EQ(browser->ContextRecordCount(), 1u);
+
+    // The renderer reports that request; the frame navigates on.
+    browser->OnSessionEvent("Network.requestWillBeSent",
+                            {{"requestId", "test.1"}, {"loaderId", "LOADER-NEXT"}, {"frameId", frame}, {"type", "XHR"},
+                             {"request", {{"url", ask}, {"method", "GET"}}}});
+    browser->OnSessionEvent("Page.frameNavigated", {{"frame", {{"id", frame}, {"loaderId", "LOADER-LAST"}, {"url", next}}},
+                                                    {"type", "Navigation"}});
+    EXPECT_EQ(browser->ContextRecordCount(), 0u);
     cef_shutdown();
     SetBrowserSetting(L"Endpoint", L"");
 }

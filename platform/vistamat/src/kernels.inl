@@ -271,6 +271,16 @@ void KeyReadingRow(const uint32_t* row, int width, int x0, int x1, const uint8_t
                       static_cast<uint32_t>(v[2]) << 16 | (row[x] & 0xFF000000u);
     };
     for (int j = std::max(0, x0 / 2); j < std::min(pairs, (x1 + 1) / 2); ++j) {
+        // Most of a row is marked nowhere: four pairs whose eight marks are all
+        // clear are passed over at once.
+        if (beside && 2 * j >= x0 && 2 * j + 8 <= x1) {
+            uint64_t eight;
+            std::memcpy(&eight, beside + (2 * j - x0), sizeof eight);
+            if (eight == 0) {
+                j += 3;
+                continue;
+            }
+        }
         if (!marked(2 * j) && !marked(2 * j + 1)) continue;
         const int before = j > 0 ? j - 1 : 0, after = j + 1 < pairs ? j + 1 : pairs - 1;
         const float left = luma(2 * j), right = luma(2 * j + 1);

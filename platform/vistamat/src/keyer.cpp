@@ -171,17 +171,23 @@ void Keyer::ClassifyRows(int y0, int y1, KeyScratch& scratch, const KernelSet& k
             const int16_t* light = luma[1] + kRowPad;
             const int16_t* key = signal[1] + kRowPad;
             scratch.stepped.assign(static_cast<size_t>(std::max(0, width)), 0);
+            bool anyStepped = false;
             for (int i = 0; i < width; ++i) {
                 // The pair of picture column keyed_.x0 + i, within the keyed part.
                 const int x = keyed_.x0 + i, other = (x & 1) ? i - 1 : i + 1;
                 if (other < 0 || other >= width || std::abs(light[i] - light[other]) <= pairStep_) continue;
                 const float screenShare = std::max(key[i], key[other]) * refs[i / kKeyGroup].invLevel;
                 scratch.stepped[i] = screenShare >= kPairScreenShare ? 1 : 0;
+                anyStepped = anyStepped || scratch.stepped[i] != 0;
             }
-            scratch.read.resize(static_cast<size_t>(std::max(0, width)));
-            kernels.keyReadingRow(picture_->Row(y), picture_->Width(), keyed_.x0, keyed_.x1, scratch.stepped.data(),
-                                  scratch.read.data());
-            colours = scratch.read.data();
+            // A row with no such pair (the open screen, the subject's inside)
+            // reads as converted, as it stands.
+            if (anyStepped) {
+                scratch.read.resize(static_cast<size_t>(std::max(0, width)));
+                kernels.keyReadingRow(picture_->Row(y), picture_->Width(), keyed_.x0, keyed_.x1,
+                                      scratch.stepped.data(), scratch.read.data());
+                colours = scratch.read.data();
+            }
         }
         classify(colours, luma, signal, width, refs, classify_, sums_.Row(y), hueNear_.HuedRow(y), hueNear_.FirmRow(y));
     }
