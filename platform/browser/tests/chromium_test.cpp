@@ -147,6 +147,18 @@ protected:
         SetBrowserSetting(L"Profile", L"");
     }
 
+    // Starts the engine on the runner's browser and opens a page; null where
+    // the engine did not start.
+    CefRefPtr<ProbeClient> OpenPageOnRunnersBrowser() {
+        UseRunnersBrowser();
+        if (HasFatalFailure()) return nullptr;
+        if (!cef_initialize(CefMainArgs(GetModuleHandleW(nullptr)), CefSettings(), new ProbeApp, nullptr)) {
+            ADD_FAILURE() << "the engine did not start";
+            return nullptr;
+        }
+        return OpenPage();
+    }
+
     // Opens a page in the host window and waits until it has loaded.
     CefRefPtr<ProbeClient> OpenPage() {
         CefRefPtr<ProbeClient> client = new ProbeClient;
@@ -247,10 +259,8 @@ TEST_F(ChromiumTest, ShutdownWhileACallWaits) {
 // request (the address is in its own resource timing) must not make the
 // browser's records grow: one per frame, gone with the frame.
 TEST_F(ChromiumTest, ContextRecordsStayOnePerFrame) {
-    UseRunnersBrowser();
-    ASSERT_TRUE(cef_initialize(CefMainArgs(GetModuleHandleW(nullptr)), CefSettings(), new ProbeApp, nullptr));
-    CefRefPtr<ProbeClient> client = OpenPage();
-    ASSERT_TRUE(client->browser);
+    CefRefPtr<ProbeClient> client = OpenPageOnRunnersBrowser();
+    ASSERT_TRUE(client && client->browser);
     auto* browser = static_cast<qelbrowser::BrowserImpl*>(client->browser.get());
     client->browser->GetMainFrame()->ExecuteJavaScript(
         L"var ask = performance.getEntriesByType('resource').map(function (e) { return e.name; })"
@@ -282,10 +292,8 @@ TEST_F(ChromiumTest, ContextRecordsStayOnePerFrame) {
 // navigation to a document that asks for nothing. (The racing events are fed in
 // that order here.)
 TEST_F(ChromiumTest, ARecordMadeAheadOfItsNavigationStays) {
-    UseRunnersBrowser();
-    ASSERT_TRUE(cef_initialize(CefMainArgs(GetModuleHandleW(nullptr)), CefSettings(), new ProbeApp, nullptr));
-    CefRefPtr<ProbeClient> client = OpenPage();
-    ASSERT_TRUE(client->browser);
+    CefRefPtr<ProbeClient> client = OpenPageOnRunnersBrowser();
+    ASSERT_TRUE(client && client->browser);
     auto* browser = static_cast<qelbrowser::BrowserImpl*>(client->browser.get());
     ASSERT_TRUE(PumpMessagesUntil([&] { return browser->ContextRecordCount() == 1; }, 60000));
     client->browser->GetMainFrame()->LoadURL(L"about:blank");
