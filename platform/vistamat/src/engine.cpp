@@ -408,6 +408,7 @@ const Image* Engine::PrepareFirstVideo(SlotFrame& frame, const Settings& s, cons
         });
         RunBands(keyer_.RowCount(), kKeyBand,
                  [&](int y0, int y1, ThreadScratch& t) { keyer_.KeyRows(y0, y1, t.key, kernels_); });
+        RunBands(keyer_.RowCount(), kKeyBand, [&](int y0, int y1, ThreadScratch&) { keyer_.FirmUpRows(y0, y1); });
         keyer_.RepeatEdgeIntoCuts();
         layer = &keyed_;
     }

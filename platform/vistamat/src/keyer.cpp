@@ -14,6 +14,10 @@ namespace {
 // keeps little more than half of its own), and the pixel sends its own to
 // them in turn: their excess over the pixel counts this many times.
 constexpr float kLensUndone = 2.5f;
+// A pixel keyed at least this whole is mostly subject: what it rises above
+// its neighbours is the lens's spread of its light into them, not a mix of its
+// own (fainter strands keep their fit).
+constexpr float kNearlyWhole = 0.7f;
 
 // The width of the picture's outlines against the screen (Keyer::OutlineWidth)
 // up to which the picture is taken for one mixed on its pixels (a step cut by
@@ -95,6 +99,7 @@ void Keyer::Begin(const Image& picture, const Rect& area, const Rect& kept, cons
     rowRefs_.resize(static_cast<size_t>(std::max(0, keyed_.Height())) * refStride_);
     sums_.Begin(keyed_);
     hueNear_.Begin(keyed_);
+    keyedAlpha_.resize(static_cast<size_t>(std::max(0, keyed_.Width())) * std::max(0, keyed_.Height()));
 
     const float transparent = settings.Transparent();
     // Overlapping limits make a hard key at the transparent point.
@@ -261,6 +266,53 @@ void Keyer::KeyRows(int y0, int y1, KeyScratch& scratch, const KernelSet& kernel
         // The coarse screen's references as the first pass sampled them.
         keyRow(row + keyed_.x0, read, dst + keyed_.x0, keyed_.Width(), scratch.screen.data(), RowRefs(y),
                subject_.CandidatesForRow(y), key_);
+        if (lens_ > 0) {
+            uint8_t* alpha = &keyedAlpha_[static_cast<size_t>(y - keyed_.y0) * keyed_.Width()];
+            for (int i = 0; i < keyed_.Width(); ++i) alpha[i] = static_cast<uint8_t>(dst[keyed_.x0 + i] >> 24);
+        }
+    }
+}
+
+void Keyer::FirmUpRows(int y0, int y1) {
+    // The lens took from each pixel the share of its light it spread to its
+    // neighbours and gave it theirs: a pixel keyed nearly whole beside fainter
+    // ones lost alpha by its excess over them, weighted as the lens spreads
+    // (the first order of undoing it). Its colour keeps its hue and shade.
+    if (lens_ <= 0 || keyed_.Empty()) return;
+    const int n = keyed_.Width();
+    const float from = kNearlyWhole * 255;
+    auto alphaRow = [&](int y) { return &keyedAlpha_[static_cast<size_t>(y - keyed_.y0) * n]; };
+    for (int y = std::max(first_ + y0, keyed_.y0 + 1); y < std::min(first_ + y1, keyed_.y1 - 1); ++y) {
+        const uint8_t* above = alphaRow(y - 1);
+        const uint8_t* own = alphaRow(y);
+        const uint8_t* below = alphaRow(y + 1);
+        uint32_t* dst = out_->Row(y) + keyed_.x0;
+        for (int i = 1; i + 1 < n; ++i) {
+            // Eight at a time where all are transparent or whole (the screen, the interior).
+            if ((i & 7) == 1 && i + 8 < n) {
+                uint64_t eight;
+                std::memcpy(&eight, own + i, sizeof eight);
+                if (eight == 0 || eight == ~uint64_t{0}) {
+                    i += 7;
+                    continue;
+                }
+            }
+            const float c = own[i];
+            if (c < from || own[i] == 255) continue;
+            const float excess =
+                kLensSide * ((c - own[i - 1]) + (c - own[i + 1]) + (c - above[i]) + (c - below[i])) +
+                kLensCorner * ((c - above[i - 1]) + (c - above[i + 1]) + (c - below[i - 1]) + (c - below[i + 1]));
+            if (excess <= 0) continue;
+            const float whole = std::min(std::round(c + lens_ * excess), 255.0f);
+            if (whole <= c) continue;
+            const float gain = whole / c;
+            const uint32_t p = dst[i];
+            auto channel = [&](int shift) {
+                const float v = std::min(std::round(static_cast<float>((p >> shift) & 0xFF) * gain), whole);
+                return static_cast<uint32_t>(v) << shift;
+            };
+            dst[i] = channel(0) | channel(8) | channel(16) | static_cast<uint32_t>(whole) << 24;
+        }
     }
 }
 
@@ -481,6 +533,7 @@ void Keyer::KeyPicture(const Image& picture, const Rect& area, const Rect& kept,
     ClassifyRows(0, RowCount(), scratch, kernels);
     Finish();
     KeyRows(0, RowCount(), scratch, kernels);
+    FirmUpRows(0, RowCount());
     RepeatEdgeIntoCuts();
 }
 

@@ -3,10 +3,11 @@
 // screen's spill removed from the subject (but not the subject's own hue).
 //
 // Each frame is keyed from itself alone (a still picture gives a still key, a
-// moving one leaves no trail), in two passes over the rows, so that the rows of
+// moving one leaves no trail), in passes over the rows, so that the rows of
 // each pass can be shared out over threads: Begin (the coarse screen map),
 // ClassifyRows over every band (screen and subject colours per block), Finish
-// (the fine screen plate and the subject's colours), KeyRows over every band.
+// (the fine screen plate and the subject's colours), KeyRows over every band,
+// then FirmUpRows over every band (once every row is keyed).
 // Bands are given relative to FirstRow() and must start on multiples of
 // BlockSums::kBlock.
 #pragma once
@@ -84,6 +85,9 @@ public:
     // The second pass: every pixel keyed against the screen behind it and the
     // subject colours near it.
     void KeyRows(int y0, int y1, KeyScratch& scratch, const KernelSet& kernels);
+    // After every band is keyed: a pixel keyed nearly whole gets back the
+    // share of its alpha the lens spread to its fainter neighbours.
+    void FirmUpRows(int y0, int y1);
     // After every band is keyed: the cut pixels within the shown area take the
     // keyed pixel nearest them on the kept edge (the cut's own colours are
     // never shown).
@@ -137,6 +141,9 @@ private:
     float lens_ = 0;
     // How far the picture's own outlines show the lens's spread (OutlineWidth).
     float spreadSeen_ = 0;
+    // The keyed area's alpha as KeyRows left it (FirmUpRows reads its
+    // neighbours' from here while other bands firm theirs up in place).
+    std::vector<uint8_t> keyedAlpha_;
     // Luma apart by more than this within a pair: a step in light (the first pass).
     float pairStep_ = 0;
 };

@@ -2315,6 +2315,55 @@ TEST(Keyer, TheScreenInTheGapsOfDenseStrandsSeenThroughALensKeysClear) {
     EXPECT_LT(error / edges, 0.14) << "mean alpha error over the strands and the screen beside them";
 }
 
+// The cap of the same hair through the lens: its outline against the screen
+// (its bottom and sides, a step or a soft ramp) spread over the screen
+// beside it. A pixel wholly of the cap beside the screen lent part of its
+// light to it and took the screen's in turn: it is keyed whole again as far as
+// its excess over its neighbours tells, with the hair's own colour. Over all
+// cases the outline's mean shortfall from whole (its pixels wholly of the cap
+// beside pixels mostly of the screen) stays below 0.09 (0.143 was while the
+// lens's share stayed out of it), no case at 0.17 (up to 0.217 was), and the
+// colour of its pixels keyed at least 0.7 (taken out of their alpha) lies
+// within 8 levels of the cap's inside on the mean. Both screens, several
+// seeds, fair, brown and dark hair, with and without the shadow (then the
+// outlines tell the lens).
+TEST(Keyer, TheOutlineOfASolidPartSeenThroughALensKeysWhole) {
+    constexpr int w = LensStrands::kWidth, h = LensStrands::kHeight;
+    double shortfall = 0;
+    int outline = 0;
+    for (unsigned seed = 41; seed <= 46; ++seed)
+        for (const bool blue : {false, true}) {
+            const LensStrands c{blue, seed, seed % 2 == 0};
+            std::vector<float> truth;
+            Keyer keyer;
+            const Image out = KeyPicture(FineStrandsThroughALens(c, truth), blue, 0, &keyer, true);
+            ASSERT_EQ(keyer.Lens(), 1.0f) << "blue " << blue << " seed " << seed;
+            const uint32_t inside = out.Row((LensStrands::kCap + LensStrands::kBottom) / 2)[w / 2];
+            double own = 0, shade = 0;
+            int count = 0, firm = 0;
+            for (int y = LensStrands::kCap + 8; y < h - 8; ++y)
+                for (int x = 8; x < w - 8; ++x) {
+                    const size_t i = static_cast<size_t>(y) * w + x;
+                    if (truth[i] < 0.95f) continue;
+                    const float screenBeside = std::min({truth[i - 1], truth[i + 1], truth[i - w], truth[i + w]});
+                    if (screenBeside >= 0.5f) continue;
+                    const uint32_t p = out.Row(y)[x];
+                    const double a = ChannelA(p) / 255.0;
+                    own += truth[i] - a;
+                    ++count;
+                    if (a < 0.7) continue;
+                    for (const auto channel : {ChannelB, ChannelG, ChannelR}) shade += channel(p) / a - channel(inside);
+                    firm += 3;
+                }
+            ASSERT_GT(count, 200);
+            EXPECT_LT(own / count, 0.17) << "the outline's mean shortfall, blue " << blue << " seed " << seed;
+            ASSERT_GT(firm, 0);
+            EXPECT_LT(std::fabs(shade / firm), 8.0) << "the outline's colour off the inside's, blue " << blue << " seed " << seed;
+            shortfall += own, outline += count;
+        }
+    EXPECT_LT(shortfall / outline, 0.09) << "the outline's mean shortfall from whole";
+}
+
 // A cloth of a greyer shade of the screen's hue (a patch: near the screen's
 // colour, off its hue) along the top of a dark subject, the screen's open part
 // above it: the screen lit a little unevenly, part of it by a soft second
@@ -2645,7 +2694,8 @@ TEST(Keyer, EachFrameIsKeyedFromItselfAlone) {
 
 // Keyed on the worker threads (the passes' bands and the steps between them
 // shared out) a frame gives the bytes it gives keyed on one thread: green and
-// blue screens, subjects of the screen's hue, a shadow, the cuts.
+// blue screens, subjects of the screen's hue, a shadow, the cuts, a camera
+// seen through its lens (its outlines firmed up across the bands' edges).
 TEST(Keyer, ThreadsKeyTheSameBytesAsOneThread) {
     WorkerPool pool;
     pool.Start(3);
@@ -2657,18 +2707,32 @@ TEST(Keyer, ThreadsKeyTheSameBytesAsOneThread) {
         vistamat_test::Presenter presenter;
         bool shadow;
         int cut;
+        bool throughALens = false;
     } cases[] = {{false, vistamat_test::Presenter::kScreenHuedClothes, true, 0},
                  {true, vistamat_test::Presenter::kStripedTie, false, 0},
-                 {true, vistamat_test::Presenter::kCheckedScarf, true, 40}};
+                 {true, vistamat_test::Presenter::kCheckedScarf, true, 40},
+                 {true, vistamat_test::Presenter::kRedShirt, false, 0, true}};
     for (const Case& c : cases) {
-        vistamat_test::SceneOptions options;
-        options.width = 540;
-        options.height = 960;
-        options.blue = c.blue;
-        options.presenter = c.presenter;
-        options.shadow = c.shadow;
-        options.seed = 21;
-        const vistamat_test::Scene scene = vistamat_test::MakeScene(options);
+        vistamat_test::Scene scene;
+        if (c.throughALens) {
+            vistamat_test::MeasuredOptions options;
+            options.presenter = vistamat_test::MeasuredPresenter::kBrownKnitTie;
+            options.width = 540;
+            options.height = 960;
+            options.blue = c.blue;
+            options.shadow = c.shadow;
+            options.seed = 21;
+            scene = vistamat_test::MakeMeasuredScene(options);
+        } else {
+            vistamat_test::SceneOptions options;
+            options.width = 540;
+            options.height = 960;
+            options.blue = c.blue;
+            options.presenter = c.presenter;
+            options.shadow = c.shadow;
+            options.seed = 21;
+            scene = vistamat_test::MakeScene(options);
+        }
         Image picture(scene.width, scene.height);
         for (int y = 0; y < scene.height; ++y)
             Kernels().yuyvToBgra(&scene.yuyv[static_cast<size_t>(y) * scene.width * 2], picture.Row(y), scene.width);
@@ -2692,7 +2756,11 @@ TEST(Keyer, ThreadsKeyTheSameBytesAsOneThread) {
         pool.Run(bands, [&](int band, int slot) {
             many.KeyRows(32 * band, std::min(many.RowCount(), 32 * band + 32), scratch[slot], Kernels());
         });
+        pool.Run(bands, [&](int band, int) { many.FirmUpRows(32 * band, std::min(many.RowCount(), 32 * band + 32)); });
         many.RepeatEdgeIntoCuts();
+        if (c.throughALens) {
+            EXPECT_EQ(many.Lens(), 1.0f) << "seen through a lens";
+        }
         EXPECT_EQ(0, std::memcmp(alone.Data(), shared.Data(), sizeof(uint32_t) * picture.Width() * picture.Height()))
             << "blue " << c.blue << ", cut " << c.cut;
     }

@@ -59,17 +59,23 @@ std::vector<std::string> RunChromakey(const Scene& s, const std::string& input, 
     }
     const std::string args = "-f rawvideo -pix_fmt yuyv422 -s " + std::to_string(s.width) + "x" +
                              std::to_string(s.height) + " -i " + input + " -filter_complex \"" + graph + "\"" + outputs;
-    const RunResult run = RunFfmpeg(std::wstring(args.begin(), args.end()));
-    std::vector<std::string> planes;
-    for (size_t i = 0; i < settings.size(); ++i) {
-        const std::string file = name + "_" + std::to_string(i) + ".gray";
-        planes.push_back(ReadFile(file));
-        std::remove(file.c_str());
+    // Under Wine a run has failed without a word on a loaded machine: it is
+    // tried once more before the sweep gives up (each failure is told).
+    for (int attempt = 1;; ++attempt) {
+        const RunResult run = RunFfmpeg(std::wstring(args.begin(), args.end()));
+        std::vector<std::string> planes;
+        for (size_t i = 0; i < settings.size(); ++i) {
+            const std::string file = name + "_" + std::to_string(i) + ".gray";
+            planes.push_back(ReadFile(file));
+            std::remove(file.c_str());
+        }
+        bool whole = run.started && run.exitCode == 0;
+        for (const auto& p : planes) whole = whole && p.size() == s.alpha.size();
+        if (whole) return planes;
+        std::fprintf(stderr, "  ffmpeg %s (exit code %lu), run %d of 2\n", run.started ? "failed" : "did not start",
+                     static_cast<unsigned long>(run.exitCode), attempt);
+        if (attempt == 2) return {};
     }
-    if (!run.started || run.exitCode != 0) return {};
-    for (const auto& p : planes)
-        if (p.size() != s.alpha.size()) return {};
-    return planes;
 }
 
 // The alpha figures of every setting of the grid, from the pixels' distances.
