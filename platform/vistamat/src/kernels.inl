@@ -24,6 +24,12 @@ inline uint32_t Load32(const uint8_t* p) {
     return v;
 }
 
+inline uint64_t Load64(const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
 inline int Clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 
 // x / 255 rounded, for 0 <= x <= 65025.
@@ -274,9 +280,7 @@ void KeyReadingRow(const uint32_t* row, int width, int x0, int x1, const uint8_t
         // Most of a row is marked nowhere: four pairs whose eight marks are all
         // clear are passed over at once.
         if (beside && 2 * j >= x0 && 2 * j + 8 <= x1) {
-            uint64_t eight;
-            std::memcpy(&eight, beside + (2 * j - x0), sizeof eight);
-            if (eight == 0) {
+            if (Load64(beside + (2 * j - x0)) == 0) {
                 j += 3;
                 continue;
             }

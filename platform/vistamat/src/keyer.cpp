@@ -52,6 +52,13 @@ constexpr float kPairStepDeviations = 4.0f;
 // signal lies across an edge over the screen.
 constexpr float kPairScreenShare = 0.5f;
 
+// Eight bytes of a row of marks (or alphas) at once: most stretches are all clear.
+uint64_t EightMarks(const uint8_t* marks) {
+    uint64_t v;
+    std::memcpy(&v, marks, sizeof v);
+    return v;
+}
+
 }  // namespace
 
 void KeySettings::Clamp() {
@@ -290,8 +297,7 @@ void Keyer::FirmUpRows(int y0, int y1) {
         for (int i = 1; i + 1 < n; ++i) {
             // Eight at a time where all are transparent or whole (the screen, the interior).
             if ((i & 7) == 1 && i + 8 < n) {
-                uint64_t eight;
-                std::memcpy(&eight, own + i, sizeof eight);
+                const uint64_t eight = EightMarks(own + i);
                 if (eight == 0 || eight == ~uint64_t{0}) {
                     i += 7;
                     continue;
@@ -443,11 +449,6 @@ float Keyer::OutlineWidth(const ParallelFor& parallel) const {
     const int n = keyed_.Width(), first = keyed_.y0 + 4, end = keyed_.y1 - 4;
     const int bands = std::max(0, (end - first + kBand - 1) / kBand);
     std::vector<std::vector<float>> found(static_cast<size_t>(bands));
-    auto eight = [](const uint8_t* marks) {
-        uint64_t v;
-        std::memcpy(&v, marks, sizeof v);
-        return v;
-    };
     parallel(bands, [&](int band) {
         std::vector<float>& widths = found[static_cast<size_t>(band)];
         std::vector<int> resume(static_cast<size_t>(n / kColumnStep) + 1, first + band * kBand);
@@ -461,7 +462,8 @@ float Keyer::OutlineWidth(const ParallelFor& parallel) const {
                 if (i0 + 8 <= n) {
                     uint64_t any = 0;
                     for (const auto& e : marks)
-                        any |= eight(e[0] + i0) & eight(e[1] + i0) & eight(e[2] + i0) & eight(e[3] + i0);
+                        any |= EightMarks(e[0] + i0) & EightMarks(e[1] + i0) & EightMarks(e[2] + i0) &
+                               EightMarks(e[3] + i0);
                     if (any == 0) continue;
                 }
                 for (int i = std::max(i0, kSide); i < std::min(i0 + 8, n - kSide); ++i) {
