@@ -8,8 +8,10 @@ what it does not set. The songs' sound is made and played by the program test
 import json
 import os
 import shutil
+import socket
 import sys
 import tempfile
+import time
 import unittest
 import urllib.error
 import urllib.request
@@ -35,6 +37,24 @@ def request(server, path, body=None, headers=None):
             return r.status, r.read()
     except urllib.error.HTTPError as e:
         return e.code, e.read()
+
+
+def raw_status(server, raw):
+    """The status of the reply to bytes sent as they stand; None when the
+    connection ends without one (or nothing comes within 10 s)."""
+    with socket.create_connection(server.server_address, timeout=10) as s:
+        s.sendall(raw)
+        reply = b""
+        try:
+            while b"\r\n" not in reply:
+                piece = s.recv(4096)
+                if not piece:
+                    break
+                reply += piece
+        except OSError:
+            pass
+    parts = reply.split(b" ", 2)
+    return int(parts[1]) if len(parts) > 1 and parts[1].isdigit() else None
 
 
 def rows_of(reply):
@@ -94,6 +114,7 @@ class Servers(unittest.TestCase):
             ("with recursive n(x) as (select 1 union all select x + 1 from n) select count(*) from n", "sql_select"),
             ("select randomblob(500000000)", "sql_select"),
             ("select * from TotalSong a, TotalSong b, TotalSong c", "sql_select"),  # more rows than a reply holds
+            ("vacuum into 'copy.sqlite'", "sql_select"),
             ("update TotalSong set Name = 'x'", "sql_update"),
             ("insert into TotalSong (Code) values ('x')", "sql_insert"),
         ]
@@ -101,12 +122,94 @@ class Servers(unittest.TestCase):
             with self.subTest(sql=sql, key=key):
                 status, reply = self.post_sql(sql, key)
                 self.assertEqual(403, status)
-                self.assertIn(reply, (b"", b"0"))
+                if key == "sql_select":
+                    self.assertTrue(reply.startswith(b"refused: "), reply)
+                    self.assertNotIn(b"||", reply)  # the studio would read a row in it
+                else:
+                    self.assertEqual(b"0", reply)
+        self.assertFalse(os.path.exists("copy.sqlite"))
         for body in (b"not json", b'{"sql_select": 5}', b'{"a": "select 1", "b": "select 2"}'):
             with self.subTest(body=body):
                 self.assertIn(request(self.db, "/ceshi.php", body)[0], (400, 403))
         status, reply = self.post_sql("select count(*) as n, min(Name) as m from TotalSong")
         self.assertEqual([{"n": str(len(SONGS)), "m": min(s.name for s in SONGS)}], rows_of(reply))
+
+    def test_the_reply_and_the_work_of_one_request_are_bounded(self):
+        long_text = "(select replace(hex(zeroblob(49999)), '0', 'a') as s)"
+        like = "s like '%%' || substr(s, 1, 8000) || 'b'"
+        cases = [
+            # Many large columns over a recursive query: megabytes of reply.
+            ("with recursive n(x) as (select 1 union all select x + 1 from n limit 1000) select " +
+             ", ".join("zeroblob(5000) as c%d" % i for i in range(4)) + " from n", b"the reply"),
+            # LIKE over long strings: each comparison one step of seconds.
+            ("select " + ", ".join("%s as l%d" % (like, i) for i in range(4)) + " from " + long_text, b"pattern"),
+            ("select " + ", ".join("%d as c%d" % (i, i) for i in range(song_db.MAX_COLUMNS + 1)), b"columns"),
+            # Grouping large rows: hundreds of megabytes of memory or temporary files.
+            ("with recursive n(x) as (select 1 union all select x + 1 from n limit 3000) "
+             "select count(distinct x || zeroblob(99000)) as c from n", b"memory"),
+        ]
+        for sql, reason in cases:
+            with self.subTest(reason=reason):
+                start = time.monotonic()
+                status, reply = self.post_sql(sql)
+                self.assertEqual(403, status)
+                self.assertTrue(reply.startswith(b"refused: "), reply[:100])
+                self.assertIn(reason, reply)
+                self.assertLess(time.monotonic() - start, song_db.MAX_SECONDS + 1.5)
+        # A search with its pattern still runs.
+        status, reply = self.post_sql("select Name from TotalSong where PinYin like '%%%s%%'" % ("x" * 60))
+        self.assertEqual((200, b""), (status, reply))
+
+    def test_malformed_requests_get_their_status(self):
+        cases = [
+            (self.db, b"POST /ceshi.php HTTP/1.1\r\nContent-Length: many\r\n\r\n", 400),
+            (self.db, b"POST /ceshi.php HTTP/1.1\r\nContent-Length: -5\r\n\r\n", 400),
+            (self.db, b"POST /ceshi.php HTTP/1.1\r\nContent-Length: 5000000\r\n\r\n", 413),
+            (self.store, b"POST /api/login HTTP/1.1\r\nContent-Length: 1e3\r\n\r\n", 400),
+            (self.files, b"GET ceshi HTTP/1.1\r\n\r\n", 404),
+            (self.files, b"GET * HTTP/1.1\r\n\r\n", 404),
+            (self.store, b"GET users HTTP/1.1\r\n\r\n", 404),
+            (self.store, b"GET http://[x/ HTTP/1.1\r\n\r\n", 400),
+        ]
+        for server, raw, expected in cases:
+            with self.subTest(raw=raw):
+                self.assertEqual(expected, raw_status(server, raw))
+
+    def test_a_client_that_stops_sending_is_answered_and_let_go(self):
+        class Quick(site_handlers.SongDbHandler):
+            timeout = 1
+        server = site_handlers.start(Quick, self.data, site_handlers.RequestLog(None))
+        try:
+            # 100 bytes announced, 10 sent.
+            start = time.monotonic()
+            status = raw_status(server, b"POST /ceshi.php HTTP/1.1\r\nContent-Length: 100\r\n\r\n{\"sql_sel")
+            self.assertEqual(408, status)
+            self.assertLess(time.monotonic() - start, 5)
+        finally:
+            server.shutdown()
+            server.server_close()
+
+    def test_connections_past_the_limit_are_turned_away(self):
+        server = site_handlers.start(site_handlers.SongFileHandler, self.data, site_handlers.RequestLog(None),
+                                     max_connections=2)
+        idle = []
+        try:
+            for _ in range(2):
+                idle.append(socket.create_connection(server.server_address, timeout=10))
+            time.sleep(0.2)
+            self.assertEqual(503, raw_status(server, b"GET /audio/Ksc/80101.hrt HTTP/1.1\r\n\r\n"))
+            for s in idle:
+                s.close()
+            idle = []
+            deadline = time.monotonic() + 5
+            while raw_status(server, b"GET /audio/Ksc/80101.hrt HTTP/1.1\r\n\r\n") != 200:
+                self.assertLess(time.monotonic(), deadline, "the slots were not given back")
+                time.sleep(0.1)
+        finally:
+            for s in idle:
+                s.close()
+            server.shutdown()
+            server.server_close()
 
     def test_files_only_from_their_folders(self):
         self.assertEqual((200, songbook.hrt_bytes(SONGS[0])), request(self.files, "/audio/Ksc/80101.hrt"))

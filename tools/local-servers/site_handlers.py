@@ -1,6 +1,9 @@
 """The HTTP side of the local servers: the song database script, the song files
 and the store site. Names in paths are checked against a pattern before any
-file is opened, so nothing outside the data and site folders is served."""
+file is opened, so nothing outside the data and site folders is served. A
+malformed request gets its status; a connection that stays silent is let go
+after IDLE_SECONDS, and past MAX_CONNECTIONS at once a server turns new ones
+away, so that no client holds the server's threads."""
 
 import json
 import mimetypes
@@ -20,6 +23,11 @@ SAFE_NAME = re.compile(r"^[A-Za-z0-9_-]+\.[A-Za-z0-9]+$")
 # The store's demonstration login: any user name with this password.
 DEMO_PASSWORD = "123456"
 
+MAX_BODY = 1 << 20
+IDLE_SECONDS = 10
+MAX_CONNECTIONS = 32
+_BUSY = b"HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"
+
 
 class RequestLog:
     def __init__(self, path):
@@ -34,17 +42,70 @@ class RequestLog:
             f.write(line.rstrip() + "\n")
 
 
-def start(handler, data, log):
-    server = ThreadingHTTPServer(("127.0.0.1", 0), handler)
-    server.daemon_threads = True
-    server.data, server.log = data, log
+class _Server(ThreadingHTTPServer):
+    """A thread per connection, at most max_connections at once."""
+
+    daemon_threads = True
+
+    def __init__(self, handler, data, log, max_connections):
+        super().__init__(("127.0.0.1", 0), handler)
+        self.data, self.log = data, log
+        self.slots = threading.BoundedSemaphore(max_connections)
+
+    def process_request(self, request, client_address):
+        if self.slots.acquire(blocking=False):
+            try:
+                return super().process_request(request, client_address)
+            except BaseException:
+                self.slots.release()
+                raise
+        # Answered on the listening thread without waiting for the client: what
+        # it sent is read as far as it has come, so that the close is no reset.
+        try:
+            request.setblocking(False)
+            request.sendall(_BUSY)
+            while request.recv(65536):
+                pass
+        except OSError:
+            pass
+        self.shutdown_request(request)
+        self.log.note(self.RequestHandlerClass.name, "-", "-", 503, "too many connections")
+
+    def process_request_thread(self, request, client_address):
+        try:
+            super().process_request_thread(request, client_address)
+        finally:
+            self.slots.release()
+
+
+def start(handler, data, log, max_connections=MAX_CONNECTIONS):
+    server = _Server(handler, data, log, max_connections)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
+
+
+class _Malformed(Exception):
+    def __init__(self, status, message):
+        super().__init__(message)
+        self.status = status
+
+
+def _answers_malformed(method):
+    """A request handler that answers a malformed request with its status."""
+
+    def run(self):
+        try:
+            method(self)
+        except _Malformed as e:
+            self.close_connection = True
+            self.reply(e.status, str(e).encode("utf-8"))
+    return run
 
 
 class _Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     name = "server"
+    timeout = IDLE_SECONDS  # every read and write of the connection
 
     def log_message(self, *_):
         pass  # the request log notes what matters
@@ -80,16 +141,36 @@ class _Handler(BaseHTTPRequestHandler):
     def not_found(self):
         self.reply(404, b"<html><body>404 Not Found</body></html>", "text/html")
 
+    def target(self):
+        """The path of the request's target, or None when it names no path."""
+        try:
+            path = urllib.parse.urlsplit(self.path).path
+        except ValueError:
+            raise _Malformed(400, "not a request target")
+        return path if path.startswith("/") else None
+
     def read_body(self):
-        n = int(self.headers.get("Content-Length") or 0)
-        return self.rfile.read(min(n, 1 << 20)) if n > 0 else b""
+        length = (self.headers.get("Content-Length") or "0").strip()
+        if not length.isdigit() or not length.isascii():
+            raise _Malformed(400, "Content-Length is no number")
+        n = int(length)
+        if n > MAX_BODY:
+            raise _Malformed(413, "more than %d bytes" % MAX_BODY)
+        try:
+            body = self.rfile.read(n)
+        except TimeoutError:
+            raise _Malformed(408, "the body did not come")
+        if len(body) < n:
+            raise _Malformed(400, "the body ended early")
+        return body
 
 
 class SongDbHandler(_Handler):
     name = "song-db"
 
+    @_answers_malformed
     def do_POST(self):
-        if urllib.parse.urlsplit(self.path).path != "/ceshi.php":
+        if self.target() != "/ceshi.php":
             return self.not_found()
         status, body, note = song_db.answer(os.path.join(self.data, "songs.sqlite"), self.read_body())
         self.reply(status, body, note=note)
@@ -102,8 +183,11 @@ class SongFileHandler(_Handler):
     name = "songs"
     FOLDERS = {"/audio/c/": ("audio", "C"), "/audio/ksc/": ("audio", "Ksc"), "/c/": ("c",)}
 
+    @_answers_malformed
     def do_GET(self):
-        path = urllib.parse.urlsplit(self.path).path
+        path = self.target()
+        if path is None:
+            return self.not_found()
         folder, name = path.rsplit("/", 1)
         where = self.FOLDERS.get(folder.lower() + "/")
         if where is None or not SAFE_NAME.match(name):
@@ -120,8 +204,11 @@ class StoreHandler(_Handler):
     PAGES = {STORE_HOME + "index.html": "index.html", STORE_HOME + "store.js": "store.js",
              STORE_HOME + "store.css": "store.css", "/login.html": "login.html", "/welcome.html": "welcome.html"}
 
+    @_answers_malformed
     def do_GET(self):
-        path = urllib.parse.urlsplit(self.path).path
+        path = self.target()
+        if path is None:
+            return self.not_found()
         if path in ("/", STORE_HOME):
             return self.reply(302, headers=[("Location", STORE_HOME + "index.html")])
         if path in self.PAGES:
@@ -144,8 +231,9 @@ class StoreHandler(_Handler):
 
     do_HEAD = do_GET
 
+    @_answers_malformed
     def do_POST(self):
-        if urllib.parse.urlsplit(self.path).path != "/api/login":
+        if self.target() != "/api/login":
             return self.not_found()
         form = urllib.parse.parse_qs(self.read_body().decode("utf-8", "replace"))
         user = form.get("user", [""])[0].strip()
