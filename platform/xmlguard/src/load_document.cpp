@@ -1,5 +1,6 @@
 #include <string>
 
+#include "parser_text.h"
 #include "xmlguard/XmlGuard.h"
 
 namespace xmlguard {
@@ -12,9 +13,13 @@ bool LoadDocument(FILE* file, TiXmlDocument& document) {
     std::string bytes((size_t)size, '\0');
     std::rewind(file);
     if (size > 0 && std::fread(&bytes[0], 1, bytes.size(), file) != bytes.size()) return false;
-    const int depth = NestingDepth(bytes.data(), bytes.size());
+    // The parser reads the text that was checked, never the file again: a file
+    // changed after this read would reach the parser unchecked.
+    const std::string text = ParserText(bytes.data(), bytes.size());
+    const int depth = NestingDepth(text.data(), text.size());
     if (depth < 0 || depth > kMaxDepth) return false;
-    return document.LoadFile(file, TIXML_ENCODING_UTF8);  // reads the file again from its start
+    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    return !document.Error();
 }
 
 bool LoadDocument(const char* path, TiXmlDocument& document) {

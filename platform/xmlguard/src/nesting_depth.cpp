@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "parser_text.h"
 #include "xmlguard/XmlGuard.h"
 
 namespace xmlguard {
@@ -286,18 +287,7 @@ private:
 }  // namespace
 
 int NestingDepth(const char* bytes, size_t length, int limit) {
-    // What TiXmlDocument::LoadFile hands the parser: the bytes up to the first NUL,
-    // CR LF and lone CR turned into LF.
-    std::string text;
-    text.reserve(length + 8);
-    for (size_t i = 0; i < length && bytes[i] != '\0'; ++i) {
-        if (bytes[i] != '\r') {
-            text += bytes[i];
-            continue;
-        }
-        text += '\n';
-        if (i + 1 < length && bytes[i + 1] == '\n') ++i;
-    }
+    std::string text = ParserText(bytes, length);
     const size_t n = text.size();
     text.append(8, '\0');  // room for a character step that runs past the end
     return Walker(text.data(), text.data() + n, limit).Run();

@@ -2,9 +2,12 @@
 // nested too deeply or too large are refused before the parser sees them.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <cstdio>
 #include <string>
 
+#include "import_patch.h"
 #include "test_documents.h"
 #include "xmlguard/XmlGuard.h"
 
@@ -51,6 +54,52 @@ TEST(LoadDocumentTest, RefusesALargerFile) {
     TiXmlDocument document;
     EXPECT_FALSE(xmlguard::LoadDocument("large.xml", document));
     std::remove("large.xml");
+}
+
+// A file that another program rewrites right after the guard has read it: what
+// loads is what was checked, never the new content (here nested past the limit).
+struct ChangeAfterFirstRead {
+    static ImportPatch* patch;
+    static const char* path;
+    static std::string changeTo;
+    static int reads;
+
+    static size_t __cdecl Read(void* buffer, size_t size, size_t count, FILE* file) {
+        const size_t got = patch->Original<decltype(&std::fread)>()(buffer, size, count, file);
+        if (++reads == 1) WriteText(path, changeTo);
+        return got;
+    }
+};
+ImportPatch* ChangeAfterFirstRead::patch = nullptr;
+const char* ChangeAfterFirstRead::path = nullptr;
+std::string ChangeAfterFirstRead::changeTo;
+int ChangeAfterFirstRead::reads = 0;
+
+TEST(LoadDocumentTest, ParsesTheBytesItCheckedWhenTheFileChangesBehindIt) {
+    const std::string checked = "<scene scenename=\"s\"><Object name=\"o\"/></scene>";
+    ChangeAfterFirstRead::path = "changing.xml";
+    ChangeAfterFirstRead::changeTo = Repeat("<a>", 300) + Repeat("</a>", 300);
+    for (bool byPath : {true, false}) {
+        SCOPED_TRACE(byPath ? "by path" : "by file");
+        ASSERT_TRUE(WriteText("changing.xml", checked));
+        FILE* file = byPath ? nullptr : std::fopen("changing.xml", "rb");
+        TiXmlDocument document;
+        bool loaded = false;
+        {
+            ImportPatch patch(::GetModuleHandleW(nullptr), "fread", (void*)&ChangeAfterFirstRead::Read);
+            ASSERT_TRUE(patch.Active());
+            ChangeAfterFirstRead::patch = &patch;
+            ChangeAfterFirstRead::reads = 0;
+            loaded = byPath ? xmlguard::LoadDocument("changing.xml", document) : xmlguard::LoadDocument(file, document);
+        }
+        if (file != nullptr) std::fclose(file);
+        EXPECT_GE(ChangeAfterFirstRead::reads, 1);
+        ASSERT_TRUE(loaded);
+        ASSERT_NE(nullptr, document.RootElement());
+        EXPECT_STREQ("scene", document.RootElement()->Value());
+        EXPECT_STREQ("s", document.RootElement()->Attribute("scenename"));
+    }
+    std::remove("changing.xml");
 }
 
 }  // namespace

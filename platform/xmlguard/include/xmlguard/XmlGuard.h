@@ -23,7 +23,8 @@ int NestingDepth(const char* bytes, size_t length, int limit = kMaxDepth);
 
 // TiXmlDocument::LoadFile with the checks first: false (the document left empty)
 // when the file is larger than kMaxBytes, nests deeper than kMaxDepth, or does
-// not load. The file is read from its start; the caller keeps and closes it.
+// not load. The file is read once, from its start, and the parser gets the text
+// that was checked; the caller keeps and closes the file.
 bool LoadDocument(FILE* file, TiXmlDocument& document);
 // The same for a file named by a path in the thread's ANSI code page.
 bool LoadDocument(const char* path, TiXmlDocument& document);
