@@ -5,11 +5,14 @@
 #include "store/page_input.h"
 
 TEST(PageInput, PlainFileNames) {
-    for (const wchar_t* ok : {L"sea.zip", L"背景", L"a b.mp4", L"con1", L"COM0", L"x..y", L".hidden"})
+    for (const wchar_t* ok : {L"sea.zip", L"背景", L"a b.mp4", L"con1", L"COM0", L"x..y", L".hidden", L"COM\u2074",
+                              L"LPT\u2079.zip", L"COM\u00B9\u00B9"})
         EXPECT_TRUE(IsPlainFileName(ok)) << CefString(ok).ToString();
     for (const wchar_t* bad :
          {L"", L".", L"..", L"a/b", L"a\\b", L"C:x", L"a*", L"a?", L"a\"", L"a<", L"a>", L"a|", L"a\tb", L"a.",
-          L"a ", L"CON", L"con.txt", L"Nul", L"COM1", L"lpt9.zip", L"AUX .x", L"TrivoxTheme.xml", L"USER.JPG"})
+          L"a ", L"CON", L"con.txt", L"Nul", L"COM1", L"lpt9.zip", L"AUX .x", L"TrivoxTheme.xml", L"USER.JPG",
+          // The system takes the superscript digits one to three for device digits too.
+          L"COM\u00B9", L"com\u00B2.zip", L"LPT\u00B3", L"lpt\u00B2 .x"})
         EXPECT_FALSE(IsPlainFileName(bad)) << CefString(bad).ToString();
 }
 
