@@ -28,10 +28,17 @@ private:
 
 }  // namespace
 
+struct ZDST_GifAnimation::Run {
+    ZDST_GifAnimation* owner;
+    HANDLE thread;
+    HANDLE stopEvent;
+    volatile LONG stop;
+    volatile LONG playing;
+    Run* next;
+};
+
 ZDST_GifAnimation::ZDST_GifAnimation()
     : m_ptPosition(0, 0),
-      m_bPlaying(FALSE),
-      m_bStopRequested(FALSE),
       m_hWnd(nullptr),
       m_hCanvasDC(nullptr),
       m_hSavedDC(nullptr),
@@ -41,14 +48,13 @@ ZDST_GifAnimation::ZDST_GifAnimation()
       m_hCanvasBitmap(nullptr),
       m_hCanvasOldBitmap(nullptr),
       m_clrFill(0xFFFFFF),
-      m_hThread(nullptr),
-      m_hStopEvent(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+      m_pRun(nullptr),
+      m_pRetired(nullptr) {
     ::InitializeCriticalSection(&m_csCanvas);
 }
 
 ZDST_GifAnimation::~ZDST_GifAnimation() {
     UnLoad();
-    if (m_hStopEvent != nullptr) ::CloseHandle(m_hStopEvent);
     ::DeleteCriticalSection(&m_csCanvas);
 }
 
@@ -111,14 +117,11 @@ void ZDST_GifAnimation::FillCanvas(const RECT& rc) {
 
 void ZDST_GifAnimation::Play() {
     if (m_hWnd == nullptr || m_image.IsNull()) return;
-    if (m_hThread != nullptr) {
-        if (::WaitForSingleObject(m_hThread, 0) == WAIT_TIMEOUT) return;
-        // Ended on its own (no frames left), or after a Stop that gave up waiting
-        // for it: that stop request is spent and must not end the new thread.
-        ::CloseHandle(m_hThread);
-        m_hThread = nullptr;
-        ::ResetEvent(m_hStopEvent);
-        m_bStopRequested = FALSE;
+    EndRetiredRuns(0);
+    if (m_pRun != nullptr) {
+        if (::WaitForSingleObject(m_pRun->thread, 0) == WAIT_TIMEOUT) return;  // one thread plays
+        EndRun(m_pRun);  // it ran out of frames
+        m_pRun = nullptr;
     }
     if (m_image.GetFrameCount() == 1) {
         HDC hDC = ::GetDC(m_hWnd);
@@ -128,22 +131,54 @@ void ZDST_GifAnimation::Play() {
         ::ReleaseDC(m_hWnd, hDC);
         return;
     }
-    m_hThread = (HANDLE)_beginthreadex(nullptr, 0, &_ThreadAnimation, this, CREATE_SUSPENDED, nullptr);
-    if (m_hThread != nullptr) ::ResumeThread(m_hThread);
+    // A thread that an earlier Stop gave up on may still live: this one has its
+    // own stop request and starts at once.
+    Run* run = new Run{this, nullptr, ::CreateEventW(nullptr, TRUE, FALSE, nullptr), 0, 1, nullptr};
+    if (run->stopEvent != nullptr)
+        run->thread = (HANDLE)_beginthreadex(nullptr, 0, &_ThreadAnimation, run, CREATE_SUSPENDED, nullptr);
+    if (run->thread == nullptr) {
+        EndRun(run);
+        return;
+    }
+    m_pRun = run;
+    ::ResumeThread(run->thread);
 }
 
 void ZDST_GifAnimation::Stop() {
-    m_bPlaying = FALSE;
-    m_bStopRequested = TRUE;
-    ::SetEvent(m_hStopEvent);
-    if (m_hThread != nullptr) {
-        if (::WaitForSingleObject(m_hThread, kStopWaitMs) != WAIT_OBJECT_0)
-            return;  // still alive: the stop stays requested and UnLoad waits for it
-        ::CloseHandle(m_hThread);
-        m_hThread = nullptr;
+    Run* run = m_pRun;
+    m_pRun = nullptr;
+    if (run != nullptr) {
+        run->playing = 0;
+        run->stop = 1;
+        ::SetEvent(run->stopEvent);
+        if (::WaitForSingleObject(run->thread, kStopWaitMs) == WAIT_OBJECT_0) {
+            EndRun(run);
+        } else {
+            // Still alive: it ends once it runs again, and UnLoad waits for it.
+            run->next = m_pRetired;
+            m_pRetired = run;
+        }
     }
-    ::ResetEvent(m_hStopEvent);
-    m_bStopRequested = FALSE;
+    EndRetiredRuns(0);
+}
+
+void ZDST_GifAnimation::EndRun(Run* run) {
+    if (run->thread != nullptr) ::CloseHandle(run->thread);
+    if (run->stopEvent != nullptr) ::CloseHandle(run->stopEvent);
+    delete run;
+}
+
+// Closes the retired runs whose threads end within waitMs.
+void ZDST_GifAnimation::EndRetiredRuns(DWORD waitMs) {
+    for (Run** link = &m_pRetired; *link != nullptr;) {
+        Run* run = *link;
+        if (::WaitForSingleObject(run->thread, waitMs) != WAIT_OBJECT_0) {
+            link = &run->next;
+            continue;
+        }
+        *link = run->next;
+        EndRun(run);
+    }
 }
 
 void ZDST_GifAnimation::Draw(CDC* pDC) {
@@ -156,14 +191,8 @@ void ZDST_GifAnimation::Draw(CDC* pDC) {
 
 void ZDST_GifAnimation::UnLoad() {
     Stop();
-    if (m_hThread != nullptr) {
-        // Frames and canvas are the thread's until it ends; it has been told to stop.
-        ::WaitForSingleObject(m_hThread, INFINITE);
-        ::CloseHandle(m_hThread);
-        m_hThread = nullptr;
-        ::ResetEvent(m_hStopEvent);
-        m_bStopRequested = FALSE;
-    }
+    // Frames and canvas are the threads' until they end; they have been told to stop.
+    EndRetiredRuns(INFINITE);
     CanvasLock lock(m_csCanvas);
     m_image.DestroyImage();
     if (m_hSavedDC != nullptr) {
@@ -185,13 +214,12 @@ void ZDST_GifAnimation::UnLoad() {
     m_bCanvasReady = FALSE;
 }
 
-BOOL ZDST_GifAnimation::IsPlaying() const { return m_bPlaying; }
+BOOL ZDST_GifAnimation::IsPlaying() const { return m_pRun != nullptr && m_pRun->playing != 0; }
 
-UINT WINAPI ZDST_GifAnimation::_ThreadAnimation(void* pAnimation) {
-    ZDST_GifAnimation* pThis = static_cast<ZDST_GifAnimation*>(pAnimation);
-    pThis->m_bPlaying = TRUE;
-    pThis->ThreadAnimation();
-    pThis->m_bPlaying = FALSE;
+UINT WINAPI ZDST_GifAnimation::_ThreadAnimation(void* pRun) {
+    Run* run = static_cast<Run*>(pRun);
+    run->owner->ThreadAnimation(*run);
+    run->playing = 0;
     return 0;
 }
 
@@ -212,18 +240,23 @@ void ZDST_GifAnimation::DisposeFrame(const tagGIFFrameInfo& frame) {
     }
 }
 
-void ZDST_GifAnimation::ThreadAnimation() {
+// Every step looks at its own stop request under the canvas lock: once stopped,
+// a thread touches neither frames nor canvas again, whatever plays after it.
+void ZDST_GifAnimation::ThreadAnimation(Run& run) {
     {
         // A restarted animation continues from a clean canvas.
         CanvasLock lock(m_csCanvas);
+        if (run.stop) return;
         if (const tagGIFFrameInfo* pFrame = m_image.GetCurrentFrame()) DisposeFrame(*pFrame);
     }
-    while (!m_bStopRequested) {
+    for (;;) {
         tagGIFFrameInfo frame;
+        RECT rc;
         {
             CanvasLock lock(m_csCanvas);
+            if (run.stop) return;
             const tagGIFFrameInfo* pFrame = m_image.GetCurrentFrame();
-            if (pFrame == nullptr) break;
+            if (pFrame == nullptr) return;
             frame = *pFrame;
             if (frame.nDisposal == 3 && m_hCanvasDC != nullptr && m_hSavedDC == nullptr) {
                 m_hSavedDC = ::CreateCompatibleDC(m_hCanvasDC);
@@ -238,15 +271,14 @@ void ZDST_GifAnimation::ThreadAnimation() {
                 }
             }
             if (m_hCanvasDC != nullptr) RenderGifFrame(m_hCanvasDC, 0, 0, frame);
+            rc = {m_ptPosition.x, m_ptPosition.y, m_ptPosition.x + m_image.GetWidth(),
+                  m_ptPosition.y + m_image.GetHeight()};
         }
-        RECT rc = {m_ptPosition.x, m_ptPosition.y, m_ptPosition.x + m_image.GetWidth(),
-                   m_ptPosition.y + m_image.GetHeight()};
         ::InvalidateRect(m_hWnd, &rc, FALSE);
-        if (m_bStopRequested) break;
-        ::WaitForSingleObject(m_hStopEvent, FrameWaitMs(frame.nDelay));
-        if (m_bStopRequested) break;
+        ::WaitForSingleObject(run.stopEvent, FrameWaitMs(frame.nDelay));
 
         CanvasLock lock(m_csCanvas);
+        if (run.stop) return;
         DisposeFrame(frame);
         const INT_PTR next = m_image.GetCurrentIndex() + 1;
         if (next >= m_image.GetFrameCount()) {

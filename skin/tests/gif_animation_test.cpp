@@ -227,6 +227,47 @@ TEST_F(GifAnimationTest, PlayAfterAStopThatTimedOutAnimatesAgain) {
     animation.Stop();
 }
 
+// The thread a timed-out Stop gave up on is still alive when Play comes: the Play
+// must not be dropped, and the old thread's end must not stop the new animation.
+TEST_F(GifAnimationTest, PlayWhileTheThreadAStopGaveUpOnLivesAnimatesAtOnce) {
+    ZDST_GifAnimation animation;
+    AnimationWindow window(animation);
+    ASSERT_TRUE(Bind(animation, window));
+    // 10 s frames: once frame 0 is on the screen the thread waits, outside the
+    // canvas lock, when it is held.
+    ASSERT_TRUE(Load(animation, DisposalAnimation(1000)));
+    const std::set<DWORD> before = ProcessThreads();
+    animation.Play();
+    ASSERT_TRUE(PumpMessagesUntil(
+        [&] { return animation.IsPlaying() && !window.seen.empty() && window.seen.back().canvas.right == G; }, 10000));
+    std::vector<DWORD> started;
+    for (DWORD id : ProcessThreads())
+        if (!before.count(id)) started.push_back(id);
+    ASSERT_EQ(1u, started.size());
+    HANDLE old = ::OpenThread(THREAD_SUSPEND_RESUME | SYNCHRONIZE, FALSE, started[0]);
+    ASSERT_NE(nullptr, old);
+    ASSERT_NE((DWORD)-1, ::SuspendThread(old));
+    animation.Stop();  // gives up after its wait
+    EXPECT_FALSE(animation.IsPlaying());
+
+    // Another picture, played while the old thread still lives.
+    ASSERT_TRUE(Load(animation, DisposalAnimation(10)));
+    window.seen.clear();
+    animation.Play();
+    EXPECT_TRUE(animation.IsPlaying());
+    EXPECT_TRUE(PumpMessagesUntil([&] { return window.seen.size() >= 4; }, 10000)) << "the Play was dropped";
+
+    // The old thread, told to stop, ends as soon as it runs; the new one plays on.
+    ::ResumeThread(old);
+    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(old, 10000));
+    ::CloseHandle(old);
+    window.seen.clear();
+    EXPECT_TRUE(PumpMessagesUntil([&] { return window.seen.size() >= 4; }, 10000));
+    EXPECT_TRUE(animation.IsPlaying());
+    animation.Stop();
+    EXPECT_FALSE(animation.IsPlaying());
+}
+
 TEST_F(GifAnimationTest, UnLoadWhilePlayingAndASecondBindingAreSafe) {
     ZDST_GifAnimation animation;
     AnimationWindow window(animation), other(animation);

@@ -27,15 +27,19 @@ private:
     ZDST_GifAnimation(const ZDST_GifAnimation&) = delete;
     ZDST_GifAnimation& operator=(const ZDST_GifAnimation&) = delete;
 
-    static UINT WINAPI _ThreadAnimation(void* pAnimation);
-    void ThreadAnimation();
+    // One Play: its thread and its own stop request, so that a thread a Stop gave
+    // up waiting for never takes the stop of a later Play, nor its playing state.
+    struct Run;
+
+    static UINT WINAPI _ThreadAnimation(void* pRun);
+    void ThreadAnimation(Run& run);
+    static void EndRun(Run* run);
+    void EndRetiredRuns(DWORD waitMs);
     BOOL PrepareDC();
     void DisposeFrame(const tagGIFFrameInfo& frame);
     void FillCanvas(const RECT& rc);
 
     CPoint m_ptPosition;
-    volatile BOOL m_bPlaying;
-    volatile BOOL m_bStopRequested;
     HWND m_hWnd;
     ZDST_GIFImage m_image;
     HDC m_hCanvasDC;
@@ -46,8 +50,8 @@ private:
     HBITMAP m_hCanvasBitmap;
     HGDIOBJ m_hCanvasOldBitmap;
     COLORREF m_clrFill;
-    HANDLE m_hThread;
-    HANDLE m_hStopEvent;
-    // The thread renders into the canvas while the UI thread copies it.
+    Run* m_pRun;      // the playing one, or null
+    Run* m_pRetired;  // told to stop, still ending: frames and canvas are theirs too
+    // The threads render into the canvas while the UI thread copies it.
     CRITICAL_SECTION m_csCanvas;
 };
