@@ -5,7 +5,7 @@
 namespace {
 
 // The table slot through which module calls the function it imports by that name.
-void** FindSlot(HMODULE module, const char* function) {
+ULONG_PTR* FindSlot(HMODULE module, const char* function) {
     BYTE* base = reinterpret_cast<BYTE*>(module);
     if (base == nullptr) return nullptr;
     const IMAGE_DOS_HEADER* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
@@ -21,22 +21,22 @@ void** FindSlot(HMODULE module, const char* function) {
             if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
             auto* byName = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
             if (std::strcmp(reinterpret_cast<const char*>(byName->Name), function) == 0)
-                return reinterpret_cast<void**>(&slots->u1.Function);
+                return reinterpret_cast<ULONG_PTR*>(&slots->u1.Function);
         }
     }
     return nullptr;
 }
 
-void Write(void** slot, void* value) {
+void Write(ULONG_PTR* slot, ULONG_PTR value) {
     DWORD protection = 0;
-    ::VirtualProtect(slot, sizeof(void*), PAGE_READWRITE, &protection);
+    ::VirtualProtect(slot, sizeof(*slot), PAGE_READWRITE, &protection);
     *slot = value;
-    ::VirtualProtect(slot, sizeof(void*), protection, &protection);
+    ::VirtualProtect(slot, sizeof(*slot), protection, &protection);
 }
 
 }  // namespace
 
-ImportPatch::ImportPatch(HMODULE module, const char* function, void* replacement) {
+ImportPatch::ImportPatch(HMODULE module, const char* function, ULONG_PTR replacement) {
     m_slot = FindSlot(module, function);
     if (m_slot == nullptr) return;
     m_original = *m_slot;

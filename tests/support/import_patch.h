@@ -11,7 +11,9 @@ class ImportPatch {
 public:
     // Replaces `function` (imported by name) in module's table; Active() is false
     // when the module does not import it.
-    ImportPatch(HMODULE module, const char* function, void* replacement);
+    template <typename Function>
+    ImportPatch(HMODULE module, const char* function, Function replacement)
+        : ImportPatch(module, function, reinterpret_cast<ULONG_PTR>(replacement)) {}
     ~ImportPatch();
 
     bool Active() const { return m_slot != nullptr; }
@@ -22,9 +24,10 @@ public:
     }
 
 private:
+    ImportPatch(HMODULE module, const char* function, ULONG_PTR replacement);
     ImportPatch(const ImportPatch&) = delete;
     ImportPatch& operator=(const ImportPatch&) = delete;
 
-    void** m_slot = nullptr;
-    void* m_original = nullptr;
+    ULONG_PTR* m_slot = nullptr;
+    ULONG_PTR m_original = 0;
 };

@@ -86,7 +86,7 @@ TEST(LoadDocumentTest, ParsesTheBytesItCheckedWhenTheFileChangesBehindIt) {
         TiXmlDocument document;
         bool loaded = false;
         {
-            ImportPatch patch(::GetModuleHandleW(nullptr), "fread", (void*)&ChangeAfterFirstRead::Read);
+            ImportPatch patch(::GetModuleHandleW(nullptr), "fread", &ChangeAfterFirstRead::Read);
             ASSERT_TRUE(patch.Active());
             ChangeAfterFirstRead::patch = &patch;
             ChangeAfterFirstRead::reads = 0;
