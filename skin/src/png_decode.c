@@ -9,6 +9,15 @@
    also the largest a compressed one may inflate to. */
 static const png_alloc_size_t kChunkLimit = 2u << 20;
 
+/* Chunks libpng would keep to the end of the decode, up to 1000 of them of up
+   to kChunkLimit each, and that the decoder never uses: texts and suggested
+   palettes. Each is skipped as it is read. */
+static const png_byte kUnusedChunks[] = "tEXt\0zTXt\0iTXt\0sPLT";
+
+/* The most pixels a skin picture may have, in any shape: far more than a
+   picture filling both of the desk's monitors, 64 MB as 32-bit pixels. */
+static const uint64_t kPixelLimit = 4096u * 4096u;
+
 typedef struct {
     png_source_read_fn read;
     void* context;
@@ -64,9 +73,13 @@ int png_decode_after_signature(png_source_read_fn read, void* context, png_decod
        on read before allocating and clearing all of it: skin pictures carry no
        large ancillary chunks, so such a file is refused at once. */
     png_set_chunk_malloc_max(png, kChunkLimit);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kUnusedChunks, (int)(sizeof(kUnusedChunks) / 5));
     png_set_benign_errors(png, 0);
     png_set_sig_bytes(png, 8);
     png_read_info(png, info);
+    /* A small file may claim any size: refused before the pixels are allocated. */
+    if ((uint64_t)png_get_image_width(png, info) * png_get_image_height(png, info) > kPixelLimit)
+        png_error(png, "picture too large");
     set_transforms(png, info);
     png_read_update_info(png, info);
 

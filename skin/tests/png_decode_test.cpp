@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "picture_files.h"
+#include "png_fixtures.h"
 #include "skin/ZDST_BitmapPng.h"
 #include "skin/ZLibExports.h"
 
@@ -131,15 +132,8 @@ TEST(PngDecodeTest, BrokenDataFailsAndLeavesNoBitmap) {
     EXPECT_FALSE(png.LoadFromMemory(nullptr, 100));
 }
 
-// A chunk of the given type whose length field says `claimed` while `data` follows.
-std::vector<BYTE> Chunk(const char* type, const std::vector<BYTE>& data, uint32_t claimed) {
-    std::vector<BYTE> chunk = {BYTE(claimed >> 24), BYTE(claimed >> 16), BYTE(claimed >> 8), BYTE(claimed),
-                               BYTE(type[0]),        BYTE(type[1]),        BYTE(type[2]),       BYTE(type[3])};
-    chunk.insert(chunk.end(), data.begin(), data.end());
-    const uLong crc = crc32(crc32(0, nullptr, 0), chunk.data() + 4, (uInt)(chunk.size() - 4));
-    for (int shift : {24, 16, 8, 0}) chunk.push_back(BYTE(crc >> shift));
-    return chunk;
-}
+using pngfixture::BlankPng;
+using pngfixture::Chunk;
 
 // The PNG with the chunk placed right after its header chunk (8 + 25 bytes in).
 std::vector<BYTE> WithChunkAfterHeader(std::vector<BYTE> png, const std::vector<BYTE>& chunk) {
@@ -171,6 +165,38 @@ TEST(PngDecodeTest, AChunkClaimingGigabytesIsRefusedWithoutTakingTheMemory) {
     const std::vector<BYTE> withText = WithChunkAfterHeader(good, Chunk("tEXt", {'k', 0, 'v'}, 3));
     EXPECT_TRUE(png.LoadFromMemory(const_cast<BYTE*>(withText.data()), (DWORD)withText.size()));
     EXPECT_EQ(3, Read(png).width);
+}
+
+// A picture past 4096 x 4096 pixels is refused before its pixels are allocated,
+// and texts are not kept: a small file claiming a large picture or holding many
+// large texts costs nothing. The limit is on the pixel count, whatever the shape.
+TEST(PngDecodeTest, APictureOrTextsPastTheLimitsAreRefusedWithoutTakingTheMemory) {
+    const SIZE_T peakBefore = PeakWorkingSet();
+    const struct {
+        const char* name;
+        uint32_t width, height;
+    } tooLarge[] = {{"6000 x 6000", 6000, 6000}, {"4097 x 4096", 4097, 4096}, {"16385 x 1024", 16385, 1024}};
+    for (const auto& c : tooLarge) {
+        const std::vector<BYTE> data = BlankPng(c.width, c.height);
+        EXPECT_LT(data.size(), 200000u) << c.name;
+        ZDST_BitmapPng png;
+        EXPECT_FALSE(png.LoadFromMemory(const_cast<BYTE*>(data.data()), (DWORD)data.size())) << c.name;
+        EXPECT_EQ(nullptr, png.GetSafeHandle()) << c.name;
+    }
+    // 100 texts of nearly 2 MB each, from a file of a few hundred kilobytes.
+    const std::vector<BYTE> texts = BlankPng(4, 4, 100, (2 << 20) - 64);
+    EXPECT_LT(texts.size(), 1000000u);
+    ZDST_BitmapPng withTexts;
+    EXPECT_TRUE(withTexts.LoadFromMemory(const_cast<BYTE*>(texts.data()), (DWORD)texts.size()));
+    EXPECT_LT(PeakWorkingSet() - peakBefore, (SIZE_T)64 << 20);
+
+    for (const auto& c : {std::make_pair(4096u, 4096u), std::make_pair(16384u, 1024u)}) {
+        const std::vector<BYTE> data = BlankPng(c.first, c.second);
+        ZDST_BitmapPng png;
+        ASSERT_TRUE(png.LoadFromMemory(const_cast<BYTE*>(data.data()), (DWORD)data.size())) << c.first;
+        EXPECT_EQ((int)c.first, Read(png).width);
+        EXPECT_EQ((int)c.second, Read(png).height);
+    }
 }
 
 TEST(ZLibExportsTest, RoundTripBoundAndErrors) {

@@ -24,6 +24,12 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
 
 void Silent(png_structp, png_const_charp) {}
 
+// As for the skin's pictures: the largest chunk a prop picture may carry (also
+// the largest a compressed one may inflate to). A chunk may claim up to 2 GB,
+// which libpng would otherwise allocate and clear after a mere warning.
+const png_alloc_size_t kChunkLimit = 2u << 20;
+const png_uint_32 kMaxSide = 4096;
+
 }  // namespace
 
 bool DecodePng(const unsigned char* data, size_t size, Picture& out) {
@@ -44,9 +50,17 @@ bool DecodePng(const unsigned char* data, size_t size, Picture& out) {
         return false;
     }
     png_set_read_fn(png, &reader, ReadFromMemory);
+    png_set_chunk_malloc_max(png, kChunkLimit);
+    png_set_benign_errors(png, 0);
+    // Only the header, palette, transparency and image data are used: every other
+    // chunk is skipped as it is read, never held (libpng would keep up to 1000
+    // texts of up to kChunkLimit each).
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    // Larger pictures are refused at the header, before another chunk is read.
+    png_set_user_limits(png, kMaxSide, kMaxSide);
     png_read_info(png, info);
     const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
-    if (w == 0 || h == 0 || w > 4096 || h > 4096) {
+    if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) {
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }

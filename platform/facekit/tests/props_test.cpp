@@ -2,6 +2,10 @@
 // in the rendered frames.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <psapi.h>
+
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -10,6 +14,7 @@
 #include "face_fixture.h"
 #include "face_measure.h"
 #include "kit_session.h"
+#include "png_fixtures.h"
 
 using namespace facetest;
 
@@ -98,6 +103,32 @@ protected:
     KitSession& kit_ = KitSession::Get();
     Picture portrait_;
 };
+
+SIZE_T PeakWorkingSet() {
+    PROCESS_MEMORY_COUNTERS counters = {sizeof(counters)};
+    ::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof(counters));
+    return counters.PeakWorkingSetSize;
+}
+
+std::string Text(const std::vector<unsigned char>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// A frame picture costs no more than a sprite can use, whatever its file holds
+// or claims: a text chunk that claims 2 GB (the 45-byte file ends after its
+// header) and a picture wider than 4096 pixels are refused, 100 texts of nearly
+// 2 MB each are not kept.
+TEST_F(PropsTest, FramePicturesPastTheLimitsCostNothing) {
+    std::vector<unsigned char> claims = pngfixture::SignatureAndHeader(16, 16);
+    const std::vector<unsigned char> text = pngfixture::Chunk("tEXt", {'a', 'b', 0, 'c'}, 0x7FFFFFFFu);
+    claims.insert(claims.end(), text.begin(), text.end() - 4);
+    ASSERT_EQ(45u, claims.size());
+    const std::vector<unsigned char> texts = pngfixture::BlankPng(16, 16, 100, (2 << 20) - 64);
+    const SIZE_T peakBefore = PeakWorkingSet();
+    for (const std::vector<unsigned char>& frame : {claims, pngfixture::BlankPng(4097, 2)})
+        EXPECT_EQ(0, Item(PropPackage(30, 0, 0, 0.3f, {Text(frame)}, 1))) << frame.size() << " bytes";
+    EXPECT_GT(Item(PropPackage(30, 0, 0, 0.3f, {Text(texts)}, 1)), 0);
+    EXPECT_LT(PeakWorkingSet() - peakBefore, (SIZE_T)64 << 20);
+    EXPECT_GT(Item(PropPackage(30, 0, 0, 0.3f, {Text(pngfixture::BlankPng(4096, 2))}, 1)), 0);
+}
 
 TEST_F(PropsTest, APropStaysAtItsAnchorAlongTheMovingSequence) {
     // Half an eye distance below the nose tip, along the face's upright.

@@ -11,7 +11,9 @@ public:
     // TRUE when the decoded picture had four channels.
     BOOL IsAlpha() const { return m_bAlpha; }
 
-    // Each load first drops the current bitmap; FALSE (and no bitmap) on failure.
+    // Each load first drops the current bitmap; FALSE (and no bitmap) on failure,
+    // also for a picture of more than 4096 x 4096 pixels (in any shape) or with
+    // an ancillary chunk larger than 2 MB.
     BOOL LoadFromFile(LPCWSTR path);
     BOOL LoadFromFile(CFile* pFile);
     BOOL LoadFromResource(HINSTANCE hModule, HRSRC hResource);
