@@ -10,12 +10,17 @@ bool Move(const CString& from, const CString& to) { return ::MoveFileExW(from, t
 
 }  // namespace
 
-FileReplacer::FileReplacer(const CString& backupFolder) : m_backupFolder(backupFolder) {}
+FileReplacer::FileReplacer(const CString& programFolder, const CString& backupFolder)
+    : m_programFolder(programFolder), m_backupFolder(backupFolder) {}
 
-FileReplacer::Result FileReplacer::Replace(const CString& newFile, const CString& destination,
-                                           const CString& relativePath) {
-    // Moving a folder aside would take everything in it with the backup.
-    if (!install_paths::IsReplaceableDestination(destination)) return Result::Refused;
+FileReplacer::Result FileReplacer::Replace(const CString& newFile, const CString& relativePath) {
+    // Moving a folder aside would take everything in it with the backup; a link
+    // on either way would take the file elsewhere.
+    const CString backupPath = m_backupFolder + L"\\" + relativePath;
+    if (!install_paths::IsReplaceableDestination(m_programFolder, relativePath) ||
+        !install_paths::IsReplaceableDestination(m_programFolder, backupPath))
+        return Result::Refused;
+    const CString destination = install_paths::WindowsPath(m_programFolder + L"\\" + relativePath);
     install_paths::MakeFoldersFor(destination);
     Replaced entry = {newFile, destination, CString(), INVALID_FILE_ATTRIBUTES};
     CFileStatus status;
@@ -28,7 +33,7 @@ FileReplacer::Result FileReplacer::Replace(const CString& newFile, const CString
         } catch (CFileException* e) {
             e->Delete();
         }
-        entry.backup = install_paths::WindowsPath(m_backupFolder + L"\\" + relativePath);
+        entry.backup = install_paths::WindowsPath(m_programFolder + L"\\" + backupPath);
         install_paths::MakeFoldersFor(entry.backup);
         if (!Move(destination, entry.backup)) {
             ::SetFileAttributesW(destination, entry.attributes);

@@ -40,11 +40,24 @@ CString WindowsPath(const CString& path) {
     return prefix + out;
 }
 
-bool IsReplaceableDestination(const CString& path) {
-    // Nothing there (or nothing readable): the move itself decides.
-    const DWORD attributes = ::GetFileAttributesW(WindowsPath(path));
-    return attributes == INVALID_FILE_ATTRIBUTES ||
-           (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+bool IsReplaceableDestination(const CString& folder, const CString& relativePath) {
+    CString path = WindowsPath(folder);
+    path.TrimRight(L'\\');
+    const CString relative = WindowsPath(relativePath);
+    // Each part from the program folder down, as the system will resolve it.
+    for (int start = 0; start < relative.GetLength();) {
+        int end = relative.Find(L'\\', start);
+        if (end < 0) end = relative.GetLength();
+        path += L"\\" + relative.Mid(start, end - start);
+        start = end + 1;
+        // Nothing there (or nothing readable): neither is anything below it, and
+        // the move itself decides.
+        const DWORD attributes = ::GetFileAttributesW(path);
+        if (attributes == INVALID_FILE_ATTRIBUTES) return true;
+        if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return false;
+        if (end == relative.GetLength() && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+    }
+    return true;
 }
 
 void MakeFoldersFor(const CString& filePath) {

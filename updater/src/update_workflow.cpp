@@ -17,7 +17,9 @@ const DWORD kAfterQuitMs = 3000;
 const int kWriteTries = 10;
 const DWORD kWriteRetryMs = 1000;
 
-CString TempFolder(const CQelUpdaterDlg* dialog) { return dialog->m_strCurDir + L"//UpdateTemp"; }
+const wchar_t kTempFolder[] = L"UpdateTemp";  // in the program folder
+
+CString TempFolder(const CQelUpdaterDlg* dialog) { return dialog->m_strCurDir + L"//" + kTempFolder; }
 
 // Downloads the file into "UpdateTemp" and checks status, size and MD5; false,
 // with the row and the status set, when any of it fails.
@@ -49,13 +51,14 @@ void ShowWriteFailed(CQelUpdaterDlg* dialog, const CString& name, int row) {
     dialog->SetStatusText(L"filename:" + name + L" Write failed, please hand over the process!", true);
 }
 
-// False, with the row and the status set, when a file's destination is a folder
-// or a reparse point: such an attempt fails before anything is downloaded or
-// touched.
+// False, with the row and the status set, when a file's destination or the
+// place it is downloaded to is a folder or lies behind a reparse point: such an
+// attempt fails before anything is downloaded or touched.
 bool DestinationsReplaceable(CQelUpdaterDlg* dialog) {
     int row = 0;
     for (const auto& file : dialog->m_mapFiles) {
-        if (!install_paths::IsReplaceableDestination(file.second.strLocalPath)) {
+        if (!install_paths::IsReplaceableDestination(dialog->m_strCurDir, file.second.strRelativePath) ||
+            !install_paths::IsReplaceableDestination(dialog->m_strCurDir, CString(kTempFolder) + L"\\" + file.first)) {
             ShowWriteFailed(dialog, file.first, row);
             return false;
         }
@@ -69,7 +72,7 @@ bool ReplaceWithRetries(CQelUpdaterDlg* dialog, FileReplacer& replacer, const CS
                         const UpdateFileEntry& entry, int row) {
     const CString temp = TempFolder(dialog) + L"//" + name;
     for (int tries = 1;; ++tries) {
-        const FileReplacer::Result result = replacer.Replace(temp, entry.strLocalPath, entry.strRelativePath);
+        const FileReplacer::Result result = replacer.Replace(temp, entry.strRelativePath);
         if (result == FileReplacer::Result::Replaced) return true;
         ShowWriteFailed(dialog, name, row);
         if (result == FileReplacer::Result::Refused || tries == kWriteTries || !dialog->WaitOrStop(kWriteRetryMs))
@@ -122,7 +125,7 @@ bool DownloadAllFiles(CQelUpdaterDlg* dialog) {
         ++row;
     }
 
-    FileReplacer replacer(temp + L"\\backup");
+    FileReplacer replacer(dialog->m_strCurDir, CString(kTempFolder) + L"\\backup");
     row = 0;
     for (const auto& file : dialog->m_mapFiles) {
         if (dialog->IsStopping() || !ReplaceWithRetries(dialog, replacer, file.first, file.second, row)) {
@@ -146,7 +149,14 @@ BOOL DeleteDirectoryTree(CString folder) {
         do {
             const CString name = found.cFileName;
             const CString path = folder + L"\\" + name;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+                // A link or junction: removed itself, never what it leads to.
+                if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                    ::RemoveDirectoryW(path);
+                } else {
+                    ::DeleteFileW(path);
+                }
+            } else if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
                 if (name != L"." && name != L"..") DeleteDirectoryTree(path);
             } else {
                 if (found.dwFileAttributes & FILE_ATTRIBUTE_READONLY) ::SetFileAttributesW(path, FILE_ATTRIBUTE_NORMAL);

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "dialog_host.h"
+#include "folder_link.h"
 #include "message_box_answerer.h"
 #include "test_windows.h"
 #include "update_server.h"
@@ -192,6 +193,17 @@ protected:
         ASSERT_TRUE(host->WaitForCheck());
     }
     bool Run() { return DownloadAllFiles(&host->Dialog()); }
+    // A folder outside the program folder with files of its own, for links to lead to.
+    std::wstring Elsewhere() {
+        const std::wstring elsewhere = home + L"\\elsewhere";
+        RemoveFolderTree(elsewhere.c_str());
+        ::CreateDirectoryW(elsewhere.c_str(), nullptr);
+        ::CreateDirectoryW((elsewhere + L"\\sub").c_str(), nullptr);
+        WriteBytes(elsewhere + L"\\theme.zip", "outside material");
+        WriteBytes(elsewhere + L"\\sub\\theme.zip", "outside material");
+        WriteBytes(elsewhere + L"\\a.txt", "outside a");
+        return elsewhere;
+    }
     void ExpectUntouched() {
         EXPECT_EQ("old a", ReadBytes(L"a.txt"));
         EXPECT_EQ("old b", ReadBytes(L"b.txt"));
@@ -266,7 +278,9 @@ TEST_F(Attempt, AFolderOrALinkAsDestinationIsNeverReplaced) {
     ::CreateDirectoryW(L"Mould", nullptr);
     WriteBytes(L"Mould\\theme.zip", "user material");
     WriteBytes(L"..\\outside.txt", "outside");
-    // Wine 8 makes no symbolic links (it reports success and makes nothing).
+    // Wine 8 makes no symbolic links (it reports success and makes nothing) and
+    // shows a host's link to a file as a plain file: this case runs only where the
+    // system makes one. Folder links are tested below.
     ::CreateSymbolicLinkW(L"link.txt", (CurrentFolder() + L"\\..\\outside.txt").c_str(), 0);
     const DWORD linkAttributes = ::GetFileAttributesW(L"link.txt");
     const bool linked = linkAttributes != INVALID_FILE_ATTRIBUTES && (linkAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
@@ -293,14 +307,86 @@ TEST_F(Attempt, AFolderOrALinkAsDestinationIsNeverReplaced) {
     }
     // The replacer refuses such a destination by itself too.
     WriteBytes(L"new.tmp", "new");
-    FileReplacer replacer(CString((CurrentFolder() + L"\\backup").c_str()));
-    EXPECT_EQ(FileReplacer::Result::Refused, replacer.Replace(L"new.tmp", L"Mould", L"Mould"));
+    FileReplacer replacer(CString(CurrentFolder().c_str()), L"backup");
+    EXPECT_EQ(FileReplacer::Result::Refused, replacer.Replace(L"new.tmp", L"Mould"));
     if (linked) {
-        EXPECT_EQ(FileReplacer::Result::Refused, replacer.Replace(L"new.tmp", L"link.txt", L"link.txt"));
+        EXPECT_EQ(FileReplacer::Result::Refused, replacer.Replace(L"new.tmp", L"link.txt"));
     }
     EXPECT_EQ("user material", ReadBytes(L"Mould\\theme.zip"));
     EXPECT_EQ("new", ReadBytes(L"new.tmp"));
     EXPECT_FALSE(Exists(L"backup"));
+}
+
+// A folder link (a junction) in the program folder that leads outside it: no
+// file is written through it, whatever part of a path it is.
+TEST_F(Attempt, AFolderLinkOnTheWayIsNeverFollowed) {
+    struct Case {
+        const char* what;
+        const wchar_t* link;  // in the program folder, leading to elsewhere
+        const char* localPath;
+    } cases[] = {
+        {"a link as the destination's folder", L"Linked", "Linked/theme.zip"},
+        {"a link further up", L"Linked", "Linked/sub/theme.zip"},
+        {"the download folder a link", L"UpdateTemp", "a.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring elsewhere = Elsewhere();
+        FolderLink link(CurrentFolder() + L"\\" + c.link, elsewhere);
+        if (!link.Made()) GTEST_SKIP() << "no folder links on this system";
+        db.reset(new TestDatabase(CurrentFolder() + L"\\versions.db", true));
+        db->AddUrl(Widen(server.BaseUrl()));
+        AddFile("b.txt", "new b");
+        if (std::string(c.localPath) == "a.txt") {
+            AddFile("a.txt", "new a");
+        } else {
+            db->AddFile(L"studio", L"1.1", Widen(c.localPath), L"300");
+            server.Serve("theme.zip", Body(300, 'n'));
+        }
+        std::string name = c.localPath;
+        name = name.substr(name.rfind('/') + 1);  // the whole path when it has no '/'
+        Open();
+        EXPECT_FALSE(Run());
+        EXPECT_EQ(L"filename:" + Widen(name) + L" Write failed, please hand over the process!", host->Status());
+        // Nothing was downloaded or touched, here or elsewhere.
+        EXPECT_EQ(0, server.RequestsFor("b.txt"));
+        EXPECT_EQ(0, server.RequestsFor(name));
+        EXPECT_EQ("outside material", ReadBytes(elsewhere + L"\\theme.zip"));
+        EXPECT_EQ("outside material", ReadBytes(elsewhere + L"\\sub\\theme.zip"));
+        EXPECT_EQ("outside a", ReadBytes(elsewhere + L"\\a.txt"));
+        EXPECT_FALSE(Exists(elsewhere + L"\\b.txt"));
+        ExpectUntouched();
+        host.reset();
+    }
+    // The replacer refuses by itself too: a link on the way to the file, or to its backup.
+    const std::wstring elsewhere = Elsewhere();
+    FolderLink link(CurrentFolder() + L"\\Linked", elsewhere);
+    ASSERT_TRUE(link.Made());
+    WriteBytes(L"new.tmp", "new");
+    const CString folder = CurrentFolder().c_str();
+    EXPECT_EQ(FileReplacer::Result::Refused, FileReplacer(folder, L"backup").Replace(L"new.tmp", L"Linked\\theme.zip"));
+    EXPECT_EQ(FileReplacer::Result::Refused, FileReplacer(folder, L"Linked\\backup").Replace(L"new.tmp", L"a.txt"));
+    EXPECT_EQ("new", ReadBytes(L"new.tmp"));
+    EXPECT_EQ("outside material", ReadBytes(elsewhere + L"\\theme.zip"));
+    EXPECT_FALSE(Exists(elsewhere + L"\\backup"));
+    ExpectUntouched();
+}
+
+// A link left in the download folder is removed with it, not what it leads to.
+TEST_F(Attempt, ALinkInTheDownloadFolderIsNotFollowedWhenTheFolderGoes) {
+    const std::wstring elsewhere = Elsewhere();
+    ::CreateDirectoryW(L"UpdateTemp", nullptr);
+    FolderLink link(CurrentFolder() + L"\\UpdateTemp\\linked", elsewhere);
+    if (!link.Made()) GTEST_SKIP() << "no folder links on this system";
+    AddFile("a.txt", "new a");
+    AddFile("b.txt", "new b");
+    Open();
+    ASSERT_TRUE(Run());
+    EXPECT_EQ("new a", ReadBytes(L"a.txt"));
+    MessageBoxAnswerer no(IDNO, L"Whether to run the main program software upgrade success？");
+    ASSERT_TRUE(host->WaitFor([&] { return no.Answered() > 0; }));
+    EXPECT_EQ("outside a", ReadBytes(elsewhere + L"\\a.txt"));
+    EXPECT_EQ("outside material", ReadBytes(elsewhere + L"\\sub\\theme.zip"));
 }
 
 TEST_F(Attempt, ReplacesEveryFileAndFinishes) {

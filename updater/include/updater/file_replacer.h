@@ -9,18 +9,19 @@
 
 class FileReplacer {
 public:
-    // Old files go to backupFolder, under their path relative to the program folder.
-    explicit FileReplacer(const CString& backupFolder);
+    // Old files go to backupFolder (named relative to programFolder), under their
+    // path relative to the program folder.
+    FileReplacer(const CString& programFolder, const CString& backupFolder);
 
     enum class Result {
         Replaced,
         Blocked,  // a move failed (another process holds the file, say): may pass later
-        Refused,  // the destination is a folder or a reparse point: never replaced
+        Refused,  // the destination or its backup is a folder or lies behind a reparse point: never replaced
     };
-    // Moves newFile to destination; an existing destination (read-only cleared) is
-    // moved to the backup folder first. Anything but Replaced leaves everything
-    // as it was.
-    Result Replace(const CString& newFile, const CString& destination, const CString& relativePath);
+    // Moves newFile to programFolder\relativePath; an existing file there
+    // (read-only cleared) is moved to the backup folder first. Anything but
+    // Replaced leaves everything as it was.
+    Result Replace(const CString& newFile, const CString& relativePath);
     // Undoes every replacement, the last first: each new file goes back where it
     // came from and the old file, with its attributes, back in place.
     void RestoreAll();
@@ -34,6 +35,7 @@ private:
         DWORD attributes;
     };
 
+    CString m_programFolder;
     CString m_backupFolder;
     std::vector<Replaced> m_done;
 };

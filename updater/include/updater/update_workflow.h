@@ -10,5 +10,6 @@ class CQelUpdaterDlg;
 UINT AFX_CDECL UpdateThread(LPVOID dialog);
 // One attempt: true when every file has been replaced (WM_UPDATE_FINISHED posted).
 bool DownloadAllFiles(CQelUpdaterDlg* dialog);
-// Deletes the folder with everything in it; always TRUE.
+// Deletes the folder with everything in it (a link or junction in it is removed,
+// never what it leads to); always TRUE.
 BOOL DeleteDirectoryTree(CString folder);
