@@ -32,11 +32,20 @@ std::string ReadToEnd(SOCKET s) {
     return all;
 }
 
+struct Winsock {
+    Winsock() { started = WSAStartup(MAKEWORD(2, 2), &wsa) == 0; }
+    ~Winsock() {
+        if (started) WSACleanup();
+    }
+    WSADATA wsa;
+    bool started;
+};
+
 }  // namespace
 
 TEST(DownloadStop, AStopAfterTheConnectionEndedLeavesTheNextSocketAlone) {
-    WSADATA wsa;
-    ASSERT_EQ(0, WSAStartup(MAKEWORD(2, 2), &wsa));
+    Winsock winsock;
+    ASSERT_TRUE(winsock.started);
     LoopbackHttpServer quick([](const TestHttpRequest&) {
         TestHttpReply r;
         r.body = "short";
@@ -65,6 +74,13 @@ TEST(DownloadStop, AStopAfterTheConnectionEndedLeavesTheNextSocketAlone) {
         closesocket(first);
         SOCKET next = ConnectTo(slow);
         ASSERT_NE(INVALID_SOCKET, next);
+        // The case needs the number back: a stop that still reached the closed
+        // socket would then cut this transfer.
+        if (next != first) {
+            closesocket(next);
+            stop.Reset();
+            GTEST_SKIP() << "the next socket took another number: nothing a stop could cut";
+        }
         // The tab goes away meanwhile and stops the download.
         stop.Request();
         const std::string reply = ReadToEnd(next);
@@ -72,5 +88,4 @@ TEST(DownloadStop, AStopAfterTheConnectionEndedLeavesTheNextSocketAlone) {
         closesocket(next);
     }
     stop.Reset();
-    WSACleanup();
 }
