@@ -6,6 +6,7 @@
 
 #include <tlhelp32.h>
 
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -196,6 +197,25 @@ std::set<DWORD> ProcessThreads() {
     return ids;
 }
 
+// Plays the animation until shown() holds, then holds its thread, as a thread
+// stuck in a slow call would be held: the thread, to resume and wait for, or
+// null when it was not found.
+HANDLE PlayAndHoldTheThread(ZDST_GifAnimation& animation, const std::function<bool()>& shown) {
+    const std::set<DWORD> before = ProcessThreads();
+    animation.Play();
+    if (!PumpMessagesUntil([&] { return animation.IsPlaying() && shown(); }, 10000)) return nullptr;
+    std::vector<DWORD> started;
+    for (DWORD id : ProcessThreads())
+        if (!before.count(id)) started.push_back(id);
+    if (started.size() != 1) return nullptr;
+    HANDLE thread = ::OpenThread(THREAD_SUSPEND_RESUME | SYNCHRONIZE, FALSE, started[0]);
+    if (thread != nullptr && ::SuspendThread(thread) == (DWORD)-1) {
+        ::CloseHandle(thread);
+        return nullptr;
+    }
+    return thread;
+}
+
 // A Stop whose wait for the animation thread runs out (the thread is held, as a
 // thread stuck in a slow call would be) must not spoil the next Play.
 TEST_F(GifAnimationTest, PlayAfterAStopThatTimedOutAnimatesAgain) {
@@ -203,16 +223,8 @@ TEST_F(GifAnimationTest, PlayAfterAStopThatTimedOutAnimatesAgain) {
     AnimationWindow window(animation);
     ASSERT_TRUE(Bind(animation, window));
     ASSERT_TRUE(Load(animation, DisposalAnimation(10)));
-    const std::set<DWORD> before = ProcessThreads();
-    animation.Play();
-    ASSERT_TRUE(PumpMessagesUntil([&] { return animation.IsPlaying(); }, 10000));
-    std::vector<DWORD> started;
-    for (DWORD id : ProcessThreads())
-        if (!before.count(id)) started.push_back(id);
-    ASSERT_EQ(1u, started.size());
-    HANDLE worker = ::OpenThread(THREAD_SUSPEND_RESUME | SYNCHRONIZE, FALSE, started[0]);
+    HANDLE worker = PlayAndHoldTheThread(animation, [] { return true; });
     ASSERT_NE(nullptr, worker);
-    ASSERT_NE((DWORD)-1, ::SuspendThread(worker));
     animation.Stop();  // gives up after its wait: the thread cannot run
     ::ResumeThread(worker);
     EXPECT_FALSE(animation.IsPlaying());
@@ -236,17 +248,9 @@ TEST_F(GifAnimationTest, PlayWhileTheThreadAStopGaveUpOnLivesAnimatesAtOnce) {
     // 10 s frames: once frame 0 is on the screen the thread waits, outside the
     // canvas lock, when it is held.
     ASSERT_TRUE(Load(animation, DisposalAnimation(1000)));
-    const std::set<DWORD> before = ProcessThreads();
-    animation.Play();
-    ASSERT_TRUE(PumpMessagesUntil(
-        [&] { return animation.IsPlaying() && !window.seen.empty() && window.seen.back().canvas.right == G; }, 10000));
-    std::vector<DWORD> started;
-    for (DWORD id : ProcessThreads())
-        if (!before.count(id)) started.push_back(id);
-    ASSERT_EQ(1u, started.size());
-    HANDLE old = ::OpenThread(THREAD_SUSPEND_RESUME | SYNCHRONIZE, FALSE, started[0]);
+    HANDLE old = PlayAndHoldTheThread(
+        animation, [&] { return !window.seen.empty() && window.seen.back().canvas.right == G; });
     ASSERT_NE(nullptr, old);
-    ASSERT_NE((DWORD)-1, ::SuspendThread(old));
     animation.Stop();  // gives up after its wait
     EXPECT_FALSE(animation.IsPlaying());
 
