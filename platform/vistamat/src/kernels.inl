@@ -935,13 +935,117 @@ inline void KeyGroup(const uint32_t* src, const uint32_t* read, uint32_t* __rest
     }
 }
 
-template <bool kBlue, bool kRemoveColour>
-void KeyRow(const uint32_t* src, const uint32_t* read, uint32_t* __restrict dst, int n, const float* plate,
-            const ScreenRef* refs, const SubjectCandidates* const* subject, const KeyParams& k) {
+template <bool kBlue, int kCount>
+inline GroupTier TierOfGroup(const uint32_t* src, int count, const float* plate, int stride, const ScreenRef& ref,
+                             const SubjectCandidates* f, const KeyParams& k) {
+    constexpr int kN = kKeyGroup;
+    const int width = kCount > 0 ? kCount : count;
+    const float* sb = plate;
+    const float* sg = plate + stride;
+    const float* sr = plate + 2 * stride;
+    const float* inv = plate + 3 * stride;
+    const float* inside = plate + 4 * stride;
+    const float* away = plate + 5 * stride;
+    const float* cloth = plate + 6 * stride;
+    alignas(32) float fb[kN], fg[kN], fr[kN], qb[kN], qg[kN], qr[kN];
+    int32_t clear = 1, whole = 1, strands = 0, insideAny = 0;
+    for (int i = 0; i < width; ++i) {
+        const uint32_t p = src[i];
+        fb[i] = static_cast<float>(p & 0xFF), fg[i] = static_cast<float>((p >> 8) & 0xFF),
+        fr[i] = static_cast<float>((p >> 16) & 0xFF);
+        const float n = KeySignal<kBlue>(fb[i], fg[i], fr[i]) * inv[i];
+        const float transparent = std::min(k.transparent, 1.0f - k.keyNoise * inv[i]);
+        clear &= (inv[i] > 0 ? 1 : 0) & (n >= transparent + kTierClipMargin ? 1 : 0);
+        whole &= (transparent - n - kTierClipMargin) * k.slope >= 1.0f ? 1 : 0;
+        qb[i] = fb[i] - sb[i], qg[i] = fg[i] - sg[i], qr[i] = fr[i] - sr[i];
+    }
+    const bool fitted = f && f->count > 0;
+    if (!fitted) return clear ? kTierClear : whole ? kTierWhole : kTierFull;
+    if (!clear) return kTierFull;
+    // Within the noise of the screen behind (no seam nor shade reaches such
+    // a pixel), or of the screen's hue beside strands, away from a dark cloth
+    // (no seam, and the shade test passes over it); off any subject's inside.
+    const float o = k.screen.offset;
+    for (int i = 0; i < width; ++i) {
+        const float qy = LumaOf(qr[i], qg[i], qb[i]);
+        const float level2 = qb[i] * qb[i] + qg[i] * qg[i] + qr[i] * qr[i] + kLumaWeight * qy * qy;
+        const float ob = fb[i] + o, og = fg[i] + o, orr = fr[i] + o;
+        const float dot = ob * (ref.b + o) + og * (ref.g + o) + orr * (ref.r + o);
+        const float along = dot * ref.invShadowNorm2;
+        const float off2 = (ob * ob + og * og + orr * orr) - dot * along;
+        const int32_t hued = (ref.invNorm2 > 0 ? 1 : 0) & (along >= k.screen.darkest ? 1 : 0) &
+                             (along <= k.screen.brightest ? 1 : 0) & (off2 <= k.screen.maxResidual2 ? 1 : 0) &
+                             (away[i] < kClearOfTheScreen ? 1 : 0) & (cloth[i] < kNearDarkCloth ? 1 : 0);
+        clear &= (away[i] < 1.0f ? 1 : 0) & (hued | (level2 < kTierNoiseShare * k.explained2 ? 1 : 0));
+        strands |= away[i] < kClearOfTheScreen ? 1 : 0;
+        insideAny |= inside[i] > 0 ? 1 : 0;
+    }
+    if (!clear) return kTierFull;
+    // Short of the fit's floor along every line to a subject colour.
+    const int m = width / 2;
+    for (int pass = 0; pass < 2; ++pass) {
+        const float* light = pass == 0 ? k.light : k.strandLight;
+        if (pass == 1 && (!strands || k.strandLight == k.light)) break;
+        const float lsb = LightOf(light, sb[m]), lsg = LightOf(light, sg[m]), lsr = LightOf(light, sr[m]);
+        const float sy = LumaOf(lsr, lsg, lsb);
+        const float slopeB = LightSlope(light, sb[m]), slopeG = LightSlope(light, sg[m]), slopeR = LightSlope(light, sr[m]);
+        for (int c = 0; c < f->count; ++c) {
+            const SubjectCell s = f->cell[c];
+            // A patch's colour keys its own pixels inside the subject, whatever the screen.
+            if (s.patch && insideAny) return kTierFull;
+            if (s.mixed) continue;
+            const float vb = LightOf(light, s.b), vg = LightOf(light, s.g), vr = LightOf(light, s.r);
+            const float vy = LumaOf(vr, vg, vb);
+            const float db = vb - lsb, dg = vg - lsg, dr = vr - lsr, dy = vy - sy;
+            const float den = std::max(db * db + dg * dg + dr * dr + kLumaWeight * dy * dy, 1.0f);
+            if (den < kMinDistance * kMinDistance) continue;
+            const float wy = kLumaWeight * dy * (1.0f / 256);
+            const float gb = (db + 29 * wy) * slopeB, gg = (dg + 150 * wy) * slopeG, gr = (dr + 77 * wy) * slopeR;
+            const float shared = gb + gg + gr, own = gb * gb + gg * gg + gr * gr;
+            const float floor = std::max(kMinFloor, std::min(kMaxFloor, std::sqrt(k.sharedNoise2 * shared * shared +
+                                                                                    k.ownNoise2 * own) / den));
+            const float limit = kTierFloorShare * floor * den;
+            for (int i = 0; i < width; ++i) clear &= gb * qb[i] + gg * qg[i] + gr * qr[i] <= limit ? 1 : 0;
+            if (!clear) return kTierFull;
+        }
+    }
+    return kTierClear;
+}
+
+template <bool kBlue>
+void GroupTiers(const uint32_t* src, int n, const float* plate, const ScreenRef* refs,
+                const SubjectCandidates* const* subject, const KeyParams& k, uint8_t* __restrict tiers) {
     const KeyParams params = k;
     const int groups = (n + kKeyGroup - 1) / kKeyGroup;
     for (int g = 0; g < groups; ++g) {
         const int begin = g * kKeyGroup;
+        tiers[g] = begin + kKeyGroup <= n
+                       ? TierOfGroup<kBlue, kKeyGroup>(src + begin, kKeyGroup, plate + begin, n, refs[g], subject[g], params)
+                       : TierOfGroup<kBlue, 0>(src + begin, n - begin, plate + begin, n, refs[g], subject[g], params);
+    }
+}
+
+template <bool kBlue, bool kRemoveColour>
+void KeyRow(const uint32_t* src, const uint32_t* read, uint32_t* __restrict dst, int n, const float* plate,
+            const ScreenRef* refs, const SubjectCandidates* const* subject, const KeyParams& k, const uint8_t* tiers) {
+    const KeyParams params = k;
+    const int groups = (n + kKeyGroup - 1) / kKeyGroup;
+    for (int g = 0; g < groups; ++g) {
+        const int begin = g * kKeyGroup;
+        const int tier = tiers ? tiers[g] : kTierFull;
+        if (tier == kTierClear) {
+            for (int i = begin; i < std::min(n, begin + kKeyGroup); ++i) dst[i] = 0;
+            continue;
+        }
+        if (tier == kTierWhole) {
+            // Opaque: nothing of the screen to take out, only the spill limited.
+            for (int i = begin; i < std::min(n, begin + kKeyGroup); ++i) {
+                const uint32_t p = src[i];
+                dst[i] = KeyedPixel<kBlue, kRemoveColour>(static_cast<int>(p & 0xFF), static_cast<int>((p >> 8) & 0xFF),
+                                                          static_cast<int>((p >> 16) & 0xFF), 255, 0, 0, 0, params.spillMix, 0);
+            }
+            continue;
+        }
         if (begin + kKeyGroup <= n)
             KeyGroup<kBlue, kRemoveColour, kKeyGroup>(src + begin, read + begin, dst + begin, kKeyGroup, plate + begin, n,
                                                       refs[g], subject[g], params);
@@ -1134,6 +1238,7 @@ const KernelSet kSet = {
     {MeasureRow<false>, MeasureRow<true>},
     {ClassifyRow<false>, ClassifyRow<true>},
     {{KeyRow<false, false>, KeyRow<false, true>}, {KeyRow<true, false>, KeyRow<true, true>}},
+    {GroupTiers<false>, GroupTiers<true>},
     {PlateRow<false>, PlateRow<true>},
     KeyReadingRow,
     OverRow,

@@ -258,21 +258,35 @@ void Keyer::KeyRows(int y0, int y1, KeyScratch& scratch, const KernelSet& kernel
         }
         if (keyed_.x0 > area_.x0) std::memset(dst + area_.x0, 0, sizeof(uint32_t) * (keyed_.x0 - area_.x0));
         if (keyed_.x1 < area_.x1) std::memset(dst + keyed_.x1, 0, sizeof(uint32_t) * (area_.x1 - keyed_.x1));
+        const int n = keyed_.Width();
         plate_.SampleRow(y, scratch.screen.data(), scratch.plateColumns, kernels);
-        AwayFromScreenFinely(y, scratch.screen.data() + 5 * static_cast<size_t>(keyed_.Width()));
-        LensSpreadRow(y, scratch.screen.data(), scratch.screen.data() + kLensPlane * static_cast<size_t>(keyed_.Width()));
+        AwayFromScreenFinely(y, scratch.screen.data() + 5 * static_cast<size_t>(n));
+        const uint32_t* row = picture_->Row(y);
+        const SubjectCandidates* const* candidates = subject_.CandidatesForRow(y);
+        // Which groups need every test (the coarse screen's references as the first pass sampled them).
+        const uint8_t* tiers = nullptr;
+        if (!everyGroupInFull_) {
+            scratch.tiers.resize(static_cast<size_t>((n + kKeyGroup - 1) / kKeyGroup));
+            kernels.groupTiers[settings_.blue ? 1 : 0](row + keyed_.x0, n, scratch.screen.data(), RowRefs(y), candidates,
+                                                       key_, scratch.tiers.data());
+            tiers = scratch.tiers.data();
+        }
+        LensSpreadRow(y, scratch.screen.data(), tiers, scratch.screen.data() + kLensPlane * static_cast<size_t>(n));
         // The key reads the pairs' chroma split as an outline's step beside the
         // screen's hue (an outline's pairs); the keyed colours stay as converted.
-        const uint32_t* row = picture_->Row(y);
         const uint32_t* read = row + keyed_.x0;
         if (settings_.chromaInPairs) {
-            kernels.keyReadingRow(row, picture_->Width(), keyed_.x0, keyed_.x1, hueNear_.BesideRow(y),
-                                  scratch.read.data());
+            const uint8_t* beside = hueNear_.BesideRow(y);
+            if (tiers) {
+                scratch.reread.resize(static_cast<size_t>(n));
+                for (int i = 0; i < n; ++i)
+                    scratch.reread[i] = static_cast<uint8_t>(beside[i] & (tiers[i / kKeyGroup] == kTierFull ? 1 : 0));
+                beside = scratch.reread.data();
+            }
+            kernels.keyReadingRow(row, picture_->Width(), keyed_.x0, keyed_.x1, beside, scratch.read.data());
             read = scratch.read.data();
         }
-        // The coarse screen's references as the first pass sampled them.
-        keyRow(row + keyed_.x0, read, dst + keyed_.x0, keyed_.Width(), scratch.screen.data(), RowRefs(y),
-               subject_.CandidatesForRow(y), key_);
+        keyRow(row + keyed_.x0, read, dst + keyed_.x0, n, scratch.screen.data(), RowRefs(y), candidates, key_, tiers);
         if (lens_ > 0) {
             uint8_t* alpha = &keyedAlpha_[static_cast<size_t>(y - keyed_.y0) * keyed_.Width()];
             for (int i = 0; i < keyed_.Width(); ++i) alpha[i] = static_cast<uint8_t>(dst[keyed_.x0 + i] >> 24);
@@ -360,7 +374,7 @@ void Keyer::AwayFromScreenFinely(int y, float* away) const {
     }
 }
 
-void Keyer::LensSpreadRow(int y, const float* plate, float* lens) const {
+void Keyer::LensSpreadRow(int y, const float* plate, const uint8_t* tiers, float* lens) const {
     // Each pixel's departure from the screen (colour and weighted luma, as the
     // fit measures it) against the lens's spread from its eight neighbours:
     // as far as a neighbour departs the pixel's way beyond the pixel itself,
@@ -399,6 +413,10 @@ void Keyer::LensSpreadRow(int y, const float* plate, float* lens) const {
         return u.b * v.b + u.g * v.g + u.r * v.r + kLumaWeight * u.y * v.y;
     };
     for (int i = 1; i + 1 < n; ++i) {
+        if (tiers && tiers[i / kKeyGroup] != kTierFull) {
+            i = std::min(n - 1, (i / kKeyGroup + 1) * kKeyGroup) - 1;
+            continue;
+        }
         const float weight = beside[i] != 0 ? lens_ : away[i] < kInsideASolidPart ? spreadSeen_ : 0.0f;
         if (weight <= 0 || inverse[i] <= 0) continue;
         const Departure own = departure(rows[1][i], i);

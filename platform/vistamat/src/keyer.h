@@ -62,6 +62,8 @@ struct KeyScratch {
     std::vector<float> screen, plateColumns;
     std::vector<uint32_t> read;      // the key's reading of a row
     std::vector<uint8_t> stepped;    // the first pass: the pixels of pairs across a step in light
+    std::vector<uint8_t> tiers;      // the second pass: how each group of a row is keyed (GroupTier)
+    std::vector<uint8_t> reread;     // and which of its pixels the key reads anew (beside the screen's hue, keyed in full)
     // The luma and key signal of three rows in turn, and which row each holds.
     std::vector<int16_t> luma[3], signal[3];
     int measured[3] = {-1, -1, -1};
@@ -100,6 +102,9 @@ public:
     void KeyPicture(const Image& picture, const Rect& area, const Rect& kept, const Rect& shown,
                     const KeySettings& settings, Image& out, const KernelSet& kernels);
 
+    // Tests: every group keyed with every test (no tiers), to hold the tiers against.
+    void KeyEveryGroupInFull(bool full) { everyGroupInFull_ = full; }
+
     const ScreenMap& Screen() const { return screen_; }
     const ScreenPlate& Plate() const { return plate_; }
     const SubjectMap& Subject() const { return subject_; }
@@ -115,7 +120,8 @@ private:
     void AwayFromScreenFinely(int y, float* away) const;
     // Row y's share of each pixel's departure from the screen behind it (the
     // plate's colour) that the lens spread there from the pixels around it.
-    void LensSpreadRow(int y, const float* plate, float* lens) const;
+    // (Only for the groups keyed in full, by `tiers`; 0 elsewhere.)
+    void LensSpreadRow(int y, const float* plate, const uint8_t* tiers, float* lens) const;
     // How wide the picture's outlines against the screen change, in the sum of
     // a(1 - a) over their mixes (see the definition); -1 where too few are found.
     float OutlineWidth(const ParallelFor& parallel) const;
@@ -146,6 +152,7 @@ private:
     std::vector<uint8_t> keyedAlpha_;
     // Luma apart by more than this within a pair: a step in light (the first pass).
     float pairStep_ = 0;
+    bool everyGroupInFull_ = false;
 };
 
 // The part of `area` that is keyed (inside the cuts).

@@ -202,8 +202,8 @@ TEST(Kernels, InstructionSetsAgree) {
         for (int blue = 0; blue < 2; ++blue)
             for (int remove = 0; remove < 2; ++remove) {
                 for (const uint32_t* read : {a.data(), b.data()}) {
-                    base.keyRow[blue][remove](a.data(), read, x.data(), n, plate.data(), refs.data(), lists.data(), params);
-                    avx2->keyRow[blue][remove](a.data(), read, y.data(), n, plate.data(), refs.data(), lists.data(), params);
+                    base.keyRow[blue][remove](a.data(), read, x.data(), n, plate.data(), refs.data(), lists.data(), params, nullptr);
+                    avx2->keyRow[blue][remove](a.data(), read, y.data(), n, plate.data(), refs.data(), lists.data(), params, nullptr);
                     same("key");
                 }
             }
@@ -460,13 +460,13 @@ TEST(Keyer, AlphaAndColourOfScreenSubjectAndEdges) {
     uint32_t in[kKeyGroup], out[kKeyGroup];
     for (const KeyCase& c : cases) {
         std::fill_n(in, kKeyGroup, c.pixel);
-        k.keyRow[0][1](in, in, out, kKeyGroup, plate.data(), &ref, &none, params());
+        k.keyRow[0][1](in, in, out, kKeyGroup, plate.data(), &ref, &none, params(), nullptr);
         EXPECT_NEAR(ChannelA(out[0]), c.alpha, 2) << std::hex << c.pixel;
         EXPECT_LE(ChannelG(out[0]), ChannelA(out[0]));
     }
     // The edge pixel keeps the subject's own (grey) colour, premultiplied.
     std::fill_n(in, kKeyGroup, half);
-    k.keyRow[0][0](in, in, out, kKeyGroup, plate.data(), &ref, &none, params());
+    k.keyRow[0][0](in, in, out, kKeyGroup, plate.data(), &ref, &none, params(), nullptr);
     EXPECT_NEAR(ChannelR(out[0]), 60, 3);
     EXPECT_NEAR(ChannelG(out[0]), 60, 3);
     EXPECT_NEAR(ChannelB(out[0]), 60, 3);
@@ -476,11 +476,11 @@ TEST(Keyer, AlphaAndColourOfScreenSubjectAndEdges) {
     const uint32_t spilled = PackBgra(80, 140, 120, 255);
     std::fill_n(in, kKeyGroup, spilled);
     settings.minValue = 20;  // keep it opaque
-    k.keyRow[0][1](in, in, out, kKeyGroup, plate.data(), &ref, &none, params());
+    k.keyRow[0][1](in, in, out, kKeyGroup, plate.data(), &ref, &none, params(), nullptr);
     EXPECT_EQ(ChannelA(out[0]), 255);
     EXPECT_EQ(ChannelG(out[0]), 100);
     settings.bridgeValue = 300;
-    k.keyRow[0][1](in, in, out, kKeyGroup, plate.data(), &ref, &none, params());
+    k.keyRow[0][1](in, in, out, kKeyGroup, plate.data(), &ref, &none, params(), nullptr);
     EXPECT_EQ(ChannelG(out[0]), 80);
 }
 
