@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "order_statistic.h"
@@ -118,20 +119,44 @@ void ScreenMap::FieldAt(double x, double y, double* cv, double* cw) const {
     }
 }
 
-void ScreenMap::HueAt(double x, double y, float* b, float* g, float* r) const {
-    double cv, cw;
-    FieldAt(x, y, &cv, &cw);
-    // The local correction, between the cells' centres.
-    const double fx = std::clamp(x / kCellSize - 0.5, 0.0, gw_ - 1.0);
-    const double fy = std::clamp(y / kCellSize - 0.5, 0.0, gh_ - 1.0);
-    const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
-    const int x1 = std::min(gw_ - 1, x0 + 1), y1 = std::min(gh_ - 1, y0 + 1);
-    const double tx = fx - x0, ty = fy - y0;
+ScreenMap::Axis ScreenMap::CellAxis(double v, int cells) {
+    Axis a;
+    const double f = std::clamp(v / kCellSize - 0.5, 0.0, cells - 1.0);
+    a.c0 = static_cast<int>(f);
+    a.c1 = std::min(cells - 1, a.c0 + 1);
+    a.t = f - a.c0;
+    return a;
+}
+
+ScreenMap::Axis ScreenMap::XAxis(double x) const {
+    Axis a = CellAxis(x, gw_);
+    a.field = x / width_ - 0.5;
+    a.field2 = a.field * a.field;
+    return a;
+}
+
+ScreenMap::Axis ScreenMap::YAxis(double y) const {
+    Axis a = CellAxis(y, gh_);
+    a.field = y / height_ - 0.5;
+    a.field2 = a.field * a.field;
+    return a;
+}
+
+void ScreenMap::HueAt(double x, double y, float* b, float* g, float* r) const { HueAt(XAxis(x), YAxis(y), b, g, r); }
+
+void ScreenMap::HueAt(const Axis& x, const Axis& y, float* b, float* g, float* r) const {
+    // The field (as FieldAt), then the local correction between the cells' centres.
+    const double t[6] = {1, x.field, y.field, x.field2, x.field * y.field, y.field2};
+    double cv = 0, cw = 0;
+    for (int k = 0; k < 6; ++k) {
+        cv += hue_[0][k] * t[k];
+        cw += hue_[1][k] * t[k];
+    }
     for (int c = 0; c < 2; ++c) {
         auto at = [&](int cx, int cy) { return hueCorrection_[2 * (static_cast<size_t>(cy) * gw_ + cx) + c]; };
-        const double top = at(x0, y0) + (at(x1, y0) - at(x0, y0)) * tx;
-        const double bottom = at(x0, y1) + (at(x1, y1) - at(x0, y1)) * tx;
-        (c == 0 ? cv : cw) += top + (bottom - top) * ty;
+        const double top = at(x.c0, y.c0) + (at(x.c1, y.c0) - at(x.c0, y.c0)) * x.t;
+        const double bottom = at(x.c0, y.c1) + (at(x.c1, y.c1) - at(x.c0, y.c1)) * x.t;
+        (c == 0 ? cv : cw) += top + (bottom - top) * y.t;
     }
     double c[3];
     for (int i = 0; i < 3; ++i) c[i] = unit_[0][i] + cv * unit_[1][i] + cw * unit_[2][i];
@@ -201,7 +226,7 @@ void ScreenMap::CorrectHue(const std::vector<double>& cv, const std::vector<doub
         double dx, dy, v, w;
     };
     std::vector<Around> around;
-    std::vector<double> v, w, off;
+    std::vector<double> v, w, off, apart;
     for (int cy = 0; cy < gh_; ++cy)
         for (int cx = 0; cx < gw_; ++cx) {
             // Beside the subject fewer cells lie around: the window widens until
@@ -241,13 +266,16 @@ void ScreenMap::CorrectHue(const std::vector<double>& cv, const std::vector<doub
                 w.push_back(a.w);
             }
             const double mv = Median(v), mw = Median(w);
-            off.clear();
-            for (const Around& a : around) off.push_back(std::hypot(a.v - mv, a.w - mw));
+            // (Each cell's distance from the median once: Median reorders `off`.)
+            apart.clear();
+            for (const Around& a : around) apart.push_back(std::hypot(a.v - mv, a.w - mw));
+            off.assign(apart.begin(), apart.end());
             const double limit = std::max(kHueTolerance, kOutlierFactor * Median(off));
             const Around* first = nullptr;
             bool alongX = false, alongY = false;
-            for (const Around& a : around) {
-                if (std::hypot(a.v - mv, a.w - mw) > limit) continue;
+            for (size_t n = 0; n < around.size(); ++n) {
+                const Around& a = around[n];
+                if (apart[n] > limit) continue;
                 if (!first) first = &a;
                 alongX = alongX || a.dx != first->dx;
                 alongY = alongY || a.dy != first->dy;
@@ -255,8 +283,9 @@ void ScreenMap::CorrectHue(const std::vector<double>& cv, const std::vector<doub
             const int terms = 1 + (alongX ? 1 : 0) + (alongY ? 1 : 0);
             double m[9] = {}, bv[3] = {}, bw[3] = {};
             int inliers = 0;
-            for (const Around& a : around) {
-                if (std::hypot(a.v - mv, a.w - mw) > limit) continue;
+            for (size_t n = 0; n < around.size(); ++n) {
+                const Around& a = around[n];
+                if (apart[n] > limit) continue;
                 double t[3] = {1.0, 0.0, 0.0};
                 int k = 1;
                 if (alongX) t[k++] = a.dx;
@@ -291,15 +320,22 @@ void ScreenMap::Measure(const Image& picture, const Rect& requested, bool blue) 
     filled_.assign(cells * 3, 0.0f);
 
     // The samples, and the bright end of the key signal: the lit screen.
-    samples_.clear();
+    const int sx0 = area.x0 + kSampleStep / 2, sy0 = area.y0 + kSampleStep / 2;
+    const int columns = sx0 < area.x1 ? (area.x1 - sx0 + kSampleStep - 1) / kSampleStep : 0;
+    const int rows = sy0 < area.y1 ? (area.y1 - sy0 + kSampleStep - 1) / kSampleStep : 0;
+    sampleColumns_ = columns;
+    samples_.resize(static_cast<size_t>(columns) * rows);
     int histogram[256] = {};
     int strong = 0;
-    for (int y = area.y0 + kSampleStep / 2; y < area.y1; y += kSampleStep) {
+    for (int j = 0; j < rows; ++j) {
+        const int y = sy0 + j * kSampleStep;
         const uint32_t* row = picture.Row(y);
-        for (int x = area.x0 + kSampleStep / 2; x < area.x1; x += kSampleStep) {
+        Sample* out = &samples_[static_cast<size_t>(j) * columns];
+        for (int i = 0; i < columns; ++i) {
+            const int x = sx0 + i * kSampleStep;
             const uint32_t p = row[x];
-            samples_.push_back(Sample{static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<uint8_t>(ChannelB(p)),
-                                      static_cast<uint8_t>(ChannelG(p)), static_cast<uint8_t>(ChannelR(p))});
+            out[i] = Sample{static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<uint8_t>(ChannelB(p)),
+                            static_cast<uint8_t>(ChannelG(p)), static_cast<uint8_t>(ChannelR(p))};
             const int d = KeySignal(p, blue);
             if (d > 16) {
                 ++histogram[d];
@@ -344,12 +380,35 @@ void ScreenMap::Measure(const Image& picture, const Rect& requested, bool blue) 
         unit_[2][c] = w[c];
     }
 
+    // Where the samples lie: their cells, and their places for the hue field
+    // and the cells' colours (at their centres; the noise's at the odd column
+    // it reads, below), per column and per row.
+    sampleX_.resize(columns);
+    noiseX_.resize(columns);
+    sampleY_.resize(rows);
+    std::vector<int> cellX(columns), cellY(rows);
+    for (int i = 0; i < columns; ++i) {
+        const int x = sx0 + i * kSampleStep;
+        sampleX_[i] = XAxis(x + 0.5);
+        // Read on odd columns, wherever the area begins: a camera's 4:2:2
+        // picture gives them chroma shared with their neighbours, so even
+        // columns read a noisier screen and the noise (and every reach drawn
+        // from it) would change with the parity of the left cut.
+        noiseX_[i] = (x & 1) == 0 && x + 1 < area.x1 ? XAxis(x + 1 + 0.5) : sampleX_[i];
+        cellX[i] = std::min(gw_ - 1, x / kCellSize);
+    }
+    for (int j = 0; j < rows; ++j) {
+        const int y = sy0 + j * kSampleStep;
+        sampleY_[j] = YAxis(y + 0.5);
+        cellY[j] = std::min(gh_ - 1, y / kCellSize);
+    }
+    sampleCell_.resize(samples_.size());
+    for (int j = 0; j < rows; ++j)
+        for (int i = 0; i < columns; ++i) sampleCell_[static_cast<size_t>(j) * columns + i] = cellY[j] * gw_ + cellX[i];
+
     // Per cell: the hue of its samples near the screen's.
     std::vector<int> total(cells, 0), hued(cells, 0);
     std::vector<double> cvSum(cells, 0.0), cwSum(cells, 0.0), weight(cells, 0.0);
-    auto cellOf = [&](const Sample& s) {
-        return static_cast<size_t>(std::min(gh_ - 1, s.y / kCellSize)) * gw_ + std::min(gw_ - 1, s.x / kCellSize);
-    };
     auto project = [&](const Sample& s, double* along, double* cv, double* cw) {
         const double p[3] = {static_cast<double>(s.b), static_cast<double>(s.g), static_cast<double>(s.r)};
         *along = p[0] * unit_[0][0] + p[1] * unit_[0][1] + p[2] * unit_[0][2];
@@ -358,8 +417,9 @@ void ScreenMap::Measure(const Image& picture, const Rect& requested, bool blue) 
         *cw = (p[0] * unit_[2][0] + p[1] * unit_[2][1] + p[2] * unit_[2][2]) / *along;
         return true;
     };
-    for (const Sample& s : samples_) {
-        const size_t cell = cellOf(s);
+    for (size_t n = 0; n < samples_.size(); ++n) {
+        const Sample& s = samples_[n];
+        const size_t cell = sampleCell_[n];
         ++total[cell];
         double along, cv, cw;
         if (!project(s, &along, &cv, &cw) || cv * cv + cw * cw > kHueReach * kHueReach) continue;
@@ -387,51 +447,65 @@ void ScreenMap::Measure(const Image& picture, const Rect& requested, bool blue) 
 
     // The noise: distances of the hued samples from the fitted hue's ray, in
     // cells that agree with the field (a distance in two directions).
-    auto offRay2 = [&](const Sample& s, double along, double cv, double cw) {
+    auto offRay2 = [&](const Axis& x, const Axis& y, double along, double cv, double cw) {
         float hb, hg, hr;
-        HueAt(s.x + 0.5, s.y + 0.5, &hb, &hg, &hr);
+        HueAt(x, y, &hb, &hg, &hr);
         const double h[3] = {hb, hg, hr};
         const double fv = h[0] * unit_[1][0] + h[1] * unit_[1][1] + h[2] * unit_[1][2];
         const double fw = h[0] * unit_[2][0] + h[1] * unit_[2][1] + h[2] * unit_[2][2];
         return along * along * ((cv - fv) * (cv - fv) + (cw - fw) * (cw - fw));
     };
-    // Read on odd columns, wherever the area begins: a camera's 4:2:2 picture
-    // gives them chroma shared with their neighbours, so even columns read a
-    // noisier screen and the noise (and every reach drawn from it) would change
-    // with the parity of the left cut.
-    std::vector<double> distances;
-    for (Sample s : samples_) {
-        if (weight[cellOf(s)] <= 0) continue;
-        if ((s.x & 1) == 0 && s.x + 1 < area.x1) {
-            const uint32_t p = picture.Row(s.y)[++s.x];
-            s.b = static_cast<uint8_t>(ChannelB(p));
-            s.g = static_cast<uint8_t>(ChannelG(p));
-            s.r = static_cast<uint8_t>(ChannelR(p));
+    distances_.clear();
+    for (int j = 0; j < rows; ++j)
+        for (int i = 0; i < columns; ++i) {
+            const size_t n = static_cast<size_t>(j) * columns + i;
+            if (weight[sampleCell_[n]] <= 0) continue;
+            Sample s = samples_[n];
+            if (s.x + 1 < area.x1 && (s.x & 1) == 0) {
+                const uint32_t p = picture.Row(s.y)[s.x + 1];
+                s.b = static_cast<uint8_t>(ChannelB(p));
+                s.g = static_cast<uint8_t>(ChannelG(p));
+                s.r = static_cast<uint8_t>(ChannelR(p));
+            }
+            double along, cv, cw;
+            if (!project(s, &along, &cv, &cw) || cv * cv + cw * cw > kHueReach * kHueReach) continue;
+            distances_.push_back(offRay2(noiseX_[i], sampleY_[j], along, cv, cw));
         }
-        double along, cv, cw;
-        if (!project(s, &along, &cv, &cw) || cv * cv + cw * cw > kHueReach * kHueReach) continue;
-        distances.push_back(offRay2(s, along, cv, cw));
-    }
     // For noise of deviation s in each direction the squared distance's median is 2 ln 2 s².
-    noise_ = distances.size() >= 16 ? static_cast<float>(std::sqrt(Median(distances) / (2 * std::log(2.0)))) : 2.0f;
+    noise_ = distances_.size() >= 16 ? static_cast<float>(std::sqrt(Median(distances_) / (2 * std::log(2.0)))) : 2.0f;
     noise_ = std::clamp(noise_, 0.5f, 12.0f);
 
     // The light on the screen per cell: its screen samples' brightness (the
     // upper quarter: a shadow's deepest part, hair and badges do not darken it).
+    // Gathered per cell in the samples' order.
     const double limit2 = MaxResidual2();
-    std::vector<std::vector<float>> light(cells);
-    for (const Sample& s : samples_) {
-        double along, cv, cw;
-        if (!project(s, &along, &cv, &cw)) continue;
-        if (offRay2(s, along, cv, cw) <= limit2) light[cellOf(s)].push_back(static_cast<float>(along));
+    light_.resize(samples_.size());
+    lightStart_.assign(cells + 1, 0);
+    for (int j = 0; j < rows; ++j)
+        for (int i = 0; i < columns; ++i) {
+            const size_t n = static_cast<size_t>(j) * columns + i;
+            double along, cv, cw;
+            light_[n] = -1;
+            if (!project(samples_[n], &along, &cv, &cw)) continue;
+            if (offRay2(sampleX_[i], sampleY_[j], along, cv, cw) > limit2) continue;
+            light_[n] = static_cast<float>(along);
+            ++lightStart_[sampleCell_[n] + 1];
+        }
+    for (size_t i = 0; i < cells; ++i) lightStart_[i + 1] += lightStart_[i];
+    lightByCell_.resize(lightStart_[cells]);
+    {
+        std::vector<int> next(lightStart_.begin(), lightStart_.end() - 1);
+        for (size_t n = 0; n < samples_.size(); ++n)
+            if (light_[n] >= 0) lightByCell_[next[sampleCell_[n]]++] = light_[n];
     }
     std::vector<char> measured(cells, 0);
     std::vector<double> cellLight(cells, 0.0);
     std::vector<float> scratch;
     for (size_t i = 0; i < cells; ++i) {
-        auto& l = light[i];
-        if (static_cast<int>(l.size()) < std::max(6, static_cast<int>(total[i] * kScreenShare))) continue;
-        const float quartile = KthSmallest(l.data(), l.size(), l.size() * 3 / 4, scratch);
+        float* l = lightByCell_.data() + lightStart_[i];
+        const size_t n = static_cast<size_t>(lightStart_[i + 1] - lightStart_[i]);
+        if (static_cast<int>(n) < std::max(6, static_cast<int>(total[i] * kScreenShare))) continue;
+        const float quartile = KthSmallest(l, n, n * 3 / 4, scratch);
         float hb, hg, hr;
         HueAt(((i % gw_) + 0.5) * kCellSize, ((i / gw_) + 0.5) * kCellSize, &hb, &hg, &hr);
         const float level = blue ? hb - std::max(hg, hr) : hg - std::max(hb, hr);
@@ -506,15 +580,14 @@ void ScreenMap::FitShadowOffset(const std::vector<double>& pure) {
     // screen's local hue follows the shadowed cells' lean and would hide it.
     offset_ = 0;
     const double reach = std::sqrt(MaxResidual2());
-    struct Lean {
-        double t, c, gn, y;  // light along the lit screen's ray, grey's share of it, grey across it, the lean
-    };
-    std::vector<Lean> leans;
-    for (const Sample& s : samples_) {
-        const size_t cell = static_cast<size_t>(std::min(gh_ - 1, s.y / kCellSize)) * gw_ + std::min(gw_ - 1, s.x / kCellSize);
-        if (pure[cell] <= 0) continue;
+    std::vector<Lean>& leans = leans_;
+    leans.clear();
+    for (size_t n = 0; n < samples_.size(); ++n) {
+        if (pure[sampleCell_[n]] <= 0) continue;
+        const Sample& s = samples_[n];
         float lit[3];
-        if (!LitColourAt(s.x + 0.5, s.y + 0.5, &lit[0], &lit[1], &lit[2])) continue;
+        if (!Interpolate(lit_, sampleX_[n % sampleColumns_], sampleY_[n / sampleColumns_], &lit[0], &lit[1], &lit[2]))
+            continue;
         const double l[3] = {lit[0], lit[1], lit[2]};
         const double p[3] = {static_cast<double>(s.b), static_cast<double>(s.g), static_cast<double>(s.r)};
         const double l2 = l[0] * l[0] + l[1] * l[1] + l[2] * l[2];
@@ -545,7 +618,8 @@ void ScreenMap::FitShadowOffset(const std::vector<double>& pure) {
     // A start that a dark screen-hued cloth among the samples (a patch at one
     // light, on the ray) does not move: the median of the deeper samples' own
     // offsets. Then least squares over the samples near the course it gives.
-    std::vector<double> own;
+    std::vector<double>& own = ownOffsets_;
+    own.clear();
     for (const Lean& l : leans)
         if (1 - l.t >= kShadowFitLeverage) own.push_back(l.y / slope(l, 0));
     if (own.size() < kShadowFitStarts) return;
@@ -627,65 +701,86 @@ void ScreenMap::LeaveOutUnlit(const std::vector<double>& cellLight, std::vector<
 
 bool ScreenMap::Fill(const std::vector<char>& measured, std::vector<float>& colours) {
     const size_t count = measured.size();
-    std::vector<char> known = measured;
     size_t remaining = count;
     for (const char m : measured) remaining -= m ? 1 : 0;
     if (remaining == count) return false;
     // Grow the known cells into the holes, one ring of neighbours at a time.
-    std::vector<char> next;
-    while (remaining > 0) {
-        next = known;
-        for (int cy = 0; cy < gh_; ++cy)
-            for (int cx = 0; cx < gw_; ++cx) {
-                const size_t i = static_cast<size_t>(cy) * gw_ + cx;
-                if (known[i]) continue;
-                float sum[3] = {0, 0, 0};
-                int n = 0;
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx) {
-                        const int nx = cx + dx, ny = cy + dy;
-                        if (nx < 0 || ny < 0 || nx >= gw_ || ny >= gh_) continue;
-                        const size_t j = static_cast<size_t>(ny) * gw_ + nx;
-                        if (!known[j]) continue;
-                        for (int c = 0; c < 3; ++c) sum[c] += colours[3 * j + c];
-                        ++n;
-                    }
-                if (n == 0) continue;
-                for (int c = 0; c < 3; ++c) colours[3 * i + c] = sum[c] / n;
-                next[i] = 1;
-                --remaining;
+    std::vector<char>& known = fillKnown_;
+    known.assign(measured.begin(), measured.end());
+    std::vector<int>& pending = fillPending_;  // the holes left, in the grid's order
+    std::vector<int>& filled = fillFilled_;    // those this ring fills
+    pending.clear();
+    for (size_t i = 0; i < count; ++i)
+        if (!measured[i]) pending.push_back(static_cast<int>(i));
+    while (!pending.empty()) {
+        filled.clear();
+        size_t left = 0;
+        for (const int i : pending) {
+            const int cx = i % gw_, cy = i / gw_;
+            float sum[3] = {0, 0, 0};
+            int n = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = cx + dx, ny = cy + dy;
+                    if (nx < 0 || ny < 0 || nx >= gw_ || ny >= gh_) continue;
+                    const size_t j = static_cast<size_t>(ny) * gw_ + nx;
+                    if (!known[j]) continue;
+                    for (int c = 0; c < 3; ++c) sum[c] += colours[3 * j + c];
+                    ++n;
+                }
+            if (n == 0) {
+                pending[left++] = i;
+                continue;
             }
-        known.swap(next);
+            for (int c = 0; c < 3; ++c) colours[3 * static_cast<size_t>(i) + c] = sum[c] / n;
+            filled.push_back(i);
+        }
+        pending.resize(left);
+        for (const int i : filled) known[i] = 1;
     }
     // Then relax the filled cells toward the mean of their four neighbours: holes
     // take the smooth course of the light across them instead of steps.
-    // (The filled cells and their neighbours listed once, in the order of the passes.)
-    struct Relaxed {
-        size_t cell;
-        int count;
-        size_t around[4];
-    };
-    std::vector<Relaxed> relaxed;
+    // (The filled cells and their neighbours listed once, in the order of the
+    // passes; the three channels of a cell side by side in four lanes, each
+    // lane summed and divided as one channel alone would be.)
+    std::vector<Relaxed>& relaxed = relaxed_;
+    relaxed.clear();
     for (int cy = 0; cy < gh_; ++cy)
         for (int cx = 0; cx < gw_; ++cx) {
-            const size_t i = static_cast<size_t>(cy) * gw_ + cx;
+            const int i = cy * gw_ + cx;
             if (measured[i]) continue;
             Relaxed r{i, 0, {}};
             for (const auto& [dx, dy] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}}) {
                 const int nx = cx + dx, ny = cy + dy;
                 if (nx < 0 || ny < 0 || nx >= gw_ || ny >= gh_) continue;
-                r.around[r.count++] = static_cast<size_t>(ny) * gw_ + nx;
+                r.around[r.count++] = ny * gw_ + nx;
             }
             relaxed.push_back(r);
         }
+    typedef float Lanes __attribute__((vector_size(16)));
+    std::vector<float>& lanes = relaxedColours_;
+    lanes.resize(4 * count);
+    for (size_t i = 0; i < count; ++i) {
+        for (int c = 0; c < 3; ++c) lanes[4 * i + c] = colours[3 * i + c];
+        lanes[4 * i + 3] = 0;
+    }
+    float* cells = lanes.data();
+    auto load = [&](int i) {
+        Lanes v;
+        std::memcpy(&v, cells + 4 * static_cast<size_t>(i), sizeof v);
+        return v;
+    };
     constexpr int kRelaxations = 60;
     for (int pass = 0; pass < kRelaxations; ++pass)
         for (const Relaxed& r : relaxed) {
-            float sum[3] = {0, 0, 0};
-            for (int k = 0; k < r.count; ++k)
-                for (int c = 0; c < 3; ++c) sum[c] += colours[3 * r.around[k] + c];
-            for (int c = 0; c < 3; ++c) colours[3 * r.cell + c] = sum[c] / r.count;
+            Lanes sum = {0, 0, 0, 0};
+            for (int k = 0; k < r.count; ++k) sum += load(r.around[k]);
+            const float n = static_cast<float>(r.count);
+            const Lanes mean = sum / Lanes{n, n, n, n};
+            std::memcpy(cells + 4 * static_cast<size_t>(r.cell), &mean, sizeof mean);
         }
+    for (const Relaxed& r : relaxed)
+        for (int c = 0; c < 3; ++c) colours[3 * static_cast<size_t>(r.cell) + c] = cells[4 * static_cast<size_t>(r.cell) + c];
     return true;
 }
 
@@ -699,15 +794,17 @@ bool ScreenMap::LitColourAt(double x, double y, float* b, float* g, float* r) co
 
 bool ScreenMap::Interpolate(const std::vector<float>& colours, double x, double y, float* b, float* g, float* r) const {
     if (!valid_) return false;
-    const double fx = std::clamp(x / kCellSize - 0.5, 0.0, gw_ - 1.0);
-    const double fy = std::clamp(y / kCellSize - 0.5, 0.0, gh_ - 1.0);
-    const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
-    const int x1 = std::min(gw_ - 1, x0 + 1), y1 = std::min(gh_ - 1, y0 + 1);
-    const double tx = fx - x0, ty = fy - y0;
+    return Interpolate(colours, CellAxis(x, gw_), CellAxis(y, gh_), b, g, r);
+}
+
+bool ScreenMap::Interpolate(const std::vector<float>& colours, const Axis& x, const Axis& y, float* b, float* g,
+                            float* r) const {
+    if (!valid_) return false;
+    const double tx = x.t, ty = y.t;
     float* out[3] = {b, g, r};
     for (int c = 0; c < 3; ++c) {
-        const double top = colours[3 * (y0 * gw_ + x0) + c] * (1 - tx) + colours[3 * (y0 * gw_ + x1) + c] * tx;
-        const double bottom = colours[3 * (y1 * gw_ + x0) + c] * (1 - tx) + colours[3 * (y1 * gw_ + x1) + c] * tx;
+        const double top = colours[3 * (y.c0 * gw_ + x.c0) + c] * (1 - tx) + colours[3 * (y.c0 * gw_ + x.c1) + c] * tx;
+        const double bottom = colours[3 * (y.c1 * gw_ + x.c0) + c] * (1 - tx) + colours[3 * (y.c1 * gw_ + x.c1) + c] * tx;
         *out[c] = static_cast<float>(top * (1 - ty) + bottom * ty);
     }
     return true;

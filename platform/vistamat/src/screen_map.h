@@ -68,11 +68,22 @@ private:
         int16_t x, y;
         uint8_t b, g, r;
     };
+    // Where a coordinate of a point lies, for the hue field and the cells:
+    // found once for a row or column of samples.
+    struct Axis {
+        double field = 0, field2 = 0;  // across the picture (about -0.5..0.5) and its square
+        int c0 = 0, c1 = 0;            // the cells' centres either side (clamped to the grid)
+        double t = 0;                  // and the weight of c1
+    };
+    static Axis CellAxis(double v, int cells);  // the cells' part alone
+    Axis XAxis(double x) const;
+    Axis YAxis(double y) const;
     // The smooth hue field's offsets at a point (without the local correction).
     void FieldAt(double x, double y, double* cv, double* cw) const;
     // The screen's hue at a point: a colour of unit brightness along the
     // global screen colour.
     void HueAt(double x, double y, float* b, float* g, float* r) const;
+    void HueAt(const Axis& x, const Axis& y, float* b, float* g, float* r) const;
     void FitHue(const std::vector<double>& cv, const std::vector<double>& cw, const std::vector<double>& weight);
     void CorrectHue(const std::vector<double>& cv, const std::vector<double>& cw, const std::vector<double>& weight);
     // Grows the measured cells' colours into the others, smoothly (false when
@@ -86,6 +97,7 @@ private:
     // `pure` weighs (screen nearly throughout).
     void FitShadowOffset(const std::vector<double>& pure);
     bool Interpolate(const std::vector<float>& colours, double x, double y, float* b, float* g, float* r) const;
+    bool Interpolate(const std::vector<float>& colours, const Axis& x, const Axis& y, float* b, float* g, float* r) const;
 
     int width_ = 0, height_ = 0, gw_ = 0, gh_ = 0;
     bool blue_ = false;
@@ -95,7 +107,30 @@ private:
     double unit_[3][3] = {};  // the global screen direction and two directions across it (b, g, r each)
     double hue_[2][6] = {};   // the hue's offsets across the global direction: quadratics in x, y
     std::vector<double> hueCorrection_;  // per cell, what the quadratics miss locally (two offsets)
-    std::vector<Sample> samples_;  // reused between measurements
+    // Working memory reused between measurements.
+    std::vector<Sample> samples_;    // a grid of sampleColumns_ per row, row by row
+    int sampleColumns_ = 0;
+    std::vector<Axis> sampleX_, sampleY_;  // per column and row of samples, at the samples' centres
+    std::vector<Axis> noiseX_;             // per column, at the column the noise is read on
+    std::vector<int> sampleCell_;    // per sample, its cell
+    std::vector<double> distances_;  // the noise's samples
+    struct Lean {
+        double t, c, gn, y;  // light along the lit screen's ray, grey's share of it, grey across it, the lean
+    };
+    std::vector<Lean> leans_;        // the shadowed screen's samples (FitShadowOffset)
+    std::vector<double> ownOffsets_;
+    std::vector<float> light_;       // per sample, its light along the screen (or below 0: not screen)
+    std::vector<int> lightStart_;    // per cell, where its screen samples' light starts in lightByCell_
+    std::vector<float> lightByCell_;
+    std::vector<char> fillKnown_, fillNext_;
+    std::vector<int> fillPending_, fillFilled_;
+    struct Relaxed {
+        int cell;
+        int count;
+        int around[4];
+    };
+    std::vector<Relaxed> relaxed_;
+    std::vector<float> relaxedColours_;  // four floats per cell (b, g, r and none), aligned for the relaxation
     std::vector<float> filled_;    // b, g, r per cell, holes filled from neighbours
     std::vector<float> lit_;       // the same of the lit screen: shadowed and dark cells filled too
     std::vector<int> groupColumn_; // per key group: grid column left of its centre
