@@ -102,6 +102,9 @@ void SubjectMap::FindColours(const BlockSums& sums, const ScreenMap& coarse, flo
             fringes = fringes || block.fringe[block.count];
             ++block.count;
         }
+        // The colours without the screen's hue nearest to each block are
+        // carried from these (DropMixes).
+        CollectSolid(block, false, static_cast<size_t>(by) * columns_ + bx);
     }
     rowFringes_[by] = fringes;
 }
@@ -158,13 +161,22 @@ void SubjectMap::DropMixedCandidates(SubjectCandidates& list, const bool* even, 
 }
 
 void SubjectMap::DropMixes(const ScreenPlate& plate, float patchOff2, const ParallelFor& parallel) {
-    // The colours without the screen's hue nearest to each block, carried as far
-    // as the colours are; the areas' from the blocks' own.
-    CollectSolid(found_, false, parallel);
+    // The solid colours of each area, from the blocks' own (FindColours put
+    // them into solid_).
+    areaColumns_ = (columns_ + kAreaBlocks - 1) / kAreaBlocks;
+    areaRows_ = (rows_ + kAreaBlocks - 1) / kAreaBlocks;
+    areas_.resize(static_cast<size_t>(areaColumns_) * areaRows_);
+    parallel(areaRows_, [&](int ay) { CollectAreaColours(ay); });
     // The far end of an even mix of light strands with the screen is a mix too:
     // it takes the strands' own colour. (found_ keeps the blocks' own colours
-    // as found, for the gradings of strands below.)
-    parallel(rows_, [&](int by) {
+    // as found, for the gradings of strands below.) Meanwhile (the first item)
+    // the solid colours are carried as far as the colours are.
+    parallel(rows_ + 1, [&](int item) {
+        if (item == 0) {
+            Carry(solidKinds_, kHolds, kReach, carry_[0], solidFrom_);
+            return;
+        }
+        const int by = item - 1;
         for (int bx = 0; bx < columns_; ++bx) {
             const size_t i = static_cast<size_t>(by) * columns_ + bx;
             BlockColours& block = colours_[i];
@@ -182,32 +194,29 @@ void SubjectMap::DropMixes(const ScreenPlate& plate, float patchOff2, const Para
     // the fringe): the fringe keys against that.
     if (std::find(rowFringes_.begin(), rowFringes_.end(), 1) != rowFringes_.end()) {
         parallel(rows_, [&](int by) { DropMixesOfSolid(&BlockColours::fringe, nullptr, patchOff2, by); });
-        CollectSolid(colours_, true, parallel);
+        parallel(rows_, [&](int by) {
+            for (size_t i = static_cast<size_t>(by) * columns_, end = i + columns_; i < end; ++i)
+                CollectSolid(colours_[i], true, i);
+        });
+        Carry(solidKinds_, kHolds, kReach, carry_[0], solidFrom_);
     }
-    // Hair over the screen mixes the two: its colours lie between them.
-    parallel(rows_, [&](int by) { DropMixesOfSolid(&BlockColours::core, &plate, patchOff2, by); });
+    // Hair over the screen mixes the two: its colours lie between them. What
+    // is left is each block's own.
+    parallel(rows_, [&](int by) {
+        DropMixesOfSolid(&BlockColours::core, &plate, patchOff2, by);
+        SortOwnColours(by);
+    });
 }
 
-void SubjectMap::CollectSolid(const std::vector<BlockColours>& colours, bool withFringes, const ParallelFor& parallel) {
-    parallel(rows_, [&](int by) {
-        for (size_t i = static_cast<size_t>(by) * columns_, end = i + columns_; i < end; ++i) {
-            BlockColours& s = solid_[i];
-            s = BlockColours{};
-            for (int k = 0; k < colours[i].count; ++k)
-                if (!colours[i].core[k] && (withFringes || !colours[i].fringe[k])) {
-                    std::copy(colours[i].colour[k], colours[i].colour[k] + 3, s.colour[s.count]);
-                    s.fringe[s.count++] = colours[i].fringe[k];
-                }
-            solidKinds_[i] = s.count > 0 ? kHolds : 0;
+void SubjectMap::CollectSolid(const BlockColours& colours, bool withFringes, size_t i) {
+    BlockColours& s = solid_[i];
+    s = BlockColours{};
+    for (int k = 0; k < colours.count; ++k)
+        if (!colours.core[k] && (withFringes || !colours.fringe[k])) {
+            std::copy(colours.colour[k], colours.colour[k] + 3, s.colour[s.count]);
+            s.fringe[s.count++] = colours.fringe[k];
         }
-    });
-    if (!withFringes) {
-        areaColumns_ = (columns_ + kAreaBlocks - 1) / kAreaBlocks;
-        areaRows_ = (rows_ + kAreaBlocks - 1) / kAreaBlocks;
-        areas_.resize(static_cast<size_t>(areaColumns_) * areaRows_);
-        parallel(areaRows_, [&](int ay) { CollectAreaColours(ay); });
-    }
-    Carry(solidKinds_, kHolds, kReach, carry_[0], solidFrom_);
+    solidKinds_[i] = s.count > 0 ? kHolds : 0;
 }
 
 void SubjectMap::DropMixesOfSolid(bool (BlockColours::*kind)[kBinCount], const ScreenPlate* plate, float patchOff2,
@@ -518,7 +527,8 @@ void SubjectMap::PrepareRow(const BlockSums& sums, const ScreenPlate& plate, con
             }
             if (!hued) continue;
         }
-        SubjectCandidates list;
+        SubjectCandidates& list = lists_[i];  // (a list per block: the rows of blocks fill theirs apart)
+        list = SubjectCandidates{};
         bool even[kMaxSubjects] = {};
         const float* screen = &screen_[3 * i];
         // The screen's hue at the block, read when a colour of that hue is offered.
@@ -581,9 +591,7 @@ void SubjectMap::PrepareRow(const BlockSums& sums, const ScreenPlate& plate, con
         }
         DropMixedCandidates(list, even, screen);
         if (plate.NearStrands(bx, by)) OfferLightStrands(bx, by, screen, patchOff2, blue, list);
-        if (list.count == 0) continue;
-        lists_[i] = list;
-        candidates_[i] = &lists_[i];
+        if (list.count > 0) candidates_[i] = &list;
     }
 }
 
@@ -605,14 +613,13 @@ void SubjectMap::Finish(const BlockSums& sums, const ScreenPlate& plate, const S
     core_.resize(blocks);
     kinds_.resize(blocks);
     coreBefore_.resize(static_cast<size_t>(columns_ + 1) * rows_);
-    lists_.resize(blocks);  // a list per block: the rows of blocks fill theirs apart
+    lists_.resize(blocks);
     candidates_.resize(blocks);
     // A patch stands off the screen's hue by more than screen pixels may.
     const float patchOff2 = coarse.MaxResidual2();
     parallel(rows_, [&](int by) { MarkRow(sums, plate, by); });
     parallel(rows_, [&](int by) { FindColours(sums, coarse, patchOff2, by); });
     DropMixes(plate, patchOff2, parallel);
-    parallel(rows_, [&](int by) { SortOwnColours(by); });
     // The colours carried to the blocks that are screen nearly throughout come
     // only from blocks with a colour without the screen's hue (see PrepareRow).
     parallel(2, [&](int open) {

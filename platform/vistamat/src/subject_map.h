@@ -77,7 +77,8 @@ private:
     bool AwayFromScreen(int bx, int by) const { return around_[static_cast<size_t>(by) * columns_ + bx] & kAway; }
     // The screen colour and flags_ of the blocks of row by.
     void MarkRow(const BlockSums& sums, const ScreenPlate& plate, int by);
-    // The own colours (found_) of the blocks of row by, and their around_.
+    // The own colours (found_) of the blocks of row by, their solid colours
+    // (without the fringes') and their around_.
     void FindColours(const BlockSums& sums, const ScreenMap& coarse, float patchOff2, int by);
     // Whether a few pixels of colour `colour` are the far end, seen from the
     // screen, of an evenly coloured part of block (bx, by) of the screen's hue.
@@ -89,9 +90,9 @@ private:
     // own colour. `patchOff2`: how far off the screen's hue a patch stands
     // (squared).
     void DropMixes(const ScreenPlate& plate, float patchOff2, const ParallelFor& parallel);
-    // The colours without the screen's hue of `colours` (with the fringes' or
-    // not) into solid_, carried outward (solidFrom_).
-    void CollectSolid(const std::vector<BlockColours>& colours, bool withFringes, const ParallelFor& parallel);
+    // The colours without the screen's hue of a block's `colours` (with the
+    // fringes' or not) into its solid_ and solidKinds_ (block i).
+    void CollectSolid(const BlockColours& colours, bool withFringes, size_t i);
     // Drops the colours of a kind (core or fringe) of the blocks of row by that
     // lie between the screen and a colour without its hue (solid_) in the
     // block or beside it; with a plate, takes the strands' own colour for
