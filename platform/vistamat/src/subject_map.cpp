@@ -480,26 +480,18 @@ void SubjectMap::Carry(const std::vector<uint8_t>& kinds, uint8_t passes, int re
 }
 
 void SubjectMap::SortOwnColours(int by) {
-    // The colours of the screen's hue near each block, apart: a block of a
-    // pattern's edge holds its solid colours but not the pattern's others.
     int* before = &coreBefore_[static_cast<size_t>(by) * (columns_ + 1)];
     before[0] = 0;
     for (int bx = 0; bx < columns_; ++bx) {
         const size_t i = static_cast<size_t>(by) * columns_ + bx;
         const BlockColours& own = colours_[i];
-        BlockColours& c = core_[i];
-        c = BlockColours{};
         uint8_t kinds = own.count > 0 ? kHolds : 0;
         for (int k = 0; k < own.count; ++k) {
-            if (!own.core[k]) kinds |= kHoldsSolid;
+            kinds |= own.core[k] ? kHoldsCore : kHoldsSolid;
             if (ScreenHued(own.colour[k], blue_)) kinds |= kScreenHued;
-            if (!own.core[k]) continue;
-            std::copy(own.colour[k], own.colour[k] + 3, c.colour[c.count]);
-            c.even[c.count] = own.even[k];
-            c.core[c.count++] = true;
         }
         kinds_[i] = kinds;
-        before[bx + 1] = before[bx] + (c.count > 0 ? 1 : 0);
+        before[bx + 1] = before[bx] + ((kinds & kHoldsCore) ? 1 : 0);
     }
 }
 
@@ -507,6 +499,9 @@ void SubjectMap::PrepareRow(const BlockSums& sums, const ScreenPlate& plate, con
                             float patchOff2, int by) {
     // Each block's candidates: its own colours first, then its neighbours'.
     static constexpr int kAround[9][2] = {{0, 0}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+    std::vector<SubjectCandidates>& lists = lists_[by];
+    lists.clear();
+    lists.reserve(columns_);
     for (int bx = 0; bx < columns_; ++bx) {
         const size_t i = static_cast<size_t>(by) * columns_ + bx;
         candidates_[i] = nullptr;
@@ -527,8 +522,10 @@ void SubjectMap::PrepareRow(const BlockSums& sums, const ScreenPlate& plate, con
             }
             if (!hued) continue;
         }
-        SubjectCandidates& list = lists_[i];  // (a list per block: the rows of blocks fill theirs apart)
-        list = SubjectCandidates{};
+        // (The row's lists one after another: no more than a row holds, so that
+        // none moves while the row is filled; the memory of blocks without
+        // candidates stays untouched.)
+        SubjectCandidates& list = lists.emplace_back();
         bool even[kMaxSubjects] = {};
         const float* screen = &screen_[3 * i];
         // The screen's hue at the block, read when a colour of that hue is offered.
@@ -541,8 +538,10 @@ void SubjectMap::PrepareRow(const BlockSums& sums, const ScreenPlate& plate, con
             hueRead = true;
             return OffHue2(colour, hue) > patchOff2;
         };
-        auto offer = [&](const BlockColours& around) {
+        // `coreOnly`: only its colours of the screen's hue.
+        auto offer = [&](const BlockColours& around, bool coreOnly) {
             for (int k = 0; k < around.count && list.count < kMaxSubjects; ++k) {
+                if (coreOnly && !around.core[k]) continue;
                 // A colour this near the screen is none to key against, unless it is a patch.
                 const bool patch = around.core[k] && patchOf(around.colour[k]);
                 if (!patch && Distance2(around.colour[k], screen) < kMinDistance * kMinDistance) continue;
@@ -577,21 +576,26 @@ void SubjectMap::PrepareRow(const BlockSums& sums, const ScreenPlate& plate, con
             for (int k = 0; k < offers && !again; ++k) again = offered[k] == from;
             if (again) continue;
             offered[offers++] = from;
-            offer(colours_[from]);
+            offer(colours_[from], false);
         }
         // Near the screen, the colours of the screen's hue a little farther
-        // too: every colour of a pattern reaches its edge.
+        // too: every colour of a pattern reaches its edge. (The colours of the
+        // screen's hue near each block apart: a block of a pattern's edge
+        // holds its solid colours but not the pattern's others.)
         if (!AwayFromScreen(bx, by)) {
             const int nx0 = std::max(0, bx - kCoreReach), nx1 = std::min(columns_ - 1, bx + kCoreReach);
             for (int ny = std::max(0, by - kCoreReach); ny <= std::min(rows_ - 1, by + kCoreReach); ++ny) {
                 const int* before = &coreBefore_[static_cast<size_t>(ny) * (columns_ + 1)];
                 if (before[nx1 + 1] == before[nx0]) continue;
-                for (int nx = nx0; nx <= nx1; ++nx) offer(core_[static_cast<size_t>(ny) * columns_ + nx]);
+                for (int nx = nx0; nx <= nx1; ++nx) offer(colours_[static_cast<size_t>(ny) * columns_ + nx], true);
             }
         }
         DropMixedCandidates(list, even, screen);
         if (plate.NearStrands(bx, by)) OfferLightStrands(bx, by, screen, patchOff2, blue, list);
-        if (list.count > 0) candidates_[i] = &list;
+        if (list.count > 0)
+            candidates_[i] = &list;
+        else
+            lists.pop_back();
     }
 }
 
@@ -610,10 +614,9 @@ void SubjectMap::Finish(const BlockSums& sums, const ScreenPlate& plate, const S
     colours_.resize(blocks);
     solid_.resize(blocks);
     solidKinds_.resize(blocks);
-    core_.resize(blocks);
     kinds_.resize(blocks);
     coreBefore_.resize(static_cast<size_t>(columns_ + 1) * rows_);
-    lists_.resize(blocks);
+    lists_.resize(rows_);
     candidates_.resize(blocks);
     // A patch stands off the screen's hue by more than screen pixels may.
     const float patchOff2 = coarse.MaxResidual2();

@@ -66,7 +66,8 @@ private:
     enum KindFlag : uint8_t {
         kHolds = 1,        // it holds a colour
         kHoldsSolid = 2,   // a colour without the screen's hue
-        kScreenHued = 4,   // a colour with some of the screen's hue of its own
+        kHoldsCore = 4,    // a colour of the screen's hue (evenly coloured)
+        kScreenHued = 8,   // a colour with some of the screen's hue of its own
     };
     // The two sweeps of Carry, one set per carry run at once.
     struct CarryScratch {
@@ -143,7 +144,7 @@ private:
     void Carry(const std::vector<uint8_t>& kinds, uint8_t passes, int reach, CarryScratch& scratch,
                std::vector<int>& from) const;
     // What the blocks of row by hold of their own once the mixes are taken
-    // out: core_, kinds_ and coreBefore_.
+    // out: kinds_ and coreBefore_.
     void SortOwnColours(int by);
     // The candidates of the blocks of row by.
     void PrepareRow(const BlockSums& sums, const ScreenPlate& plate, const ScreenMap& coarse, bool blue, float patchOff2,
@@ -163,9 +164,9 @@ private:
     std::vector<BlockColours> solid_;    // per block, its own colours without the screen's hue
     std::vector<uint8_t> solidKinds_;    // per block, KindFlag of solid_
     std::vector<int> solidFrom_;         // per block, the block of solid_ carried to it (or -1)
-    std::vector<BlockColours> core_;     // per block, its own colours of the screen's hue
     std::vector<uint8_t> kinds_;         // per block, KindFlag of colours_
-    std::vector<int> coreBefore_;        // per row of blocks, the blocks before each (and all) holding some core_
+    std::vector<int> coreBefore_;        // per row of blocks, the blocks before each (and all) holding a colour of
+                                         // the screen's hue
     std::vector<int> colourFrom_;        // per block, the block of colours_ carried to it (or -1)
     std::vector<int> openFrom_;          // the same for the blocks that are screen nearly throughout
     struct AreaColours {
@@ -175,8 +176,8 @@ private:
     int areaColumns_ = 0, areaRows_ = 0;
     std::vector<AreaColours> areas_;
     CarryScratch carry_[2];
-    std::vector<SubjectCandidates> lists_;              // per block, used where it is refined
-    std::vector<const SubjectCandidates*> candidates_;  // per block, into lists_ or null
+    std::vector<std::vector<SubjectCandidates>> lists_;  // per row of blocks, the lists of its blocks refined
+    std::vector<const SubjectCandidates*> candidates_;   // per block, into lists_ or null
 };
 
 }  // namespace vistamat
