@@ -299,8 +299,9 @@ void SubjectMap::CollectAreaColours(int ay) {
 
 bool SubjectMap::OfLightStrands(int bx, int by, const float* colour, const float* screen, const ScreenPlate& plate,
                                 float patchOff2, float* strand) const {
+    StrandSources sources;
     return plate.NearStrands(bx, by) && OffHue2(colour, screen) > patchOff2 && Graded(bx, by, colour, screen) &&
-           StrandColour(bx, by, colour, screen, patchOff2, strand);
+           StrandColour(bx, by, colour, screen, patchOff2, sources, strand);
 }
 
 bool SubjectMap::Even(int bx, int by, const float* colour) const {
@@ -357,28 +358,39 @@ bool SubjectMap::Graded(int bx, int by, const float* colour, const float* screen
     return false;
 }
 
-bool SubjectMap::StrandColour(int bx, int by, const float* colour, const float* screen, float patchOff2,
-                              float* strand, bool densest) const {
-    const float u[3] = {colour[0] - screen[0], colour[1] - screen[1], colour[2] - screen[2]};
-    const float u2 = u[0] * u[0] + u[1] * u[1] + u[2] * u[2];
-    // Only a mix lighter than the screen: a darker one may be a shade of a
-    // screen-hued cloth, on the line from the screen towards black.
-    if (u2 <= 0 || LumaOf(colour[2], colour[1], colour[0]) <= LumaOf(screen[2], screen[1], screen[0])) return false;
-    // The solid colour nearest the line beyond the mix, within one material's
-    // spread of it (or, `densest`, the farthest so near it).
-    float best = kEvenSpread * kEvenSpread, along = 0;
+void SubjectMap::GatherStrandSources(int bx, int by, const float* screen, float patchOff2, StrandSources& sources) const {
+    sources.count = 0;
     const int ax = bx / kAreaBlocks, ay = by / kAreaBlocks;
     for (int ny = std::max(0, ay - kAreaReach); ny <= std::min(areaRows_ - 1, ay + kAreaReach); ++ny)
         for (int nx = std::max(0, ax - kAreaReach); nx <= std::min(areaColumns_ - 1, ax + kAreaReach); ++nx) {
             const AreaColours& area = areas_[static_cast<size_t>(ny) * areaColumns_ + nx];
             for (int j = 0; j < area.count; ++j) {
-                const float v[3] = {area.colour[j][0] - screen[0], area.colour[j][1] - screen[1], area.colour[j][2] - screen[2]};
-                const float dot = u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
-                if (dot <= u2 || OffHue2(area.colour[j], screen) <= patchOff2) continue;  // not beyond the mix
-                const float off2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2] - dot * dot / u2;
-                if (densest ? off2 < kEvenSpread * kEvenSpread && dot / u2 > along : off2 < best) best = off2, along = dot / u2;
+                if (OffHue2(area.colour[j], screen) <= patchOff2) continue;
+                StrandSources::Source& source = sources.source[sources.count++];
+                for (int c = 0; c < 3; ++c) source.v[c] = area.colour[j][c] - screen[c];
+                source.v2 = source.v[0] * source.v[0] + source.v[1] * source.v[1] + source.v[2] * source.v[2];
             }
         }
+}
+
+bool SubjectMap::StrandColour(int bx, int by, const float* colour, const float* screen, float patchOff2,
+                              StrandSources& sources, float* strand, bool densest) const {
+    const float u[3] = {colour[0] - screen[0], colour[1] - screen[1], colour[2] - screen[2]};
+    const float u2 = u[0] * u[0] + u[1] * u[1] + u[2] * u[2];
+    // Only a mix lighter than the screen: a darker one may be a shade of a
+    // screen-hued cloth, on the line from the screen towards black.
+    if (u2 <= 0 || LumaOf(colour[2], colour[1], colour[0]) <= LumaOf(screen[2], screen[1], screen[0])) return false;
+    if (sources.count < 0) GatherStrandSources(bx, by, screen, patchOff2, sources);
+    // The solid colour nearest the line beyond the mix, within one material's
+    // spread of it (or, `densest`, the farthest so near it).
+    float best = kEvenSpread * kEvenSpread, along = 0;
+    for (int j = 0; j < sources.count; ++j) {
+        const float* v = sources.source[j].v;
+        const float dot = u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
+        if (dot <= u2) continue;  // not beyond the mix
+        const float off2 = sources.source[j].v2 - dot * dot / u2;
+        if (densest ? off2 < kEvenSpread * kEvenSpread && dot / u2 > along : off2 < best) best = off2, along = dot / u2;
+    }
     if (along <= 0) return false;
     for (int c = 0; c < 3; ++c) strand[c] = screen[c] + u[c] * along;
     return true;
@@ -394,12 +406,13 @@ void SubjectMap::OfferLightStrands(int bx, int by, const float* screen, float pa
     // line from the screen, is offered with the mix; the mix stays for the
     // dense pixels and for a material of that colour.
     const int own = list.count;
+    StrandSources sources;
     for (int k = 0; k < own && list.count < kMaxSubjects; ++k) {
         const SubjectCell& mix = list.cell[k];
         if (mix.patch || mix.mixed || mix.strand) continue;
         const float colour[3] = {mix.b, mix.g, mix.r};
         float strand[3];
-        if (!StrandColour(bx, by, colour, screen, patchOff2, strand, true)) continue;
+        if (!StrandColour(bx, by, colour, screen, patchOff2, sources, strand, true)) continue;
         bool known = false;
         for (int m = 0; m < list.count && !known; ++m) {
             const float c[3] = {list.cell[m].b, list.cell[m].g, list.cell[m].r};

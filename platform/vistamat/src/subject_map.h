@@ -126,12 +126,24 @@ private:
     // The solid colours of the areas of area row ay (kAreaBlocks x kAreaBlocks
     // blocks each), from solid_ before it is carried.
     void CollectAreaColours(int ay);
+    // The solid colours of the areas around a block that stand off the
+    // screen's hue by more than `patchOff2` (those strands may be of), as
+    // offsets from the block's screen colour: gathered once for the block.
+    struct StrandSources {
+        int count = -1;  // not gathered yet
+        struct Source {
+            float v[3];  // the colour's offset from the screen
+            float v2;    // its square
+        } source[(2 * kAreaReach + 1) * (2 * kAreaReach + 1) * kAreaColours];
+    };
+    void GatherStrandSources(int bx, int by, const float* screen, float patchOff2, StrandSources& sources) const;
     // The colour of the strands whose mix with the screen is `colour`: a solid
     // colour nearby, off the screen's hue by more than `patchOff2`, that the
     // line from the screen through it reaches (within one material's spread),
-    // taken on that line. False when there is none.
-    bool StrandColour(int bx, int by, const float* colour, const float* screen, float patchOff2, float* strand,
-                      bool densest = false) const;
+    // taken on that line. False when there is none. `sources`: those colours
+    // of the block, gathered here when they are not yet.
+    bool StrandColour(int bx, int by, const float* colour, const float* screen, float patchOff2, StrandSources& sources,
+                      float* strand, bool densest = false) const;
     // Offers, beside each of a block's candidates near strands over the screen
     // that is a mix of light strands with it, the strands' own colour (the
     // densest found, StrandColour).
