@@ -221,8 +221,8 @@ void ScreenMap::CorrectHue(const std::vector<double>& cv, const std::vector<doub
     std::vector<int> huedBefore(static_cast<size_t>(stride) * (gh_ + 1), 0);
     for (size_t i = 0; i < weight.size(); ++i) {
         const int cx = static_cast<int>(i % gw_), cy = static_cast<int>(i / gw_);
-        huedBefore[(cy + 1) * stride + cx + 1] =
-            huedBefore[(cy + 1) * stride + cx] + huedBefore[cy * stride + cx + 1] - huedBefore[cy * stride + cx] + (weight[i] > 0);
+        int* at = &huedBefore[(cy + 1) * stride + cx + 1];
+        at[0] = at[-1] + at[-stride] - at[-stride - 1] + (weight[i] > 0 ? 1 : 0);
         if (weight[i] <= 0) continue;
         double fv, fw;
         FieldAt(((i % gw_) + 0.5) * kCellSize, ((i / gw_) + 0.5) * kCellSize, &fv, &fw);
@@ -262,8 +262,8 @@ void ScreenMap::CorrectHue(const std::vector<double>& cv, const std::vector<doub
                 for (int nx = nx0; nx <= nx1; ++nx) {
                     const size_t j = static_cast<size_t>(ny) * gw_ + nx;
                     if (weight[j] > 0)
-                        around.push_back(CorrectionScratch::Around{static_cast<double>(nx - cx), static_cast<double>(ny - cy),
-                                                                   departure[2 * j], departure[2 * j + 1]});
+                        around.push_back({static_cast<double>(nx - cx), static_cast<double>(ny - cy), departure[2 * j],
+                                          departure[2 * j + 1]});
                 }
             // The cells near the median departure (a badge's cell stands off),
             // then a plane through them read at this cell: a window cut off by
@@ -436,8 +436,8 @@ void ScreenMap::Measure(const Image& picture, const Rect& requested, bool blue, 
         return true;
     };
     parallel(gh_, [&](int cy) {
-        for (size_t n = static_cast<size_t>(rowsOfCells[cy]) * columns; n < static_cast<size_t>(rowsOfCells[cy + 1]) * columns;
-             ++n) {
+        const size_t end = static_cast<size_t>(rowsOfCells[cy + 1]) * columns;
+        for (size_t n = static_cast<size_t>(rowsOfCells[cy]) * columns; n < end; ++n) {
             const Sample& s = samples_[n];
             const size_t cell = sampleCell_[n];
             ++total[cell];
@@ -506,7 +506,8 @@ void ScreenMap::Measure(const Image& picture, const Rect& requested, bool blue, 
     // upper quarter: a shadow's deepest part, hair and badges do not darken it).
     // Each row of cells gathers its cells' samples in their order.
     const double limit2 = MaxResidual2();
-    constexpr int kCellSamples = (kCellSize / kSampleStep) * (kCellSize / kSampleStep);
+    constexpr int kCellSide = (kCellSize + kSampleStep - 1) / kSampleStep;
+    constexpr int kCellSamples = kCellSide * kCellSide;
     lightByCell_.resize(cells * kCellSamples);
     std::vector<char> measured(cells, 0);
     std::vector<double> cellLight(cells, 0.0);

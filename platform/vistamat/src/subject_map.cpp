@@ -489,7 +489,8 @@ void SubjectMap::Carry(const std::vector<uint8_t>& kinds, uint8_t passes, int re
     // (A block reached lies within `reach`: one not reached kept no origin.)
     from.resize(kinds.size());
     for (int by = 0; by < rows_; ++by)
-        std::copy_n(&origin[static_cast<size_t>(by + 1) * stride + 1], columns_, &from[static_cast<size_t>(by) * columns_]);
+        std::copy_n(&origin[static_cast<size_t>(by + 1) * stride + 1], columns_,
+                    &from[static_cast<size_t>(by) * columns_]);
 }
 
 void SubjectMap::SortOwnColours(int by) {
