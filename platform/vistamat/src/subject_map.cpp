@@ -509,8 +509,7 @@ void SubjectMap::SortOwnColours(int by) {
     }
 }
 
-void SubjectMap::PrepareRow(const BlockSums& sums, const ScreenPlate& plate, const ScreenMap& coarse, bool blue,
-                            float patchOff2, int by) {
+void SubjectMap::PrepareRow(const ScreenPlate& plate, const ScreenMap& coarse, bool blue, float patchOff2, int by) {
     // Each block's candidates: its own colours first, then its neighbours'.
     static constexpr int kAround[9][2] = {{0, 0}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
     std::vector<SubjectCandidates>& lists = lists_[by];
@@ -645,7 +644,7 @@ void SubjectMap::Finish(const BlockSums& sums, const ScreenPlate& plate, const S
         else
             Carry(kinds_, kHolds, kReach, carry_[0], colourFrom_);
     });
-    parallel(rows_, [&](int by) { PrepareRow(sums, plate, coarse, blue, patchOff2, by); });
+    parallel(rows_, [&](int by) { PrepareRow(plate, coarse, blue, patchOff2, by); });
 }
 
 const SubjectCandidates* const* SubjectMap::CandidatesForRow(int y) const {

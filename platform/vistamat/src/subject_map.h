@@ -159,8 +159,7 @@ private:
     // out: kinds_ and coreBefore_.
     void SortOwnColours(int by);
     // The candidates of the blocks of row by.
-    void PrepareRow(const BlockSums& sums, const ScreenPlate& plate, const ScreenMap& coarse, bool blue, float patchOff2,
-                    int by);
+    void PrepareRow(const ScreenPlate& plate, const ScreenMap& coarse, bool blue, float patchOff2, int by);
 
     Rect area_;
     int columns_ = 0, rows_ = 0;
