@@ -2692,6 +2692,43 @@ TEST(Keyer, EachFrameIsKeyedFromItselfAlone) {
     EXPECT_EQ(0, std::memcmp(once.Data(), again.Data(), sizeof(uint32_t) * once.Width() * once.Height()));
 }
 
+// The items shared out over a pool's threads.
+ParallelFor OnPool(WorkerPool& pool) {
+    return [&pool](int count, const std::function<void(int)>& job) {
+        pool.Run(count, [&](int item, int) { job(item); });
+    };
+}
+
+// A half-size camera picture (540 x 960) of a generated presenter, or of a
+// measured one (`measured`).
+Image HalfSizePicture(bool blue, bool shadow, unsigned seed, vistamat_test::Presenter presenter, bool measured,
+                      vistamat_test::MeasuredPresenter measuredPresenter) {
+    vistamat_test::Scene scene;
+    if (measured) {
+        vistamat_test::MeasuredOptions options;
+        options.presenter = measuredPresenter;
+        options.width = 540;
+        options.height = 960;
+        options.blue = blue;
+        options.shadow = shadow;
+        options.seed = seed;
+        scene = vistamat_test::MakeMeasuredScene(options);
+    } else {
+        vistamat_test::SceneOptions options;
+        options.width = 540;
+        options.height = 960;
+        options.blue = blue;
+        options.presenter = presenter;
+        options.shadow = shadow;
+        options.seed = seed;
+        scene = vistamat_test::MakeScene(options);
+    }
+    Image picture(scene.width, scene.height);
+    for (int y = 0; y < scene.height; ++y)
+        Kernels().yuyvToBgra(&scene.yuyv[static_cast<size_t>(y) * scene.width * 2], picture.Row(y), scene.width);
+    return picture;
+}
+
 // Keyed on the worker threads (the passes' bands and the steps between them
 // shared out) a frame gives the bytes it gives keyed on one thread: green and
 // blue screens, subjects of the screen's hue, a shadow, the cuts, a camera
@@ -2699,9 +2736,7 @@ TEST(Keyer, EachFrameIsKeyedFromItselfAlone) {
 TEST(Keyer, ThreadsKeyTheSameBytesAsOneThread) {
     WorkerPool pool;
     pool.Start(3);
-    const ParallelFor onPool = [&](int count, const std::function<void(int)>& job) {
-        pool.Run(count, [&](int item, int) { job(item); });
-    };
+    const ParallelFor onPool = OnPool(pool);
     struct Case {
         bool blue;
         vistamat_test::Presenter presenter;
@@ -2713,29 +2748,8 @@ TEST(Keyer, ThreadsKeyTheSameBytesAsOneThread) {
                  {true, vistamat_test::Presenter::kCheckedScarf, true, 40},
                  {true, vistamat_test::Presenter::kRedShirt, false, 0, true}};
     for (const Case& c : cases) {
-        vistamat_test::Scene scene;
-        if (c.throughALens) {
-            vistamat_test::MeasuredOptions options;
-            options.presenter = vistamat_test::MeasuredPresenter::kBrownKnitTie;
-            options.width = 540;
-            options.height = 960;
-            options.blue = c.blue;
-            options.shadow = c.shadow;
-            options.seed = 21;
-            scene = vistamat_test::MakeMeasuredScene(options);
-        } else {
-            vistamat_test::SceneOptions options;
-            options.width = 540;
-            options.height = 960;
-            options.blue = c.blue;
-            options.presenter = c.presenter;
-            options.shadow = c.shadow;
-            options.seed = 21;
-            scene = vistamat_test::MakeScene(options);
-        }
-        Image picture(scene.width, scene.height);
-        for (int y = 0; y < scene.height; ++y)
-            Kernels().yuyvToBgra(&scene.yuyv[static_cast<size_t>(y) * scene.width * 2], picture.Row(y), scene.width);
+        const Image picture = HalfSizePicture(c.blue, c.shadow, 21, c.presenter, c.throughALens,
+                                              vistamat_test::MeasuredPresenter::kBrownKnitTie);
         KeySettings settings;
         settings.blue = c.blue;
         settings.cutTop = settings.cutLeft = c.cut;
@@ -2963,9 +2977,7 @@ TEST(ScreenMap, TheNoiseOfACameraPictureDoesNotFollowTheLeftCut) {
 TEST(ScreenMap, MeasuresTheSameMapOnTheWorkers) {
     WorkerPool pool;
     pool.Start(3);
-    const ParallelFor onPool = [&](int count, const std::function<void(int)>& job) {
-        pool.Run(count, [&](int item, int) { job(item); });
-    };
+    const ParallelFor onPool = OnPool(pool);
     struct Case {
         const char* name;
         bool blue;
@@ -2977,29 +2989,8 @@ TEST(ScreenMap, MeasuresTheSameMapOnTheWorkers) {
                  {"green knit, shadowed", false, true, 0, true},
                  {"blue knit, cut", true, true, 101, true}};
     for (const Case& c : cases) {
-        vistamat_test::Scene scene;
-        if (c.knit) {
-            vistamat_test::MeasuredOptions options;
-            options.presenter = vistamat_test::MeasuredPresenter::kCurlyKnit;
-            options.width = 540;
-            options.height = 960;
-            options.blue = c.blue;
-            options.shadow = c.shadow;
-            options.seed = 31;
-            scene = vistamat_test::MakeMeasuredScene(options);
-        } else {
-            vistamat_test::SceneOptions options;
-            options.width = 540;
-            options.height = 960;
-            options.blue = c.blue;
-            options.presenter = vistamat_test::Presenter::kScreenHuedClothes;
-            options.shadow = c.shadow;
-            options.seed = 5;
-            scene = vistamat_test::MakeScene(options);
-        }
-        Image picture(scene.width, scene.height);
-        for (int y = 0; y < scene.height; ++y)
-            Kernels().yuyvToBgra(&scene.yuyv[static_cast<size_t>(y) * scene.width * 2], picture.Row(y), scene.width);
+        const Image picture = HalfSizePicture(c.blue, c.shadow, c.knit ? 31 : 5, vistamat_test::Presenter::kScreenHuedClothes,
+                                              c.knit, vistamat_test::MeasuredPresenter::kCurlyKnit);
         const Rect area{c.left, 0, picture.Width(), picture.Height()};
         ScreenMap alone, shared;
         alone.Measure(picture, area, c.blue);
