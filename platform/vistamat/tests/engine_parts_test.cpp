@@ -2692,6 +2692,43 @@ TEST(Keyer, EachFrameIsKeyedFromItselfAlone) {
     EXPECT_EQ(0, std::memcmp(once.Data(), again.Data(), sizeof(uint32_t) * once.Width() * once.Height()));
 }
 
+// The items shared out over a pool's threads.
+ParallelFor OnPool(WorkerPool& pool) {
+    return [&pool](int count, const std::function<void(int)>& job) {
+        pool.Run(count, [&](int item, int) { job(item); });
+    };
+}
+
+// A half-size camera picture (540 x 960) of a generated presenter, or of a
+// measured one (`measured`).
+Image HalfSizePicture(bool blue, bool shadow, unsigned seed, vistamat_test::Presenter presenter, bool measured,
+                      vistamat_test::MeasuredPresenter measuredPresenter) {
+    vistamat_test::Scene scene;
+    if (measured) {
+        vistamat_test::MeasuredOptions options;
+        options.presenter = measuredPresenter;
+        options.width = 540;
+        options.height = 960;
+        options.blue = blue;
+        options.shadow = shadow;
+        options.seed = seed;
+        scene = vistamat_test::MakeMeasuredScene(options);
+    } else {
+        vistamat_test::SceneOptions options;
+        options.width = 540;
+        options.height = 960;
+        options.blue = blue;
+        options.presenter = presenter;
+        options.shadow = shadow;
+        options.seed = seed;
+        scene = vistamat_test::MakeScene(options);
+    }
+    Image picture(scene.width, scene.height);
+    for (int y = 0; y < scene.height; ++y)
+        Kernels().yuyvToBgra(&scene.yuyv[static_cast<size_t>(y) * scene.width * 2], picture.Row(y), scene.width);
+    return picture;
+}
+
 // Keyed on the worker threads (the passes' bands and the steps between them
 // shared out) a frame gives the bytes it gives keyed on one thread: green and
 // blue screens, subjects of the screen's hue, a shadow, the cuts, a camera
@@ -2699,9 +2736,7 @@ TEST(Keyer, EachFrameIsKeyedFromItselfAlone) {
 TEST(Keyer, ThreadsKeyTheSameBytesAsOneThread) {
     WorkerPool pool;
     pool.Start(3);
-    const ParallelFor onPool = [&](int count, const std::function<void(int)>& job) {
-        pool.Run(count, [&](int item, int) { job(item); });
-    };
+    const ParallelFor onPool = OnPool(pool);
     struct Case {
         bool blue;
         vistamat_test::Presenter presenter;
@@ -2713,29 +2748,8 @@ TEST(Keyer, ThreadsKeyTheSameBytesAsOneThread) {
                  {true, vistamat_test::Presenter::kCheckedScarf, true, 40},
                  {true, vistamat_test::Presenter::kRedShirt, false, 0, true}};
     for (const Case& c : cases) {
-        vistamat_test::Scene scene;
-        if (c.throughALens) {
-            vistamat_test::MeasuredOptions options;
-            options.presenter = vistamat_test::MeasuredPresenter::kBrownKnitTie;
-            options.width = 540;
-            options.height = 960;
-            options.blue = c.blue;
-            options.shadow = c.shadow;
-            options.seed = 21;
-            scene = vistamat_test::MakeMeasuredScene(options);
-        } else {
-            vistamat_test::SceneOptions options;
-            options.width = 540;
-            options.height = 960;
-            options.blue = c.blue;
-            options.presenter = c.presenter;
-            options.shadow = c.shadow;
-            options.seed = 21;
-            scene = vistamat_test::MakeScene(options);
-        }
-        Image picture(scene.width, scene.height);
-        for (int y = 0; y < scene.height; ++y)
-            Kernels().yuyvToBgra(&scene.yuyv[static_cast<size_t>(y) * scene.width * 2], picture.Row(y), scene.width);
+        const Image picture = HalfSizePicture(c.blue, c.shadow, 21, c.presenter, c.throughALens,
+                                              vistamat_test::MeasuredPresenter::kBrownKnitTie);
         KeySettings settings;
         settings.blue = c.blue;
         settings.cutTop = settings.cutLeft = c.cut;
@@ -2953,6 +2967,59 @@ TEST(ScreenMap, TheNoiseOfACameraPictureDoesNotFollowTheLeftCut) {
                 EXPECT_NEAR(noises[left], noises[0], 0.08 * noises[0])
                     << (blue ? "blue" : "green") << ", seed " << seed << ", area from column " << left;
         }
+}
+
+// Measured with its rows of cells and samples shared out over worker threads
+// (in whatever order they take them), the coarse map is the one measured on one
+// thread, to the bit: green and blue screens, a shadow that moves the screen
+// toward the camera's offset (its cells filled again), an area cut at an odd
+// column, a curly knit over the screen.
+TEST(ScreenMap, MeasuresTheSameMapOnTheWorkers) {
+    WorkerPool pool;
+    pool.Start(3);
+    const ParallelFor onPool = OnPool(pool);
+    struct Case {
+        const char* name;
+        bool blue;
+        bool shadow;
+        int left;
+        bool knit;
+    } cases[] = {{"green shadowed", false, true, 0, false},
+                 {"blue unshadowed, cut at an odd column", true, false, 37, false},
+                 {"green knit, shadowed", false, true, 0, true},
+                 {"blue knit, cut", true, true, 101, true}};
+    for (const Case& c : cases) {
+        const Image picture = HalfSizePicture(c.blue, c.shadow, c.knit ? 31 : 5, vistamat_test::Presenter::kScreenHuedClothes,
+                                              c.knit, vistamat_test::MeasuredPresenter::kCurlyKnit);
+        const Rect area{c.left, 0, picture.Width(), picture.Height()};
+        ScreenMap alone, shared;
+        alone.Measure(picture, area, c.blue);
+        shared.Measure(picture, area, c.blue, onPool);
+        ASSERT_TRUE(alone.Valid()) << c.name;
+        ASSERT_EQ(alone.Valid(), shared.Valid()) << c.name;
+        EXPECT_EQ(alone.Noise(), shared.Noise()) << c.name;
+        EXPECT_EQ(alone.ShadowOffset(), shared.ShadowOffset()) << c.name;
+        int differing = 0;
+        for (int y = 0; y < picture.Height(); y += 7)
+            for (int x = area.x0; x < area.x1; x += 5) {
+                float one[6], other[6];
+                alone.ColourAt(x, y, &one[0], &one[1], &one[2]);
+                alone.LitColourAt(x, y, &one[3], &one[4], &one[5]);
+                shared.ColourAt(x, y, &other[0], &other[1], &other[2]);
+                shared.LitColourAt(x, y, &other[3], &other[4], &other[5]);
+                differing += std::memcmp(one, other, sizeof one) != 0;
+            }
+        EXPECT_EQ(0, differing) << c.name << ": points whose screen colours differ";
+        alone.PrepareGroups(area.x0, area.Width());
+        shared.PrepareGroups(area.x0, area.Width());
+        std::vector<ScreenRef> refsAlone(alone.Groups()), refsShared(shared.Groups()), columns;
+        for (int y = 0; y < picture.Height(); y += 3) {
+            alone.SampleRow(y, refsAlone.data(), columns);
+            shared.SampleRow(y, refsShared.data(), columns);
+            ASSERT_EQ(0, std::memcmp(refsAlone.data(), refsShared.data(), sizeof(ScreenRef) * refsAlone.size()))
+                << c.name << ", row " << y;
+        }
+    }
 }
 
 // The plate is the screen the key measures each pixel against: on a noisy
