@@ -231,7 +231,9 @@ using KeyRowFn = void (*)(const uint32_t* src, const uint32_t* read, uint32_t* d
 //   subject's inside, and short of half the fit's floor along the line to
 //   every subject colour near (the line taken to first order about the
 //   screen's light at the group's middle);
-// - kTierWhole: no subject colour near and the clip opaque throughout;
+// - kTierWhole: no subject colour near and the clip opaque throughout, none
+//   of its pixels read anew (`reread`, null where the key reads none: a
+//   subject's pattern beside the screen's hue splits its pairs' chroma);
 // - kTierFull: every test.
 // Past the clip's points by kTierClipMargin of the key level: the reading
 // moves a pixel of the open screen or the inside by a share of the noise.
@@ -239,8 +241,9 @@ enum GroupTier : uint8_t { kTierFull = 0, kTierClear = 1, kTierWhole = 2 };
 constexpr float kTierClipMargin = 0.02f;
 constexpr float kTierNoiseShare = 0.6f;
 constexpr float kTierFloorShare = 0.6f;
-using GroupTiersFn = void (*)(const uint32_t* src, int n, const float* plate, const ScreenRef* refs,
-                              const SubjectCandidates* const* subject, const KeyParams& params, uint8_t* tiers);
+using GroupTiersFn = void (*)(const uint32_t* src, int n, const float* plate, const uint8_t* reread,
+                              const ScreenRef* refs, const SubjectCandidates* const* subject, const KeyParams& params,
+                              uint8_t* tiers);
 // The key's reading of pixels [x0, x1) of a row `width` long converted from YUV
 // 4:2:2: each pair's chroma split between its two pixels as an outline's step
 // between the pairs beside it would split it; where `beside` (over [x0, x1),

@@ -936,8 +936,8 @@ inline void KeyGroup(const uint32_t* src, const uint32_t* read, uint32_t* __rest
 }
 
 template <bool kBlue, int kCount>
-inline GroupTier TierOfGroup(const uint32_t* src, int count, const float* plate, int stride, const ScreenRef& ref,
-                             const SubjectCandidates* f, const KeyParams& k) {
+inline GroupTier TierOfGroup(const uint32_t* src, int count, const float* plate, int stride, const uint8_t* reread,
+                             const ScreenRef& ref, const SubjectCandidates* f, const KeyParams& k) {
     constexpr int kN = kKeyGroup;
     const int width = kCount > 0 ? kCount : count;
     const float* sb = plate;
@@ -959,6 +959,8 @@ inline GroupTier TierOfGroup(const uint32_t* src, int count, const float* plate,
         whole &= (transparent - n - kTierClipMargin) * k.slope >= 1.0f ? 1 : 0;
         qb[i] = fb[i] - sb[i], qg[i] = fg[i] - sg[i], qr[i] = fr[i] - sr[i];
     }
+    if (whole && reread)
+        for (int i = 0; i < width; ++i) whole &= reread[i] == 0 ? 1 : 0;
     const bool fitted = f && f->count > 0;
     if (!fitted) return clear ? kTierClear : whole ? kTierWhole : kTierFull;
     if (!clear) return kTierFull;
@@ -1013,15 +1015,17 @@ inline GroupTier TierOfGroup(const uint32_t* src, int count, const float* plate,
 }
 
 template <bool kBlue>
-void GroupTiers(const uint32_t* src, int n, const float* plate, const ScreenRef* refs,
+void GroupTiers(const uint32_t* src, int n, const float* plate, const uint8_t* reread, const ScreenRef* refs,
                 const SubjectCandidates* const* subject, const KeyParams& k, uint8_t* __restrict tiers) {
     const KeyParams params = k;
     const int groups = (n + kKeyGroup - 1) / kKeyGroup;
     for (int g = 0; g < groups; ++g) {
         const int begin = g * kKeyGroup;
         tiers[g] = begin + kKeyGroup <= n
-                       ? TierOfGroup<kBlue, kKeyGroup>(src + begin, kKeyGroup, plate + begin, n, refs[g], subject[g], params)
-                       : TierOfGroup<kBlue, 0>(src + begin, n - begin, plate + begin, n, refs[g], subject[g], params);
+                       ? TierOfGroup<kBlue, kKeyGroup>(src + begin, kKeyGroup, plate + begin, n,
+                                                       reread ? reread + begin : nullptr, refs[g], subject[g], params)
+                       : TierOfGroup<kBlue, 0>(src + begin, n - begin, plate + begin, n, reread ? reread + begin : nullptr,
+                                               refs[g], subject[g], params);
     }
 }
 

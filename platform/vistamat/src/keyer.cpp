@@ -93,14 +93,14 @@ Rect KeySettings::ShownArea(int w, int h) const {
 Rect KeyedArea(const Rect& area, const Rect& kept) { return area.Intersect(kept); }
 
 void Keyer::Begin(const Image& picture, const Rect& area, const Rect& kept, const Rect& shown,
-                  const KeySettings& settings, Image& out, const KernelSet&) {
+                  const KeySettings& settings, Image& out, const KernelSet&, const ParallelFor& parallel) {
     picture_ = &picture;
     out_ = &out;
     area_ = area;
     keyed_ = KeyedArea(area, kept);
     shown_ = area.Intersect(shown);
     settings_ = settings;
-    screen_.Measure(picture, keyed_, settings.blue);
+    screen_.Measure(picture, keyed_, settings.blue, parallel);
     screen_.PrepareGroups(keyed_.x0, std::max(0, keyed_.Width()));
     refStride_ = static_cast<size_t>(screen_.Groups()) + 1;
     rowRefs_.resize(static_cast<size_t>(std::max(0, keyed_.Height())) * refStride_);
@@ -267,8 +267,9 @@ void Keyer::KeyRows(int y0, int y1, KeyScratch& scratch, const KernelSet& kernel
         const uint8_t* tiers = nullptr;
         if (!everyGroupInFull_) {
             scratch.tiers.resize(static_cast<size_t>((n + kKeyGroup - 1) / kKeyGroup));
-            kernels.groupTiers[settings_.blue ? 1 : 0](row + keyed_.x0, n, scratch.screen.data(), RowRefs(y), candidates,
-                                                       key_, scratch.tiers.data());
+            kernels.groupTiers[settings_.blue ? 1 : 0](row + keyed_.x0, n, scratch.screen.data(),
+                                                       settings_.chromaInPairs ? hueNear_.BesideRow(y) : nullptr,
+                                                       RowRefs(y), candidates, key_, scratch.tiers.data());
             tiers = scratch.tiers.data();
         }
         LensSpreadRow(y, scratch.screen.data(), tiers, scratch.screen.data() + kLensPlane * static_cast<size_t>(n));

@@ -75,7 +75,8 @@ public:
     // (the picture's size); pixels outside `kept` (the cuts) become transparent,
     // but for those within `shown`, which repeat the kept edge.
     void Begin(const Image& picture, const Rect& area, const Rect& kept, const Rect& shown,
-               const KeySettings& settings, Image& out, const KernelSet& kernels);
+               const KeySettings& settings, Image& out, const KernelSet& kernels,
+               const ParallelFor& parallel = RunSerially);
     int FirstRow() const { return first_; }
     int RowCount() const { return area_.y1 - first_; }
 
