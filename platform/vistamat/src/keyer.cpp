@@ -221,7 +221,7 @@ void Keyer::Finish(const ParallelFor& parallel) {
     const float signal2 = clean > 0 ? static_cast<float>(signalCurve) / (6.0f * clean) : 0.0f;
     key_.sharedNoise2 = kFloorDeviations * kFloorDeviations * luma2;
     key_.ownNoise2 = kFloorDeviations * kFloorDeviations * screen_.Noise() * screen_.Noise();
-    plate_.Build(sums_, screen_, std::sqrt(signal2));
+    plate_.Build(sums_, screen_, std::sqrt(signal2), parallel);
     LeaveDarkClothOutOfTheScreensHue(parallel);
     hueNear_.Build(parallel);
     subject_.Finish(sums_, plate_, screen_, settings_.blue, parallel);
