@@ -25,6 +25,48 @@ void Lerp(const float* a, const float* b, float t, int n, float* out) {
     for (; i < n; ++i) out[i] = a[i] + (b[i] - a[i]) * t;
 }
 
+// steps[i]: how many blocks block i lies from the nearest block marked `mark`
+// in `marks` (in rows or columns, as steps to a neighbour count them), up to
+// `far` (any farther). Along each row, then the nearest over the rows around.
+void StepsFrom(const std::vector<char>& marks, char mark, int columns, int rows, int far, std::vector<uint8_t>& along,
+               std::vector<uint8_t>& steps, const ParallelFor& parallel) {
+    const size_t count = static_cast<size_t>(columns) * rows;
+    along.resize(count);
+    steps.resize(count);
+    parallel(rows, [&](int by) {
+        const size_t row = static_cast<size_t>(by) * columns;
+        int last = far;
+        for (int bx = 0; bx < columns; ++bx) {
+            last = marks[row + bx] == mark ? 0 : std::min(far, last + 1);
+            along[row + bx] = static_cast<uint8_t>(last);
+        }
+        last = far;
+        for (int bx = columns - 1; bx >= 0; --bx) {
+            last = marks[row + bx] == mark ? 0 : std::min(far, last + 1);
+            along[row + bx] = static_cast<uint8_t>(std::min<int>(along[row + bx], last));
+        }
+    });
+    // steps = min over the rows k apart of max(k, along there), sixteen blocks at a time.
+    parallel(rows, [&](int by) {
+        uint8_t* out = &steps[static_cast<size_t>(by) * columns];
+        std::copy_n(&along[static_cast<size_t>(by) * columns], columns, out);
+        for (int k = 1; k < far && (by - k >= 0 || by + k < rows); ++k) {
+            for (const int ny : {by - k, by + k}) {
+                if (ny < 0 || ny >= rows) continue;
+                const uint8_t* there = &along[static_cast<size_t>(ny) * columns];
+                const __m128i kk = _mm_set1_epi8(static_cast<char>(k));
+                int bx = 0;
+                for (; bx + 16 <= columns; bx += 16) {
+                    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(there + bx));
+                    __m128i* o = reinterpret_cast<__m128i*>(out + bx);
+                    _mm_storeu_si128(o, _mm_min_epu8(_mm_loadu_si128(o), _mm_max_epu8(a, kk)));
+                }
+                for (; bx < columns; ++bx) out[bx] = std::min(out[bx], std::max(static_cast<uint8_t>(k), there[bx]));
+            }
+        }
+    });
+}
+
 }  // namespace
 
 int ScreenPlate::StrandsOverScreen(const BlockSums& sums, int bx, int by, float texture) {
@@ -177,29 +219,7 @@ void ScreenPlate::MarkScreenSeen(const BlockSums& sums, const Level& base, float
     constexpr int kFar = kFringeDepth + 1;
     static_assert(kFar < 256, "block steps fit a byte");
     static_assert(2 * kSeenReach <= kFringeDepth, "the steps are known as far as screen seen marks strands");
-    along_.resize(count);
-    fromScreen_.resize(count);
-    parallel(rows, [&](int by) {
-        const size_t row = static_cast<size_t>(by) * columns;
-        int last = kFar;
-        for (int bx = 0; bx < columns; ++bx) {
-            last = strands_[row + bx] == kShowsScreen ? 0 : std::min(kFar, last + 1);
-            along_[row + bx] = static_cast<uint8_t>(last);
-        }
-        last = kFar;
-        for (int bx = columns - 1; bx >= 0; --bx) {
-            last = strands_[row + bx] == kShowsScreen ? 0 : std::min(kFar, last + 1);
-            along_[row + bx] = static_cast<uint8_t>(std::min<int>(along_[row + bx], last));
-        }
-    });
-    parallel(rows, [&](int by) {
-        for (int bx = 0; bx < columns; ++bx) {
-            int steps = kFar;
-            for (int ny = std::max(0, by - kFringeDepth); ny <= std::min(rows - 1, by + kFringeDepth); ++ny)
-                steps = std::min(steps, std::max(std::abs(ny - by), static_cast<int>(along_[static_cast<size_t>(ny) * columns + bx])));
-            fromScreen_[static_cast<size_t>(by) * columns + bx] = static_cast<uint8_t>(steps);
-        }
-    });
+    StepsFrom(strands_, kShowsScreen, columns, rows, kFar, along_, fromScreen_, parallel);
     // Screen is seen up to kSeenReach from a block showing it. Strands right
     // beside the screen seen, no deeper, are no fringe hiding it: the outline
     // of a solid part passes there (its block holds the part, its edge's
@@ -262,10 +282,28 @@ bool ScreenPlate::KeepReachedBlocks(const BlockSums& sums, const ScreenMap& coar
             reached_[i] = light_[i] >= kLitLight ? 1 : 0;
         }
     });
-    // From the lit screen on, through neighbours whose light differs little.
+    // From the lit screen on, through neighbours whose light differs little:
+    // from the lit blocks beside such a neighbour not lit itself (most lie
+    // amid the lit screen, or beside the subject).
+    auto leads = [&](size_t i) {
+        const int bx = static_cast<int>(i % columns), by = static_cast<int>(i / columns);
+        for (int ny = std::max(0, by - 1); ny <= std::min(rows - 1, by + 1); ++ny)
+            for (int nx = std::max(0, bx - 1); nx <= std::min(columns - 1, bx + 1); ++nx) {
+                const size_t j = static_cast<size_t>(ny) * columns + nx;
+                if (!reached_[j] && light_[j] >= 0 && std::fabs(light_[j] - light_[i]) <= kLightStep) return true;
+            }
+        return false;
+    };
+    leads_.resize(count);
+    parallel(rows, [&](int by) {
+        for (int bx = 0; bx < columns; ++bx) {
+            const size_t i = static_cast<size_t>(by) * columns + bx;
+            leads_[i] = reached_[i] && leads(i);
+        }
+    });
     queue_.clear();
     for (size_t i = 0; i < count; ++i)
-        if (reached_[i]) queue_.push_back(i);
+        if (leads_[i]) queue_.push_back(i);
     for (size_t q = 0; q < queue_.size(); ++q) {
         const size_t i = queue_[q];
         const int bx = static_cast<int>(i % columns), by = static_cast<int>(i / columns);
@@ -304,6 +342,10 @@ void ScreenPlate::LeaveOutClothBands(const BlockSums& sums, const ScreenMap& coa
     const size_t count = static_cast<size_t>(columns) * rows;
     const std::vector<char>& reached = reached_;
     std::vector<float>& light = light_;
+    // (Most frames leave none nearly lit.)
+    size_t first = 0;
+    while (first < count && (reached[first] || light[first] < kEnclosedLight)) ++first;
+    if (first == count) return;
     std::vector<int>& groupOf = groupOf_;  // the group of each block left nearly lit
     groupOf.assign(count, -1);
     struct Group {
@@ -314,7 +356,7 @@ void ScreenPlate::LeaveOutClothBands(const BlockSums& sums, const ScreenMap& coa
     std::vector<char>& counted = counted_;  // (cleared again after each group)
     counted.assign(count, 0);
     std::vector<size_t> members, around;
-    for (size_t start = 0; start < count; ++start) {
+    for (size_t start = first; start < count; ++start) {
         if (reached[start] || groupOf[start] >= 0 || light[start] < kEnclosedLight) continue;
         const int id = static_cast<int>(groups.size());
         members.assign(1, start);
@@ -438,9 +480,9 @@ void ScreenPlate::MarkDarkCloth(const BlockSums& sums, const ScreenMap& coarse, 
             foundColour_[3 * i] = mb, foundColour_[3 * i + 1] = mg, foundColour_[3 * i + 2] = mr;
         }
     });
-    darkCloth_.assign(count, 0.0f);
-    clothColour_.assign(count * 3, 0.0f);
-    clothBeside_.assign(count, 0);
+    // (Most frames show none: then the cloth's planes are 0 throughout, and
+    // neither LeaveOutDarkCloth nor MakeSamplePlanes reads them. A cloth found
+    // marks its own block.)
     anyCloth_ = std::find(clothFound_.begin(), clothFound_.begin() + count, 1) != clothFound_.begin() + count;
     if (!anyCloth_) return;
     // The blocks beside the screen in a shadow (kShadowedLight), where the
@@ -465,42 +507,60 @@ void ScreenPlate::MarkDarkCloth(const BlockSums& sums, const ScreenMap& coarse, 
             shadowed_[static_cast<size_t>(by) * columns + bx] = beside;
         }
     });
-    // The cloths found, in the order of the blocks (their colours add up in it).
-    clothSums_.assign(count * 4, 0.0f);
-    for (size_t found = 0; found < count; ++found) {
-        if (!clothFound_[found]) continue;
-        const int fx = static_cast<int>(found % columns), fy = static_cast<int>(found / columns);
-        const float* colour = &foundColour_[3 * found];
-        constexpr int reach = kShadowedClothReach;
-        for (int ny = std::max(0, fy - reach - 1); ny <= std::min(rows - 1, fy + reach + 1); ++ny)
-            for (int nx = std::max(0, fx - reach - 1); nx <= std::min(columns - 1, fx + reach + 1); ++nx) {
-                const size_t j = static_cast<size_t>(ny) * columns + nx;
-                const int far = std::max(std::abs(nx - fx), std::abs(ny - fy));
-                // The bands run on straight from the cloth: a block on the way
-                // to one beside the shadowed screen is followed as far (else the
-                // plane dips between the two, just inside the outline).
-                const int ox = nx + (nx > fx) - (nx < fx), oy = ny + (ny > fy) - (ny < fy);
-                const bool onTheWay = ox >= 0 && ox < columns && oy >= 0 && oy < rows &&
-                                      shadowed_[static_cast<size_t>(oy) * columns + ox];
-                const int reachHere = shadowed_[j] || onTheWay ? kShadowedClothReach : kClothReach;
-                if (far > reachHere + 1) continue;
-                if (far <= reachHere) darkCloth_[j] = 1;
-                float* sum = &clothSums_[4 * j];
-                sum[0] += colour[0], sum[1] += colour[1], sum[2] += colour[2], sum[3] += 1;
-            }
-    }
+    // The cloths found mark the blocks up to kClothReach from them (up to
+    // kShadowedClothReach beside the shadowed screen), and give their colour
+    // one block farther: in the order of the blocks (their colours add up in
+    // it), into bands of block rows of their own.
+    foundList_.clear();
     for (size_t i = 0; i < count; ++i)
-        for (int c = 0; c < 3 && clothSums_[4 * i + 3] > 0; ++c) clothColour_[3 * i + c] = clothSums_[4 * i + c] / clothSums_[4 * i + 3];
+        if (clothFound_[i]) foundList_.push_back(static_cast<int>(i));
+    darkCloth_.resize(count);
+    clothColour_.resize(count * 3);
+    clothSums_.resize(count * 4);
+    constexpr int kBandRows = 8, kReach = kShadowedClothReach + 1;
+    parallel((rows + kBandRows - 1) / kBandRows, [&](int band) {
+        const int y0 = band * kBandRows, y1 = std::min(rows, y0 + kBandRows);
+        const size_t begin = static_cast<size_t>(y0) * columns, end = static_cast<size_t>(y1) * columns;
+        std::fill(&darkCloth_[begin], &darkCloth_[0] + end, 0.0f);
+        std::fill(&clothSums_[4 * begin], &clothSums_[0] + 4 * end, 0.0f);
+        const int from = std::max(0, y0 - kReach) * columns;
+        for (auto f = std::lower_bound(foundList_.begin(), foundList_.end(), from);
+             f != foundList_.end() && *f / columns <= y1 - 1 + kReach; ++f) {
+            const int fx = *f % columns, fy = *f / columns;
+            const float* colour = &foundColour_[3 * static_cast<size_t>(*f)];
+            for (int ny = std::max(y0, fy - kReach); ny <= std::min(y1 - 1, fy + kReach); ++ny)
+                for (int nx = std::max(0, fx - kReach); nx <= std::min(columns - 1, fx + kReach); ++nx) {
+                    const size_t j = static_cast<size_t>(ny) * columns + nx;
+                    const int far = std::max(std::abs(nx - fx), std::abs(ny - fy));
+                    // The bands run on straight from the cloth: a block on the
+                    // way to one beside the shadowed screen is followed as far
+                    // (else the plane dips between the two, just inside the
+                    // outline).
+                    const int ox = nx + (nx > fx) - (nx < fx), oy = ny + (ny > fy) - (ny < fy);
+                    const bool onTheWay = ox >= 0 && ox < columns && oy >= 0 && oy < rows &&
+                                          shadowed_[static_cast<size_t>(oy) * columns + ox];
+                    const int reachHere = shadowed_[j] || onTheWay ? kShadowedClothReach : kClothReach;
+                    if (far > reachHere + 1) continue;
+                    if (far <= reachHere) darkCloth_[j] = 1;
+                    float* sum = &clothSums_[4 * j];
+                    sum[0] += colour[0], sum[1] += colour[1], sum[2] += colour[2], sum[3] += 1;
+                }
+        }
+        for (size_t j = begin; j < end; ++j)
+            for (int c = 0; c < 3; ++c)
+                clothColour_[3 * j + c] = clothSums_[4 * j + 3] > 0 ? clothSums_[4 * j + c] / clothSums_[4 * j + 3] : 0.0f;
+    });
     // The blocks the plane reaches between the centres: it or a block beside it marked.
-    anyCloth_ = false;
-    for (int by = 0; by < rows; ++by)
+    clothBeside_.resize(count);
+    parallel(rows, [&](int by) {
         for (int bx = 0; bx < columns; ++bx) {
-            if (darkCloth_[static_cast<size_t>(by) * columns + bx] <= 0) continue;
-            anyCloth_ = true;
+            char beside = 0;
             for (int ny = std::max(0, by - 1); ny <= std::min(rows - 1, by + 1); ++ny)
                 for (int nx = std::max(0, bx - 1); nx <= std::min(columns - 1, bx + 1); ++nx)
-                    clothBeside_[static_cast<size_t>(ny) * columns + nx] = 1;
+                    beside |= darkCloth_[static_cast<size_t>(ny) * columns + nx] > 0 ? 1 : 0;
+            clothBeside_[static_cast<size_t>(by) * columns + bx] = beside;
         }
+    });
 }
 
 void ScreenPlate::Push(const Level& fine, Level& next, const ParallelFor& parallel) {
@@ -570,8 +630,8 @@ void ScreenPlate::MakeSamplePlanes(const ParallelFor& parallel) {
             for (int c = 0; c < 3; ++c) planes_[c * count + i] = base.colour[3 * i + c] + toOwnMean_[3 * i + c];
             planes_[3 * count + i] = seen_[i];
             planes_[4 * count + i] = strandsSeen_[i];
-            planes_[5 * count + i] = darkCloth_[i];
-            for (int c = 0; c < 3; ++c) planes_[(6 + c) * count + i] = clothColour_[3 * i + c];
+            planes_[5 * count + i] = anyCloth_ ? darkCloth_[i] : 0.0f;
+            for (int c = 0; c < 3; ++c) planes_[(6 + c) * count + i] = anyCloth_ ? clothColour_[3 * i + c] : 0.0f;
         }
     });
 }

@@ -173,17 +173,19 @@ private:
     std::vector<char> throughout_;  // the screen throughout, but for a few stray pixels
     std::vector<float> light_;      // a screen block's light relative to the lit screen's (-1: none)
     std::vector<char> reached_;     // reached from the lit screen
+    std::vector<char> leads_;       // a lit block beside one that it reaches
     std::vector<size_t> queue_;
     std::vector<int> groupOf_;      // the group of a block left nearly lit (-1: none)
     std::vector<char> counted_;
     std::vector<char> strands_;     // shows screen, strands over it (joined to it or not), or neither
     std::vector<uint8_t> fromScreen_;  // blocks from one showing screen (kFringeDepth + 1: farther)
-    std::vector<uint8_t> along_;       // the same along the block's row
+    std::vector<uint8_t> along_;       // StepsFrom's steps along each row
     std::vector<int> joined_;
     std::vector<char> inShadow_;    // a kept screen block in a shadow
     std::vector<char> shadowed_;    // it or a block beside it in inShadow_
     std::vector<char> clothFound_;  // a dark cloth found in the block
     std::vector<float> foundColour_;   // its colour (b, g, r)
+    std::vector<int> foundList_;       // the blocks of clothFound_, in order
     std::vector<float> clothSums_;     // b, g, r and count of the cloths near each block
 };
 
