@@ -25,46 +25,41 @@ void Lerp(const float* a, const float* b, float t, int n, float* out) {
     for (; i < n; ++i) out[i] = a[i] + (b[i] - a[i]) * t;
 }
 
-// steps[i]: how many blocks block i lies from the nearest block marked `mark`
-// in `marks` (in rows or columns, as steps to a neighbour count them), up to
-// `far` (any farther). Along each row, then the nearest over the rows around.
-void StepsFrom(const std::vector<char>& marks, char mark, int columns, int rows, int far, std::vector<uint8_t>& along,
-               std::vector<uint8_t>& steps, const ParallelFor& parallel) {
-    const size_t count = static_cast<size_t>(columns) * rows;
-    along.resize(count);
-    steps.resize(count);
-    parallel(rows, [&](int by) {
-        const size_t row = static_cast<size_t>(by) * columns;
-        int last = far;
-        for (int bx = 0; bx < columns; ++bx) {
-            last = marks[row + bx] == mark ? 0 : std::min(far, last + 1);
-            along[row + bx] = static_cast<uint8_t>(last);
-        }
-        last = far;
-        for (int bx = columns - 1; bx >= 0; --bx) {
-            last = marks[row + bx] == mark ? 0 : std::min(far, last + 1);
-            along[row + bx] = static_cast<uint8_t>(std::min<int>(along[row + bx], last));
-        }
-    });
-    // steps = min over the rows k apart of max(k, along there), sixteen blocks at a time.
-    parallel(rows, [&](int by) {
-        uint8_t* out = &steps[static_cast<size_t>(by) * columns];
-        std::copy_n(&along[static_cast<size_t>(by) * columns], columns, out);
-        for (int k = 1; k < far && (by - k >= 0 || by + k < rows); ++k) {
-            for (const int ny : {by - k, by + k}) {
-                if (ny < 0 || ny >= rows) continue;
-                const uint8_t* there = &along[static_cast<size_t>(ny) * columns];
-                const __m128i kk = _mm_set1_epi8(static_cast<char>(k));
-                int bx = 0;
-                for (; bx + 16 <= columns; bx += 16) {
-                    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(there + bx));
-                    __m128i* o = reinterpret_cast<__m128i*>(out + bx);
-                    _mm_storeu_si128(o, _mm_min_epu8(_mm_loadu_si128(o), _mm_max_epu8(a, kk)));
-                }
-                for (; bx < columns; ++bx) out[bx] = std::min(out[bx], std::max(static_cast<uint8_t>(k), there[bx]));
+// How many blocks each block of a row lies from the nearest block of the row
+// marked `mark` in `marks`, up to `far` (any farther).
+void StepsAlongRow(const char* marks, char mark, int columns, int far, uint8_t* along) {
+    int last = far;
+    for (int bx = 0; bx < columns; ++bx) {
+        last = marks[bx] == mark ? 0 : std::min(far, last + 1);
+        along[bx] = static_cast<uint8_t>(last);
+    }
+    last = far;
+    for (int bx = columns - 1; bx >= 0; --bx) {
+        last = marks[bx] == mark ? 0 : std::min(far, last + 1);
+        along[bx] = static_cast<uint8_t>(std::min<int>(along[bx], last));
+    }
+}
+
+// From the rows' steps (StepsAlongRow), how many blocks each block of row by
+// lies from the nearest marked block (in rows or columns, as steps to a
+// neighbour count them), up to `far`: the least over the rows k apart of
+// max(k, their steps), sixteen blocks at a time.
+void StepsAcrossRows(const std::vector<uint8_t>& along, int columns, int rows, int by, int far, uint8_t* steps) {
+    std::copy_n(&along[static_cast<size_t>(by) * columns], columns, steps);
+    for (int k = 1; k < far && (by - k >= 0 || by + k < rows); ++k) {
+        const __m128i kk = _mm_set1_epi8(static_cast<char>(k));
+        for (const int ny : {by - k, by + k}) {
+            if (ny < 0 || ny >= rows) continue;
+            const uint8_t* there = &along[static_cast<size_t>(ny) * columns];
+            int bx = 0;
+            for (; bx + 16 <= columns; bx += 16) {
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(there + bx));
+                __m128i* o = reinterpret_cast<__m128i*>(steps + bx);
+                _mm_storeu_si128(o, _mm_min_epu8(_mm_loadu_si128(o), _mm_max_epu8(a, kk)));
             }
+            for (; bx < columns; ++bx) steps[bx] = std::min(steps[bx], std::max(static_cast<uint8_t>(k), there[bx]));
         }
-    });
+    }
 }
 
 }  // namespace
@@ -128,6 +123,8 @@ void ScreenPlate::Build(const BlockSums& sums, const ScreenMap& coarse, float si
     base.weight.resize(count);
     toOwnMean_.resize(count * 3);
     throughout_.resize(count);
+    light_.resize(count);
+    reached_.resize(count);
     parallel(rows, [&](int by) {
         for (int bx = 0; bx < columns; ++bx)
             throughout_[static_cast<size_t>(by) * columns + bx] =
@@ -140,6 +137,8 @@ void ScreenPlate::Build(const BlockSums& sums, const ScreenMap& coarse, float si
             float* toOwnMean = &toOwnMean_[3 * i];
             for (int c = 0; c < 3; ++c) colour[c] = toOwnMean[c] = 0.0f;
             base.weight[i] = 0.0f;
+            light_[i] = -1.0f;
+            reached_[i] = 0;
             const int32_t* s = sums.At(bx, by);
             const int screen = s[kScreenCount];
             const float share = static_cast<float>(screen) / sums.Pixels(bx, by);
@@ -159,6 +158,7 @@ void ScreenPlate::Build(const BlockSums& sums, const ScreenMap& coarse, float si
             const float spread = std::sqrt(std::max(0.0f, static_cast<float>(s[kScreenSignal2]) / screen - mean * mean));
             const float even = spread <= texture ? 1.0f : (texture * texture) / (spread * spread);
             base.weight[i] = even * std::min(1.0f, (share - kLeastShare) / (kFullShare - kLeastShare));
+            LightOf(sums, coarse, base, bx, by);
         }
     });
     // Only the screen the lit screen reaches, then where it is seen: the kept
@@ -170,13 +170,15 @@ void ScreenPlate::Build(const BlockSums& sums, const ScreenMap& coarse, float si
     const bool any = KeepReachedBlocks(sums, coarse, base, parallel);
     MarkScreenSeen(sums, base, texture, parallel);
     MarkDarkCloth(sums, coarse, base, parallel);
+    planes_.resize(count * (kPlatePlanes - 1));
     if (!any) {
         // No block is screen: the coarse map's colours, where it knows any.
         if (!coarse.Valid()) return;
-        for (int by = 0; by < rows; ++by)
+        parallel(rows, [&](int by) {
             for (int bx = 0; bx < columns; ++bx) sums.ScreenAt(bx, by, &base.colour[3 * (static_cast<size_t>(by) * columns + bx)]);
+            SamplePlanesRow(by);
+        });
         valid_ = true;
-        MakeSamplePlanes(parallel);
         return;
     }
     // Push: each coarser level holds the mean of its known children.
@@ -186,10 +188,15 @@ void ScreenPlate::Build(const BlockSums& sums, const ScreenMap& coarse, float si
         Push(levels_[depth - 1], levels_[depth], parallel);
         ++depth;
     }
-    // Pull: unknown cells take the coarser level, interpolated, down to the blocks.
-    for (size_t l = depth - 1; l > 0; --l) Pull(levels_[l], levels_[l - 1], parallel);
+    // Pull: unknown cells take the coarser level, interpolated, down to the
+    // blocks; each row of blocks then laid out for SampleRow.
+    // (The push may have moved the levels: base is taken again.)
+    for (size_t l = depth - 1; l > 1; --l) Pull(levels_[l], levels_[l - 1], parallel);
+    parallel(rows, [&](int by) {
+        if (depth > 1) PullRow(levels_[1], levels_[0], by);
+        SamplePlanesRow(by);
+    });
     valid_ = true;
-    MakeSamplePlanes(parallel);
 }
 
 void ScreenPlate::MarkScreenSeen(const BlockSums& sums, const Level& base, float texture, const ParallelFor& parallel) {
@@ -201,36 +208,40 @@ void ScreenPlate::MarkScreenSeen(const BlockSums& sums, const Level& base, float
     // screen. Threads lit by the screen's spill inside a cloth look like
     // strands, but stand apart.
     enum : char { kNoStrands, kStrands, kJoined, kShowsScreen };
-    strands_.resize(count);
-    parallel(rows, [&](int by) {
-        for (int bx = 0; bx < columns; ++bx) {
-            const size_t i = static_cast<size_t>(by) * columns + bx;
-            const int pixels = sums.Pixels(bx, by);
-            strands_[i] = base.weight[i] > 0 && sums.At(bx, by)[kScreenCount] >= kSeenShare * pixels ? kShowsScreen
-                          : StrandsOverScreen(sums, bx, by, texture) > kStrayShare * pixels          ? kStrands
-                                                                                                     : kNoStrands;
-        }
-    });
-    // How many blocks each block lies from one showing screen (in rows or
-    // columns, as steps to a neighbour count them): strands count up to
+    // And how many blocks each block lies from one showing screen (in rows
+    // or columns, as steps to a neighbour count them): strands count up to
     // kFringeDepth from it (a fringe hides the screen over a short way, a
     // cloth's threads lit by its spill run on over the whole cloth). Along
     // each row, then the nearest over the rows around.
     constexpr int kFar = kFringeDepth + 1;
     static_assert(kFar < 256, "block steps fit a byte");
     static_assert(2 * kSeenReach <= kFringeDepth, "the steps are known as far as screen seen marks strands");
-    StepsFrom(strands_, kShowsScreen, columns, rows, kFar, along_, fromScreen_, parallel);
+    strands_.resize(count);
+    along_.resize(count);
+    parallel(rows, [&](int by) {
+        const size_t row = static_cast<size_t>(by) * columns;
+        for (int bx = 0; bx < columns; ++bx) {
+            const int pixels = sums.Pixels(bx, by);
+            strands_[row + bx] = base.weight[row + bx] > 0 && sums.At(bx, by)[kScreenCount] >= kSeenShare * pixels
+                                     ? kShowsScreen
+                                 : StrandsOverScreen(sums, bx, by, texture) > kStrayShare * pixels ? kStrands
+                                                                                                   : kNoStrands;
+        }
+        StepsAlongRow(&strands_[row], kShowsScreen, columns, kFar, &along_[row]);
+    });
     // Screen is seen up to kSeenReach from a block showing it. Strands right
     // beside the screen seen, no deeper, are no fringe hiding it: the outline
     // of a solid part passes there (its block holds the part, its edge's
     // mixes and a little screen). Its pixels are told apart by the screen's
     // hue near them, as beside the screen: up to twice kSeenReach from screen
     // seen, the strands plane holds them partly.
+    fromScreen_.resize(count);
     seen_.resize(count);
     strandsSeen_.resize(count);
     parallel(rows, [&](int by) {
-        for (int bx = 0; bx < columns; ++bx) {
-            const size_t i = static_cast<size_t>(by) * columns + bx;
+        const size_t row = static_cast<size_t>(by) * columns;
+        StepsAcrossRows(along_, columns, rows, by, kFar, &fromScreen_[row]);
+        for (size_t i = row; i < row + columns; ++i) {
             seen_[i] = fromScreen_[i] <= kSeenReach ? 1.0f : 0.0f;
             strandsSeen_[i] = fromScreen_[i] <= 2 * kSeenReach ? 1.0f - kBesideScreenSeen : 0.0f;
         }
@@ -259,29 +270,25 @@ void ScreenPlate::MarkScreenSeen(const BlockSums& sums, const Level& base, float
     }
 }
 
+void ScreenPlate::LightOf(const BlockSums& sums, const ScreenMap& coarse, const Level& base, int bx, int by) {
+    const size_t i = static_cast<size_t>(by) * base.w + bx;
+    if (base.weight[i] <= 0) return;
+    float lit[3];
+    if (!sums.LitScreenAt(bx, by, lit)) return;
+    const float lb = lit[0], lg = lit[1], lr = lit[2];
+    if (lb * lb + lg * lg + lr * lr <= 0) return;
+    // Along the course a shadow takes the lit screen's colour.
+    const float* m = &base.colour[3 * i];
+    light_[i] = coarse.ShadowLight(m[0], m[1], m[2], lb, lg, lr);
+    reached_[i] = light_[i] >= kLitLight ? 1 : 0;
+}
+
 bool ScreenPlate::KeepReachedBlocks(const BlockSums& sums, const ScreenMap& coarse, Level& base,
                                     const ParallelFor& parallel) {
     const int columns = base.w, rows = base.h;
     const size_t count = static_cast<size_t>(columns) * rows;
-    // Each screen block's light relative to the lit screen's there.
-    light_.resize(count);
-    reached_.resize(count);
-    parallel(rows, [&](int by) {
-        for (int bx = 0; bx < columns; ++bx) {
-            const size_t i = static_cast<size_t>(by) * columns + bx;
-            light_[i] = -1.0f;
-            reached_[i] = 0;
-            if (base.weight[i] <= 0) continue;
-            float lit[3];
-            if (!sums.LitScreenAt(bx, by, lit)) continue;
-            const float lb = lit[0], lg = lit[1], lr = lit[2];
-            if (lb * lb + lg * lg + lr * lr <= 0) continue;
-            // Along the course a shadow takes the lit screen's colour.
-            const float* m = &base.colour[3 * i];
-            light_[i] = coarse.ShadowLight(m[0], m[1], m[2], lb, lg, lr);
-            reached_[i] = light_[i] >= kLitLight ? 1 : 0;
-        }
-    });
+    // (Each screen block's light relative to the lit screen's there is taken
+    // with its colour: LightOf.)
     // From the lit screen on, through neighbours whose light differs little:
     // from the lit blocks beside such a neighbour not lit itself (most lie
     // amid the lit screen, or beside the subject).
@@ -481,7 +488,7 @@ void ScreenPlate::MarkDarkCloth(const BlockSums& sums, const ScreenMap& coarse, 
         }
     });
     // (Most frames show none: then the cloth's planes are 0 throughout, and
-    // neither LeaveOutDarkCloth nor MakeSamplePlanes reads them. A cloth found
+    // neither LeaveOutDarkCloth nor SamplePlanesRow reads them. A cloth found
     // marks its own block.)
     anyCloth_ = std::find(clothFound_.begin(), clothFound_.begin() + count, 1) != clothFound_.begin() + count;
     if (!anyCloth_) return;
@@ -591,49 +598,46 @@ void ScreenPlate::Push(const Level& fine, Level& next, const ParallelFor& parall
         for (int y = 0; y < next.h; ++y) row(y);
 }
 
-void ScreenPlate::Pull(const Level& coarse, Level& fine, const ParallelFor& parallel) {
-    auto row = [&](int y) {
-        const float fy = std::clamp((y + 0.5f) / 2 - 0.5f, 0.0f, coarse.h - 1.0f);
-        const int y0 = static_cast<int>(fy), y1 = std::min(coarse.h - 1, y0 + 1);
-        const float ty = fy - y0;
-        for (int x = 0; x < fine.w; ++x) {
-            const size_t i = static_cast<size_t>(y) * fine.w + x;
-            const float known = fine.weight[i];
-            if (known >= 1) continue;
-            const float fx = std::clamp((x + 0.5f) / 2 - 0.5f, 0.0f, coarse.w - 1.0f);
-            const int x0 = static_cast<int>(fx), x1 = std::min(coarse.w - 1, x0 + 1);
-            const float tx = fx - x0;
-            for (int c = 0; c < 3; ++c) {
-                auto at = [&](int cx, int cy) { return coarse.colour[3 * (static_cast<size_t>(cy) * coarse.w + cx) + c]; };
-                const float top = at(x0, y0) + (at(x1, y0) - at(x0, y0)) * tx;
-                const float bottom = at(x0, y1) + (at(x1, y1) - at(x0, y1)) * tx;
-                const float filled = top + (bottom - top) * ty;
-                fine.colour[3 * i + c] = known * fine.colour[3 * i + c] + (1 - known) * filled;
-            }
-            fine.weight[i] = 1;
+void ScreenPlate::PullRow(const Level& coarse, Level& fine, int y) {
+    const float fy = std::clamp((y + 0.5f) / 2 - 0.5f, 0.0f, coarse.h - 1.0f);
+    const int y0 = static_cast<int>(fy), y1 = std::min(coarse.h - 1, y0 + 1);
+    const float ty = fy - y0;
+    for (int x = 0; x < fine.w; ++x) {
+        const size_t i = static_cast<size_t>(y) * fine.w + x;
+        const float known = fine.weight[i];
+        if (known >= 1) continue;
+        const float fx = std::clamp((x + 0.5f) / 2 - 0.5f, 0.0f, coarse.w - 1.0f);
+        const int x0 = static_cast<int>(fx), x1 = std::min(coarse.w - 1, x0 + 1);
+        const float tx = fx - x0;
+        for (int c = 0; c < 3; ++c) {
+            auto at = [&](int cx, int cy) { return coarse.colour[3 * (static_cast<size_t>(cy) * coarse.w + cx) + c]; };
+            const float top = at(x0, y0) + (at(x1, y0) - at(x0, y0)) * tx;
+            const float bottom = at(x0, y1) + (at(x1, y1) - at(x0, y1)) * tx;
+            const float filled = top + (bottom - top) * ty;
+            fine.colour[3 * i + c] = known * fine.colour[3 * i + c] + (1 - known) * filled;
         }
-    };
-    if (fine.weight.size() >= kSharedCells)
-        parallel(fine.h, row);
-    else
-        for (int y = 0; y < fine.h; ++y) row(y);
+        fine.weight[i] = 1;
+    }
 }
 
-void ScreenPlate::MakeSamplePlanes(const ParallelFor& parallel) {
+void ScreenPlate::Pull(const Level& coarse, Level& fine, const ParallelFor& parallel) {
+    if (fine.weight.size() >= kSharedCells)
+        parallel(fine.h, [&](int y) { PullRow(coarse, fine, y); });
+    else
+        for (int y = 0; y < fine.h; ++y) PullRow(coarse, fine, y);
+}
+
+void ScreenPlate::SamplePlanesRow(int by) {
     const Level& base = levels_[0];
     const int w = base.w;
     const size_t count = static_cast<size_t>(w) * base.h;
-    planes_.resize(count * (kPlatePlanes - 1));
-    parallel(base.h, [&](int by) {
-        for (int bx = 0; bx < w; ++bx) {
-            const size_t i = static_cast<size_t>(by) * w + bx;
-            for (int c = 0; c < 3; ++c) planes_[c * count + i] = base.colour[3 * i + c] + toOwnMean_[3 * i + c];
-            planes_[3 * count + i] = seen_[i];
-            planes_[4 * count + i] = strandsSeen_[i];
-            planes_[5 * count + i] = anyCloth_ ? darkCloth_[i] : 0.0f;
-            for (int c = 0; c < 3; ++c) planes_[(6 + c) * count + i] = anyCloth_ ? clothColour_[3 * i + c] : 0.0f;
-        }
-    });
+    for (size_t i = static_cast<size_t>(by) * w; i < static_cast<size_t>(by + 1) * w; ++i) {
+        for (int c = 0; c < 3; ++c) planes_[c * count + i] = base.colour[3 * i + c] + toOwnMean_[3 * i + c];
+        planes_[3 * count + i] = seen_[i];
+        planes_[4 * count + i] = strandsSeen_[i];
+        planes_[5 * count + i] = anyCloth_ ? darkCloth_[i] : 0.0f;
+        for (int c = 0; c < 3; ++c) planes_[(6 + c) * count + i] = anyCloth_ ? clothColour_[3 * i + c] : 0.0f;
+    }
 }
 
 void ScreenPlate::LeaveOutDarkCloth(int y, const uint32_t* row, uint8_t* hued, float offset) const {

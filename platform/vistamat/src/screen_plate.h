@@ -123,6 +123,7 @@ private:
         std::vector<float> weight;  // 0..1: how much of the cell is known
     };
     static void Pull(const Level& coarse, Level& fine, const ParallelFor& parallel);
+    static void PullRow(const Level& coarse, Level& fine, int y);
     static void Push(const Level& fine, Level& next, const ParallelFor& parallel);
     // How many pixels of a block are strands over the screen, or the screen
     // between them; `texture` is how far a solid part's key signal varies.
@@ -131,8 +132,11 @@ private:
     // screen is unknown): colours that vary, or lie between the screen and a
     // colour without its hue in or beside the block.
     static bool StrandsBin(const BlockSums& sums, const float* screen, int bx, int by, int k);
-    // Leaves out the screen blocks the lit screen does not reach; false when
-    // none is left.
+    // A screen block's light relative to the lit screen's there (light_, -1
+    // where none), and whether it is lit (reached_); its colour and weight made.
+    void LightOf(const BlockSums& sums, const ScreenMap& coarse, const Level& base, int bx, int by);
+    // Leaves out the screen blocks the lit screen does not reach (light_ and
+    // reached_ as LightOf left them); false when none is left.
     bool KeepReachedBlocks(const BlockSums& sums, const ScreenMap& coarse, Level& base, const ParallelFor& parallel);
     // Among the blocks left nearly lit, those of a screen-hued cloth's lighter
     // band get no light (they are not the screen seen through a gap).
@@ -144,8 +148,8 @@ private:
     // Whether a block and the blocks around it are the screen throughout
     // (throughout_ made).
     bool AmidScreen(int bx, int by) const;
-    // The block planes SampleRow interpolates, one after another (planes_).
-    void MakeSamplePlanes(const ParallelFor& parallel);
+    // Lays out a row of blocks of the planes SampleRow interpolates (planes_).
+    void SamplePlanesRow(int by);
 
     Rect area_;
     // Per block (b, g, r): the screen's own mean less the clean pixels'
