@@ -201,7 +201,8 @@ void Keyer::ClassifyRows(int y0, int y1, KeyScratch& scratch, const KernelSet& k
                 colours = scratch.read.data();
             }
         }
-        classify(colours, luma, signal, width, refs, classify_, sums_.FirstPassRow(y), hueNear_.HuedRow(y), hueNear_.FirmRow(y));
+        classify(colours, luma, signal, width, refs, classify_, sums_.FirstPassRow(y), hueNear_.HuedRow(y),
+                 hueNear_.FirmRow(y));
     }
 }
 

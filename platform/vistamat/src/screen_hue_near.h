@@ -46,7 +46,7 @@ public:
     const uint8_t* FirmAroundRow(int y) const { return &firmAround_[static_cast<size_t>(y - area_.y0) * area_.Width()]; }
 
 private:
-    // Builds the rows [y0, y1) of the keyed area's rows.
+    // Builds rows y0 to y1 - 1 of the keyed area (counted from its first).
     void BuildRows(int y0, int y1);
 
     Rect area_;
