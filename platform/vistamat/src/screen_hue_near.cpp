@@ -98,12 +98,23 @@ void BitsToMarks(const uint64_t* bits, int w, uint8_t* marks) {
     }
 }
 
-// out[x]: the sum of counts[x - reach .. x + reach] (counts padded with zeros).
-void SumAlongRow(const uint8_t* counts, int w, int reach, uint8_t* out) {
+// out[x]: the sum of counts[x - reach .. x + reach] (counts padded with
+// zeros), sixteen at a time: the sums of pairs, then of fours, then the
+// window from fours, a pair and one count (2 reach + 1 = 4 f + 2 p + o).
+void SumAlongRow(const uint8_t* counts, int w, int reach, uint8_t* pairs, uint8_t* fours, uint8_t* out) {
+    const int span = 2 * reach + 1, f = span / 4, p = (span % 4) / 2, o = span % 2;
+    // pairs[x] = counts[x] + counts[x + 1], fours[x] = pairs[x] + pairs[x + 2], from x = -reach on
+    for (int x = -reach; x < w + 16; x += 16)
+        Store16(pairs + x, _mm_add_epi8(Load16(counts + x), Load16(counts + x + 1)));
+    for (int x = -reach; x < w + 16; x += 16)
+        Store16(fours + x, _mm_add_epi8(Load16(pairs + x), Load16(pairs + x + 2)));
     int x = 0;
     for (; x + 16 <= w; x += 16) {
-        __m128i sum = Load16(counts + x - reach);
-        for (int k = 1 - reach; k <= reach; ++k) sum = _mm_add_epi8(sum, Load16(counts + x + k));
+        int at = x - reach;
+        __m128i sum = _mm_setzero_si128();
+        for (int k = 0; k < f; ++k, at += 4) sum = _mm_add_epi8(sum, Load16(fours + at));
+        if (p) sum = _mm_add_epi8(sum, Load16(pairs + at)), at += 2;
+        if (o) sum = _mm_add_epi8(sum, Load16(counts + at));
         Store16(out + x, sum);
     }
     for (; x < w; ++x) {
@@ -138,7 +149,9 @@ void ScreenHueNear::BuildRows(int y0, int y1) {
     const int w = area_.Width(), h = area_.Height();
     const int words = (w + 63) / 64;
     const size_t span = kPad + static_cast<size_t>(words) * 64 + kPad;
-    std::vector<uint8_t> counts(3 * span, 0);
+    std::vector<uint8_t> counts(5 * span, 0);
+    uint8_t* pairs = &counts[3 * span + kPad];
+    uint8_t* fours = &counts[4 * span + kPad];
     std::vector<uint64_t> bits(static_cast<size_t>(words));
     struct Box {
         const std::vector<uint8_t>& marks;
@@ -162,7 +175,7 @@ void ScreenHueNear::BuildRows(int y0, int y1) {
         NonZeroBits(boxes[1].counts, words, bits.data());
         Spread(bits.data(), words, kEdgeReach);
         BitsToMarks(bits.data(), w, &beside_[at]);
-        SumAlongRow(boxes[2].counts, w, kFirmReach, &firmAround_[at]);
+        SumAlongRow(boxes[2].counts, w, kFirmReach, pairs, fours, &firmAround_[at]);
         if (y + 1 == y1) break;
         for (const Box& box : boxes) Slide(box.counts, row(box.marks, y + 1 + box.reach), row(box.marks, y - box.reach), w);
     }
