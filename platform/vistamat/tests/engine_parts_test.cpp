@@ -2693,6 +2693,14 @@ TEST(Keyer, EachFrameIsKeyedFromItselfAlone) {
     EXPECT_EQ(0, std::memcmp(once.Data(), again.Data(), sizeof(uint32_t) * once.Width() * once.Height()));
 }
 
+// A scene's picture as the engine gets it from the camera.
+Image PictureOf(const vistamat_test::Scene& scene) {
+    Image picture(scene.width, scene.height);
+    for (int y = 0; y < scene.height; ++y)
+        Kernels().yuyvToBgra(&scene.yuyv[static_cast<size_t>(y) * scene.width * 2], picture.Row(y), scene.width);
+    return picture;
+}
+
 // One keyer kept from frame to frame (as the engine keeps it) keys each frame
 // as a new keyer does, whatever size and cuts came before: nothing of an
 // earlier frame's block sums, marks, plate or cloth stays in its working
@@ -2731,9 +2739,7 @@ TEST(Keyer, AKeptKeyerKeysEachFrameAsANewOneWhateverCameBefore) {
             options.seed = f.seed;
             scene = vistamat_test::MakeScene(options);
         }
-        Image picture(scene.width, scene.height);
-        for (int y = 0; y < scene.height; ++y)
-            Kernels().yuyvToBgra(&scene.yuyv[static_cast<size_t>(y) * scene.width * 2], picture.Row(y), scene.width);
+        const Image picture = PictureOf(scene);
         KeySettings settings;
         settings.blue = f.blue;
         settings.cutTop = settings.cutLeft = f.cut;
@@ -2791,9 +2797,7 @@ TEST(Keyer, ThreadsKeyTheSameBytesAsOneThread) {
             options.seed = 21;
             scene = vistamat_test::MakeScene(options);
         }
-        Image picture(scene.width, scene.height);
-        for (int y = 0; y < scene.height; ++y)
-            Kernels().yuyvToBgra(&scene.yuyv[static_cast<size_t>(y) * scene.width * 2], picture.Row(y), scene.width);
+        const Image picture = PictureOf(scene);
         KeySettings settings;
         settings.blue = c.blue;
         settings.cutTop = settings.cutLeft = c.cut;
