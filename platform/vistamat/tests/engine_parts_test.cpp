@@ -3038,13 +3038,13 @@ TEST(ScreenHueNear, BoxesHoldWhatTheyCountPixelByPixel) {
     const ParallelFor backwards = [](int count, const std::function<void(int)>& job) {
         for (int i = count - 1; i >= 0; --i) job(i);
     };
-    ScreenHueNear near;
+    ScreenHueNear hueNear;
     unsigned seed = 1;
     for (const Shape& shape : shapes)
         for (const int density : densities) {
             std::mt19937 random(seed++);
             const Rect area{shape.x0, shape.y0, shape.x0 + shape.w, shape.y0 + shape.h};
-            near.Begin(area);
+            hueNear.Begin(area);
             std::vector<uint8_t> hued(static_cast<size_t>(shape.w) * shape.h), firm(hued.size());
             for (int y = 0; y < shape.h; ++y)
                 for (int x = 0; x < shape.w; ++x) {
@@ -3058,10 +3058,10 @@ TEST(ScreenHueNear, BoxesHoldWhatTheyCountPixelByPixel) {
                                               : corner;
                 }
             for (int y = 0; y < shape.h; ++y) {
-                std::copy_n(&hued[static_cast<size_t>(y) * shape.w], shape.w, near.HuedRow(area.y0 + y));
-                std::copy_n(&firm[static_cast<size_t>(y) * shape.w], shape.w, near.FirmRow(area.y0 + y));
+                std::copy_n(&hued[static_cast<size_t>(y) * shape.w], shape.w, hueNear.HuedRow(area.y0 + y));
+                std::copy_n(&firm[static_cast<size_t>(y) * shape.w], shape.w, hueNear.FirmRow(area.y0 + y));
             }
-            near.Build(density % 2 == 0 ? ParallelFor(RunSerially) : backwards);
+            hueNear.Build(density % 2 == 0 ? ParallelFor(RunSerially) : backwards);
             auto box = [&](const std::vector<uint8_t>& marks, int x, int y, int reach) {
                 int count = 0;
                 for (int ny = std::max(0, y - reach); ny <= std::min(shape.h - 1, y + reach); ++ny)
@@ -3075,8 +3075,8 @@ TEST(ScreenHueNear, BoxesHoldWhatTheyCountPixelByPixel) {
                     const int expected[3] = {box(hued, x, y, ScreenHueNear::kReach) > 0,
                                              box(hued, x, y, ScreenHueNear::kEdgeReach) > 0,
                                              box(firm, x, y, ScreenHueNear::kFirmReach)};
-                    const int found[3] = {near.NearRow(area.y0 + y)[x], near.BesideRow(area.y0 + y)[x],
-                                          near.FirmAroundRow(area.y0 + y)[x]};
+                    const int found[3] = {hueNear.NearRow(area.y0 + y)[x], hueNear.BesideRow(area.y0 + y)[x],
+                                          hueNear.FirmAroundRow(area.y0 + y)[x]};
                     for (int k = 0; k < 3; ++k)
                         if (found[k] != expected[k] && ++wrong <= 3)
                             ADD_FAILURE() << shape.w << " x " << shape.h << ", density " << density << ": "
