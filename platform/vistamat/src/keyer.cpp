@@ -201,14 +201,16 @@ void Keyer::ClassifyRows(int y0, int y1, KeyScratch& scratch, const KernelSet& k
                 colours = scratch.read.data();
             }
         }
-        classify(colours, luma, signal, width, refs, classify_, sums_.Row(y), hueNear_.HuedRow(y), hueNear_.FirmRow(y));
+        classify(colours, luma, signal, width, refs, classify_, sums_.FirstPassRow(y), hueNear_.HuedRow(y),
+                 hueNear_.FirmRow(y));
     }
 }
 
 void Keyer::Finish(const ParallelFor& parallel) {
     // The camera's luma noise on the clean screen, shared by the three channels;
     // their own noise is what the screen's colour varies by across its hue.
-    MoveOffRayBlocks(sums_, screen_, parallel);
+    sums_.TakeScreen(screen_, parallel);
+    offRay_.Move(sums_, screen_, parallel);
     int64_t curve = 0, signalCurve = 0, clean = 0;
     for (int by = 0; by < sums_.Rows(); ++by)
         for (int bx = 0; bx < sums_.Columns(); ++bx) {
@@ -220,7 +222,7 @@ void Keyer::Finish(const ParallelFor& parallel) {
     const float signal2 = clean > 0 ? static_cast<float>(signalCurve) / (6.0f * clean) : 0.0f;
     key_.sharedNoise2 = kFloorDeviations * kFloorDeviations * luma2;
     key_.ownNoise2 = kFloorDeviations * kFloorDeviations * screen_.Noise() * screen_.Noise();
-    plate_.Build(sums_, screen_, std::sqrt(signal2));
+    plate_.Build(sums_, screen_, std::sqrt(signal2), parallel);
     LeaveDarkClothOutOfTheScreensHue(parallel);
     hueNear_.Build(parallel);
     subject_.Finish(sums_, plate_, screen_, settings_.blue, parallel);

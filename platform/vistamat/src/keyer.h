@@ -18,6 +18,7 @@
 #include "camera_light.h"
 #include "image.h"
 #include "kernels.h"
+#include "off_ray_blocks.h"
 #include "parallel_for.h"
 #include "screen_hue_near.h"
 #include "screen_map.h"
@@ -134,6 +135,7 @@ private:
     std::vector<ScreenRef> rowRefs_;
     size_t refStride_ = 0;
     BlockSums sums_;
+    OffRayBlocks offRay_;
     ScreenHueNear hueNear_;
     ScreenPlate plate_;
     SubjectMap subject_;
