@@ -240,7 +240,7 @@ using KeyRowFn = void (*)(const uint32_t* src, const uint32_t* read, uint32_t* d
 enum GroupTier : uint8_t { kTierFull = 0, kTierClear = 1, kTierWhole = 2 };
 constexpr float kTierClipMargin = 0.02f;
 constexpr float kTierNoiseShare = 0.6f;
-constexpr float kTierFloorShare = 0.6f;
+constexpr float kTierFloorShare = 0.8f;
 using GroupTiersFn = void (*)(const uint32_t* src, int n, const float* plate, const uint8_t* reread,
                               const ScreenRef* refs, const SubjectCandidates* const* subject, const KeyParams& params,
                               uint8_t* tiers);
