@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include <emmintrin.h>
@@ -306,155 +307,341 @@ void KeyReadingRow(const uint32_t* row, int width, int x0, int x1, const uint8_t
     }
 }
 
-// Sorts a row's pixels into the block sums: screen (by colour geometry against
-// the coarse screen), subject bins and the opaque count. Each step runs over a
-// chunk of the row, so that it vectorises; then the pixels are added up per
-// group.
+// The first pass in vectors. A step takes kStep pixels: their 16-bit values
+// (luma, key signal, channels, and masks of 0 or -1) fill one integer register
+// (one group of kKeyGroup with SSE2, two with AVX2), their colour geometry two
+// float registers, the first with pixels 0-3 of each group, the second with
+// pixels 4-7 (so that packing the two into 16 bits keeps the pixels' order,
+// and each group's 128 bits see its own screen). The block sums are products
+// of 16-bit values added in pairs into 32 bits (madd), then per group: the
+// same integers in any order, so both sets agree.
+namespace lanes {
+#if defined(__AVX2__)
+using Ints = __m256i;
+using Floats = __m256;
+constexpr int kStep = 16;
+inline Ints Load(const int16_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+// Pixels 4h to 4h + 3 of each of the step's groups.
+inline Ints LoadHalf(const uint32_t* p, int h) {
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * h));
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(first),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + kKeyGroup + 4 * h)), 1);
+}
+inline Ints Set16(int v) { return _mm256_set1_epi16(static_cast<int16_t>(v)); }
+inline Ints LaneIndex() { return _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15); }
+inline Ints Add(Ints a, Ints b) { return _mm256_add_epi16(a, b); }
+inline Ints Sub(Ints a, Ints b) { return _mm256_sub_epi16(a, b); }
+inline Ints AddSaturated(Ints a, Ints b) { return _mm256_adds_epi16(a, b); }
+inline Ints SubSaturated(Ints a, Ints b) { return _mm256_subs_epi16(a, b); }
+inline Ints Max(Ints a, Ints b) { return _mm256_max_epi16(a, b); }
+inline Ints Min(Ints a, Ints b) { return _mm256_min_epi16(a, b); }
+inline Ints Greater(Ints a, Ints b) { return _mm256_cmpgt_epi16(a, b); }
+inline Ints And(Ints a, Ints b) { return _mm256_and_si256(a, b); }
+inline Ints AndNot(Ints a, Ints b) { return _mm256_andnot_si256(a, b); }
+inline Ints Or(Ints a, Ints b) { return _mm256_or_si256(a, b); }
+inline Ints Madd(Ints a, Ints b) { return _mm256_madd_epi16(a, b); }
+inline Ints Add32(Ints a, Ints b) { return _mm256_add_epi32(a, b); }
+inline uint32_t Bits(Ints a) { return static_cast<uint32_t>(_mm256_movemask_epi8(a)); }
+template <int kShift>
+inline Ints Channel(Ints pixels) {
+    return _mm256_and_si256(_mm256_srli_epi32(pixels, kShift), _mm256_set1_epi32(0xFF));
+}
+// Two vectors of 32-bit lanes (a step's halves) as the step's 16-bit lanes, in order.
+inline Ints Narrow(Ints lo, Ints hi) { return _mm256_packs_epi32(lo, hi); }
+// Two masks of 16-bit lanes as bytes: the first's in the low 16 bytes, the second's in the high.
+inline Ints NarrowBytes(Ints a, Ints b) { return _mm256_permute4x64_epi64(_mm256_packs_epi16(a, b), 0xD8); }
+inline void StoreBytes(uint8_t* first, uint8_t* second, Ints v) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(first), _mm256_castsi256_si128(v));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(second), _mm256_extracti128_si256(v, 1));
+}
+// Per group: the 32-bit lanes' shuffles and byte sums stay within its 128 bits.
+inline Ints Unpack32(Ints a, Ints b, bool high) { return high ? _mm256_unpackhi_epi32(a, b) : _mm256_unpacklo_epi32(a, b); }
+inline Ints Unpack64(Ints a, Ints b, bool high) { return high ? _mm256_unpackhi_epi64(a, b) : _mm256_unpacklo_epi64(a, b); }
+template <int kOrder>
+inline Ints Shuffle32(Ints a) { return _mm256_shuffle_epi32(a, kOrder); }
+inline Ints ByteSums(Ints a) { return _mm256_sad_epu8(a, _mm256_setzero_si256()); }
+inline Ints NarrowToBytes(Ints a) { return _mm256_packs_epi16(a, _mm256_setzero_si256()); }
+inline __m128i Group(Ints v, int g) { return g == 0 ? _mm256_castsi256_si128(v) : _mm256_extracti128_si256(v, 1); }
+// Adds eight sums of group g, four in each of a and b, to sums[0..7].
+inline void AddEight(int32_t* sums, int g, Ints a, Ints b) {
+    __m256i* p = reinterpret_cast<__m256i*>(sums);
+    const Ints v = g == 0 ? _mm256_permute2x128_si256(a, b, 0x20) : _mm256_permute2x128_si256(a, b, 0x31);
+    _mm256_storeu_si256(p, _mm256_add_epi32(_mm256_loadu_si256(p), v));
+}
+
+inline Floats ToFloat(Ints v) { return _mm256_cvtepi32_ps(v); }
+inline Floats Splat(float v) { return _mm256_set1_ps(v); }
+// Field k (0-5) of the step's two screen references, each in its group's lanes:
+// floats k, k + 6 of the two (as three overlapping loads of eight).
+template <int kField>
+inline Floats RefLanes(const ScreenRef* refs) {
+    static_assert(sizeof(ScreenRef) == 6 * sizeof(float), "six floats a reference");
+    const float* f = reinterpret_cast<const float*>(refs) + (kField & ~1);
+    const int k = kField & 1;
+    return _mm256_permutevar8x32_ps(_mm256_loadu_ps(f), _mm256_setr_epi32(k, k, k, k, 6 + k, 6 + k, 6 + k, 6 + k));
+}
+inline Floats Mul(Floats a, Floats b) { return _mm256_mul_ps(a, b); }
+inline Floats Plus(Floats a, Floats b) { return _mm256_add_ps(a, b); }
+inline Floats Minus(Floats a, Floats b) { return _mm256_sub_ps(a, b); }
+inline Floats Larger(Floats a, Floats b) { return _mm256_max_ps(a, b); }
+inline Ints AtLeast(Floats a, Floats b) { return _mm256_castps_si256(_mm256_cmp_ps(a, b, _CMP_GE_OQ)); }
+inline Ints AtMost(Floats a, Floats b) { return _mm256_castps_si256(_mm256_cmp_ps(a, b, _CMP_LE_OQ)); }
+inline Ints Above(Floats a, Floats b) { return _mm256_castps_si256(_mm256_cmp_ps(a, b, _CMP_GT_OQ)); }
+#else
+using Ints = __m128i;
+using Floats = __m128;
+constexpr int kStep = 8;
+inline Ints Load(const int16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline Ints LoadHalf(const uint32_t* p, int h) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * h)); }
+inline Ints Set16(int v) { return _mm_set1_epi16(static_cast<int16_t>(v)); }
+inline Ints LaneIndex() { return _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7); }
+inline Ints Add(Ints a, Ints b) { return _mm_add_epi16(a, b); }
+inline Ints Sub(Ints a, Ints b) { return _mm_sub_epi16(a, b); }
+inline Ints AddSaturated(Ints a, Ints b) { return _mm_adds_epi16(a, b); }
+inline Ints SubSaturated(Ints a, Ints b) { return _mm_subs_epi16(a, b); }
+inline Ints Max(Ints a, Ints b) { return _mm_max_epi16(a, b); }
+inline Ints Min(Ints a, Ints b) { return _mm_min_epi16(a, b); }
+inline Ints Greater(Ints a, Ints b) { return _mm_cmpgt_epi16(a, b); }
+inline Ints And(Ints a, Ints b) { return _mm_and_si128(a, b); }
+inline Ints AndNot(Ints a, Ints b) { return _mm_andnot_si128(a, b); }
+inline Ints Or(Ints a, Ints b) { return _mm_or_si128(a, b); }
+inline Ints Madd(Ints a, Ints b) { return _mm_madd_epi16(a, b); }
+inline Ints Add32(Ints a, Ints b) { return _mm_add_epi32(a, b); }
+inline uint32_t Bits(Ints a) { return static_cast<uint32_t>(_mm_movemask_epi8(a)); }
+template <int kShift>
+inline Ints Channel(Ints pixels) {
+    return _mm_and_si128(_mm_srli_epi32(pixels, kShift), _mm_set1_epi32(0xFF));
+}
+inline Ints Narrow(Ints lo, Ints hi) { return _mm_packs_epi32(lo, hi); }
+inline Ints NarrowBytes(Ints a, Ints b) { return _mm_packs_epi16(a, b); }
+inline void StoreBytes(uint8_t* first, uint8_t* second, Ints v) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(first), v);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(second), _mm_unpackhi_epi64(v, v));
+}
+inline Ints Unpack32(Ints a, Ints b, bool high) { return high ? _mm_unpackhi_epi32(a, b) : _mm_unpacklo_epi32(a, b); }
+inline Ints Unpack64(Ints a, Ints b, bool high) { return high ? _mm_unpackhi_epi64(a, b) : _mm_unpacklo_epi64(a, b); }
+template <int kOrder>
+inline Ints Shuffle32(Ints a) { return _mm_shuffle_epi32(a, kOrder); }
+inline Ints ByteSums(Ints a) { return _mm_sad_epu8(a, _mm_setzero_si128()); }
+inline Ints NarrowToBytes(Ints a) { return _mm_packs_epi16(a, _mm_setzero_si128()); }
+inline __m128i Group(Ints v, int) { return v; }
+inline void AddEight(int32_t* sums, int, Ints a, Ints b) {
+    __m128i* p = reinterpret_cast<__m128i*>(sums);
+    _mm_storeu_si128(p, _mm_add_epi32(_mm_loadu_si128(p), a));
+    _mm_storeu_si128(p + 1, _mm_add_epi32(_mm_loadu_si128(p + 1), b));
+}
+
+inline Floats ToFloat(Ints v) { return _mm_cvtepi32_ps(v); }
+inline Floats Splat(float v) { return _mm_set1_ps(v); }
+template <int kField>
+inline Floats RefLanes(const ScreenRef* refs) {
+    return _mm_set1_ps(reinterpret_cast<const float*>(refs)[kField]);
+}
+inline Floats Mul(Floats a, Floats b) { return _mm_mul_ps(a, b); }
+inline Floats Plus(Floats a, Floats b) { return _mm_add_ps(a, b); }
+inline Floats Minus(Floats a, Floats b) { return _mm_sub_ps(a, b); }
+inline Floats Larger(Floats a, Floats b) { return _mm_max_ps(a, b); }
+inline Ints AtLeast(Floats a, Floats b) { return _mm_castps_si128(_mm_cmpge_ps(a, b)); }
+inline Ints AtMost(Floats a, Floats b) { return _mm_castps_si128(_mm_cmple_ps(a, b)); }
+inline Ints Above(Floats a, Floats b) { return _mm_castps_si128(_mm_cmpgt_ps(a, b)); }
+#endif
+constexpr int kGroupsPerStep = kStep / kKeyGroup;
+constexpr int kHalf = kStep / 2;
+inline Ints Zero() { return Set16(0); }
+
+// Per group, the sums of four vectors' 32-bit lanes: [sum a, sum b, sum c, sum d].
+inline Ints Sums4(Ints a, Ints b, Ints c, Ints d) {
+    const Ints ab = Add32(Unpack32(a, b, false), Unpack32(a, b, true));
+    const Ints cd = Add32(Unpack32(c, d, false), Unpack32(c, d, true));
+    return Add32(Unpack64(ab, cd, false), Unpack64(ab, cd, true));
+}
+// Per group, the sum of a vector's 32-bit lanes, in each of them.
+inline Ints Sum(Ints a) {
+    const Ints pairs = Add32(a, Shuffle32<0x4E>(a));
+    return Add32(pairs, Shuffle32<0xB1>(pairs));
+}
+// Per group, how many lanes of a mask are set (in the first 32 bits of its part).
+inline Ints Count(Ints mask) { return ByteSums(And(NarrowToBytes(mask), Set16(0x0101))); }
+inline void AddTo(int32_t* sums, __m128i v) {
+    __m128i* p = reinterpret_cast<__m128i*>(sums);
+    _mm_storeu_si128(p, _mm_add_epi32(_mm_loadu_si128(p), v));
+}
+}  // namespace lanes
+
+// The first pass's limits, in vectors.
+struct ClassifyLanes {
+    lanes::Floats offset, darkest, brightest, maxResidual2, darkBin, lightBin, solidN, opaque, firmN;
+    lanes::Ints signalStep, lumaStep;
+};
+
+// Sorts a step of a row's pixels into the block sums: screen (by colour
+// geometry against the coarse screen), subject bins and the opaque count.
+// `luma` and `signal` hold the rows above, at and below, from the step's first
+// pixel (two pixels readable before it and after the step); the lanes of
+// `valid` are the pixels of the row; `groups` of the step's groups are in it.
+template <bool kBlue>
+[[gnu::always_inline]] inline void ClassifyStep(const uint32_t* src, const int16_t* const* luma, const int16_t* const* signal,
+                         const ScreenRef* refs, int groups, const ClassifyLanes& limits, lanes::Ints valid,
+                         int32_t* sums, uint8_t* huedRow, uint8_t* firmRow) {
+    using namespace lanes;
+    // The colour geometry (floating point, operation by operation as a
+    // scalar would do it), half a step at a time, against the screen of
+    // each pixel's group.
+    static_assert(offsetof(ScreenRef, b) == 0 && offsetof(ScreenRef, invNorm2) == 3 * sizeof(float) &&
+                      offsetof(ScreenRef, invShadowNorm2) == 5 * sizeof(float),
+                  "b, g, r, 1 / |colour|², 1 / key level, 1 / |colour + offset|²");
+    const Floats rb = RefLanes<0>(refs), rg = RefLanes<1>(refs), rr = RefLanes<2>(refs);
+    const Floats invNorm2 = RefLanes<3>(refs), invLevel = RefLanes<4>(refs), invShadow2 = RefLanes<5>(refs);
+    const Floats ob0 = Plus(rb, limits.offset), og0 = Plus(rg, limits.offset), or0 = Plus(rr, limits.offset);
+    const Ints known = Above(invNorm2, Splat(0.0f));
+    Ints channel[3][2], screenHalf[2], notDarkHalf[2], lightHalf[2], solidHalf[2], opaqueHalf[2], firmHalf[2];
+    for (int h = 0; h < 2; ++h) {
+        const Ints pixels = LoadHalf(src, h);
+        channel[0][h] = Channel<0>(pixels), channel[1][h] = Channel<8>(pixels), channel[2][h] = Channel<16>(pixels);
+        const Floats fb = ToFloat(channel[0][h]), fg = ToFloat(channel[1][h]), fr = ToFloat(channel[2][h]);
+        const Floats dot = Plus(Plus(Mul(fb, rb), Mul(fg, rg)), Mul(fr, rr));
+        const Floats along = Mul(dot, invNorm2);  // brightness along the screen's ray (1: the lit screen)
+        const Floats level = Mul(kBlue ? Minus(fb, Larger(fg, fr)) : Minus(fg, Larger(fb, fr)), invLevel);
+        // The same from the shadow offset: how far off a shadow's course the pixel lies.
+        const Floats ob = Plus(fb, limits.offset), og = Plus(fg, limits.offset), orr = Plus(fr, limits.offset);
+        const Floats sdot = Plus(Plus(Mul(ob, ob0), Mul(og, og0)), Mul(orr, or0));
+        const Floats shadowAlong = Mul(sdot, invShadow2);
+        const Floats off2 = Minus(Plus(Plus(Mul(ob, ob), Mul(og, og)), Mul(orr, orr)), Mul(sdot, shadowAlong));
+        screenHalf[h] = And(And(known, AtLeast(shadowAlong, limits.darkest)),
+                            And(AtMost(shadowAlong, limits.brightest), AtMost(off2, limits.maxResidual2)));
+        notDarkHalf[h] = AtLeast(along, limits.darkBin);
+        lightHalf[h] = Above(along, limits.lightBin);
+        solidHalf[h] = AtMost(level, limits.solidN);
+        opaqueHalf[h] = AtMost(level, limits.opaque);
+        firmHalf[h] = AtMost(level, limits.firmN);
+    }
+    const Ints b = Narrow(channel[0][0], channel[0][1]), g = Narrow(channel[1][0], channel[1][1]),
+               r = Narrow(channel[2][0], channel[2][1]);
+    const Ints screen = And(Narrow(screenHalf[0], screenHalf[1]), valid);
+    const Ints notDark = Narrow(notDarkHalf[0], notDarkHalf[1]), light = Narrow(lightHalf[0], lightHalf[1]);
+    const Ints solid = Narrow(solidHalf[0], solidHalf[1]);
+    const Ints opaque = And(Narrow(opaqueHalf[0], opaqueHalf[1]), valid);
+    const Ints firm = AndNot(screen, Narrow(firmHalf[0], firmHalf[1]));
+    StoreBytes(huedRow, firmRow, And(NarrowBytes(screen, firm), Set16(0x0101)));
+
+    // Screen whose key signal and luma are not below those of a pixel beside
+    // it: a hair strand weakens and darkens the pixels it crosses (luma keeps
+    // the camera's full resolution, the key signal sees a dark hair on a dark
+    // blue), a shadow does so to all alike. (Two pixels to either side as
+    // well: YUV 4:2:2 spreads a strand's colour over the pixel beside it.)
+    // The values lie within -255..255: the steps saturate where the 32-bit
+    // sums would pass them anyway.
+    const Ints key = Load(signal[1]), left = Load(signal[1] - 1), right = Load(signal[1] + 1);
+    const Ints farLeft = Load(signal[1] - 2), farRight = Load(signal[1] + 2);
+    const Ints over = Load(signal[0]), under = Load(signal[2]);
+    const Ints y = Load(luma[1]), yLeft = Load(luma[1] - 1), yRight = Load(luma[1] + 1);
+    const Ints yOver = Load(luma[0]), yUnder = Load(luma[2]);
+    const Ints around = Max(Max(Max(left, right), Max(farLeft, farRight)), Max(over, under));
+    const Ints yAround = Max(Max(yLeft, yRight), Max(yOver, yUnder));
+    const Ints dimmed = Or(Greater(SubSaturated(around, limits.signalStep), key),
+                           Greater(SubSaturated(yAround, limits.lumaStep), y));
+    const Ints clean = AndNot(dimmed, screen);
+    // The mirror of that rule: not above the weakest pixel beside it.
+    const Ints weakest = Min(Min(Min(left, right), Min(farLeft, farRight)), Min(over, under));
+    const Ints yWeakest = Min(Min(yLeft, yRight), Min(yOver, yUnder));
+    const Ints lifted = Or(Greater(key, AddSaturated(weakest, limits.signalStep)),
+                           Greater(y, AddSaturated(yWeakest, limits.lumaStep)));
+    const Ints even = AndNot(lifted, clean);
+    const Ints curve = Sub(Sub(Add(key, key), left), right);
+    const Ints yCurve = Sub(Sub(Add(y, y), yLeft), yRight);
+    // Off the screen's hue and not solid: the core bins.
+    const Ints subject = AndNot(screen, valid);
+    const Ints core = AndNot(solid, subject);
+
+    // The sums, per group. A mask's lanes are -1: against negated values
+    // its products add up positive.
+    const Ints minus = Set16(-1);
+    const Ints negB = Sub(Zero(), b), negG = Sub(Zero(), g), negR = Sub(Zero(), r), negKey = Sub(Zero(), key);
+    static_assert(kScreenB == 0 && kScreenCount == 3 && kScreenHuedCount == 4 && kLumaNoise == 5 &&
+                      kSignalNoise == 6 && kScreenSignal == 7 && kScreenSignal2 == 8 && kCoreSignalCount == 9 &&
+                      kCoreSignal == 10 && kCoreSignal2 == 11 && kEvenB == 12 && kEvenCount == 15,
+                  "the first sums, four by four");
+    const Ints first[4] = {
+        Sums4(Madd(clean, negB), Madd(clean, negG), Madd(clean, negR), Madd(clean, minus)),
+        Sums4(Madd(screen, minus), Madd(And(yCurve, clean), yCurve), Madd(And(curve, clean), curve),
+              Madd(clean, negKey)),
+        Sums4(Madd(And(key, clean), key), Madd(core, minus), Madd(core, negKey), Madd(And(key, core), key)),
+        Sums4(Madd(even, negB), Madd(even, negG), Madd(even, negR), Madd(even, minus))};
+    const Ints opaqueCount = Count(opaque);
+    for (int k = 0; k < groups; ++k) {
+        int32_t* s = sums + k * kBlockSums;
+        AddEight(s, k, first[0], first[1]);
+        AddEight(s + 8, k, first[2], first[3]);
+        s[kOpaqueCount] += _mm_cvtsi128_si32(Group(opaqueCount, k));
+    }
+    // Each pixel into its bin of the block's sums (clean screen pixels into
+    // none): mostly one bin of a step has any, the dimmed screen beside the
+    // clean one or a part of the subject.
+    auto addBin = [&](int bin, Ints m) {
+        const uint32_t bits = Bits(m);
+        if (bits == 0) return;
+        const Ints colour = Sums4(Madd(m, negB), Madd(m, negG), Madd(m, negR), Madd(m, minus));
+        const Ints squares = Sum(Add32(Add32(Madd(And(m, b), b), Madd(And(m, g), g)), Madd(And(m, r), r)));
+        for (int k = 0; k < groups; ++k) {
+            if (((bits >> (16 * k)) & 0xFFFF) == 0) continue;
+            int32_t* t = sums + k * kBlockSums + kBinSums + bin * kBinFields;
+            AddTo(t + kBinB, Group(colour, k));
+            t[kBinSquares] += _mm_cvtsi128_si32(Group(squares, k));
+        }
+    };
+    addBin(kBinCount, AndNot(clean, screen));  // the dimmed screen
+    if (Bits(subject) == 0) return;
+    const Ints solidPart = And(solid, subject), coreLit = And(notDark, core);
+    addBin(kSolidDark, AndNot(notDark, solidPart));
+    addBin(kSolidLight, And(notDark, solidPart));
+    addBin(kCoreDark, AndNot(notDark, core));
+    addBin(kCoreMid, AndNot(light, coreLit));
+    addBin(kCoreLight, And(light, coreLit));
+}
+
+// Sorts a row's pixels into the block sums, a step at a time; the row's last
+// pixels (short of a step) are copied into one with their neighbours, the
+// lanes past the row adding nothing.
 template <bool kBlue>
 void ClassifyRow(const uint32_t* src, const int16_t* const* lumaRows, const int16_t* const* signalRows, int n,
                  const ScreenRef* refs, const ClassifyParams& p, int32_t* __restrict sums, uint8_t* __restrict huedRow,
                  uint8_t* __restrict firmRow) {
-    const ClassifyParams params = p;
-    const int32_t signalStep = static_cast<int32_t>(p.signalStep + 0.5f);
-    const int32_t lumaStep = static_cast<int32_t>(p.lumaStep + 0.5f);
-    constexpr int kChunk = 256;  // a multiple of kKeyGroup: groups never straddle chunks
-    alignas(32) int32_t b[kChunk], g[kChunk], r[kChunk], luma[kChunk + 2], signal[kChunk + 4], up[kChunk], down[kChunk],
-        lumaUp[kChunk], lumaDown[kChunk], clean[kChunk], even[kChunk], hued[kChunk], bin[kChunk], opaque[kChunk], notDark[kChunk],
-        light[kChunk], solid[kChunk], lumaNoise[kChunk], signalNoise[kChunk];
-    alignas(32) float rb[kChunk], rg[kChunk], rr[kChunk], inv2[kChunk], invLevel[kChunk], along[kChunk], off2[kChunk],
-        level[kChunk], invShadow2[kChunk], shadowAlong[kChunk];
-    const float o = p.offset;
-    for (int x0 = 0; x0 < n; x0 += kChunk) {
-        const int count = std::min(kChunk, n - x0);
-        // The row's pixels, their luma (one pixel beyond either end) and key
-        // signal (two beyond), and the luma and key signal of the rows above and
-        // below.
-        for (int i = 0; i < count; ++i) {
-            const uint32_t px = src[x0 + i];
-            b[i] = px & 0xFF, g[i] = (px >> 8) & 0xFF, r[i] = (px >> 16) & 0xFF;
+    using namespace lanes;
+    // The steps in 16 bits: every value compared lies within -255..255.
+    auto step16 = [](float step) {
+        return Set16(std::clamp(static_cast<int32_t>(step + 0.5f), int32_t{-32768}, int32_t{32767}));
+    };
+    const ClassifyLanes limits = {Splat(p.offset), Splat(p.darkest),  Splat(p.brightest), Splat(p.maxResidual2),
+                                  Splat(kDarkBin), Splat(kLightBin),  Splat(kSolidN),     Splat(p.opaque),
+                                  Splat(kFirmN),   step16(p.signalStep), step16(p.lumaStep)};
+    const Ints all = Set16(-1);
+    const int16_t* luma[3] = {lumaRows[0] + kRowPad, lumaRows[1] + kRowPad, lumaRows[2] + kRowPad};
+    const int16_t* signal[3] = {signalRows[0] + kRowPad, signalRows[1] + kRowPad, signalRows[2] + kRowPad};
+    int i = 0;
+    for (; i + kStep <= n; i += kStep) {
+        ClassifyStep<kBlue>(src + i, luma, signal, refs, kGroupsPerStep, limits, all, sums, huedRow + i, firmRow + i);
+        for (int k = 0; k < 3; ++k) luma[k] += kStep, signal[k] += kStep;
+        refs += kGroupsPerStep;
+        sums += kGroupsPerStep * kBlockSums;
+    }
+    if (i < n) {
+        const int count = n - i, groups = (count + kKeyGroup - 1) / kKeyGroup;
+        uint32_t pixels[kStep] = {};
+        int16_t rows[6][kStep + 2 * kRowPad] = {};
+        ScreenRef stepRefs[kGroupsPerStep];
+        uint8_t marks[2][kStep];
+        std::memcpy(pixels, src + i, sizeof(uint32_t) * count);
+        for (int k = 0; k < 3; ++k) {
+            std::memcpy(rows[k], lumaRows[k] + i, sizeof(int16_t) * (count + 2 * kRowPad));
+            std::memcpy(rows[3 + k], signalRows[k] + i, sizeof(int16_t) * (count + 2 * kRowPad));
         }
-        for (int i = 0; i < count + 2; ++i) luma[i] = lumaRows[1][x0 + kRowPad - 1 + i];
-        for (int i = 0; i < count + 4; ++i) signal[i] = signalRows[1][x0 + kRowPad - 2 + i];
-        for (int i = 0; i < count; ++i) {
-            up[i] = signalRows[0][x0 + kRowPad + i], down[i] = signalRows[2][x0 + kRowPad + i];
-            lumaUp[i] = lumaRows[0][x0 + kRowPad + i], lumaDown[i] = lumaRows[2][x0 + kRowPad + i];
-        }
-        for (int i0 = 0; i0 < count; i0 += kKeyGroup) {
-            const ScreenRef ref = refs[(x0 + i0) / kKeyGroup];
-            for (int i = i0; i < i0 + kKeyGroup; ++i)
-                rb[i] = ref.b, rg[i] = ref.g, rr[i] = ref.r, inv2[i] = ref.invNorm2, invLevel[i] = ref.invLevel,
-                invShadow2[i] = ref.invShadowNorm2;
-        }
-        // The colour geometry (floating point), then the decisions it leads to (integer).
-        for (int i = 0; i < count; ++i) {
-            const float fb = static_cast<float>(b[i]), fg = static_cast<float>(g[i]), fr = static_cast<float>(r[i]);
-            const float dot = fb * rb[i] + fg * rg[i] + fr * rr[i];
-            along[i] = dot * inv2[i];  // brightness along the screen's ray (1: the lit screen)
-            level[i] = KeySignal<kBlue>(fb, fg, fr) * invLevel[i];
-            // The same from the shadow offset: how far off a shadow's course the pixel lies.
-            const float ob = fb + o, og = fg + o, orr = fr + o;
-            const float sdot = ob * (rb[i] + o) + og * (rg[i] + o) + orr * (rr[i] + o);
-            shadowAlong[i] = sdot * invShadow2[i];
-            off2[i] = (ob * ob + og * og + orr * orr) - sdot * shadowAlong[i];
-        }
-        for (int i = 0; i < count; ++i) {
-            const int32_t isScreen = (inv2[i] > 0.0f ? 1 : 0) & (shadowAlong[i] >= params.darkest ? 1 : 0) &
-                                     (shadowAlong[i] <= params.brightest ? 1 : 0) & (off2[i] <= params.maxResidual2 ? 1 : 0);
-            hued[i] = isScreen;
-            notDark[i] = along[i] >= kDarkBin ? 1 : 0;
-            light[i] = along[i] > kLightBin ? 1 : 0;
-            solid[i] = level[i] <= kSolidN ? 1 : 0;
-            opaque[i] = level[i] <= params.opaque ? 1 : 0;
-        }
-        for (int i = 0; i < count; ++i) huedRow[x0 + i] = static_cast<uint8_t>(hued[i]);
-        for (int i = 0; i < count; ++i)
-            firmRow[x0 + i] = static_cast<uint8_t>((1 - hued[i]) * (level[i] <= kFirmN ? 1 : 0));
-        for (int i = 0; i < count; ++i) {
-            // Screen whose key signal and luma are not below those of a pixel
-            // beside it: a hair strand weakens and darkens the pixels it crosses
-            // (luma keeps the camera's full resolution, the key signal sees a
-            // dark hair on a dark blue), a shadow does so to all alike.
-            // (Two pixels to either side as well: YUV 4:2:2 spreads a strand's
-            // colour over the pixel beside it.)
-            const int32_t left = signal[i + 1], right = signal[i + 3], over = up[i], under = down[i];
-            const int32_t farLeft = signal[i], farRight = signal[i + 4];
-            const int32_t beside = left > right ? left : right, far = farLeft > farRight ? farLeft : farRight;
-            const int32_t side = beside > far ? beside : far, row = over > under ? over : under;
-            const int32_t around = side > row ? side : row;
-            const int32_t lumaSide = luma[i] > luma[i + 2] ? luma[i] : luma[i + 2];
-            const int32_t lumaRow = lumaUp[i] > lumaDown[i] ? lumaUp[i] : lumaDown[i];
-            const int32_t lumaAround = lumaSide > lumaRow ? lumaSide : lumaRow;
-            clean[i] = hued[i] & (signal[i + 2] >= around - signalStep ? 1 : 0) &
-                       (luma[i + 1] >= lumaAround - lumaStep ? 1 : 0);
-            // The mirror of that rule: not above the weakest pixel beside it.
-            const int32_t weakBeside = left < right ? left : right, weakFar = farLeft < farRight ? farLeft : farRight;
-            const int32_t weakSide = weakBeside < weakFar ? weakBeside : weakFar, weakRow = over < under ? over : under;
-            const int32_t weakest = weakSide < weakRow ? weakSide : weakRow;
-            const int32_t lumaWeakSide = luma[i] < luma[i + 2] ? luma[i] : luma[i + 2];
-            const int32_t lumaWeakRow = lumaUp[i] < lumaDown[i] ? lumaUp[i] : lumaDown[i];
-            const int32_t lumaWeakest = lumaWeakSide < lumaWeakRow ? lumaWeakSide : lumaWeakRow;
-            even[i] = clean[i] & (signal[i + 2] <= weakest + signalStep ? 1 : 0) &
-                      (luma[i + 1] <= lumaWeakest + lumaStep ? 1 : 0);
-            const int32_t curve = 2 * signal[i + 2] - left - right;
-            signalNoise[i] = clean[i] * curve * curve;
-            const int32_t lumaCurve = 2 * luma[i + 1] - luma[i] - luma[i + 2];
-            lumaNoise[i] = clean[i] * lumaCurve * lumaCurve;
-            // The bin, in arithmetic (no branches, so that the loop vectorises):
-            // solid dark 0, solid light 1, core dark 2, core mid 3, core light 4.
-            const int32_t subject = solid[i] * notDark[i] + (1 - solid[i]) * (kCoreDark + notDark[i] * (1 + light[i]));
-            // Screen's colour: not clean kBinCount (the dimmed), clean a spare bin.
-            bin[i] = hued[i] * (kBinCount + clean[i]) + (1 - hued[i]) * subject;
-        }
-        // A partial last group adds nothing beyond the row's end.
-        for (int i = count; i < (count + kKeyGroup - 1) / kKeyGroup * kKeyGroup; ++i)
-            b[i] = g[i] = r[i] = signal[i + 2] = clean[i] = even[i] = hued[i] = opaque[i] = lumaNoise[i] = signalNoise[i] = 0;
-        for (int i0 = 0; i0 < count; i0 += kKeyGroup) {
-            int32_t* s = sums + kBlockSums * ((x0 + i0) / kKeyGroup);
-            const int end = std::min(count, i0 + kKeyGroup);
-            int32_t totals[17] = {};
-            for (int i = i0; i < i0 + kKeyGroup; ++i) {
-                const int32_t core = (1 - hued[i]) * (1 - solid[i]) * (i < end ? 1 : 0);
-                totals[10] += core;
-                totals[11] += core * signal[i + 2];
-                totals[12] += core * signal[i + 2] * signal[i + 2];
-                totals[7] += clean[i] * signal[i + 2];
-                totals[8] += clean[i] * signal[i + 2] * signal[i + 2];
-                totals[9] += signalNoise[i];
-                totals[0] += clean[i] * b[i];
-                totals[1] += clean[i] * g[i];
-                totals[2] += clean[i] * r[i];
-                totals[3] += clean[i];
-                totals[4] += hued[i];
-                totals[5] += opaque[i];
-                totals[6] += lumaNoise[i];
-                totals[13] += even[i] * b[i];
-                totals[14] += even[i] * g[i];
-                totals[15] += even[i] * r[i];
-                totals[16] += even[i];
-            }
-            for (int c = 0; c < 4; ++c) s[kScreenB + c] += totals[c];
-            s[kScreenHuedCount] += totals[4];
-            s[kOpaqueCount] += totals[5];
-            s[kLumaNoise] += totals[6];
-            s[kScreenSignal] += totals[7];
-            s[kScreenSignal2] += totals[8];
-            s[kSignalNoise] += totals[9];
-            s[kCoreSignalCount] += totals[10];
-            s[kCoreSignal] += totals[11];
-            s[kCoreSignal2] += totals[12];
-            for (int c = 0; c < 4; ++c) s[kEvenB + c] += totals[13 + c];
-            if (totals[3] == end - i0) continue;  // clean screen throughout: nothing for the bins
-            // Each pixel into its bin of the block's sums (clean screen pixels into a spare one).
-            int32_t spare[kBinFields] = {};
-            for (int i = i0; i < end; ++i) {
-                int32_t* t = bin[i] == kBinCount + 1 ? spare : s + kBinSums + bin[i] * kBinFields;
-                t[kBinB] += b[i];
-                t[kBinG] += g[i];
-                t[kBinR] += r[i];
-                t[kBinCountField] += 1;
-                t[kBinSquares] += b[i] * b[i] + g[i] * g[i] + r[i] * r[i];
-            }
-        }
+        for (int k = 0; k < groups; ++k) stepRefs[k] = refs[k];
+        const int16_t* lumaTail[3] = {rows[0] + kRowPad, rows[1] + kRowPad, rows[2] + kRowPad};
+        const int16_t* signalTail[3] = {rows[3] + kRowPad, rows[4] + kRowPad, rows[5] + kRowPad};
+        ClassifyStep<kBlue>(pixels, lumaTail, signalTail, stepRefs, groups, limits, Greater(Set16(count), LaneIndex()),
+                            sums, marks[0], marks[1]);
+        std::memcpy(huedRow + i, marks[0], count);
+        std::memcpy(firmRow + i, marks[1], count);
     }
 }
 
