@@ -277,16 +277,8 @@ void KeyReadingRow(const uint32_t* row, int width, int x0, int x1, const uint8_t
         out[x - x0] = static_cast<uint32_t>(v[0]) | static_cast<uint32_t>(v[1]) << 8 |
                       static_cast<uint32_t>(v[2]) << 16 | (row[x] & 0xFF000000u);
     };
-    for (int j = std::max(0, x0 / 2); j < std::min(pairs, (x1 + 1) / 2); ++j) {
-        // Most of a row is marked nowhere: four pairs whose eight marks are all
-        // clear are passed over at once.
-        if (beside && 2 * j >= x0 && 2 * j + 8 <= x1) {
-            if (Load64(beside + (2 * j - x0)) == 0) {
-                j += 3;
-                continue;
-            }
-        }
-        if (!marked(2 * j) && !marked(2 * j + 1)) continue;
+    auto readPair = [&](int j) {
+        if (!marked(2 * j) && !marked(2 * j + 1)) return;
         const int before = j > 0 ? j - 1 : 0, after = j + 1 < pairs ? j + 1 : pairs - 1;
         const float left = luma(2 * j), right = luma(2 * j + 1);
         float c[3], cb[3], ca[3], d[3], own[3];
@@ -304,6 +296,80 @@ void KeyReadingRow(const uint32_t* row, int width, int x0, int x1, const uint8_t
         }
         put(2 * j, left, c, -half, d);
         put(2 * j + 1, right, c, half, d);
+    };
+    // The same for four pairs side by side (pixels x to x + 7, x even), each
+    // operation lane by lane as above; `marks` holds their eight marks, a byte
+    // each (the pixels unmarked stay as converted).
+    const __m128i low = _mm_set1_epi32(0xFF);
+    auto channels = [&](__m128i p, __m128* c) {
+        c[0] = _mm_cvtepi32_ps(_mm_and_si128(p, low));
+        c[1] = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(p, 8), low));
+        c[2] = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(p, 16), low));
+    };
+    auto lumaOf = [](const __m128* c) {
+        return _mm_mul_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(77), c[2]), _mm_mul_ps(_mm_set1_ps(150), c[1])),
+                                     _mm_mul_ps(_mm_set1_ps(29), c[0])),
+                          _mm_set1_ps(1.0f / 256));
+    };
+    auto load = [&](int x) { return _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x))); };
+    // The even pixels of the four pairs from x (or the odd ones), and their luma and chroma.
+    auto side = [&](int x, int odd, __m128* c) {
+        const __m128i p = _mm_castps_si128(odd ? _mm_shuffle_ps(load(x), load(x + 4), _MM_SHUFFLE(3, 1, 3, 1))
+                                                : _mm_shuffle_ps(load(x), load(x + 4), _MM_SHUFFLE(2, 0, 2, 0)));
+        channels(p, c);
+        const __m128 y = lumaOf(c);
+        for (int k = 0; k < 3; ++k) c[k] = _mm_sub_ps(c[k], y);
+        return y;
+    };
+    auto readFourPairs = [&](int x, uint64_t marks) {
+        __m128 c[3], cb[3], ca[3], odd[3], d[3], own[3];
+        const __m128 left = side(x, 0, c), right = side(x, 1, odd);
+        side(x - 2, 0, cb);
+        side(x + 2, 0, ca);
+        for (int k = 0; k < 3; ++k) d[k] = _mm_sub_ps(ca[k], cb[k]), own[k] = _mm_sub_ps(c[k], cb[k]);
+        const __m128 d2 =
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(d[0], d[0]), _mm_mul_ps(d[1], d[1])), _mm_mul_ps(d[2], d[2]));
+        const __m128 along = _mm_div_ps(
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(own[0], d[0]), _mm_mul_ps(own[1], d[1])), _mm_mul_ps(own[2], d[2])), d2);
+        const __m128 nearer = _mm_min_ps(_mm_sub_ps(_mm_set1_ps(1.0f), along), along);
+        const __m128 half = _mm_and_ps(_mm_cmpgt_ps(d2, _mm_set1_ps(1.0f)), _mm_max_ps(nearer, _mm_setzero_ps()));
+        const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+        auto put = [&](__m128 y, __m128 shift, int odd) {
+            __m128i v[3];
+            for (int k = 0; k < 3; ++k) {
+                const __m128 level = _mm_add_ps(y, _mm_add_ps(c[k], _mm_mul_ps(shift, d[k])));
+                v[k] = _mm_cvttps_epi32(_mm_add_ps(
+                    _mm_min_ps(_mm_set1_ps(255.0f), _mm_max_ps(_mm_setzero_ps(), level)), _mm_set1_ps(0.5f)));
+            }
+            const __m128i pixels = _mm_castps_si128(_mm_shuffle_ps(
+                load(x), load(x + 4), odd ? _MM_SHUFFLE(3, 1, 3, 1) : _MM_SHUFFLE(2, 0, 2, 0)));
+            return _mm_or_si128(_mm_or_si128(v[0], _mm_slli_epi32(v[1], 8)),
+                                _mm_or_si128(_mm_slli_epi32(v[2], 16), _mm_and_si128(pixels, alpha)));
+        };
+        const __m128i evens = put(left, _mm_xor_ps(half, _mm_set1_ps(-0.0f)), 0), odds = put(right, half, 1);
+        // Back in pixel order; the unmarked pixels as converted.
+        const __m128i kept = _mm_cmpeq_epi8(_mm_cvtsi64_si128(static_cast<long long>(marks)), _mm_setzero_si128());
+        const __m128i keptWords = _mm_unpacklo_epi8(kept, kept);
+        for (int h = 0; h < 2; ++h) {
+            const __m128i read = h ? _mm_unpackhi_epi32(evens, odds) : _mm_unpacklo_epi32(evens, odds);
+            const __m128i keep =
+                h ? _mm_unpackhi_epi16(keptWords, keptWords) : _mm_unpacklo_epi16(keptWords, keptWords);
+            const __m128i converted = _mm_castps_si128(load(x + 4 * h));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (x + 4 * h - x0)),
+                             _mm_or_si128(_mm_and_si128(keep, converted), _mm_andnot_si128(keep, read)));
+        }
+    };
+    for (int j = std::max(0, x0 / 2); j < std::min(pairs, (x1 + 1) / 2);) {
+        // Four pairs at once where their neighbours lie within the row and
+        // their pixels within [x0, x1). Most of a row is marked nowhere: such
+        // four pairs are passed over at once.
+        if (j >= 1 && j + 4 < pairs && 2 * j >= x0 && 2 * j + 8 <= x1) {
+            const uint64_t marks = beside ? Load64(beside + (2 * j - x0)) : ~uint64_t{0};
+            if (marks != 0) readFourPairs(2 * j, marks);
+            j += 4;
+            continue;
+        }
+        readPair(j++);
     }
 }
 
@@ -1246,43 +1312,88 @@ void KeyRow(const uint32_t* src, const uint32_t* read, uint32_t* __restrict dst,
     }
 }
 
+// Eight floats side by side (a block's stretch of a row): one AVX register, or
+// two SSE ones. Each operation is every lane's own IEEE one, as in the scalar
+// code, so both sets give its bits.
+struct Floats8 {
+#if defined(__AVX2__)
+    __m256 v;
+    static Floats8 Load(const float* p) { return {_mm256_loadu_ps(p)}; }
+    static Floats8 All(float x) { return {_mm256_set1_ps(x)}; }
+    void Store(float* p) const { _mm256_storeu_ps(p, v); }
+    friend Floats8 operator+(Floats8 a, Floats8 b) { return {_mm256_add_ps(a.v, b.v)}; }
+    friend Floats8 operator-(Floats8 a, Floats8 b) { return {_mm256_sub_ps(a.v, b.v)}; }
+    friend Floats8 operator*(Floats8 a, Floats8 b) { return {_mm256_mul_ps(a.v, b.v)}; }
+    friend Floats8 operator/(Floats8 a, Floats8 b) { return {_mm256_div_ps(a.v, b.v)}; }
+    // std::max(a, b), NaNs and signed zeros alike.
+    friend Floats8 Max(Floats8 a, Floats8 b) { return {_mm256_max_ps(b.v, a.v)}; }
+    // a >= b ? x : 0.
+    friend Floats8 IfAtLeast(Floats8 a, Floats8 b, Floats8 x) {
+        return {_mm256_and_ps(_mm256_cmp_ps(a.v, b.v, _CMP_GE_OQ), x.v)};
+    }
+#else
+    __m128 lo, hi;
+    static Floats8 Load(const float* p) { return {_mm_loadu_ps(p), _mm_loadu_ps(p + 4)}; }
+    static Floats8 All(float x) { return {_mm_set1_ps(x), _mm_set1_ps(x)}; }
+    void Store(float* p) const { _mm_storeu_ps(p, lo), _mm_storeu_ps(p + 4, hi); }
+    friend Floats8 operator+(Floats8 a, Floats8 b) { return {_mm_add_ps(a.lo, b.lo), _mm_add_ps(a.hi, b.hi)}; }
+    friend Floats8 operator-(Floats8 a, Floats8 b) { return {_mm_sub_ps(a.lo, b.lo), _mm_sub_ps(a.hi, b.hi)}; }
+    friend Floats8 operator*(Floats8 a, Floats8 b) { return {_mm_mul_ps(a.lo, b.lo), _mm_mul_ps(a.hi, b.hi)}; }
+    friend Floats8 operator/(Floats8 a, Floats8 b) { return {_mm_div_ps(a.lo, b.lo), _mm_div_ps(a.hi, b.hi)}; }
+    friend Floats8 Max(Floats8 a, Floats8 b) { return {_mm_max_ps(b.lo, a.lo), _mm_max_ps(b.hi, a.hi)}; }
+    friend Floats8 IfAtLeast(Floats8 a, Floats8 b, Floats8 x) {
+        return {_mm_and_ps(_mm_cmpge_ps(a.lo, b.lo), x.lo), _mm_and_ps(_mm_cmpge_ps(a.hi, b.hi), x.hi)};
+    }
+#endif
+};
+
+// One plane of the plate along a row of n pixels from its w block columns:
+// pixel kBlock k + kBlock / 2 + j lies (j + 0.5) / kBlock of the way from
+// centre k to centre k + 1; up to the first centre and from the last one on,
+// the row keeps the block's value. kLess: one less that (a share's complement).
+template <bool kLess>
+void PlateAlongRow(const float* column, int w, int n, float* __restrict row) {
+    constexpr int kBlock = kKeyGroup;
+    alignas(32) static constexpr float kWay[kBlock] = {0.5f / kBlock, 1.5f / kBlock, 2.5f / kBlock, 3.5f / kBlock,
+                                                       4.5f / kBlock, 5.5f / kBlock, 6.5f / kBlock, 7.5f / kBlock};
+    auto put = [&](int i, float v) { row[i] = kLess ? 1.0f - v : v; };
+    const int head = std::min(n, kBlock / 2);
+    for (int i = 0; i < head; ++i) put(i, column[0]);
+    const Floats8 way = Floats8::Load(kWay), one = Floats8::All(1.0f);
+    int k = 0;
+    for (; k + 1 < w && k * kBlock + kBlock / 2 + kBlock <= n; ++k) {
+        const Floats8 v = Floats8::All(column[k]) + Floats8::All(column[k + 1] - column[k]) * way;
+        (kLess ? one - v : v).Store(row + k * kBlock + kBlock / 2);
+    }
+    for (; k + 1 < w; ++k) {
+        const int begin = k * kBlock + kBlock / 2;
+        const float from = column[k], span = column[k + 1] - column[k];
+        for (int i = begin; i < std::min(n, begin + kBlock); ++i) put(i, from + span * kWay[i - begin]);
+    }
+    for (int i = std::max(head, (w - 1) * kBlock + kBlock / 2); i < n; ++i) put(i, column[w - 1]);
+}
+
 template <bool kBlue>
 void PlateRow(const float* columns, int w, int n, float minLevel, float* __restrict out) {
-    constexpr int kBlock = kKeyGroup;
-    // Pixel kBlock k + kBlock / 2 + j lies (j + 0.5) / kBlock of the way from
-    // centre k to centre k + 1; up to the first centre and from the last one on,
-    // the row keeps the block's value.
-    static constexpr float kWay[kBlock] = {0.5f / kBlock, 1.5f / kBlock, 2.5f / kBlock, 3.5f / kBlock,
-                                           4.5f / kBlock, 5.5f / kBlock, 6.5f / kBlock, 7.5f / kBlock};
-    for (const int plane : {0, 1, 2, 4, 5, 6, 7, 8, 9}) {
-        const float* column = columns + (plane < 3 ? plane : plane - 1) * w;
-        float* row = out + plane * n;
-        const int head = std::min(n, kBlock / 2);
-        for (int i = 0; i < head; ++i) row[i] = column[0];
-        int k = 0;
-        for (; k + 1 < w && k * kBlock + kBlock / 2 + kBlock <= n; ++k) {
-            float* part = row + k * kBlock + kBlock / 2;
-            const float from = column[k], span = column[k + 1] - column[k];
-            for (int j = 0; j < kBlock; ++j) part[j] = from + span * kWay[j];
-        }
-        for (; k + 1 < w; ++k) {
-            const int begin = k * kBlock + kBlock / 2;
-            const float from = column[k], span = column[k + 1] - column[k];
-            for (int i = begin; i < std::min(n, begin + kBlock); ++i) row[i] = from + span * kWay[i - begin];
-        }
-        for (int i = std::max(head, (w - 1) * kBlock + kBlock / 2); i < n; ++i) row[i] = column[w - 1];
-    }
+    // The columns hold b, g, r, the shares of screen seen and of strands (the
+    // row's inside and away from strands are their complements), and the rest
+    // as the row's planes.
+    for (const int plane : {0, 1, 2, 6, 7, 8, 9})
+        PlateAlongRow<false>(columns + (plane < 3 ? plane : plane - 1) * w, w, n, out + plane * n);
+    for (const int plane : {4, 5}) PlateAlongRow<true>(columns + (plane - 1) * w, w, n, out + plane * n);
     const float* b = out;
     const float* g = out + n;
     const float* r = out + 2 * n;
     float* inverse = out + 3 * n;
-    float* inside = out + 4 * n;
-    float* awayFromStrands = out + 5 * n;
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const Floats8 vb = Floats8::Load(b + i), vg = Floats8::Load(g + i), vr = Floats8::Load(r + i);
+        const Floats8 level = kBlue ? vb - Max(vg, vr) : vg - Max(vb, vr);
+        IfAtLeast(level, Floats8::All(minLevel), Floats8::All(1.0f) / level).Store(inverse + i);
+    }
+    for (; i < n; ++i) {
         const float level = kBlue ? b[i] - std::max(g[i], r[i]) : g[i] - std::max(b[i], r[i]);
         inverse[i] = level >= minLevel ? 1.0f / level : 0.0f;
-        inside[i] = 1.0f - inside[i];
-        awayFromStrands[i] = 1.0f - awayFromStrands[i];
     }
 }
 
