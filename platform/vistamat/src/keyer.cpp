@@ -211,13 +211,16 @@ void Keyer::ClassifyRows(int y0, int y1, KeyScratch& scratch, const KernelSet& k
             const int16_t* key = signal[1] + kRowPad;
             scratch.stepped.assign(static_cast<size_t>(std::max(0, width)), 0);
             bool anyStepped = false;
-            for (int i = 0; i < width; ++i) {
-                // The pair of picture column keyed_.x0 + i, within the keyed part.
-                const int x = keyed_.x0 + i, other = (x & 1) ? i - 1 : i + 1;
-                if (other < 0 || other >= width || std::abs(light[i] - light[other]) <= pairStep_) continue;
-                const float screenShare = std::max(key[i], key[other]) * refs[i / kKeyGroup].invLevel;
-                scratch.stepped[i] = screenShare >= kPairScreenShare ? 1 : 0;
-                anyStepped = anyStepped || scratch.stepped[i] != 0;
+            // The camera's pairs start at even picture columns; a pixel whose
+            // pair lies outside the keyed part reads as converted.
+            for (int i = (keyed_.x0 & 1) ? 1 : 0; i + 1 < width; i += 2) {
+                if (std::abs(light[i] - light[i + 1]) <= pairStep_) continue;
+                const int16_t pairKey = std::max(key[i], key[i + 1]);
+                for (const int j : {i, i + 1}) {
+                    const float screenShare = pairKey * refs[j / kKeyGroup].invLevel;
+                    scratch.stepped[j] = screenShare >= kPairScreenShare ? 1 : 0;
+                    anyStepped = anyStepped || scratch.stepped[j] != 0;
+                }
             }
             // A row with no such pair (the open screen, the subject's inside)
             // reads as converted, as it stands.
