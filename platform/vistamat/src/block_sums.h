@@ -1,6 +1,7 @@
 // What the keyer's first pass adds up per block of kKeyGroup x kKeyGroup pixels
-// of the keyed area (the BlockSum layout of kernels.h). Bands of rows that
-// start on block rows fill disjoint blocks, so threads share it freely.
+// of the keyed area (the BlockSum layout of kernels.h), and the coarse screen
+// at the blocks' centres. Bands of rows that start on block rows fill disjoint
+// blocks, so threads share it freely.
 #pragma once
 
 #include <algorithm>
@@ -9,6 +10,8 @@
 
 #include "image.h"
 #include "kernels.h"
+#include "parallel_for.h"
+#include "screen_map.h"
 
 namespace vistamat {
 
@@ -35,17 +38,31 @@ class BlockSums {
 public:
     static constexpr int kBlock = kKeyGroup;
 
+    // Starts a frame over the keyed area. The sums keep their memory from
+    // frame to frame; each block row is cleared as the first pass reaches it
+    // (FirstPassRow).
     void Begin(const Rect& keyed) {
         area_ = keyed;
         columns_ = keyed.Empty() ? 0 : (keyed.Width() + kBlock - 1) / kBlock;
         rows_ = keyed.Empty() ? 0 : (keyed.Height() + kBlock - 1) / kBlock;
-        sums_.assign(static_cast<size_t>(columns_) * rows_ * kBlockSums, 0);
+        const size_t blocks = static_cast<size_t>(columns_) * rows_;
+        if (sums_.size() < blocks * kBlockSums) sums_.resize(blocks * kBlockSums);
+        if (screen_.size() < blocks * 6) screen_.resize(blocks * 6);
+        if (screenKnown_.size() < blocks) screenKnown_.resize(blocks);
+        screenTaken_ = false;
     }
     const Rect& Area() const { return area_; }
     int Columns() const { return columns_; }
     int Rows() const { return rows_; }
-    // The sums of the block row holding picture row y, one block after another.
-    int32_t* Row(int y) { return &sums_[static_cast<size_t>((y - area_.y0) / kBlock) * columns_ * kBlockSums]; }
+    // The sums of the block row holding picture row y, one block after
+    // another, for the first pass to add that row to: cleared at the block
+    // row's first picture row (the first pass takes the rows of a block row
+    // in order, on one thread).
+    int32_t* FirstPassRow(int y) {
+        int32_t* row = &sums_[static_cast<size_t>((y - area_.y0) / kBlock) * columns_ * kBlockSums];
+        if ((y - area_.y0) % kBlock == 0) std::fill_n(row, static_cast<size_t>(columns_) * kBlockSums, 0);
+        return row;
+    }
     const int32_t* At(int bx, int by) const { return &sums_[(static_cast<size_t>(by) * columns_ + bx) * kBlockSums]; }
     int32_t* At(int bx, int by) { return &sums_[(static_cast<size_t>(by) * columns_ + bx) * kBlockSums]; }
     // Pixels of a block inside the keyed area.
@@ -76,10 +93,42 @@ public:
         return static_cast<float>(bin[kBinSquares]) / n - mean2;
     }
 
+    // Takes the coarse screen's colour (ColourAt) and lit colour (LitColourAt)
+    // at every block's centre, once for the steps after the first pass.
+    void TakeScreen(const ScreenMap& coarse, const ParallelFor& parallel) {
+        parallel(rows_, [&](int by) {
+            for (int bx = 0; bx < columns_; ++bx) {
+                const size_t i = static_cast<size_t>(by) * columns_ + bx;
+                const double x = area_.x0 + (bx + 0.5) * kBlock, y = area_.y0 + (by + 0.5) * kBlock;
+                float* c = &screen_[6 * i];
+                const bool known = coarse.ColourAt(x, y, &c[0], &c[1], &c[2]);
+                const bool lit = coarse.LitColourAt(x, y, &c[3], &c[4], &c[5]);
+                screenKnown_[i] = static_cast<char>((known ? 1 : 0) | (lit ? 2 : 0));
+            }
+        });
+        screenTaken_ = true;
+    }
+    // The coarse screen's colour (b, g, r) at a block's centre, as
+    // ScreenMap::ColourAt gives it there (false, and colour untouched, where
+    // it knows none or none was taken this frame).
+    bool ScreenAt(int bx, int by, float* colour) const { return Screen(bx, by, 0, 1, colour); }
+    // And its lit colour, as ScreenMap::LitColourAt gives it.
+    bool LitScreenAt(int bx, int by, float* colour) const { return Screen(bx, by, 3, 2, colour); }
+
 private:
+    bool Screen(int bx, int by, int first, int known, float* colour) const {
+        const size_t i = static_cast<size_t>(by) * columns_ + bx;
+        if (!screenTaken_ || !(screenKnown_[i] & known)) return false;
+        for (int c = 0; c < 3; ++c) colour[c] = screen_[6 * i + first + c];
+        return true;
+    }
+
     Rect area_;
     int columns_ = 0, rows_ = 0;
     std::vector<int32_t> sums_;
+    std::vector<float> screen_;      // per block: ColourAt's b, g, r, then LitColourAt's
+    std::vector<char> screenKnown_;  // per block: 1 where ColourAt knows the colour, 2 where LitColourAt does
+    bool screenTaken_ = false;
 };
 
 }  // namespace vistamat

@@ -400,12 +400,13 @@ const Image* Engine::PrepareFirstVideo(SlotFrame& frame, const Settings& s, cons
         const Rect kept = s.upright ? uprightKept : ToDelivered(uprightKept, h);
         const Rect uprightShown = s.key.ShownArea(uw, uh);
         const Rect shown = s.upright ? uprightShown : ToDelivered(uprightShown, h);
-        keyer_.Begin(*picture, area, kept, shown, s.key, keyed_, kernels_);
+        const ParallelFor onPool = [&](int count, const std::function<void(int)>& job) {
+            pool_.Run(count, [&](int item, int) { job(item); });
+        };
+        keyer_.Begin(*picture, area, kept, shown, s.key, keyed_, kernels_, onPool);
         RunBands(keyer_.RowCount(), kKeyBand,
                  [&](int y0, int y1, ThreadScratch& t) { keyer_.ClassifyRows(y0, y1, t.key, kernels_); });
-        keyer_.Finish([&](int count, const std::function<void(int)>& job) {
-            pool_.Run(count, [&](int item, int) { job(item); });
-        });
+        keyer_.Finish(onPool);
         RunBands(keyer_.RowCount(), kKeyBand,
                  [&](int y0, int y1, ThreadScratch& t) { keyer_.KeyRows(y0, y1, t.key, kernels_); });
         RunBands(keyer_.RowCount(), kKeyBand, [&](int y0, int y1, ThreadScratch&) { keyer_.FirmUpRows(y0, y1); });

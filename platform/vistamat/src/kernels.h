@@ -214,8 +214,36 @@ constexpr float kLensFaint = 0.25f;
 // screen][colour removal].
 // `read` is the key's reading of src (KeyReadingRowFn, or src itself): the key
 // comes from it, the keyed colours from src.
+// `tiers` (one per group, or null: every group keyed in full) says how each
+// group is keyed (GroupTiersFn).
 using KeyRowFn = void (*)(const uint32_t* src, const uint32_t* read, uint32_t* dst, int n, const float* plate,
-                          const ScreenRef* refs, const SubjectCandidates* const* subject, const KeyParams& params);
+                          const ScreenRef* refs, const SubjectCandidates* const* subject, const KeyParams& params,
+                          const uint8_t* tiers);
+// How a group of a row is keyed, decided from the plate's first planes (b, g,
+// r, 1 / key level, inside, away from strands, dark cloth) and the converted
+// colours before the key's reading and the lens's plane are made, which only
+// the groups keyed in full need. Most of a frame is the open screen beside the
+// subject and the subject's inside, where every test of the full key comes to
+// the same end:
+// - kTierClear: transparent for certain: every pixel past the clip's
+//   transparent point, within the noise of the screen behind it (or of the
+//   screen's hue, away from a solid part's outline and a dark cloth), off any
+//   subject's inside, and short of half the fit's floor along the line to
+//   every subject colour near (the line taken to first order about the
+//   screen's light at the group's middle);
+// - kTierWhole: no subject colour near and the clip opaque throughout, none
+//   of its pixels read anew (`reread`, null where the key reads none: a
+//   subject's pattern beside the screen's hue splits its pairs' chroma);
+// - kTierFull: every test.
+// Past the clip's points by kTierClipMargin of the key level: the reading
+// moves a pixel of the open screen or the inside by a share of the noise.
+enum GroupTier : uint8_t { kTierFull = 0, kTierClear = 1, kTierWhole = 2 };
+constexpr float kTierClipMargin = 0.02f;
+constexpr float kTierNoiseShare = 0.6f;
+constexpr float kTierFloorShare = 0.8f;
+using GroupTiersFn = void (*)(const uint32_t* src, int n, const float* plate, const uint8_t* reread,
+                              const ScreenRef* refs, const SubjectCandidates* const* subject, const KeyParams& params,
+                              uint8_t* tiers);
 // The key's reading of pixels [x0, x1) of a row `width` long converted from YUV
 // 4:2:2: each pair's chroma split between its two pixels as an outline's step
 // between the pairs beside it would split it; where `beside` (over [x0, x1),
@@ -249,6 +277,7 @@ struct KernelSet {
     MeasureRowFn measureRow[2];
     ClassifyRowFn classifyRow[2];
     KeyRowFn keyRow[2][2];
+    GroupTiersFn groupTiers[2];
     PlateRowFn plateRow[2];
     KeyReadingRowFn keyReadingRow;
     // dst = src + dst * (255 - src alpha) / 255, src premultiplied, dst opaque.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include <emmintrin.h>
@@ -276,16 +277,8 @@ void KeyReadingRow(const uint32_t* row, int width, int x0, int x1, const uint8_t
         out[x - x0] = static_cast<uint32_t>(v[0]) | static_cast<uint32_t>(v[1]) << 8 |
                       static_cast<uint32_t>(v[2]) << 16 | (row[x] & 0xFF000000u);
     };
-    for (int j = std::max(0, x0 / 2); j < std::min(pairs, (x1 + 1) / 2); ++j) {
-        // Most of a row is marked nowhere: four pairs whose eight marks are all
-        // clear are passed over at once.
-        if (beside && 2 * j >= x0 && 2 * j + 8 <= x1) {
-            if (Load64(beside + (2 * j - x0)) == 0) {
-                j += 3;
-                continue;
-            }
-        }
-        if (!marked(2 * j) && !marked(2 * j + 1)) continue;
+    auto readPair = [&](int j) {
+        if (!marked(2 * j) && !marked(2 * j + 1)) return;
         const int before = j > 0 ? j - 1 : 0, after = j + 1 < pairs ? j + 1 : pairs - 1;
         const float left = luma(2 * j), right = luma(2 * j + 1);
         float c[3], cb[3], ca[3], d[3], own[3];
@@ -303,158 +296,418 @@ void KeyReadingRow(const uint32_t* row, int width, int x0, int x1, const uint8_t
         }
         put(2 * j, left, c, -half, d);
         put(2 * j + 1, right, c, half, d);
+    };
+    // The same for four pairs side by side (pixels x to x + 7, x even), each
+    // operation lane by lane as above; `marks` holds their eight marks, a byte
+    // each (the pixels unmarked stay as converted).
+    const __m128i low = _mm_set1_epi32(0xFF);
+    auto channels = [&](__m128i p, __m128* c) {
+        c[0] = _mm_cvtepi32_ps(_mm_and_si128(p, low));
+        c[1] = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(p, 8), low));
+        c[2] = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(p, 16), low));
+    };
+    auto lumaOf = [](const __m128* c) {
+        return _mm_mul_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(77), c[2]), _mm_mul_ps(_mm_set1_ps(150), c[1])),
+                                     _mm_mul_ps(_mm_set1_ps(29), c[0])),
+                          _mm_set1_ps(1.0f / 256));
+    };
+    auto load = [&](int x) { return _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x))); };
+    // The even pixels of the four pairs from x (or the odd ones), and their luma and chroma.
+    auto side = [&](int x, int odd, __m128* c) {
+        const __m128i p = _mm_castps_si128(odd ? _mm_shuffle_ps(load(x), load(x + 4), _MM_SHUFFLE(3, 1, 3, 1))
+                                                : _mm_shuffle_ps(load(x), load(x + 4), _MM_SHUFFLE(2, 0, 2, 0)));
+        channels(p, c);
+        const __m128 y = lumaOf(c);
+        for (int k = 0; k < 3; ++k) c[k] = _mm_sub_ps(c[k], y);
+        return y;
+    };
+    auto readFourPairs = [&](int x, uint64_t marks) {
+        __m128 c[3], cb[3], ca[3], odd[3], d[3], own[3];
+        const __m128 left = side(x, 0, c), right = side(x, 1, odd);
+        side(x - 2, 0, cb);
+        side(x + 2, 0, ca);
+        for (int k = 0; k < 3; ++k) d[k] = _mm_sub_ps(ca[k], cb[k]), own[k] = _mm_sub_ps(c[k], cb[k]);
+        const __m128 d2 =
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(d[0], d[0]), _mm_mul_ps(d[1], d[1])), _mm_mul_ps(d[2], d[2]));
+        const __m128 along = _mm_div_ps(
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(own[0], d[0]), _mm_mul_ps(own[1], d[1])), _mm_mul_ps(own[2], d[2])), d2);
+        const __m128 nearer = _mm_min_ps(_mm_sub_ps(_mm_set1_ps(1.0f), along), along);
+        const __m128 half = _mm_and_ps(_mm_cmpgt_ps(d2, _mm_set1_ps(1.0f)), _mm_max_ps(nearer, _mm_setzero_ps()));
+        const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+        auto put = [&](__m128 y, __m128 shift, int odd) {
+            __m128i v[3];
+            for (int k = 0; k < 3; ++k) {
+                const __m128 level = _mm_add_ps(y, _mm_add_ps(c[k], _mm_mul_ps(shift, d[k])));
+                v[k] = _mm_cvttps_epi32(_mm_add_ps(
+                    _mm_min_ps(_mm_set1_ps(255.0f), _mm_max_ps(_mm_setzero_ps(), level)), _mm_set1_ps(0.5f)));
+            }
+            const __m128i pixels = _mm_castps_si128(_mm_shuffle_ps(
+                load(x), load(x + 4), odd ? _MM_SHUFFLE(3, 1, 3, 1) : _MM_SHUFFLE(2, 0, 2, 0)));
+            return _mm_or_si128(_mm_or_si128(v[0], _mm_slli_epi32(v[1], 8)),
+                                _mm_or_si128(_mm_slli_epi32(v[2], 16), _mm_and_si128(pixels, alpha)));
+        };
+        const __m128i evens = put(left, _mm_xor_ps(half, _mm_set1_ps(-0.0f)), 0), odds = put(right, half, 1);
+        // Back in pixel order; the unmarked pixels as converted.
+        const __m128i kept = _mm_cmpeq_epi8(_mm_cvtsi64_si128(static_cast<long long>(marks)), _mm_setzero_si128());
+        const __m128i keptWords = _mm_unpacklo_epi8(kept, kept);
+        for (int h = 0; h < 2; ++h) {
+            const __m128i read = h ? _mm_unpackhi_epi32(evens, odds) : _mm_unpacklo_epi32(evens, odds);
+            const __m128i keep =
+                h ? _mm_unpackhi_epi16(keptWords, keptWords) : _mm_unpacklo_epi16(keptWords, keptWords);
+            const __m128i converted = _mm_castps_si128(load(x + 4 * h));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (x + 4 * h - x0)),
+                             _mm_or_si128(_mm_and_si128(keep, converted), _mm_andnot_si128(keep, read)));
+        }
+    };
+    for (int j = std::max(0, x0 / 2); j < std::min(pairs, (x1 + 1) / 2);) {
+        // Four pairs at once where their neighbours lie within the row and
+        // their pixels within [x0, x1). Most of a row is marked nowhere: such
+        // four pairs are passed over at once.
+        if (j >= 1 && j + 4 < pairs && 2 * j >= x0 && 2 * j + 8 <= x1) {
+            const uint64_t marks = beside ? Load64(beside + (2 * j - x0)) : ~uint64_t{0};
+            if (marks != 0) readFourPairs(2 * j, marks);
+            j += 4;
+            continue;
+        }
+        readPair(j++);
     }
 }
 
-// Sorts a row's pixels into the block sums: screen (by colour geometry against
-// the coarse screen), subject bins and the opaque count. Each step runs over a
-// chunk of the row, so that it vectorises; then the pixels are added up per
-// group.
+// The first pass in vectors. A step takes kStep pixels: their 16-bit values
+// (luma, key signal, channels, and masks of 0 or -1) fill one integer register
+// (one group of kKeyGroup with SSE2, two with AVX2), their colour geometry two
+// float registers, the first with pixels 0-3 of each group, the second with
+// pixels 4-7 (so that packing the two into 16 bits keeps the pixels' order,
+// and each group's 128 bits see its own screen). The block sums are products
+// of 16-bit values added in pairs into 32 bits (madd), then per group: the
+// same integers in any order, so both sets agree.
+namespace lanes {
+#if defined(__AVX2__)
+using Ints = __m256i;
+using Floats = __m256;
+constexpr int kStep = 16;
+inline Ints Load(const int16_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+// Pixels 4h to 4h + 3 of each of the step's groups.
+inline Ints LoadHalf(const uint32_t* p, int h) {
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * h));
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(first),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + kKeyGroup + 4 * h)), 1);
+}
+inline Ints Set16(int v) { return _mm256_set1_epi16(static_cast<int16_t>(v)); }
+inline Ints LaneIndex() { return _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15); }
+inline Ints Add(Ints a, Ints b) { return _mm256_add_epi16(a, b); }
+inline Ints Sub(Ints a, Ints b) { return _mm256_sub_epi16(a, b); }
+inline Ints AddSaturated(Ints a, Ints b) { return _mm256_adds_epi16(a, b); }
+inline Ints SubSaturated(Ints a, Ints b) { return _mm256_subs_epi16(a, b); }
+inline Ints Max(Ints a, Ints b) { return _mm256_max_epi16(a, b); }
+inline Ints Min(Ints a, Ints b) { return _mm256_min_epi16(a, b); }
+inline Ints Greater(Ints a, Ints b) { return _mm256_cmpgt_epi16(a, b); }
+inline Ints And(Ints a, Ints b) { return _mm256_and_si256(a, b); }
+inline Ints AndNot(Ints a, Ints b) { return _mm256_andnot_si256(a, b); }
+inline Ints Or(Ints a, Ints b) { return _mm256_or_si256(a, b); }
+inline Ints Madd(Ints a, Ints b) { return _mm256_madd_epi16(a, b); }
+inline Ints Add32(Ints a, Ints b) { return _mm256_add_epi32(a, b); }
+inline uint32_t Bits(Ints a) { return static_cast<uint32_t>(_mm256_movemask_epi8(a)); }
+template <int kShift>
+inline Ints Channel(Ints pixels) {
+    return _mm256_and_si256(_mm256_srli_epi32(pixels, kShift), _mm256_set1_epi32(0xFF));
+}
+// Two vectors of 32-bit lanes (a step's halves) as the step's 16-bit lanes, in order.
+inline Ints Narrow(Ints lo, Ints hi) { return _mm256_packs_epi32(lo, hi); }
+// Two masks of 16-bit lanes as bytes: the first's in the low 16 bytes, the second's in the high.
+inline Ints NarrowBytes(Ints a, Ints b) { return _mm256_permute4x64_epi64(_mm256_packs_epi16(a, b), 0xD8); }
+inline void StoreBytes(uint8_t* first, uint8_t* second, Ints v) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(first), _mm256_castsi256_si128(v));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(second), _mm256_extracti128_si256(v, 1));
+}
+// Per group: the 32-bit lanes' shuffles and byte sums stay within its 128 bits.
+inline Ints Unpack32(Ints a, Ints b, bool high) { return high ? _mm256_unpackhi_epi32(a, b) : _mm256_unpacklo_epi32(a, b); }
+inline Ints Unpack64(Ints a, Ints b, bool high) { return high ? _mm256_unpackhi_epi64(a, b) : _mm256_unpacklo_epi64(a, b); }
+template <int kOrder>
+inline Ints Shuffle32(Ints a) { return _mm256_shuffle_epi32(a, kOrder); }
+inline Ints ByteSums(Ints a) { return _mm256_sad_epu8(a, _mm256_setzero_si256()); }
+inline Ints NarrowToBytes(Ints a) { return _mm256_packs_epi16(a, _mm256_setzero_si256()); }
+inline __m128i Group(Ints v, int g) { return g == 0 ? _mm256_castsi256_si128(v) : _mm256_extracti128_si256(v, 1); }
+// Adds eight sums of group g, four in each of a and b, to sums[0..7].
+inline void AddEight(int32_t* sums, int g, Ints a, Ints b) {
+    __m256i* p = reinterpret_cast<__m256i*>(sums);
+    const Ints v = g == 0 ? _mm256_permute2x128_si256(a, b, 0x20) : _mm256_permute2x128_si256(a, b, 0x31);
+    _mm256_storeu_si256(p, _mm256_add_epi32(_mm256_loadu_si256(p), v));
+}
+
+inline Floats ToFloat(Ints v) { return _mm256_cvtepi32_ps(v); }
+inline Floats Splat(float v) { return _mm256_set1_ps(v); }
+// Field k (0-5) of the step's two screen references, each in its group's lanes:
+// floats k, k + 6 of the two (as three overlapping loads of eight).
+template <int kField>
+inline Floats RefLanes(const ScreenRef* refs) {
+    static_assert(sizeof(ScreenRef) == 6 * sizeof(float), "six floats a reference");
+    const float* f = reinterpret_cast<const float*>(refs) + (kField & ~1);
+    const int k = kField & 1;
+    return _mm256_permutevar8x32_ps(_mm256_loadu_ps(f), _mm256_setr_epi32(k, k, k, k, 6 + k, 6 + k, 6 + k, 6 + k));
+}
+inline Floats Mul(Floats a, Floats b) { return _mm256_mul_ps(a, b); }
+inline Floats Plus(Floats a, Floats b) { return _mm256_add_ps(a, b); }
+inline Floats Minus(Floats a, Floats b) { return _mm256_sub_ps(a, b); }
+inline Floats Larger(Floats a, Floats b) { return _mm256_max_ps(a, b); }
+inline Ints AtLeast(Floats a, Floats b) { return _mm256_castps_si256(_mm256_cmp_ps(a, b, _CMP_GE_OQ)); }
+inline Ints AtMost(Floats a, Floats b) { return _mm256_castps_si256(_mm256_cmp_ps(a, b, _CMP_LE_OQ)); }
+inline Ints Above(Floats a, Floats b) { return _mm256_castps_si256(_mm256_cmp_ps(a, b, _CMP_GT_OQ)); }
+#else
+using Ints = __m128i;
+using Floats = __m128;
+constexpr int kStep = 8;
+inline Ints Load(const int16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline Ints LoadHalf(const uint32_t* p, int h) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * h)); }
+inline Ints Set16(int v) { return _mm_set1_epi16(static_cast<int16_t>(v)); }
+inline Ints LaneIndex() { return _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7); }
+inline Ints Add(Ints a, Ints b) { return _mm_add_epi16(a, b); }
+inline Ints Sub(Ints a, Ints b) { return _mm_sub_epi16(a, b); }
+inline Ints AddSaturated(Ints a, Ints b) { return _mm_adds_epi16(a, b); }
+inline Ints SubSaturated(Ints a, Ints b) { return _mm_subs_epi16(a, b); }
+inline Ints Max(Ints a, Ints b) { return _mm_max_epi16(a, b); }
+inline Ints Min(Ints a, Ints b) { return _mm_min_epi16(a, b); }
+inline Ints Greater(Ints a, Ints b) { return _mm_cmpgt_epi16(a, b); }
+inline Ints And(Ints a, Ints b) { return _mm_and_si128(a, b); }
+inline Ints AndNot(Ints a, Ints b) { return _mm_andnot_si128(a, b); }
+inline Ints Or(Ints a, Ints b) { return _mm_or_si128(a, b); }
+inline Ints Madd(Ints a, Ints b) { return _mm_madd_epi16(a, b); }
+inline Ints Add32(Ints a, Ints b) { return _mm_add_epi32(a, b); }
+inline uint32_t Bits(Ints a) { return static_cast<uint32_t>(_mm_movemask_epi8(a)); }
+template <int kShift>
+inline Ints Channel(Ints pixels) {
+    return _mm_and_si128(_mm_srli_epi32(pixels, kShift), _mm_set1_epi32(0xFF));
+}
+inline Ints Narrow(Ints lo, Ints hi) { return _mm_packs_epi32(lo, hi); }
+inline Ints NarrowBytes(Ints a, Ints b) { return _mm_packs_epi16(a, b); }
+inline void StoreBytes(uint8_t* first, uint8_t* second, Ints v) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(first), v);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(second), _mm_unpackhi_epi64(v, v));
+}
+inline Ints Unpack32(Ints a, Ints b, bool high) { return high ? _mm_unpackhi_epi32(a, b) : _mm_unpacklo_epi32(a, b); }
+inline Ints Unpack64(Ints a, Ints b, bool high) { return high ? _mm_unpackhi_epi64(a, b) : _mm_unpacklo_epi64(a, b); }
+template <int kOrder>
+inline Ints Shuffle32(Ints a) { return _mm_shuffle_epi32(a, kOrder); }
+inline Ints ByteSums(Ints a) { return _mm_sad_epu8(a, _mm_setzero_si128()); }
+inline Ints NarrowToBytes(Ints a) { return _mm_packs_epi16(a, _mm_setzero_si128()); }
+inline __m128i Group(Ints v, int) { return v; }
+inline void AddEight(int32_t* sums, int, Ints a, Ints b) {
+    __m128i* p = reinterpret_cast<__m128i*>(sums);
+    _mm_storeu_si128(p, _mm_add_epi32(_mm_loadu_si128(p), a));
+    _mm_storeu_si128(p + 1, _mm_add_epi32(_mm_loadu_si128(p + 1), b));
+}
+
+inline Floats ToFloat(Ints v) { return _mm_cvtepi32_ps(v); }
+inline Floats Splat(float v) { return _mm_set1_ps(v); }
+template <int kField>
+inline Floats RefLanes(const ScreenRef* refs) {
+    return _mm_set1_ps(reinterpret_cast<const float*>(refs)[kField]);
+}
+inline Floats Mul(Floats a, Floats b) { return _mm_mul_ps(a, b); }
+inline Floats Plus(Floats a, Floats b) { return _mm_add_ps(a, b); }
+inline Floats Minus(Floats a, Floats b) { return _mm_sub_ps(a, b); }
+inline Floats Larger(Floats a, Floats b) { return _mm_max_ps(a, b); }
+inline Ints AtLeast(Floats a, Floats b) { return _mm_castps_si128(_mm_cmpge_ps(a, b)); }
+inline Ints AtMost(Floats a, Floats b) { return _mm_castps_si128(_mm_cmple_ps(a, b)); }
+inline Ints Above(Floats a, Floats b) { return _mm_castps_si128(_mm_cmpgt_ps(a, b)); }
+#endif
+constexpr int kGroupsPerStep = kStep / kKeyGroup;
+constexpr int kHalf = kStep / 2;
+inline Ints Zero() { return Set16(0); }
+
+// Per group, the sums of four vectors' 32-bit lanes: [sum a, sum b, sum c, sum d].
+inline Ints Sums4(Ints a, Ints b, Ints c, Ints d) {
+    const Ints ab = Add32(Unpack32(a, b, false), Unpack32(a, b, true));
+    const Ints cd = Add32(Unpack32(c, d, false), Unpack32(c, d, true));
+    return Add32(Unpack64(ab, cd, false), Unpack64(ab, cd, true));
+}
+// Per group, the sum of a vector's 32-bit lanes, in each of them.
+inline Ints Sum(Ints a) {
+    const Ints pairs = Add32(a, Shuffle32<0x4E>(a));
+    return Add32(pairs, Shuffle32<0xB1>(pairs));
+}
+// Per group, how many lanes of a mask are set (in the first 32 bits of its part).
+inline Ints Count(Ints mask) { return ByteSums(And(NarrowToBytes(mask), Set16(0x0101))); }
+inline void AddTo(int32_t* sums, __m128i v) {
+    __m128i* p = reinterpret_cast<__m128i*>(sums);
+    _mm_storeu_si128(p, _mm_add_epi32(_mm_loadu_si128(p), v));
+}
+}  // namespace lanes
+
+// The first pass's limits, in vectors.
+struct ClassifyLanes {
+    lanes::Floats offset, darkest, brightest, maxResidual2, darkBin, lightBin, solidN, opaque, firmN;
+    lanes::Ints signalStep, lumaStep;
+};
+
+// Sorts a step of a row's pixels into the block sums: screen (by colour
+// geometry against the coarse screen), subject bins and the opaque count.
+// `luma` and `signal` hold the rows above, at and below, from the step's first
+// pixel (two pixels readable before it and after the step); the lanes of
+// `valid` are the pixels of the row; `groups` of the step's groups are in it.
+template <bool kBlue>
+[[gnu::always_inline]] inline void ClassifyStep(const uint32_t* src, const int16_t* const* luma, const int16_t* const* signal,
+                         const ScreenRef* refs, int groups, const ClassifyLanes& limits, lanes::Ints valid,
+                         int32_t* sums, uint8_t* huedRow, uint8_t* firmRow) {
+    using namespace lanes;
+    // The colour geometry (floating point, operation by operation as a
+    // scalar would do it), half a step at a time, against the screen of
+    // each pixel's group.
+    static_assert(offsetof(ScreenRef, b) == 0 && offsetof(ScreenRef, invNorm2) == 3 * sizeof(float) &&
+                      offsetof(ScreenRef, invShadowNorm2) == 5 * sizeof(float),
+                  "b, g, r, 1 / |colour|², 1 / key level, 1 / |colour + offset|²");
+    const Floats rb = RefLanes<0>(refs), rg = RefLanes<1>(refs), rr = RefLanes<2>(refs);
+    const Floats invNorm2 = RefLanes<3>(refs), invLevel = RefLanes<4>(refs), invShadow2 = RefLanes<5>(refs);
+    const Floats ob0 = Plus(rb, limits.offset), og0 = Plus(rg, limits.offset), or0 = Plus(rr, limits.offset);
+    const Ints known = Above(invNorm2, Splat(0.0f));
+    Ints channel[3][2], screenHalf[2], notDarkHalf[2], lightHalf[2], solidHalf[2], opaqueHalf[2], firmHalf[2];
+    for (int h = 0; h < 2; ++h) {
+        const Ints pixels = LoadHalf(src, h);
+        channel[0][h] = Channel<0>(pixels), channel[1][h] = Channel<8>(pixels), channel[2][h] = Channel<16>(pixels);
+        const Floats fb = ToFloat(channel[0][h]), fg = ToFloat(channel[1][h]), fr = ToFloat(channel[2][h]);
+        const Floats dot = Plus(Plus(Mul(fb, rb), Mul(fg, rg)), Mul(fr, rr));
+        const Floats along = Mul(dot, invNorm2);  // brightness along the screen's ray (1: the lit screen)
+        const Floats level = Mul(kBlue ? Minus(fb, Larger(fg, fr)) : Minus(fg, Larger(fb, fr)), invLevel);
+        // The same from the shadow offset: how far off a shadow's course the pixel lies.
+        const Floats ob = Plus(fb, limits.offset), og = Plus(fg, limits.offset), orr = Plus(fr, limits.offset);
+        const Floats sdot = Plus(Plus(Mul(ob, ob0), Mul(og, og0)), Mul(orr, or0));
+        const Floats shadowAlong = Mul(sdot, invShadow2);
+        const Floats off2 = Minus(Plus(Plus(Mul(ob, ob), Mul(og, og)), Mul(orr, orr)), Mul(sdot, shadowAlong));
+        screenHalf[h] = And(And(known, AtLeast(shadowAlong, limits.darkest)),
+                            And(AtMost(shadowAlong, limits.brightest), AtMost(off2, limits.maxResidual2)));
+        notDarkHalf[h] = AtLeast(along, limits.darkBin);
+        lightHalf[h] = Above(along, limits.lightBin);
+        solidHalf[h] = AtMost(level, limits.solidN);
+        opaqueHalf[h] = AtMost(level, limits.opaque);
+        firmHalf[h] = AtMost(level, limits.firmN);
+    }
+    const Ints b = Narrow(channel[0][0], channel[0][1]), g = Narrow(channel[1][0], channel[1][1]),
+               r = Narrow(channel[2][0], channel[2][1]);
+    const Ints screen = And(Narrow(screenHalf[0], screenHalf[1]), valid);
+    const Ints notDark = Narrow(notDarkHalf[0], notDarkHalf[1]), light = Narrow(lightHalf[0], lightHalf[1]);
+    const Ints solid = Narrow(solidHalf[0], solidHalf[1]);
+    const Ints opaque = And(Narrow(opaqueHalf[0], opaqueHalf[1]), valid);
+    const Ints firm = AndNot(screen, Narrow(firmHalf[0], firmHalf[1]));
+    StoreBytes(huedRow, firmRow, And(NarrowBytes(screen, firm), Set16(0x0101)));
+
+    // Screen whose key signal and luma are not below those of a pixel beside
+    // it: a hair strand weakens and darkens the pixels it crosses (luma keeps
+    // the camera's full resolution, the key signal sees a dark hair on a dark
+    // blue), a shadow does so to all alike. (Two pixels to either side as
+    // well: YUV 4:2:2 spreads a strand's colour over the pixel beside it.)
+    // The values lie within -255..255: the steps saturate where the 32-bit
+    // sums would pass them anyway.
+    const Ints key = Load(signal[1]), left = Load(signal[1] - 1), right = Load(signal[1] + 1);
+    const Ints farLeft = Load(signal[1] - 2), farRight = Load(signal[1] + 2);
+    const Ints over = Load(signal[0]), under = Load(signal[2]);
+    const Ints y = Load(luma[1]), yLeft = Load(luma[1] - 1), yRight = Load(luma[1] + 1);
+    const Ints yOver = Load(luma[0]), yUnder = Load(luma[2]);
+    const Ints around = Max(Max(Max(left, right), Max(farLeft, farRight)), Max(over, under));
+    const Ints yAround = Max(Max(yLeft, yRight), Max(yOver, yUnder));
+    const Ints dimmed = Or(Greater(SubSaturated(around, limits.signalStep), key),
+                           Greater(SubSaturated(yAround, limits.lumaStep), y));
+    const Ints clean = AndNot(dimmed, screen);
+    // The mirror of that rule: not above the weakest pixel beside it.
+    const Ints weakest = Min(Min(Min(left, right), Min(farLeft, farRight)), Min(over, under));
+    const Ints yWeakest = Min(Min(yLeft, yRight), Min(yOver, yUnder));
+    const Ints lifted = Or(Greater(key, AddSaturated(weakest, limits.signalStep)),
+                           Greater(y, AddSaturated(yWeakest, limits.lumaStep)));
+    const Ints even = AndNot(lifted, clean);
+    const Ints curve = Sub(Sub(Add(key, key), left), right);
+    const Ints yCurve = Sub(Sub(Add(y, y), yLeft), yRight);
+    // Off the screen's hue and not solid: the core bins.
+    const Ints subject = AndNot(screen, valid);
+    const Ints core = AndNot(solid, subject);
+
+    // The sums, per group. A mask's lanes are -1: against negated values
+    // its products add up positive.
+    const Ints minus = Set16(-1);
+    const Ints negB = Sub(Zero(), b), negG = Sub(Zero(), g), negR = Sub(Zero(), r), negKey = Sub(Zero(), key);
+    static_assert(kScreenB == 0 && kScreenCount == 3 && kScreenHuedCount == 4 && kLumaNoise == 5 &&
+                      kSignalNoise == 6 && kScreenSignal == 7 && kScreenSignal2 == 8 && kCoreSignalCount == 9 &&
+                      kCoreSignal == 10 && kCoreSignal2 == 11 && kEvenB == 12 && kEvenCount == 15,
+                  "the first sums, four by four");
+    const Ints first[4] = {
+        Sums4(Madd(clean, negB), Madd(clean, negG), Madd(clean, negR), Madd(clean, minus)),
+        Sums4(Madd(screen, minus), Madd(And(yCurve, clean), yCurve), Madd(And(curve, clean), curve),
+              Madd(clean, negKey)),
+        Sums4(Madd(And(key, clean), key), Madd(core, minus), Madd(core, negKey), Madd(And(key, core), key)),
+        Sums4(Madd(even, negB), Madd(even, negG), Madd(even, negR), Madd(even, minus))};
+    const Ints opaqueCount = Count(opaque);
+    for (int k = 0; k < groups; ++k) {
+        int32_t* s = sums + k * kBlockSums;
+        AddEight(s, k, first[0], first[1]);
+        AddEight(s + 8, k, first[2], first[3]);
+        s[kOpaqueCount] += _mm_cvtsi128_si32(Group(opaqueCount, k));
+    }
+    // Each pixel into its bin of the block's sums (clean screen pixels into
+    // none): mostly one bin of a step has any, the dimmed screen beside the
+    // clean one or a part of the subject.
+    auto addBin = [&](int bin, Ints m) {
+        const uint32_t bits = Bits(m);
+        if (bits == 0) return;
+        const Ints colour = Sums4(Madd(m, negB), Madd(m, negG), Madd(m, negR), Madd(m, minus));
+        const Ints squares = Sum(Add32(Add32(Madd(And(m, b), b), Madd(And(m, g), g)), Madd(And(m, r), r)));
+        for (int k = 0; k < groups; ++k) {
+            if (((bits >> (16 * k)) & 0xFFFF) == 0) continue;
+            int32_t* t = sums + k * kBlockSums + kBinSums + bin * kBinFields;
+            AddTo(t + kBinB, Group(colour, k));
+            t[kBinSquares] += _mm_cvtsi128_si32(Group(squares, k));
+        }
+    };
+    addBin(kBinCount, AndNot(clean, screen));  // the dimmed screen
+    if (Bits(subject) == 0) return;
+    const Ints solidPart = And(solid, subject), coreLit = And(notDark, core);
+    addBin(kSolidDark, AndNot(notDark, solidPart));
+    addBin(kSolidLight, And(notDark, solidPart));
+    addBin(kCoreDark, AndNot(notDark, core));
+    addBin(kCoreMid, AndNot(light, coreLit));
+    addBin(kCoreLight, And(light, coreLit));
+}
+
+// Sorts a row's pixels into the block sums, a step at a time; the row's last
+// pixels (short of a step) are copied into one with their neighbours, the
+// lanes past the row adding nothing.
 template <bool kBlue>
 void ClassifyRow(const uint32_t* src, const int16_t* const* lumaRows, const int16_t* const* signalRows, int n,
                  const ScreenRef* refs, const ClassifyParams& p, int32_t* __restrict sums, uint8_t* __restrict huedRow,
                  uint8_t* __restrict firmRow) {
-    const ClassifyParams params = p;
-    const int32_t signalStep = static_cast<int32_t>(p.signalStep + 0.5f);
-    const int32_t lumaStep = static_cast<int32_t>(p.lumaStep + 0.5f);
-    constexpr int kChunk = 256;  // a multiple of kKeyGroup: groups never straddle chunks
-    alignas(32) int32_t b[kChunk], g[kChunk], r[kChunk], luma[kChunk + 2], signal[kChunk + 4], up[kChunk], down[kChunk],
-        lumaUp[kChunk], lumaDown[kChunk], clean[kChunk], even[kChunk], hued[kChunk], bin[kChunk], opaque[kChunk], notDark[kChunk],
-        light[kChunk], solid[kChunk], lumaNoise[kChunk], signalNoise[kChunk];
-    alignas(32) float rb[kChunk], rg[kChunk], rr[kChunk], inv2[kChunk], invLevel[kChunk], along[kChunk], off2[kChunk],
-        level[kChunk], invShadow2[kChunk], shadowAlong[kChunk];
-    const float o = p.offset;
-    for (int x0 = 0; x0 < n; x0 += kChunk) {
-        const int count = std::min(kChunk, n - x0);
-        // The row's pixels, their luma (one pixel beyond either end) and key
-        // signal (two beyond), and the luma and key signal of the rows above and
-        // below.
-        for (int i = 0; i < count; ++i) {
-            const uint32_t px = src[x0 + i];
-            b[i] = px & 0xFF, g[i] = (px >> 8) & 0xFF, r[i] = (px >> 16) & 0xFF;
+    using namespace lanes;
+    // The steps in 16 bits: every value compared lies within -255..255.
+    auto step16 = [](float step) {
+        return Set16(std::clamp(static_cast<int32_t>(step + 0.5f), int32_t{-32768}, int32_t{32767}));
+    };
+    const ClassifyLanes limits = {Splat(p.offset), Splat(p.darkest),  Splat(p.brightest), Splat(p.maxResidual2),
+                                  Splat(kDarkBin), Splat(kLightBin),  Splat(kSolidN),     Splat(p.opaque),
+                                  Splat(kFirmN),   step16(p.signalStep), step16(p.lumaStep)};
+    const Ints all = Set16(-1);
+    const int16_t* luma[3] = {lumaRows[0] + kRowPad, lumaRows[1] + kRowPad, lumaRows[2] + kRowPad};
+    const int16_t* signal[3] = {signalRows[0] + kRowPad, signalRows[1] + kRowPad, signalRows[2] + kRowPad};
+    int i = 0;
+    for (; i + kStep <= n; i += kStep) {
+        ClassifyStep<kBlue>(src + i, luma, signal, refs, kGroupsPerStep, limits, all, sums, huedRow + i, firmRow + i);
+        for (int k = 0; k < 3; ++k) luma[k] += kStep, signal[k] += kStep;
+        refs += kGroupsPerStep;
+        sums += kGroupsPerStep * kBlockSums;
+    }
+    if (i < n) {
+        const int count = n - i, groups = (count + kKeyGroup - 1) / kKeyGroup;
+        uint32_t pixels[kStep] = {};
+        int16_t rows[6][kStep + 2 * kRowPad] = {};
+        ScreenRef stepRefs[kGroupsPerStep];
+        uint8_t marks[2][kStep];
+        std::memcpy(pixels, src + i, sizeof(uint32_t) * count);
+        for (int k = 0; k < 3; ++k) {
+            std::memcpy(rows[k], lumaRows[k] + i, sizeof(int16_t) * (count + 2 * kRowPad));
+            std::memcpy(rows[3 + k], signalRows[k] + i, sizeof(int16_t) * (count + 2 * kRowPad));
         }
-        for (int i = 0; i < count + 2; ++i) luma[i] = lumaRows[1][x0 + kRowPad - 1 + i];
-        for (int i = 0; i < count + 4; ++i) signal[i] = signalRows[1][x0 + kRowPad - 2 + i];
-        for (int i = 0; i < count; ++i) {
-            up[i] = signalRows[0][x0 + kRowPad + i], down[i] = signalRows[2][x0 + kRowPad + i];
-            lumaUp[i] = lumaRows[0][x0 + kRowPad + i], lumaDown[i] = lumaRows[2][x0 + kRowPad + i];
-        }
-        for (int i0 = 0; i0 < count; i0 += kKeyGroup) {
-            const ScreenRef ref = refs[(x0 + i0) / kKeyGroup];
-            for (int i = i0; i < i0 + kKeyGroup; ++i)
-                rb[i] = ref.b, rg[i] = ref.g, rr[i] = ref.r, inv2[i] = ref.invNorm2, invLevel[i] = ref.invLevel,
-                invShadow2[i] = ref.invShadowNorm2;
-        }
-        // The colour geometry (floating point), then the decisions it leads to (integer).
-        for (int i = 0; i < count; ++i) {
-            const float fb = static_cast<float>(b[i]), fg = static_cast<float>(g[i]), fr = static_cast<float>(r[i]);
-            const float dot = fb * rb[i] + fg * rg[i] + fr * rr[i];
-            along[i] = dot * inv2[i];  // brightness along the screen's ray (1: the lit screen)
-            level[i] = KeySignal<kBlue>(fb, fg, fr) * invLevel[i];
-            // The same from the shadow offset: how far off a shadow's course the pixel lies.
-            const float ob = fb + o, og = fg + o, orr = fr + o;
-            const float sdot = ob * (rb[i] + o) + og * (rg[i] + o) + orr * (rr[i] + o);
-            shadowAlong[i] = sdot * invShadow2[i];
-            off2[i] = (ob * ob + og * og + orr * orr) - sdot * shadowAlong[i];
-        }
-        for (int i = 0; i < count; ++i) {
-            const int32_t isScreen = (inv2[i] > 0.0f ? 1 : 0) & (shadowAlong[i] >= params.darkest ? 1 : 0) &
-                                     (shadowAlong[i] <= params.brightest ? 1 : 0) & (off2[i] <= params.maxResidual2 ? 1 : 0);
-            hued[i] = isScreen;
-            notDark[i] = along[i] >= kDarkBin ? 1 : 0;
-            light[i] = along[i] > kLightBin ? 1 : 0;
-            solid[i] = level[i] <= kSolidN ? 1 : 0;
-            opaque[i] = level[i] <= params.opaque ? 1 : 0;
-        }
-        for (int i = 0; i < count; ++i) huedRow[x0 + i] = static_cast<uint8_t>(hued[i]);
-        for (int i = 0; i < count; ++i)
-            firmRow[x0 + i] = static_cast<uint8_t>((1 - hued[i]) * (level[i] <= kFirmN ? 1 : 0));
-        for (int i = 0; i < count; ++i) {
-            // Screen whose key signal and luma are not below those of a pixel
-            // beside it: a hair strand weakens and darkens the pixels it crosses
-            // (luma keeps the camera's full resolution, the key signal sees a
-            // dark hair on a dark blue), a shadow does so to all alike.
-            // (Two pixels to either side as well: YUV 4:2:2 spreads a strand's
-            // colour over the pixel beside it.)
-            const int32_t left = signal[i + 1], right = signal[i + 3], over = up[i], under = down[i];
-            const int32_t farLeft = signal[i], farRight = signal[i + 4];
-            const int32_t beside = left > right ? left : right, far = farLeft > farRight ? farLeft : farRight;
-            const int32_t side = beside > far ? beside : far, row = over > under ? over : under;
-            const int32_t around = side > row ? side : row;
-            const int32_t lumaSide = luma[i] > luma[i + 2] ? luma[i] : luma[i + 2];
-            const int32_t lumaRow = lumaUp[i] > lumaDown[i] ? lumaUp[i] : lumaDown[i];
-            const int32_t lumaAround = lumaSide > lumaRow ? lumaSide : lumaRow;
-            clean[i] = hued[i] & (signal[i + 2] >= around - signalStep ? 1 : 0) &
-                       (luma[i + 1] >= lumaAround - lumaStep ? 1 : 0);
-            // The mirror of that rule: not above the weakest pixel beside it.
-            const int32_t weakBeside = left < right ? left : right, weakFar = farLeft < farRight ? farLeft : farRight;
-            const int32_t weakSide = weakBeside < weakFar ? weakBeside : weakFar, weakRow = over < under ? over : under;
-            const int32_t weakest = weakSide < weakRow ? weakSide : weakRow;
-            const int32_t lumaWeakSide = luma[i] < luma[i + 2] ? luma[i] : luma[i + 2];
-            const int32_t lumaWeakRow = lumaUp[i] < lumaDown[i] ? lumaUp[i] : lumaDown[i];
-            const int32_t lumaWeakest = lumaWeakSide < lumaWeakRow ? lumaWeakSide : lumaWeakRow;
-            even[i] = clean[i] & (signal[i + 2] <= weakest + signalStep ? 1 : 0) &
-                      (luma[i + 1] <= lumaWeakest + lumaStep ? 1 : 0);
-            const int32_t curve = 2 * signal[i + 2] - left - right;
-            signalNoise[i] = clean[i] * curve * curve;
-            const int32_t lumaCurve = 2 * luma[i + 1] - luma[i] - luma[i + 2];
-            lumaNoise[i] = clean[i] * lumaCurve * lumaCurve;
-            // The bin, in arithmetic (no branches, so that the loop vectorises):
-            // solid dark 0, solid light 1, core dark 2, core mid 3, core light 4.
-            const int32_t subject = solid[i] * notDark[i] + (1 - solid[i]) * (kCoreDark + notDark[i] * (1 + light[i]));
-            // Screen's colour: not clean kBinCount (the dimmed), clean a spare bin.
-            bin[i] = hued[i] * (kBinCount + clean[i]) + (1 - hued[i]) * subject;
-        }
-        // A partial last group adds nothing beyond the row's end.
-        for (int i = count; i < (count + kKeyGroup - 1) / kKeyGroup * kKeyGroup; ++i)
-            b[i] = g[i] = r[i] = signal[i + 2] = clean[i] = even[i] = hued[i] = opaque[i] = lumaNoise[i] = signalNoise[i] = 0;
-        for (int i0 = 0; i0 < count; i0 += kKeyGroup) {
-            int32_t* s = sums + kBlockSums * ((x0 + i0) / kKeyGroup);
-            const int end = std::min(count, i0 + kKeyGroup);
-            int32_t totals[17] = {};
-            for (int i = i0; i < i0 + kKeyGroup; ++i) {
-                const int32_t core = (1 - hued[i]) * (1 - solid[i]) * (i < end ? 1 : 0);
-                totals[10] += core;
-                totals[11] += core * signal[i + 2];
-                totals[12] += core * signal[i + 2] * signal[i + 2];
-                totals[7] += clean[i] * signal[i + 2];
-                totals[8] += clean[i] * signal[i + 2] * signal[i + 2];
-                totals[9] += signalNoise[i];
-                totals[0] += clean[i] * b[i];
-                totals[1] += clean[i] * g[i];
-                totals[2] += clean[i] * r[i];
-                totals[3] += clean[i];
-                totals[4] += hued[i];
-                totals[5] += opaque[i];
-                totals[6] += lumaNoise[i];
-                totals[13] += even[i] * b[i];
-                totals[14] += even[i] * g[i];
-                totals[15] += even[i] * r[i];
-                totals[16] += even[i];
-            }
-            for (int c = 0; c < 4; ++c) s[kScreenB + c] += totals[c];
-            s[kScreenHuedCount] += totals[4];
-            s[kOpaqueCount] += totals[5];
-            s[kLumaNoise] += totals[6];
-            s[kScreenSignal] += totals[7];
-            s[kScreenSignal2] += totals[8];
-            s[kSignalNoise] += totals[9];
-            s[kCoreSignalCount] += totals[10];
-            s[kCoreSignal] += totals[11];
-            s[kCoreSignal2] += totals[12];
-            for (int c = 0; c < 4; ++c) s[kEvenB + c] += totals[13 + c];
-            if (totals[3] == end - i0) continue;  // clean screen throughout: nothing for the bins
-            // Each pixel into its bin of the block's sums (clean screen pixels into a spare one).
-            int32_t spare[kBinFields] = {};
-            for (int i = i0; i < end; ++i) {
-                int32_t* t = bin[i] == kBinCount + 1 ? spare : s + kBinSums + bin[i] * kBinFields;
-                t[kBinB] += b[i];
-                t[kBinG] += g[i];
-                t[kBinR] += r[i];
-                t[kBinCountField] += 1;
-                t[kBinSquares] += b[i] * b[i] + g[i] * g[i] + r[i] * r[i];
-            }
-        }
+        for (int k = 0; k < groups; ++k) stepRefs[k] = refs[k];
+        const int16_t* lumaTail[3] = {rows[0] + kRowPad, rows[1] + kRowPad, rows[2] + kRowPad};
+        const int16_t* signalTail[3] = {rows[3] + kRowPad, rows[4] + kRowPad, rows[5] + kRowPad};
+        ClassifyStep<kBlue>(pixels, lumaTail, signalTail, stepRefs, groups, limits, Greater(Set16(count), LaneIndex()),
+                            sums, marks[0], marks[1]);
+        std::memcpy(huedRow + i, marks[0], count);
+        std::memcpy(firmRow + i, marks[1], count);
     }
 }
 
@@ -935,13 +1188,121 @@ inline void KeyGroup(const uint32_t* src, const uint32_t* read, uint32_t* __rest
     }
 }
 
-template <bool kBlue, bool kRemoveColour>
-void KeyRow(const uint32_t* src, const uint32_t* read, uint32_t* __restrict dst, int n, const float* plate,
-            const ScreenRef* refs, const SubjectCandidates* const* subject, const KeyParams& k) {
+template <bool kBlue, int kCount>
+inline GroupTier TierOfGroup(const uint32_t* src, int count, const float* plate, int stride, const uint8_t* reread,
+                             const ScreenRef& ref, const SubjectCandidates* f, const KeyParams& k) {
+    constexpr int kN = kKeyGroup;
+    const int width = kCount > 0 ? kCount : count;
+    const float* sb = plate;
+    const float* sg = plate + stride;
+    const float* sr = plate + 2 * stride;
+    const float* inv = plate + 3 * stride;
+    const float* inside = plate + 4 * stride;
+    const float* away = plate + 5 * stride;
+    const float* cloth = plate + 6 * stride;
+    alignas(32) float fb[kN], fg[kN], fr[kN], qb[kN], qg[kN], qr[kN];
+    int32_t clear = 1, whole = 1, strands = 0, insideAny = 0;
+    for (int i = 0; i < width; ++i) {
+        const uint32_t p = src[i];
+        fb[i] = static_cast<float>(p & 0xFF), fg[i] = static_cast<float>((p >> 8) & 0xFF),
+        fr[i] = static_cast<float>((p >> 16) & 0xFF);
+        const float n = KeySignal<kBlue>(fb[i], fg[i], fr[i]) * inv[i];
+        const float transparent = std::min(k.transparent, 1.0f - k.keyNoise * inv[i]);
+        clear &= (inv[i] > 0 ? 1 : 0) & (n >= transparent + kTierClipMargin ? 1 : 0);
+        whole &= (transparent - n - kTierClipMargin) * k.slope >= 1.0f ? 1 : 0;
+        qb[i] = fb[i] - sb[i], qg[i] = fg[i] - sg[i], qr[i] = fr[i] - sr[i];
+    }
+    if (whole && reread)
+        for (int i = 0; i < width; ++i) whole &= reread[i] == 0 ? 1 : 0;
+    const bool fitted = f && f->count > 0;
+    if (!fitted) return clear ? kTierClear : whole ? kTierWhole : kTierFull;
+    if (!clear) return kTierFull;
+    // Within the noise of the screen behind (no seam nor shade reaches such
+    // a pixel), or of the screen's hue beside strands, away from a dark cloth
+    // (no seam, and the shade test passes over it); off any subject's inside.
+    const float o = k.screen.offset;
+    for (int i = 0; i < width; ++i) {
+        const float qy = LumaOf(qr[i], qg[i], qb[i]);
+        const float level2 = qb[i] * qb[i] + qg[i] * qg[i] + qr[i] * qr[i] + kLumaWeight * qy * qy;
+        const float ob = fb[i] + o, og = fg[i] + o, orr = fr[i] + o;
+        const float dot = ob * (ref.b + o) + og * (ref.g + o) + orr * (ref.r + o);
+        const float along = dot * ref.invShadowNorm2;
+        const float off2 = (ob * ob + og * og + orr * orr) - dot * along;
+        const int32_t hued = (ref.invNorm2 > 0 ? 1 : 0) & (along >= k.screen.darkest ? 1 : 0) &
+                             (along <= k.screen.brightest ? 1 : 0) & (off2 <= k.screen.maxResidual2 ? 1 : 0) &
+                             (away[i] < kClearOfTheScreen ? 1 : 0) & (cloth[i] < kNearDarkCloth ? 1 : 0);
+        clear &= (away[i] < 1.0f ? 1 : 0) & (hued | (level2 < kTierNoiseShare * k.explained2 ? 1 : 0));
+        strands |= away[i] < kClearOfTheScreen ? 1 : 0;
+        insideAny |= inside[i] > 0 ? 1 : 0;
+    }
+    if (!clear) return kTierFull;
+    // Short of the fit's floor along every line to a subject colour.
+    const int m = width / 2;
+    for (int pass = 0; pass < 2; ++pass) {
+        const float* light = pass == 0 ? k.light : k.strandLight;
+        if (pass == 1 && (!strands || k.strandLight == k.light)) break;
+        const float lsb = LightOf(light, sb[m]), lsg = LightOf(light, sg[m]), lsr = LightOf(light, sr[m]);
+        const float sy = LumaOf(lsr, lsg, lsb);
+        const float slopeB = LightSlope(light, sb[m]), slopeG = LightSlope(light, sg[m]), slopeR = LightSlope(light, sr[m]);
+        for (int c = 0; c < f->count; ++c) {
+            const SubjectCell s = f->cell[c];
+            // A patch's colour keys its own pixels inside the subject, whatever the screen.
+            if (s.patch && insideAny) return kTierFull;
+            if (s.mixed) continue;
+            const float vb = LightOf(light, s.b), vg = LightOf(light, s.g), vr = LightOf(light, s.r);
+            const float vy = LumaOf(vr, vg, vb);
+            const float db = vb - lsb, dg = vg - lsg, dr = vr - lsr, dy = vy - sy;
+            const float den = std::max(db * db + dg * dg + dr * dr + kLumaWeight * dy * dy, 1.0f);
+            if (den < kMinDistance * kMinDistance) continue;
+            const float wy = kLumaWeight * dy * (1.0f / 256);
+            const float gb = (db + 29 * wy) * slopeB, gg = (dg + 150 * wy) * slopeG, gr = (dr + 77 * wy) * slopeR;
+            const float shared = gb + gg + gr, own = gb * gb + gg * gg + gr * gr;
+            const float floor = std::max(kMinFloor, std::min(kMaxFloor, std::sqrt(k.sharedNoise2 * shared * shared +
+                                                                                    k.ownNoise2 * own) / den));
+            const float limit = kTierFloorShare * floor * den;
+            for (int i = 0; i < width; ++i) clear &= gb * qb[i] + gg * qg[i] + gr * qr[i] <= limit ? 1 : 0;
+            if (!clear) return kTierFull;
+        }
+    }
+    return kTierClear;
+}
+
+template <bool kBlue>
+void GroupTiers(const uint32_t* src, int n, const float* plate, const uint8_t* reread, const ScreenRef* refs,
+                const SubjectCandidates* const* subject, const KeyParams& k, uint8_t* __restrict tiers) {
     const KeyParams params = k;
     const int groups = (n + kKeyGroup - 1) / kKeyGroup;
     for (int g = 0; g < groups; ++g) {
         const int begin = g * kKeyGroup;
+        tiers[g] = begin + kKeyGroup <= n
+                       ? TierOfGroup<kBlue, kKeyGroup>(src + begin, kKeyGroup, plate + begin, n,
+                                                       reread ? reread + begin : nullptr, refs[g], subject[g], params)
+                       : TierOfGroup<kBlue, 0>(src + begin, n - begin, plate + begin, n, reread ? reread + begin : nullptr,
+                                               refs[g], subject[g], params);
+    }
+}
+
+template <bool kBlue, bool kRemoveColour>
+void KeyRow(const uint32_t* src, const uint32_t* read, uint32_t* __restrict dst, int n, const float* plate,
+            const ScreenRef* refs, const SubjectCandidates* const* subject, const KeyParams& k, const uint8_t* tiers) {
+    const KeyParams params = k;
+    const int groups = (n + kKeyGroup - 1) / kKeyGroup;
+    for (int g = 0; g < groups; ++g) {
+        const int begin = g * kKeyGroup;
+        const int tier = tiers ? tiers[g] : kTierFull;
+        if (tier == kTierClear) {
+            for (int i = begin; i < std::min(n, begin + kKeyGroup); ++i) dst[i] = 0;
+            continue;
+        }
+        if (tier == kTierWhole) {
+            // Opaque: nothing of the screen to take out, only the spill limited.
+            for (int i = begin; i < std::min(n, begin + kKeyGroup); ++i) {
+                const uint32_t p = src[i];
+                dst[i] = KeyedPixel<kBlue, kRemoveColour>(static_cast<int>(p & 0xFF), static_cast<int>((p >> 8) & 0xFF),
+                                                          static_cast<int>((p >> 16) & 0xFF), 255, 0, 0, 0, params.spillMix, 0);
+            }
+            continue;
+        }
         if (begin + kKeyGroup <= n)
             KeyGroup<kBlue, kRemoveColour, kKeyGroup>(src + begin, read + begin, dst + begin, kKeyGroup, plate + begin, n,
                                                       refs[g], subject[g], params);
@@ -951,43 +1312,88 @@ void KeyRow(const uint32_t* src, const uint32_t* read, uint32_t* __restrict dst,
     }
 }
 
+// Eight floats side by side (a block's stretch of a row): one AVX register, or
+// two SSE ones. Each operation is every lane's own IEEE one, as in the scalar
+// code, so both sets give its bits.
+struct Floats8 {
+#if defined(__AVX2__)
+    __m256 v;
+    static Floats8 Load(const float* p) { return {_mm256_loadu_ps(p)}; }
+    static Floats8 All(float x) { return {_mm256_set1_ps(x)}; }
+    void Store(float* p) const { _mm256_storeu_ps(p, v); }
+    friend Floats8 operator+(Floats8 a, Floats8 b) { return {_mm256_add_ps(a.v, b.v)}; }
+    friend Floats8 operator-(Floats8 a, Floats8 b) { return {_mm256_sub_ps(a.v, b.v)}; }
+    friend Floats8 operator*(Floats8 a, Floats8 b) { return {_mm256_mul_ps(a.v, b.v)}; }
+    friend Floats8 operator/(Floats8 a, Floats8 b) { return {_mm256_div_ps(a.v, b.v)}; }
+    // std::max(a, b), NaNs and signed zeros alike.
+    friend Floats8 Max(Floats8 a, Floats8 b) { return {_mm256_max_ps(b.v, a.v)}; }
+    // a >= b ? x : 0.
+    friend Floats8 IfAtLeast(Floats8 a, Floats8 b, Floats8 x) {
+        return {_mm256_and_ps(_mm256_cmp_ps(a.v, b.v, _CMP_GE_OQ), x.v)};
+    }
+#else
+    __m128 lo, hi;
+    static Floats8 Load(const float* p) { return {_mm_loadu_ps(p), _mm_loadu_ps(p + 4)}; }
+    static Floats8 All(float x) { return {_mm_set1_ps(x), _mm_set1_ps(x)}; }
+    void Store(float* p) const { _mm_storeu_ps(p, lo), _mm_storeu_ps(p + 4, hi); }
+    friend Floats8 operator+(Floats8 a, Floats8 b) { return {_mm_add_ps(a.lo, b.lo), _mm_add_ps(a.hi, b.hi)}; }
+    friend Floats8 operator-(Floats8 a, Floats8 b) { return {_mm_sub_ps(a.lo, b.lo), _mm_sub_ps(a.hi, b.hi)}; }
+    friend Floats8 operator*(Floats8 a, Floats8 b) { return {_mm_mul_ps(a.lo, b.lo), _mm_mul_ps(a.hi, b.hi)}; }
+    friend Floats8 operator/(Floats8 a, Floats8 b) { return {_mm_div_ps(a.lo, b.lo), _mm_div_ps(a.hi, b.hi)}; }
+    friend Floats8 Max(Floats8 a, Floats8 b) { return {_mm_max_ps(b.lo, a.lo), _mm_max_ps(b.hi, a.hi)}; }
+    friend Floats8 IfAtLeast(Floats8 a, Floats8 b, Floats8 x) {
+        return {_mm_and_ps(_mm_cmpge_ps(a.lo, b.lo), x.lo), _mm_and_ps(_mm_cmpge_ps(a.hi, b.hi), x.hi)};
+    }
+#endif
+};
+
+// One plane of the plate along a row of n pixels from its w block columns:
+// pixel kBlock k + kBlock / 2 + j lies (j + 0.5) / kBlock of the way from
+// centre k to centre k + 1; up to the first centre and from the last one on,
+// the row keeps the block's value. kLess: one less that (a share's complement).
+template <bool kLess>
+void PlateAlongRow(const float* column, int w, int n, float* __restrict row) {
+    constexpr int kBlock = kKeyGroup;
+    alignas(32) static constexpr float kWay[kBlock] = {0.5f / kBlock, 1.5f / kBlock, 2.5f / kBlock, 3.5f / kBlock,
+                                                       4.5f / kBlock, 5.5f / kBlock, 6.5f / kBlock, 7.5f / kBlock};
+    auto put = [&](int i, float v) { row[i] = kLess ? 1.0f - v : v; };
+    const int head = std::min(n, kBlock / 2);
+    for (int i = 0; i < head; ++i) put(i, column[0]);
+    const Floats8 way = Floats8::Load(kWay), one = Floats8::All(1.0f);
+    int k = 0;
+    for (; k + 1 < w && k * kBlock + kBlock / 2 + kBlock <= n; ++k) {
+        const Floats8 v = Floats8::All(column[k]) + Floats8::All(column[k + 1] - column[k]) * way;
+        (kLess ? one - v : v).Store(row + k * kBlock + kBlock / 2);
+    }
+    for (; k + 1 < w; ++k) {
+        const int begin = k * kBlock + kBlock / 2;
+        const float from = column[k], span = column[k + 1] - column[k];
+        for (int i = begin; i < std::min(n, begin + kBlock); ++i) put(i, from + span * kWay[i - begin]);
+    }
+    for (int i = std::max(head, (w - 1) * kBlock + kBlock / 2); i < n; ++i) put(i, column[w - 1]);
+}
+
 template <bool kBlue>
 void PlateRow(const float* columns, int w, int n, float minLevel, float* __restrict out) {
-    constexpr int kBlock = kKeyGroup;
-    // Pixel kBlock k + kBlock / 2 + j lies (j + 0.5) / kBlock of the way from
-    // centre k to centre k + 1; up to the first centre and from the last one on,
-    // the row keeps the block's value.
-    static constexpr float kWay[kBlock] = {0.5f / kBlock, 1.5f / kBlock, 2.5f / kBlock, 3.5f / kBlock,
-                                           4.5f / kBlock, 5.5f / kBlock, 6.5f / kBlock, 7.5f / kBlock};
-    for (const int plane : {0, 1, 2, 4, 5, 6, 7, 8, 9}) {
-        const float* column = columns + (plane < 3 ? plane : plane - 1) * w;
-        float* row = out + plane * n;
-        const int head = std::min(n, kBlock / 2);
-        for (int i = 0; i < head; ++i) row[i] = column[0];
-        int k = 0;
-        for (; k + 1 < w && k * kBlock + kBlock / 2 + kBlock <= n; ++k) {
-            float* part = row + k * kBlock + kBlock / 2;
-            const float from = column[k], span = column[k + 1] - column[k];
-            for (int j = 0; j < kBlock; ++j) part[j] = from + span * kWay[j];
-        }
-        for (; k + 1 < w; ++k) {
-            const int begin = k * kBlock + kBlock / 2;
-            const float from = column[k], span = column[k + 1] - column[k];
-            for (int i = begin; i < std::min(n, begin + kBlock); ++i) row[i] = from + span * kWay[i - begin];
-        }
-        for (int i = std::max(head, (w - 1) * kBlock + kBlock / 2); i < n; ++i) row[i] = column[w - 1];
-    }
+    // The columns hold b, g, r, the shares of screen seen and of strands (the
+    // row's inside and away from strands are their complements), and the rest
+    // as the row's planes.
+    for (const int plane : {0, 1, 2, 6, 7, 8, 9})
+        PlateAlongRow<false>(columns + (plane < 3 ? plane : plane - 1) * w, w, n, out + plane * n);
+    for (const int plane : {4, 5}) PlateAlongRow<true>(columns + (plane - 1) * w, w, n, out + plane * n);
     const float* b = out;
     const float* g = out + n;
     const float* r = out + 2 * n;
     float* inverse = out + 3 * n;
-    float* inside = out + 4 * n;
-    float* awayFromStrands = out + 5 * n;
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const Floats8 vb = Floats8::Load(b + i), vg = Floats8::Load(g + i), vr = Floats8::Load(r + i);
+        const Floats8 level = kBlue ? vb - Max(vg, vr) : vg - Max(vb, vr);
+        IfAtLeast(level, Floats8::All(minLevel), Floats8::All(1.0f) / level).Store(inverse + i);
+    }
+    for (; i < n; ++i) {
         const float level = kBlue ? b[i] - std::max(g[i], r[i]) : g[i] - std::max(b[i], r[i]);
         inverse[i] = level >= minLevel ? 1.0f / level : 0.0f;
-        inside[i] = 1.0f - inside[i];
-        awayFromStrands[i] = 1.0f - awayFromStrands[i];
     }
 }
 
@@ -1134,6 +1540,7 @@ const KernelSet kSet = {
     {MeasureRow<false>, MeasureRow<true>},
     {ClassifyRow<false>, ClassifyRow<true>},
     {{KeyRow<false, false>, KeyRow<false, true>}, {KeyRow<true, false>, KeyRow<true, true>}},
+    {GroupTiers<false>, GroupTiers<true>},
     {PlateRow<false>, PlateRow<true>},
     KeyReadingRow,
     OverRow,

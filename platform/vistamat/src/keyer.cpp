@@ -1,5 +1,7 @@
 #include "keyer.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -59,6 +61,31 @@ uint64_t EightMarks(const uint8_t* marks) {
     return v;
 }
 
+// The marks of a row's `n` pixels within the groups keyed in full (by their
+// tiers), 0 elsewhere.
+void MarksOfGroupsInFull(const uint8_t* marks, const uint8_t* tiers, int n, uint8_t* out) {
+    static_assert(kKeyGroup == sizeof(uint64_t), "a group's marks are a word");
+    int i = 0;
+    for (; i + kKeyGroup <= n; i += kKeyGroup) {
+        const uint64_t group = tiers[i / kKeyGroup] == kTierFull ? EightMarks(marks + i) : 0;
+        std::memcpy(out + i, &group, sizeof group);
+    }
+    for (; i < n; ++i) out[i] = tiers[i / kKeyGroup] == kTierFull ? marks[i] : 0;
+}
+
+// The alpha of `n` keyed pixels, sixteen at a time.
+void AlphaOfRow(const uint32_t* keyed, int n, uint8_t* alpha) {
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        __m128i a[4];
+        for (int k = 0; k < 4; ++k)
+            a[k] = _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(keyed + i + 4 * k)), 24);
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(a[0], a[1]), _mm_packs_epi32(a[2], a[3]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(alpha + i), bytes);
+    }
+    for (; i < n; ++i) alpha[i] = static_cast<uint8_t>(keyed[i] >> 24);
+}
+
 }  // namespace
 
 void KeySettings::Clamp() {
@@ -93,14 +120,14 @@ Rect KeySettings::ShownArea(int w, int h) const {
 Rect KeyedArea(const Rect& area, const Rect& kept) { return area.Intersect(kept); }
 
 void Keyer::Begin(const Image& picture, const Rect& area, const Rect& kept, const Rect& shown,
-                  const KeySettings& settings, Image& out, const KernelSet&) {
+                  const KeySettings& settings, Image& out, const KernelSet&, const ParallelFor& parallel) {
     picture_ = &picture;
     out_ = &out;
     area_ = area;
     keyed_ = KeyedArea(area, kept);
     shown_ = area.Intersect(shown);
     settings_ = settings;
-    screen_.Measure(picture, keyed_, settings.blue);
+    screen_.Measure(picture, keyed_, settings.blue, parallel);
     screen_.PrepareGroups(keyed_.x0, std::max(0, keyed_.Width()));
     refStride_ = static_cast<size_t>(screen_.Groups()) + 1;
     rowRefs_.resize(static_cast<size_t>(std::max(0, keyed_.Height())) * refStride_);
@@ -184,13 +211,16 @@ void Keyer::ClassifyRows(int y0, int y1, KeyScratch& scratch, const KernelSet& k
             const int16_t* key = signal[1] + kRowPad;
             scratch.stepped.assign(static_cast<size_t>(std::max(0, width)), 0);
             bool anyStepped = false;
-            for (int i = 0; i < width; ++i) {
-                // The pair of picture column keyed_.x0 + i, within the keyed part.
-                const int x = keyed_.x0 + i, other = (x & 1) ? i - 1 : i + 1;
-                if (other < 0 || other >= width || std::abs(light[i] - light[other]) <= pairStep_) continue;
-                const float screenShare = std::max(key[i], key[other]) * refs[i / kKeyGroup].invLevel;
-                scratch.stepped[i] = screenShare >= kPairScreenShare ? 1 : 0;
-                anyStepped = anyStepped || scratch.stepped[i] != 0;
+            // The camera's pairs start at even picture columns; a pixel whose
+            // pair lies outside the keyed part reads as converted.
+            for (int i = (keyed_.x0 & 1) ? 1 : 0; i + 1 < width; i += 2) {
+                if (std::abs(light[i] - light[i + 1]) <= pairStep_) continue;
+                const int16_t pairKey = std::max(key[i], key[i + 1]);
+                for (const int j : {i, i + 1}) {
+                    const float screenShare = pairKey * refs[j / kKeyGroup].invLevel;
+                    scratch.stepped[j] = screenShare >= kPairScreenShare ? 1 : 0;
+                    anyStepped = anyStepped || scratch.stepped[j] != 0;
+                }
             }
             // A row with no such pair (the open screen, the subject's inside)
             // reads as converted, as it stands.
@@ -201,14 +231,16 @@ void Keyer::ClassifyRows(int y0, int y1, KeyScratch& scratch, const KernelSet& k
                 colours = scratch.read.data();
             }
         }
-        classify(colours, luma, signal, width, refs, classify_, sums_.Row(y), hueNear_.HuedRow(y), hueNear_.FirmRow(y));
+        classify(colours, luma, signal, width, refs, classify_, sums_.FirstPassRow(y), hueNear_.HuedRow(y),
+                 hueNear_.FirmRow(y));
     }
 }
 
 void Keyer::Finish(const ParallelFor& parallel) {
     // The camera's luma noise on the clean screen, shared by the three channels;
     // their own noise is what the screen's colour varies by across its hue.
-    MoveOffRayBlocks(sums_, screen_, parallel);
+    sums_.TakeScreen(screen_, parallel);
+    offRay_.Move(sums_, screen_, parallel);
     int64_t curve = 0, signalCurve = 0, clean = 0;
     for (int by = 0; by < sums_.Rows(); ++by)
         for (int bx = 0; bx < sums_.Columns(); ++bx) {
@@ -220,7 +252,7 @@ void Keyer::Finish(const ParallelFor& parallel) {
     const float signal2 = clean > 0 ? static_cast<float>(signalCurve) / (6.0f * clean) : 0.0f;
     key_.sharedNoise2 = kFloorDeviations * kFloorDeviations * luma2;
     key_.ownNoise2 = kFloorDeviations * kFloorDeviations * screen_.Noise() * screen_.Noise();
-    plate_.Build(sums_, screen_, std::sqrt(signal2));
+    plate_.Build(sums_, screen_, std::sqrt(signal2), parallel);
     LeaveDarkClothOutOfTheScreensHue(parallel);
     hueNear_.Build(parallel);
     subject_.Finish(sums_, plate_, screen_, settings_.blue, parallel);
@@ -258,25 +290,36 @@ void Keyer::KeyRows(int y0, int y1, KeyScratch& scratch, const KernelSet& kernel
         }
         if (keyed_.x0 > area_.x0) std::memset(dst + area_.x0, 0, sizeof(uint32_t) * (keyed_.x0 - area_.x0));
         if (keyed_.x1 < area_.x1) std::memset(dst + keyed_.x1, 0, sizeof(uint32_t) * (area_.x1 - keyed_.x1));
+        const int n = keyed_.Width();
         plate_.SampleRow(y, scratch.screen.data(), scratch.plateColumns, kernels);
-        AwayFromScreenFinely(y, scratch.screen.data() + 5 * static_cast<size_t>(keyed_.Width()));
-        LensSpreadRow(y, scratch.screen.data(), scratch.screen.data() + kLensPlane * static_cast<size_t>(keyed_.Width()));
+        AwayFromScreenFinely(y, scratch.screen.data() + 5 * static_cast<size_t>(n));
+        const uint32_t* row = picture_->Row(y);
+        const SubjectCandidates* const* candidates = subject_.CandidatesForRow(y);
+        // Which groups need every test (the coarse screen's references as the first pass sampled them).
+        const uint8_t* tiers = nullptr;
+        if (!everyGroupInFull_) {
+            scratch.tiers.resize(static_cast<size_t>((n + kKeyGroup - 1) / kKeyGroup));
+            kernels.groupTiers[settings_.blue ? 1 : 0](row + keyed_.x0, n, scratch.screen.data(),
+                                                       settings_.chromaInPairs ? hueNear_.BesideRow(y) : nullptr,
+                                                       RowRefs(y), candidates, key_, scratch.tiers.data());
+            tiers = scratch.tiers.data();
+        }
+        LensSpreadRow(y, scratch.screen.data(), tiers, scratch.screen.data() + kLensPlane * static_cast<size_t>(n));
         // The key reads the pairs' chroma split as an outline's step beside the
         // screen's hue (an outline's pairs); the keyed colours stay as converted.
-        const uint32_t* row = picture_->Row(y);
         const uint32_t* read = row + keyed_.x0;
         if (settings_.chromaInPairs) {
-            kernels.keyReadingRow(row, picture_->Width(), keyed_.x0, keyed_.x1, hueNear_.BesideRow(y),
-                                  scratch.read.data());
+            const uint8_t* beside = hueNear_.BesideRow(y);
+            if (tiers) {
+                scratch.reread.resize(static_cast<size_t>(n));
+                MarksOfGroupsInFull(beside, tiers, n, scratch.reread.data());
+                beside = scratch.reread.data();
+            }
+            kernels.keyReadingRow(row, picture_->Width(), keyed_.x0, keyed_.x1, beside, scratch.read.data());
             read = scratch.read.data();
         }
-        // The coarse screen's references as the first pass sampled them.
-        keyRow(row + keyed_.x0, read, dst + keyed_.x0, keyed_.Width(), scratch.screen.data(), RowRefs(y),
-               subject_.CandidatesForRow(y), key_);
-        if (lens_ > 0) {
-            uint8_t* alpha = &keyedAlpha_[static_cast<size_t>(y - keyed_.y0) * keyed_.Width()];
-            for (int i = 0; i < keyed_.Width(); ++i) alpha[i] = static_cast<uint8_t>(dst[keyed_.x0 + i] >> 24);
-        }
+        keyRow(row + keyed_.x0, read, dst + keyed_.x0, n, scratch.screen.data(), RowRefs(y), candidates, key_, tiers);
+        if (lens_ > 0) AlphaOfRow(dst + keyed_.x0, n, &keyedAlpha_[static_cast<size_t>(y - keyed_.y0) * n]);
     }
 }
 
@@ -288,29 +331,27 @@ void Keyer::FirmUpRows(int y0, int y1) {
     if (lens_ <= 0 || keyed_.Empty()) return;
     const int n = keyed_.Width();
     const float from = kNearlyWhole * 255;
+    // An alpha from `from` up to 254, less the first such, lies at most 254
+    // less it (as bytes, wrapping below).
+    static_assert(kNearlyWhole * 255 <= 254, "a nearly whole alpha short of whole");
+    const int firstFirm = static_cast<int>(std::ceil(from));
+    const __m128i firmFrom = _mm_set1_epi8(static_cast<char>(firstFirm));
+    const __m128i firmSpan = _mm_set1_epi8(static_cast<char>(254 - firstFirm));
     auto alphaRow = [&](int y) { return &keyedAlpha_[static_cast<size_t>(y - keyed_.y0) * n]; };
     for (int y = std::max(first_ + y0, keyed_.y0 + 1); y < std::min(first_ + y1, keyed_.y1 - 1); ++y) {
         const uint8_t* above = alphaRow(y - 1);
         const uint8_t* own = alphaRow(y);
         const uint8_t* below = alphaRow(y + 1);
         uint32_t* dst = out_->Row(y) + keyed_.x0;
-        for (int i = 1; i + 1 < n; ++i) {
-            // Eight at a time where all are transparent or whole (the screen, the interior).
-            if ((i & 7) == 1 && i + 8 < n) {
-                const uint64_t eight = EightMarks(own + i);
-                if (eight == 0 || eight == ~uint64_t{0}) {
-                    i += 7;
-                    continue;
-                }
-            }
+        auto firmUp = [&](int i) {
             const float c = own[i];
-            if (c < from || own[i] == 255) continue;
+            if (c < from || own[i] == 255) return;
             const float excess =
                 kLensSide * ((c - own[i - 1]) + (c - own[i + 1]) + (c - above[i]) + (c - below[i])) +
                 kLensCorner * ((c - above[i - 1]) + (c - above[i + 1]) + (c - below[i - 1]) + (c - below[i + 1]));
-            if (excess <= 0) continue;
+            if (excess <= 0) return;
             const float whole = std::min(std::round(c + lens_ * excess), 255.0f);
-            if (whole <= c) continue;
+            if (whole <= c) return;
             const float gain = whole / c;
             const uint32_t p = dst[i];
             auto channel = [&](int shift) {
@@ -318,7 +359,17 @@ void Keyer::FirmUpRows(int y0, int y1) {
                 return static_cast<uint32_t>(v) << shift;
             };
             dst[i] = channel(0) | channel(8) | channel(16) | static_cast<uint32_t>(whole) << 24;
+        };
+        // Sixteen at a time: most are transparent or whole (the screen, the
+        // interior); those from `from` to short of whole are picked out.
+        int i = 1;
+        for (; i + 16 < n; i += 16) {
+            const __m128i less = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(own + i)), firmFrom);
+            unsigned picked =
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(less, firmSpan), less)));
+            for (; picked != 0; picked &= picked - 1) firmUp(i + __builtin_ctz(picked));
         }
+        for (; i + 1 < n; ++i) firmUp(i);
     }
 }
 
@@ -350,7 +401,40 @@ void Keyer::AwayFromScreenFinely(int y, float* away) const {
     const uint8_t* near = hueNear_.NearRow(y);
     const uint8_t* beside = hueNear_.BesideRow(y);
     const uint8_t* firm = hueNear_.FirmAroundRow(y);
-    for (int i = 0; i < keyed_.Width(); ++i) {
+    const int n = keyed_.Width();
+    int i = 0;
+    // Eight at a time: the marks' bytes widened to the lanes of four floats.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128 solidFrom = _mm_set1_ps(ScreenPlate::kBesideScreenSeen), wholeFrom = _mm_set1_ps(1.0f);
+    const __m128 amid = _mm_set1_ps(kAmidAFirmPart), inside = _mm_set1_ps(kInsideASolidPart),
+                 clear = _mm_set1_ps(kClearOfTheScreen);
+    const __m128i fewestFirm = _mm_set1_epi16(kMostlyFirm - 1);
+    auto select = [](__m128 mask, __m128 a, __m128 b) {
+        return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
+    };
+    auto eight = [&](const uint8_t* row) {
+        return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + i)), zero);
+    };
+    for (; i + 8 <= n; i += 8) {
+        const __m128i nearNone = _mm_cmpeq_epi16(eight(near), zero);
+        const __m128i besideNone = _mm_cmpeq_epi16(eight(beside), zero);
+        const __m128i mostlyFirm = _mm_cmpgt_epi16(eight(firm), fewestFirm);
+        for (int half = 0; half < 2; ++half) {
+            // Each 16-bit mask widened to 32 bits.
+            auto lanes = [&](__m128i m) {
+                return _mm_castsi128_ps(half ? _mm_unpackhi_epi16(m, m) : _mm_unpacklo_epi16(m, m));
+            };
+            float* a = away + i + 4 * half;
+            const __m128 v = _mm_loadu_ps(a);
+            const __m128 solid = _mm_cmpge_ps(v, solidFrom);
+            const __m128 whole = _mm_or_ps(_mm_cmpge_ps(v, wholeFrom), _mm_and_ps(solid, lanes(nearNone)));
+            __m128 out = select(solid, inside, clear);
+            out = select(_mm_and_ps(solid, lanes(mostlyFirm)), amid, out);
+            out = _mm_and_ps(lanes(besideNone), out);
+            _mm_storeu_ps(a, select(whole, wholeFrom, out));
+        }
+    }
+    for (; i < n; ++i) {
         const bool solid = away[i] >= ScreenPlate::kBesideScreenSeen;
         away[i] = away[i] >= 1.0f || (solid && near[i] == 0) ? 1.0f
                   : beside[i] != 0                             ? 0.0f
@@ -360,7 +444,7 @@ void Keyer::AwayFromScreenFinely(int y, float* away) const {
     }
 }
 
-void Keyer::LensSpreadRow(int y, const float* plate, float* lens) const {
+void Keyer::LensSpreadRow(int y, const float* plate, const uint8_t* tiers, float* lens) const {
     // Each pixel's departure from the screen (colour and weighted luma, as the
     // fit measures it) against the lens's spread from its eight neighbours:
     // as far as a neighbour departs the pixel's way beyond the pixel itself,
@@ -398,12 +482,12 @@ void Keyer::LensSpreadRow(int y, const float* plate, float* lens) const {
     auto dot = [](const Departure& u, const Departure& v) {
         return u.b * v.b + u.g * v.g + u.r * v.r + kLumaWeight * u.y * v.y;
     };
-    for (int i = 1; i + 1 < n; ++i) {
+    auto spreadAt = [&](int i) {
         const float weight = beside[i] != 0 ? lens_ : away[i] < kInsideASolidPart ? spreadSeen_ : 0.0f;
-        if (weight <= 0 || inverse[i] <= 0) continue;
+        if (weight <= 0 || inverse[i] <= 0) return;
         const Departure own = departure(rows[1][i], i);
         const float own2 = dot(own, own);
-        if (own2 <= noise2) continue;
+        if (own2 <= noise2) return;
         float spread = 0;
         for (int k = 0; k < 3; ++k) {
             // Left and right: side neighbours in the pixel's row, corners above and below.
@@ -413,6 +497,71 @@ void Keyer::LensSpreadRow(int y, const float* plate, float* lens) const {
             if (k != 1) spread += kLensSide * std::max(dot(own, departure(rows[k][i], i)) - own2, 0.0f);
         }
         lens[i] = weight * std::min(kLensUndone * spread / own2, 1.0f);
+    };
+    // The same for four pixels from i, lane by lane (each operation as above, in its order).
+    const __m128i low = _mm_set1_epi32(0xFF), none = _mm_setzero_si128();
+    const __m128 zero = _mm_setzero_ps();
+    struct Departures {
+        __m128 b, g, r, y;
+    };
+    auto lumaOf = [](__m128 r, __m128 g, __m128 b) {
+        return _mm_mul_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(77), r), _mm_mul_ps(_mm_set1_ps(150), g)),
+                                     _mm_mul_ps(_mm_set1_ps(29), b)),
+                          _mm_set1_ps(1.0f / 256));
+    };
+    auto spreadAtFour = [&](int i) {
+        uint32_t marks;
+        std::memcpy(&marks, beside + i, sizeof marks);
+        const __m128i widened =
+            _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(marks)), none), none);
+        const __m128 notBeside = _mm_castsi128_ps(_mm_cmpeq_epi32(widened, none));
+        const __m128 gaps = _mm_and_ps(_mm_cmplt_ps(_mm_loadu_ps(away + i), _mm_set1_ps(kInsideASolidPart)),
+                                       _mm_set1_ps(spreadSeen_));
+        const __m128 weight = _mm_or_ps(_mm_andnot_ps(notBeside, _mm_set1_ps(lens_)), _mm_and_ps(notBeside, gaps));
+        __m128 wanted = _mm_and_ps(_mm_cmpgt_ps(weight, zero), _mm_cmpgt_ps(_mm_loadu_ps(inverse + i), zero));
+        if (_mm_movemask_ps(wanted) == 0) return;
+        const __m128 screenB = _mm_loadu_ps(sb + i), screenG = _mm_loadu_ps(sg + i), screenR = _mm_loadu_ps(sr + i);
+        const __m128 screenY = lumaOf(screenR, screenG, screenB);
+        auto departures = [&](const uint32_t* p) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128 b = _mm_cvtepi32_ps(_mm_and_si128(v, low)),
+                         g = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(v, 8), low)),
+                         r = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(v, 16), low));
+            return Departures{_mm_sub_ps(b, screenB), _mm_sub_ps(g, screenG), _mm_sub_ps(r, screenR),
+                              _mm_sub_ps(lumaOf(r, g, b), screenY)};
+        };
+        const Departures own = departures(rows[1] + i);
+        const __m128 ownY = _mm_mul_ps(_mm_set1_ps(kLumaWeight), own.y);
+        auto dot = [&](const Departures& v) {
+            return _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(own.b, v.b), _mm_mul_ps(own.g, v.g)),
+                                         _mm_mul_ps(own.r, v.r)),
+                              _mm_mul_ps(ownY, v.y));
+        };
+        const __m128 own2 = dot(own);
+        wanted = _mm_and_ps(wanted, _mm_cmpgt_ps(own2, _mm_set1_ps(noise2)));
+        if (_mm_movemask_ps(wanted) == 0) return;
+        auto beyond = [&](const uint32_t* p) { return _mm_max_ps(zero, _mm_sub_ps(dot(departures(p)), own2)); };
+        __m128 spread = zero;
+        for (int k = 0; k < 3; ++k) {
+            const __m128 across = _mm_set1_ps(k == 1 ? kLensSide : kLensCorner);
+            const __m128 sides = _mm_add_ps(beyond(rows[k] + i - 1), beyond(rows[k] + i + 1));
+            spread = _mm_add_ps(spread, _mm_mul_ps(across, sides));
+            if (k != 1) spread = _mm_add_ps(spread, _mm_mul_ps(_mm_set1_ps(kLensSide), beyond(rows[k] + i)));
+        }
+        const __m128 share =
+            _mm_min_ps(_mm_set1_ps(1.0f), _mm_div_ps(_mm_mul_ps(_mm_set1_ps(kLensUndone), spread), own2));
+        _mm_storeu_ps(lens + i, _mm_and_ps(wanted, _mm_mul_ps(weight, share)));
+    };
+    // Group by group (only those keyed in full, where tiers are given); a
+    // group's last four may overlap its first four.
+    for (int begin = 0; begin < n; begin += kKeyGroup) {
+        if (tiers && tiers[begin / kKeyGroup] != kTierFull) continue;
+        const int from = std::max(begin, 1), to = std::min(begin + kKeyGroup, n - 1);
+        if (to - from < 4) {
+            for (int i = from; i < to; ++i) spreadAt(i);
+            continue;
+        }
+        for (int i = from; i < to; i += 4) spreadAtFour(std::min(i, to - 4));
     }
 }
 

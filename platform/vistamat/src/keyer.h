@@ -18,6 +18,7 @@
 #include "camera_light.h"
 #include "image.h"
 #include "kernels.h"
+#include "off_ray_blocks.h"
 #include "parallel_for.h"
 #include "screen_hue_near.h"
 #include "screen_map.h"
@@ -62,6 +63,8 @@ struct KeyScratch {
     std::vector<float> screen, plateColumns;
     std::vector<uint32_t> read;      // the key's reading of a row
     std::vector<uint8_t> stepped;    // the first pass: the pixels of pairs across a step in light
+    std::vector<uint8_t> tiers;      // the second pass: how each group of a row is keyed (GroupTier)
+    std::vector<uint8_t> reread;     // and which of its pixels the key reads anew (beside the screen's hue, keyed in full)
     // The luma and key signal of three rows in turn, and which row each holds.
     std::vector<int16_t> luma[3], signal[3];
     int measured[3] = {-1, -1, -1};
@@ -73,7 +76,8 @@ public:
     // (the picture's size); pixels outside `kept` (the cuts) become transparent,
     // but for those within `shown`, which repeat the kept edge.
     void Begin(const Image& picture, const Rect& area, const Rect& kept, const Rect& shown,
-               const KeySettings& settings, Image& out, const KernelSet& kernels);
+               const KeySettings& settings, Image& out, const KernelSet& kernels,
+               const ParallelFor& parallel = RunSerially);
     int FirstRow() const { return first_; }
     int RowCount() const { return area_.y1 - first_; }
 
@@ -100,6 +104,9 @@ public:
     void KeyPicture(const Image& picture, const Rect& area, const Rect& kept, const Rect& shown,
                     const KeySettings& settings, Image& out, const KernelSet& kernels);
 
+    // Tests: every group keyed with every test (no tiers), to hold the tiers against.
+    void KeyEveryGroupInFull(bool full) { everyGroupInFull_ = full; }
+
     const ScreenMap& Screen() const { return screen_; }
     const ScreenPlate& Plate() const { return plate_; }
     const SubjectMap& Subject() const { return subject_; }
@@ -115,7 +122,8 @@ private:
     void AwayFromScreenFinely(int y, float* away) const;
     // Row y's share of each pixel's departure from the screen behind it (the
     // plate's colour) that the lens spread there from the pixels around it.
-    void LensSpreadRow(int y, const float* plate, float* lens) const;
+    // (Only for the groups keyed in full, by `tiers`; 0 elsewhere.)
+    void LensSpreadRow(int y, const float* plate, const uint8_t* tiers, float* lens) const;
     // How wide the picture's outlines against the screen change, in the sum of
     // a(1 - a) over their mixes (see the definition); -1 where too few are found.
     float OutlineWidth(const ParallelFor& parallel) const;
@@ -127,6 +135,7 @@ private:
     std::vector<ScreenRef> rowRefs_;
     size_t refStride_ = 0;
     BlockSums sums_;
+    OffRayBlocks offRay_;
     ScreenHueNear hueNear_;
     ScreenPlate plate_;
     SubjectMap subject_;
@@ -146,6 +155,7 @@ private:
     std::vector<uint8_t> keyedAlpha_;
     // Luma apart by more than this within a pair: a step in light (the first pass).
     float pairStep_ = 0;
+    bool everyGroupInFull_ = false;
 };
 
 // The part of `area` that is keyed (inside the cuts).

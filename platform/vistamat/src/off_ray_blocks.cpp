@@ -33,9 +33,8 @@ void ScreenColoured(const int32_t* s, int64_t* colour, int* n) {
 
 }  // namespace
 
-void MoveOffRayBlocks(BlockSums& sums, const ScreenMap& coarse, const ParallelFor& parallel) {
+void OffRayBlocks::Move(BlockSums& sums, const ScreenMap& coarse, const ParallelFor& parallel) {
     if (!coarse.Valid()) return;
-    const Rect& area = sums.Area();
     const float noise = coarse.Noise();
     const int columns = sums.Columns(), rows = sums.Rows();
     const size_t blocks = static_cast<size_t>(columns) * rows;
@@ -43,9 +42,12 @@ void MoveOffRayBlocks(BlockSums& sums, const ScreenMap& coarse, const ParallelFo
     // that are clean screen nearly throughout, the offset of their mean across that
     // colour's ray per unit of brightness: what the coarse hue misses there.
     // And its screen-coloured sums (b, g, r, count).
-    std::vector<float> hue(blocks * 3, 0.0f), drift(blocks * 3, 0.0f);
-    std::vector<char> pure(blocks, 0);
-    std::vector<int64_t> own(blocks * 4);
+    if (hue_.size() < blocks * 3) {
+        hue_.resize(blocks * 3);
+        drift_.resize(blocks * 3);
+        pure_.resize(blocks);
+        own_.resize(blocks * 4);
+    }
     // Across the course a shadow takes the screen's colour (from the camera's
     // shadow offset below black through it).
     const float o = coarse.ShadowOffset();
@@ -55,112 +57,148 @@ void MoveOffRayBlocks(BlockSums& sums, const ScreenMap& coarse, const ParallelFo
         *along = (m[0] * s[0] + m[1] * s[1] + m[2] * s[2]) / norm2;
         for (int c = 0; c < 3; ++c) perp[c] = m[c] - *along * s[c];
     };
-    parallel(rows, [&](int by) {
-        for (int bx = 0; bx < columns; ++bx) {
-            const size_t i = static_cast<size_t>(by) * columns + bx;
-            const int32_t* s = sums.At(bx, by);
-            int n = 0;
-            ScreenColoured(s, &own[4 * i], &n);
-            own[4 * i + 3] = n;
-            float* h = &hue[3 * i];
-            coarse.ColourAt(area.x0 + (bx + 0.5) * BlockSums::kBlock, area.y0 + (by + 0.5) * BlockSums::kBlock, &h[0],
-                            &h[1], &h[2]);
-            if (s[kScreenCount] < kMostlyScreen * sums.Pixels(bx, by) || h[0] + h[1] + h[2] <= 0) continue;
-            float mean[3], along, perp[3];
-            for (int c = 0; c < 3; ++c) mean[c] = static_cast<float>(s[kScreenB + c]) / s[kScreenCount];
-            across(h, mean, &along, perp);
-            if (along <= 0) continue;
-            float drift2 = 0;
-            for (int c = 0; c < 3; ++c) {
-                drift[3 * i + c] = perp[c] / along;
-                drift2 += drift[3 * i + c] * drift[3 * i + c];
-            }
-            // A badge or a stripe of nearly the screen's hue may fill a block
-            // too: the coarse hue misses the screen's by less.
-            pure[i] = drift2 <= kMaxDrift * kMaxDrift * (h[0] * h[0] + h[1] * h[1] + h[2] * h[2]);
-        }
-    });
     // What the coarse hue misses near each tile of kDriftTile x kDriftTile
     // blocks: the median drift of the clean screen's blocks within
     // kDriftReach blocks of the tile (one median per tile, not per block: the
-    // drift changes slowly, and the medians are the step's cost).
+    // drift changes slowly, and the medians are the step's cost). Each tile's
+    // pure drifts are listed once; a tile's median takes the lists of the
+    // tiles around it. (The median is a value of the drifts, whichever order
+    // they come in: none is NaN or -0, each a clean screen's offset divided
+    // by its positive brightness.) Only tiles holding a block to move need one.
+    // Shared out by rows of tiles: their blocks and their tiles' lists, then
+    // their tiles' medians and their blocks' moves.
+    static_assert(kDriftReach % kDriftTile == 0, "the blocks near a tile are whole tiles");
+    constexpr int kTileBlocks = kDriftTile * kDriftTile, kTileReach = kDriftReach / kDriftTile;
     const int tileColumns = (columns + kDriftTile - 1) / kDriftTile, tileRows = (rows + kDriftTile - 1) / kDriftTile;
-    std::vector<float> tileShift(static_cast<size_t>(tileColumns) * tileRows * 3, 0.0f);
+    const size_t tiles = static_cast<size_t>(tileColumns) * tileRows;
+    if (tilePure_.size() < tiles) {
+        tileDrifts_.resize(tiles * 3 * kTileBlocks);
+        tilePure_.resize(tiles);
+        tileShift_.resize(tiles * 3);
+    }
+    parallel(tileRows, [&](int ty) {
+        for (int by = ty * kDriftTile; by < std::min(rows, (ty + 1) * kDriftTile); ++by) {
+            for (int bx = 0; bx < columns; ++bx) {
+                const size_t i = static_cast<size_t>(by) * columns + bx;
+                const int32_t* s = sums.At(bx, by);
+                int n = 0;
+                ScreenColoured(s, &own_[4 * i], &n);
+                own_[4 * i + 3] = n;
+                pure_[i] = 0;
+                float* h = &hue_[3 * i];
+                if (!sums.ScreenAt(bx, by, h)) h[0] = h[1] = h[2] = 0;
+                if (s[kScreenCount] < kMostlyScreen * sums.Pixels(bx, by) || h[0] + h[1] + h[2] <= 0) continue;
+                float mean[3], along, perp[3];
+                for (int c = 0; c < 3; ++c) mean[c] = static_cast<float>(s[kScreenB + c]) / s[kScreenCount];
+                across(h, mean, &along, perp);
+                if (along <= 0) continue;
+                float drift2 = 0;
+                for (int c = 0; c < 3; ++c) {
+                    drift_[3 * i + c] = perp[c] / along;
+                    drift2 += drift_[3 * i + c] * drift_[3 * i + c];
+                }
+                // A badge or a stripe of nearly the screen's hue may fill a block
+                // too: the coarse hue misses the screen's by less.
+                pure_[i] = drift2 <= kMaxDrift * kMaxDrift * (h[0] * h[0] + h[1] * h[1] + h[2] * h[2]);
+            }
+        }
+        for (int tx = 0; tx < tileColumns; ++tx) {
+            const size_t t = static_cast<size_t>(ty) * tileColumns + tx;
+            float* list = &tileDrifts_[t * 3 * kTileBlocks];
+            int count = 0;
+            for (int by = ty * kDriftTile; by < std::min(rows, (ty + 1) * kDriftTile); ++by)
+                for (int bx = tx * kDriftTile; bx < std::min(columns, (tx + 1) * kDriftTile); ++bx) {
+                    const size_t j = static_cast<size_t>(by) * columns + bx;
+                    if (!pure_[j]) continue;
+                    for (int c = 0; c < 3; ++c) list[c * kTileBlocks + count] = drift_[3 * j + c];
+                    ++count;
+                }
+            tilePure_[t] = count;
+        }
+    });
     parallel(tileRows, [&](int ty) {
         std::vector<float> near[3], scratch;
         for (int tx = 0; tx < tileColumns; ++tx) {
+            float* shift = &tileShift_[3 * (static_cast<size_t>(ty) * tileColumns + tx)];
+            shift[0] = shift[1] = shift[2] = 0;
+            bool moves = false;  // whether a block of the tile has screen-coloured pixels and a hue
+            for (int by = ty * kDriftTile; by < std::min(rows, (ty + 1) * kDriftTile) && !moves; ++by)
+                for (int bx = tx * kDriftTile; bx < std::min(columns, (tx + 1) * kDriftTile) && !moves; ++bx) {
+                    const size_t i = static_cast<size_t>(by) * columns + bx;
+                    const float* h = &hue_[3 * i];
+                    moves = own_[4 * i + 3] != 0 && h[0] * h[0] + h[1] * h[1] + h[2] * h[2] > 0;
+                }
+            if (!moves) continue;
             for (auto& v : near) v.clear();
-            const int y0 = std::max(0, ty * kDriftTile - kDriftReach), y1 = std::min(rows - 1, ty * kDriftTile + kDriftTile - 1 + kDriftReach);
-            const int x0 = std::max(0, tx * kDriftTile - kDriftReach), x1 = std::min(columns - 1, tx * kDriftTile + kDriftTile - 1 + kDriftReach);
-            for (int ny = y0; ny <= y1; ++ny)
-                for (int nx = x0; nx <= x1; ++nx) {
-                    const size_t j = static_cast<size_t>(ny) * columns + nx;
-                    if (!pure[j]) continue;
-                    for (int c = 0; c < 3; ++c) near[c].push_back(drift[3 * j + c]);
+            for (int ny = std::max(0, ty - kTileReach); ny <= std::min(tileRows - 1, ty + kTileReach); ++ny)
+                for (int nx = std::max(0, tx - kTileReach); nx <= std::min(tileColumns - 1, tx + kTileReach); ++nx) {
+                    const size_t t = static_cast<size_t>(ny) * tileColumns + nx;
+                    const float* list = &tileDrifts_[t * 3 * kTileBlocks];
+                    for (int c = 0; c < 3; ++c)
+                        near[c].insert(near[c].end(), list + c * kTileBlocks, list + c * kTileBlocks + tilePure_[t]);
                 }
             if (near[0].size() < kLeastDriftBlocks) continue;
-            float* shift = &tileShift[3 * (static_cast<size_t>(ty) * tileColumns + tx)];
             for (int c = 0; c < 3; ++c) shift[c] = KthSmallest(near[c].data(), near[c].size(), near[c].size() / 2, scratch);
         }
-    });
-    parallel(rows, [&](int by) {
-        // The row's screen-coloured sums with those of the blocks around it (3 x
-        // 3, cut at the area's edge): a thin stripe leaves few pixels in each
+        // Each row's screen-coloured sums with those of the blocks around it (3
+        // x 3, cut at the area's edge): a thin stripe leaves few pixels in each
         // block. Summed down the columns, then along the row.
         std::vector<int64_t> column(static_cast<size_t>(columns) * 4), pooled(column.size());
-        const int64_t* row = &own[static_cast<size_t>(by) * columns * 4];
-        for (size_t j = 0; j < column.size(); ++j) {
-            int64_t sum = row[j];
-            if (by > 0) sum += row[j - columns * 4];
-            if (by + 1 < rows) sum += row[j + columns * 4];
-            column[j] = sum;
-        }
-        for (size_t j = 0; j < column.size(); ++j) {
-            int64_t sum = column[j];
-            if (j >= 4) sum += column[j - 4];
-            if (j + 4 < column.size()) sum += column[j + 4];
-            pooled[j] = sum;
-        }
-        for (int bx = 0; bx < columns; ++bx) {
-            const size_t i = static_cast<size_t>(by) * columns + bx;
-            const int n = static_cast<int>(own[4 * i + 3]);
-            if (n == 0) continue;
-            const float* h = &hue[3 * i];
-            const float norm2 = h[0] * h[0] + h[1] * h[1] + h[2] * h[2];
-            if (norm2 <= 0) continue;
-            // Where clean screen lies near, its hue is the screen's here.
-            const float* shift = &tileShift[3 * (static_cast<size_t>(by / kDriftTile) * tileColumns + bx / kDriftTile)];
-            // Whether the mean of n pixels of these colour sums stands off the
-            // screen's ray by more than the mean's noise (in two directions
-            // across it) and the hue's misfit; and how bright it is along it.
-            auto offRay = [&](const int64_t* colour, int count, float* along) {
-                if (count < kLeastMeanPixels) return false;
-                float mean[3], perp[3];
-                for (int c = 0; c < 3; ++c) mean[c] = static_cast<float>(colour[c]) / count;
-                across(h, mean, along, perp);
-                float off2 = 0;
-                for (int c = 0; c < 3; ++c) {
-                    const float d = perp[c] - *along * shift[c];
-                    off2 += d * d;
-                }
-                const float reach = kMeanDeviations * noise * std::sqrt(2.0f * kPixelsPerChroma / count) +
-                                    kHueMisfit * *along * std::sqrt(norm2);
-                return off2 > reach * reach;
-            };
-            // The block alone, and with the blocks around it.
-            const int64_t* around = &pooled[4 * static_cast<size_t>(bx)];
-            float along = 0, pooledAlong = 0;
-            if (!offRay(&own[4 * i], n, &along) && !offRay(around, static_cast<int>(around[3]), &pooledAlong)) continue;
-            // Off the ray: its screen-coloured pixels go to the subject (the
-            // sums read above are all made before: no block sees another's move).
-            int32_t* s = sums.At(bx, by);
-            AddToCore(s, &own[4 * i], n, n >= kLeastMeanPixels ? along : pooledAlong, noise);
-            s[kScreenHuedCount] -= n;
-            for (const int field :
-                 {kScreenB, kScreenG, kScreenR, kScreenCount, kLumaNoise, kSignalNoise, kScreenSignal, kScreenSignal2,
-                  kEvenB, kEvenG, kEvenR, kEvenCount})
-                s[field] = 0;
-            for (int f = 0; f < kBinFields; ++f) s[kDimmedSums + f] = 0;
+        for (int by = ty * kDriftTile; by < std::min(rows, (ty + 1) * kDriftTile); ++by) {
+            const int64_t* row = &own_[static_cast<size_t>(by) * columns * 4];
+            for (size_t j = 0; j < column.size(); ++j) {
+                int64_t sum = row[j];
+                if (by > 0) sum += row[j - columns * 4];
+                if (by + 1 < rows) sum += row[j + columns * 4];
+                column[j] = sum;
+            }
+            for (size_t j = 0; j < column.size(); ++j) {
+                int64_t sum = column[j];
+                if (j >= 4) sum += column[j - 4];
+                if (j + 4 < column.size()) sum += column[j + 4];
+                pooled[j] = sum;
+            }
+            for (int bx = 0; bx < columns; ++bx) {
+                const size_t i = static_cast<size_t>(by) * columns + bx;
+                const int n = static_cast<int>(own_[4 * i + 3]);
+                if (n == 0) continue;
+                const float* h = &hue_[3 * i];
+                const float norm2 = h[0] * h[0] + h[1] * h[1] + h[2] * h[2];
+                if (norm2 <= 0) continue;
+                // Where clean screen lies near, its hue is the screen's here.
+                const float* shift = &tileShift_[3 * (static_cast<size_t>(by / kDriftTile) * tileColumns + bx / kDriftTile)];
+                // Whether the mean of n pixels of these colour sums stands off the
+                // screen's ray by more than the mean's noise (in two directions
+                // across it) and the hue's misfit; and how bright it is along it.
+                auto offRay = [&](const int64_t* colour, int count, float* along) {
+                    if (count < kLeastMeanPixels) return false;
+                    float mean[3], perp[3];
+                    for (int c = 0; c < 3; ++c) mean[c] = static_cast<float>(colour[c]) / count;
+                    across(h, mean, along, perp);
+                    float off2 = 0;
+                    for (int c = 0; c < 3; ++c) {
+                        const float d = perp[c] - *along * shift[c];
+                        off2 += d * d;
+                    }
+                    const float reach = kMeanDeviations * noise * std::sqrt(2.0f * kPixelsPerChroma / count) +
+                                        kHueMisfit * *along * std::sqrt(norm2);
+                    return off2 > reach * reach;
+                };
+                // The block alone, and with the blocks around it.
+                const int64_t* around = &pooled[4 * static_cast<size_t>(bx)];
+                float along = 0, pooledAlong = 0;
+                if (!offRay(&own_[4 * i], n, &along) && !offRay(around, static_cast<int>(around[3]), &pooledAlong)) continue;
+                // Off the ray: its screen-coloured pixels go to the subject (the
+                // sums read above are all made before: no block sees another's move).
+                int32_t* s = sums.At(bx, by);
+                AddToCore(s, &own_[4 * i], n, n >= kLeastMeanPixels ? along : pooledAlong, noise);
+                s[kScreenHuedCount] -= n;
+                for (const int field :
+                     {kScreenB, kScreenG, kScreenR, kScreenCount, kLumaNoise, kSignalNoise, kScreenSignal, kScreenSignal2,
+                      kEvenB, kEvenG, kEvenR, kEvenCount})
+                    s[field] = 0;
+                for (int f = 0; f < kBinFields; ++f) s[kDimmedSums + f] = 0;
+            }
         }
     });
 }

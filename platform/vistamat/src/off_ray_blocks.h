@@ -9,6 +9,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 #include "block_sums.h"
 #include "parallel_for.h"
@@ -38,6 +40,25 @@ constexpr float kMostlyScreen = 0.75f;
 constexpr float kMaxDrift = 0.04f;
 constexpr size_t kLeastDriftBlocks = 5;
 
-void MoveOffRayBlocks(BlockSums& sums, const ScreenMap& coarse, const ParallelFor& parallel = RunSerially);
+class OffRayBlocks {
+public:
+    // Moves the screen-coloured pixels of the blocks off the screen's ray to
+    // the subject's bins. Reads the coarse screen at the blocks' centres from
+    // `sums` (BlockSums::TakeScreen).
+    void Move(BlockSums& sums, const ScreenMap& coarse, const ParallelFor& parallel = RunSerially);
+
+private:
+    // Per block, kept from frame to frame (each frame writes what it reads):
+    std::vector<float> hue_;     // the coarse screen colour at its centre (b, g, r)
+    std::vector<float> drift_;   // the offset of clean screen across that colour's ray, per unit of brightness
+    std::vector<char> pure_;     // 1 where the block is clean screen nearly throughout, by that hue
+    std::vector<int64_t> own_;   // its screen-coloured sums: b, g, r, count
+    // Per tile of kDriftTile x kDriftTile blocks: the drifts of its pure
+    // blocks (kDriftTile² places a channel), how many, and the median drift
+    // of the pure blocks within kDriftReach blocks of the tile.
+    std::vector<float> tileDrifts_;
+    std::vector<int> tilePure_;
+    std::vector<float> tileShift_;
+};
 
 }  // namespace vistamat

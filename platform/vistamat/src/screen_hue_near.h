@@ -27,7 +27,8 @@ public:
     // or shade lies amid firm pixels, a dense fringe's mixes amid mixes.
     static constexpr int kFirmReach = 5;
 
-    // Starts a frame over the keyed area.
+    // Starts a frame over the keyed area. The planes are kept from frame to
+    // frame (the first pass writes every mark, Build every count).
     void Begin(const Rect& keyed);
     // The first pass's marks for picture row y: 1 where the pixel has the screen's hue.
     uint8_t* HuedRow(int y) { return &hued_[static_cast<size_t>(y - area_.y0) * area_.Width()]; }
@@ -45,20 +46,13 @@ public:
     const uint8_t* FirmAroundRow(int y) const { return &firmAround_[static_cast<size_t>(y - area_.y0) * area_.Width()]; }
 
 private:
-    // out: 1 where a marked pixel lies within `reach` rows and columns.
-    void Spread(int reach, std::vector<uint8_t>& out, const ParallelFor& parallel) {
-        Count(hued_, reach, out, true, parallel);
-    }
-    // out: how many marked pixels of `marks` lie within `reach` rows and
-    // columns (or 1 where any does, for `any`).
-    void Count(const std::vector<uint8_t>& marks, int reach, std::vector<uint8_t>& out, bool any,
-               const ParallelFor& parallel);
+    // Builds rows y0 to y1 - 1 of the keyed area (counted from its first).
+    void BuildRows(int y0, int y1);
 
     Rect area_;
-    std::vector<uint8_t> hued_;    // per pixel: of the screen's hue
-    std::vector<uint16_t> along_;  // Count's scratch: one of the screen's hue near along the row
-    std::vector<uint8_t> near_;    // per pixel: one of the screen's hue within kReach
-    std::vector<uint8_t> beside_;  // per pixel: one of the screen's hue within kEdgeReach
+    std::vector<uint8_t> hued_;        // per pixel: of the screen's hue
+    std::vector<uint8_t> near_;        // per pixel: one of the screen's hue within kReach
+    std::vector<uint8_t> beside_;      // per pixel: one of the screen's hue within kEdgeReach
     std::vector<uint8_t> firm_;        // per pixel: firmly subject
     std::vector<uint8_t> firmAround_;  // per pixel: firm pixels within kFirmReach
 };

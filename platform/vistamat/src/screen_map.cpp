@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "order_statistic.h"
@@ -118,20 +119,44 @@ void ScreenMap::FieldAt(double x, double y, double* cv, double* cw) const {
     }
 }
 
-void ScreenMap::HueAt(double x, double y, float* b, float* g, float* r) const {
-    double cv, cw;
-    FieldAt(x, y, &cv, &cw);
-    // The local correction, between the cells' centres.
-    const double fx = std::clamp(x / kCellSize - 0.5, 0.0, gw_ - 1.0);
-    const double fy = std::clamp(y / kCellSize - 0.5, 0.0, gh_ - 1.0);
-    const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
-    const int x1 = std::min(gw_ - 1, x0 + 1), y1 = std::min(gh_ - 1, y0 + 1);
-    const double tx = fx - x0, ty = fy - y0;
+ScreenMap::Axis ScreenMap::CellAxis(double v, int cells) {
+    Axis a;
+    const double f = std::clamp(v / kCellSize - 0.5, 0.0, cells - 1.0);
+    a.c0 = static_cast<int>(f);
+    a.c1 = std::min(cells - 1, a.c0 + 1);
+    a.t = f - a.c0;
+    return a;
+}
+
+ScreenMap::Axis ScreenMap::XAxis(double x) const {
+    Axis a = CellAxis(x, gw_);
+    a.field = x / width_ - 0.5;
+    a.field2 = a.field * a.field;
+    return a;
+}
+
+ScreenMap::Axis ScreenMap::YAxis(double y) const {
+    Axis a = CellAxis(y, gh_);
+    a.field = y / height_ - 0.5;
+    a.field2 = a.field * a.field;
+    return a;
+}
+
+void ScreenMap::HueAt(double x, double y, float* b, float* g, float* r) const { HueAt(XAxis(x), YAxis(y), b, g, r); }
+
+void ScreenMap::HueAt(const Axis& x, const Axis& y, float* b, float* g, float* r) const {
+    // The field (as FieldAt), then the local correction between the cells' centres.
+    const double t[6] = {1, x.field, y.field, x.field2, x.field * y.field, y.field2};
+    double cv = 0, cw = 0;
+    for (int k = 0; k < 6; ++k) {
+        cv += hue_[0][k] * t[k];
+        cw += hue_[1][k] * t[k];
+    }
     for (int c = 0; c < 2; ++c) {
         auto at = [&](int cx, int cy) { return hueCorrection_[2 * (static_cast<size_t>(cy) * gw_ + cx) + c]; };
-        const double top = at(x0, y0) + (at(x1, y0) - at(x0, y0)) * tx;
-        const double bottom = at(x0, y1) + (at(x1, y1) - at(x0, y1)) * tx;
-        (c == 0 ? cv : cw) += top + (bottom - top) * ty;
+        const double top = at(x.c0, y.c0) + (at(x.c1, y.c0) - at(x.c0, y.c0)) * x.t;
+        const double bottom = at(x.c0, y.c1) + (at(x.c1, y.c1) - at(x.c0, y.c1)) * x.t;
+        (c == 0 ? cv : cw) += top + (bottom - top) * y.t;
     }
     double c[3];
     for (int i = 0; i < 3; ++i) c[i] = unit_[0][i] + cv * unit_[1][i] + cw * unit_[2][i];
@@ -183,26 +208,36 @@ void ScreenMap::FitHue(const std::vector<double>& cv, const std::vector<double>&
 }
 
 void ScreenMap::CorrectHue(const std::vector<double>& cv, const std::vector<double>& cw,
-                           const std::vector<double>& weight) {
+                           const std::vector<double>& weight, const ParallelFor& parallel) {
     // What the smooth field misses of the screen's hue, cell by cell: the
     // cells' departures from it around each cell, those far from their median
     // left out. A light of another colour on part of the screen moves many
     // cells alike; a badge of nearly the screen's colour moves a cell or two.
     hueCorrection_.assign(static_cast<size_t>(gw_) * gh_ * 2, 0.0);
     std::vector<double> departure(weight.size() * 2, 0.0);
+    // The cells with a hue up to each cell (a summed-area table), to count
+    // those in a window at once.
+    const int stride = gw_ + 1;
+    std::vector<int> huedBefore(static_cast<size_t>(stride) * (gh_ + 1), 0);
     for (size_t i = 0; i < weight.size(); ++i) {
+        const int cx = static_cast<int>(i % gw_), cy = static_cast<int>(i / gw_);
+        int* at = &huedBefore[(cy + 1) * stride + cx + 1];
+        at[0] = at[-1] + at[-stride] - at[-stride - 1] + (weight[i] > 0 ? 1 : 0);
         if (weight[i] <= 0) continue;
         double fv, fw;
         FieldAt(((i % gw_) + 0.5) * kCellSize, ((i / gw_) + 0.5) * kCellSize, &fv, &fw);
         departure[2 * i] = cv[i] - fv;
         departure[2 * i + 1] = cw[i] - fw;
     }
-    struct Around {
-        double dx, dy, v, w;
-    };
-    std::vector<Around> around;
-    std::vector<double> v, w, off;
-    for (int cy = 0; cy < gh_; ++cy)
+    correction_.resize(gh_);
+    parallel(gh_, [&](int cy) {
+        // (Working memory of the row's own: the rows may run on any threads.)
+        CorrectionScratch& scratch = correction_[cy];
+        std::vector<CorrectionScratch::Around>& around = scratch.around;
+        std::vector<double>&v = scratch.v, &w = scratch.w, &off = scratch.off, &apart = scratch.apart;
+        auto median = [&](std::vector<double>& values) {
+            return KthSmallest(values.data(), values.size(), values.size() / 2, scratch.select);
+        };
         for (int cx = 0; cx < gw_; ++cx) {
             // Beside the subject fewer cells lie around: the window widens until
             // enough of them have a hue. The picture's edge cuts the window
@@ -210,24 +245,26 @@ void ScreenMap::CorrectHue(const std::vector<double>& cv, const std::vector<doub
             // inside (a strip of screen along the edge holds no more), else a
             // cell there would keep no correction while its neighbours inside
             // keep theirs.
-            size_t enough = kCorrectionCells;
-            for (int reach = kCorrectionReach; reach <= kMaxCorrectionReach; ++reach) {
-                around.clear();
-                const int nx0 = std::max(0, cx - reach), nx1 = std::min(gw_ - 1, cx + reach);
-                const int ny0 = std::max(0, cy - reach), ny1 = std::min(gh_ - 1, cy + reach);
-                for (int ny = ny0; ny <= ny1; ++ny)
-                    for (int nx = nx0; nx <= nx1; ++nx) {
-                        const size_t j = static_cast<size_t>(ny) * gw_ + nx;
-                        if (weight[j] > 0)
-                            around.push_back(Around{static_cast<double>(nx - cx), static_cast<double>(ny - cy),
-                                                    departure[2 * j], departure[2 * j + 1]});
-                    }
+            int reach = kCorrectionReach, nx0 = 0, nx1 = 0, ny0 = 0, ny1 = 0;
+            bool enough = false;
+            for (; reach <= kMaxCorrectionReach && !enough; ++reach) {
+                nx0 = std::max(0, cx - reach), nx1 = std::min(gw_ - 1, cx + reach);
+                ny0 = std::max(0, cy - reach), ny1 = std::min(gh_ - 1, cy + reach);
+                const int found = huedBefore[(ny1 + 1) * stride + nx1 + 1] - huedBefore[ny0 * stride + nx1 + 1] -
+                                  huedBefore[(ny1 + 1) * stride + nx0] + huedBefore[ny0 * stride + nx0];
                 const size_t side = 2 * static_cast<size_t>(reach) + 1;
                 const size_t inside = static_cast<size_t>(nx1 - nx0 + 1) * static_cast<size_t>(ny1 - ny0 + 1);
-                enough = (kCorrectionCells * inside + side * side - 1) / (side * side);
-                if (around.size() >= enough) break;
+                enough = static_cast<size_t>(found) >= (kCorrectionCells * inside + side * side - 1) / (side * side);
             }
-            if (around.size() < enough) continue;
+            if (!enough) continue;
+            around.clear();
+            for (int ny = ny0; ny <= ny1; ++ny)
+                for (int nx = nx0; nx <= nx1; ++nx) {
+                    const size_t j = static_cast<size_t>(ny) * gw_ + nx;
+                    if (weight[j] > 0)
+                        around.push_back({static_cast<double>(nx - cx), static_cast<double>(ny - cy), departure[2 * j],
+                                          departure[2 * j + 1]});
+                }
             // The cells near the median departure (a badge's cell stands off),
             // then a plane through them read at this cell: a window cut off by
             // the picture's edge lies to one side of the cell, and the light's
@@ -236,18 +273,21 @@ void ScreenMap::CorrectHue(const std::vector<double>& cv, const std::vector<doub
             // there the plane is a line along them.
             v.clear();
             w.clear();
-            for (const Around& a : around) {
+            for (const auto& a : around) {
                 v.push_back(a.v);
                 w.push_back(a.w);
             }
-            const double mv = Median(v), mw = Median(w);
-            off.clear();
-            for (const Around& a : around) off.push_back(std::hypot(a.v - mv, a.w - mw));
-            const double limit = std::max(kHueTolerance, kOutlierFactor * Median(off));
-            const Around* first = nullptr;
+            const double mv = median(v), mw = median(w);
+            // (Each cell's distance from the median once: the median reorders `off`.)
+            apart.clear();
+            for (const auto& a : around) apart.push_back(std::hypot(a.v - mv, a.w - mw));
+            off.assign(apart.begin(), apart.end());
+            const double limit = std::max(kHueTolerance, kOutlierFactor * median(off));
+            const CorrectionScratch::Around* first = nullptr;
             bool alongX = false, alongY = false;
-            for (const Around& a : around) {
-                if (std::hypot(a.v - mv, a.w - mw) > limit) continue;
+            for (size_t n = 0; n < around.size(); ++n) {
+                const auto& a = around[n];
+                if (apart[n] > limit) continue;
                 if (!first) first = &a;
                 alongX = alongX || a.dx != first->dx;
                 alongY = alongY || a.dy != first->dy;
@@ -255,8 +295,9 @@ void ScreenMap::CorrectHue(const std::vector<double>& cv, const std::vector<doub
             const int terms = 1 + (alongX ? 1 : 0) + (alongY ? 1 : 0);
             double m[9] = {}, bv[3] = {}, bw[3] = {};
             int inliers = 0;
-            for (const Around& a : around) {
-                if (std::hypot(a.v - mv, a.w - mw) > limit) continue;
+            for (size_t n = 0; n < around.size(); ++n) {
+                const auto& a = around[n];
+                if (apart[n] > limit) continue;
                 double t[3] = {1.0, 0.0, 0.0};
                 int k = 1;
                 if (alongX) t[k++] = a.dx;
@@ -275,9 +316,10 @@ void ScreenMap::CorrectHue(const std::vector<double>& cv, const std::vector<doub
             hueCorrection_[2 * i] = plane ? bv[0] : mv;
             hueCorrection_[2 * i + 1] = plane ? bw[0] : mw;
         }
+    });
 }
 
-void ScreenMap::Measure(const Image& picture, const Rect& requested, bool blue) {
+void ScreenMap::Measure(const Image& picture, const Rect& requested, bool blue, const ParallelFor& parallel) {
     const Rect area = requested.Intersect(Rect{0, 0, picture.Width(), picture.Height()});
     valid_ = false;
     offset_ = 0;
@@ -291,15 +333,22 @@ void ScreenMap::Measure(const Image& picture, const Rect& requested, bool blue) 
     filled_.assign(cells * 3, 0.0f);
 
     // The samples, and the bright end of the key signal: the lit screen.
-    samples_.clear();
+    const int sx0 = area.x0 + kSampleStep / 2, sy0 = area.y0 + kSampleStep / 2;
+    const int columns = sx0 < area.x1 ? (area.x1 - sx0 + kSampleStep - 1) / kSampleStep : 0;
+    const int rows = sy0 < area.y1 ? (area.y1 - sy0 + kSampleStep - 1) / kSampleStep : 0;
+    sampleColumns_ = columns;
+    samples_.resize(static_cast<size_t>(columns) * rows);
     int histogram[256] = {};
     int strong = 0;
-    for (int y = area.y0 + kSampleStep / 2; y < area.y1; y += kSampleStep) {
+    for (int j = 0; j < rows; ++j) {
+        const int y = sy0 + j * kSampleStep;
         const uint32_t* row = picture.Row(y);
-        for (int x = area.x0 + kSampleStep / 2; x < area.x1; x += kSampleStep) {
+        Sample* out = &samples_[static_cast<size_t>(j) * columns];
+        for (int i = 0; i < columns; ++i) {
+            const int x = sx0 + i * kSampleStep;
             const uint32_t p = row[x];
-            samples_.push_back(Sample{static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<uint8_t>(ChannelB(p)),
-                                      static_cast<uint8_t>(ChannelG(p)), static_cast<uint8_t>(ChannelR(p))});
+            out[i] = Sample{static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<uint8_t>(ChannelB(p)),
+                            static_cast<uint8_t>(ChannelG(p)), static_cast<uint8_t>(ChannelR(p))};
             const int d = KeySignal(p, blue);
             if (d > 16) {
                 ++histogram[d];
@@ -344,12 +393,40 @@ void ScreenMap::Measure(const Image& picture, const Rect& requested, bool blue) 
         unit_[2][c] = w[c];
     }
 
+    // Where the samples lie: their cells, and their places for the hue field
+    // and the cells' colours (at their centres; the noise's at the odd column
+    // it reads, below), per column and per row.
+    sampleX_.resize(columns);
+    noiseX_.resize(columns);
+    sampleY_.resize(rows);
+    std::vector<int> cellX(columns), cellY(rows);
+    for (int i = 0; i < columns; ++i) {
+        const int x = sx0 + i * kSampleStep;
+        sampleX_[i] = XAxis(x + 0.5);
+        // Read on odd columns, wherever the area begins: a camera's 4:2:2
+        // picture gives them chroma shared with their neighbours, so even
+        // columns read a noisier screen and the noise (and every reach drawn
+        // from it) would change with the parity of the left cut.
+        noiseX_[i] = (x & 1) == 0 && x + 1 < area.x1 ? XAxis(x + 1 + 0.5) : sampleX_[i];
+        cellX[i] = std::min(gw_ - 1, x / kCellSize);
+    }
+    // The rows of samples of each row of cells: a cell's samples, taken in
+    // their order by the task of its row, add up as they would one by one.
+    std::vector<int> rowsOfCells(gh_ + 1, 0);
+    for (int j = 0; j < rows; ++j) {
+        const int y = sy0 + j * kSampleStep;
+        sampleY_[j] = YAxis(y + 0.5);
+        cellY[j] = std::min(gh_ - 1, y / kCellSize);
+        ++rowsOfCells[cellY[j] + 1];
+    }
+    for (int cy = 0; cy < gh_; ++cy) rowsOfCells[cy + 1] += rowsOfCells[cy];
+    sampleCell_.resize(samples_.size());
+    for (int j = 0; j < rows; ++j)
+        for (int i = 0; i < columns; ++i) sampleCell_[static_cast<size_t>(j) * columns + i] = cellY[j] * gw_ + cellX[i];
+
     // Per cell: the hue of its samples near the screen's.
     std::vector<int> total(cells, 0), hued(cells, 0);
     std::vector<double> cvSum(cells, 0.0), cwSum(cells, 0.0), weight(cells, 0.0);
-    auto cellOf = [&](const Sample& s) {
-        return static_cast<size_t>(std::min(gh_ - 1, s.y / kCellSize)) * gw_ + std::min(gw_ - 1, s.x / kCellSize);
-    };
     auto project = [&](const Sample& s, double* along, double* cv, double* cw) {
         const double p[3] = {static_cast<double>(s.b), static_cast<double>(s.g), static_cast<double>(s.r)};
         *along = p[0] * unit_[0][0] + p[1] * unit_[0][1] + p[2] * unit_[0][2];
@@ -358,17 +435,21 @@ void ScreenMap::Measure(const Image& picture, const Rect& requested, bool blue) 
         *cw = (p[0] * unit_[2][0] + p[1] * unit_[2][1] + p[2] * unit_[2][2]) / *along;
         return true;
     };
-    for (const Sample& s : samples_) {
-        const size_t cell = cellOf(s);
-        ++total[cell];
-        double along, cv, cw;
-        if (!project(s, &along, &cv, &cw) || cv * cv + cw * cw > kHueReach * kHueReach) continue;
-        ++hued[cell];
-        const double a2 = along * along;
-        cvSum[cell] += a2 * cv;
-        cwSum[cell] += a2 * cw;
-        weight[cell] += a2;
-    }
+    parallel(gh_, [&](int cy) {
+        const size_t end = static_cast<size_t>(rowsOfCells[cy + 1]) * columns;
+        for (size_t n = static_cast<size_t>(rowsOfCells[cy]) * columns; n < end; ++n) {
+            const Sample& s = samples_[n];
+            const size_t cell = sampleCell_[n];
+            ++total[cell];
+            double along, cv, cw;
+            if (!project(s, &along, &cv, &cw) || cv * cv + cw * cw > kHueReach * kHueReach) continue;
+            ++hued[cell];
+            const double a2 = along * along;
+            cvSum[cell] += a2 * cv;
+            cwSum[cell] += a2 * cw;
+            weight[cell] += a2;
+        }
+    });
     std::vector<double> cellCv(cells, 0.0), cellCw(cells, 0.0);
     for (size_t i = 0; i < cells; ++i) {
         if (hued[i] < std::max(6, static_cast<int>(total[i] * kHueShare))) {
@@ -383,66 +464,83 @@ void ScreenMap::Measure(const Image& picture, const Rect& requested, bool blue) 
     std::vector<double> pure(weight);
     for (size_t i = 0; i < cells; ++i)
         if (hued[i] < kPureShare * total[i]) pure[i] = 0;
-    CorrectHue(cellCv, cellCw, pure);
+    CorrectHue(cellCv, cellCw, pure, parallel);
 
     // The noise: distances of the hued samples from the fitted hue's ray, in
     // cells that agree with the field (a distance in two directions).
-    auto offRay2 = [&](const Sample& s, double along, double cv, double cw) {
+    auto offRay2 = [&](const Axis& x, const Axis& y, double along, double cv, double cw) {
         float hb, hg, hr;
-        HueAt(s.x + 0.5, s.y + 0.5, &hb, &hg, &hr);
+        HueAt(x, y, &hb, &hg, &hr);
         const double h[3] = {hb, hg, hr};
         const double fv = h[0] * unit_[1][0] + h[1] * unit_[1][1] + h[2] * unit_[1][2];
         const double fw = h[0] * unit_[2][0] + h[1] * unit_[2][1] + h[2] * unit_[2][2];
         return along * along * ((cv - fv) * (cv - fv) + (cw - fw) * (cw - fw));
     };
-    // Read on odd columns, wherever the area begins: a camera's 4:2:2 picture
-    // gives them chroma shared with their neighbours, so even columns read a
-    // noisier screen and the noise (and every reach drawn from it) would change
-    // with the parity of the left cut.
-    std::vector<double> distances;
-    for (Sample s : samples_) {
-        if (weight[cellOf(s)] <= 0) continue;
-        if ((s.x & 1) == 0 && s.x + 1 < area.x1) {
-            const uint32_t p = picture.Row(s.y)[++s.x];
-            s.b = static_cast<uint8_t>(ChannelB(p));
-            s.g = static_cast<uint8_t>(ChannelG(p));
-            s.r = static_cast<uint8_t>(ChannelR(p));
+    sampleValue_.resize(samples_.size());
+    parallel(rows, [&](int j) {
+        for (int i = 0; i < columns; ++i) {
+            const size_t n = static_cast<size_t>(j) * columns + i;
+            double& distance = sampleValue_[n];
+            distance = -1;  // none
+            if (weight[sampleCell_[n]] <= 0) continue;
+            Sample s = samples_[n];
+            if (s.x + 1 < area.x1 && (s.x & 1) == 0) {  // (the odd column, above)
+                const uint32_t p = picture.Row(s.y)[s.x + 1];
+                s.b = static_cast<uint8_t>(ChannelB(p));
+                s.g = static_cast<uint8_t>(ChannelG(p));
+                s.r = static_cast<uint8_t>(ChannelR(p));
+            }
+            double along, cv, cw;
+            if (!project(s, &along, &cv, &cw) || cv * cv + cw * cw > kHueReach * kHueReach) continue;
+            distance = offRay2(noiseX_[i], sampleY_[j], along, cv, cw);
         }
-        double along, cv, cw;
-        if (!project(s, &along, &cv, &cw) || cv * cv + cw * cw > kHueReach * kHueReach) continue;
-        distances.push_back(offRay2(s, along, cv, cw));
-    }
+    });
+    distances_.clear();
+    for (const double d : sampleValue_)
+        if (d >= 0) distances_.push_back(d);
     // For noise of deviation s in each direction the squared distance's median is 2 ln 2 s².
-    noise_ = distances.size() >= 16 ? static_cast<float>(std::sqrt(Median(distances) / (2 * std::log(2.0)))) : 2.0f;
+    noise_ = distances_.size() >= 16 ? static_cast<float>(std::sqrt(Median(distances_) / (2 * std::log(2.0)))) : 2.0f;
     noise_ = std::clamp(noise_, 0.5f, 12.0f);
 
     // The light on the screen per cell: its screen samples' brightness (the
     // upper quarter: a shadow's deepest part, hair and badges do not darken it).
+    // Each row of cells gathers its cells' samples in their order.
     const double limit2 = MaxResidual2();
-    std::vector<std::vector<float>> light(cells);
-    for (const Sample& s : samples_) {
-        double along, cv, cw;
-        if (!project(s, &along, &cv, &cw)) continue;
-        if (offRay2(s, along, cv, cw) <= limit2) light[cellOf(s)].push_back(static_cast<float>(along));
-    }
+    constexpr int kCellSide = (kCellSize + kSampleStep - 1) / kSampleStep;
+    constexpr int kCellSamples = kCellSide * kCellSide;
+    lightByCell_.resize(cells * kCellSamples);
     std::vector<char> measured(cells, 0);
     std::vector<double> cellLight(cells, 0.0);
-    std::vector<float> scratch;
-    for (size_t i = 0; i < cells; ++i) {
-        auto& l = light[i];
-        if (static_cast<int>(l.size()) < std::max(6, static_cast<int>(total[i] * kScreenShare))) continue;
-        const float quartile = KthSmallest(l.data(), l.size(), l.size() * 3 / 4, scratch);
-        float hb, hg, hr;
-        HueAt(((i % gw_) + 0.5) * kCellSize, ((i / gw_) + 0.5) * kCellSize, &hb, &hg, &hr);
-        const float level = blue ? hb - std::max(hg, hr) : hg - std::max(hb, hr);
-        if (quartile * level < kMinLevel) continue;
-        filled_[3 * i] = quartile * hb;
-        filled_[3 * i + 1] = quartile * hg;
-        filled_[3 * i + 2] = quartile * hr;
-        cellLight[i] = quartile;
-        measured[i] = 1;
-    }
-    valid_ = Fill(measured, filled_);
+    cellScratch_.resize(gh_);
+    lightCount_.resize(cells);
+    parallel(gh_, [&](int cy) {
+        const size_t first = static_cast<size_t>(cy) * gw_;
+        std::fill_n(&lightCount_[first], gw_, 0);
+        for (int j = rowsOfCells[cy]; j < rowsOfCells[cy + 1]; ++j)
+            for (int i = 0; i < columns; ++i) {
+                const size_t n = static_cast<size_t>(j) * columns + i;
+                double along, cv, cw;
+                if (!project(samples_[n], &along, &cv, &cw)) continue;
+                if (offRay2(sampleX_[i], sampleY_[j], along, cv, cw) > limit2) continue;
+                const size_t cell = sampleCell_[n];
+                lightByCell_[cell * kCellSamples + lightCount_[cell]++] = static_cast<float>(along);
+            }
+        for (size_t i = first; i < first + gw_; ++i) {
+            const size_t n = lightCount_[i];
+            if (static_cast<int>(n) < std::max(6, static_cast<int>(total[i] * kScreenShare))) continue;
+            const float quartile = KthSmallest(&lightByCell_[i * kCellSamples], n, n * 3 / 4, cellScratch_[cy]);
+            float hb, hg, hr;
+            HueAt(((i % gw_) + 0.5) * kCellSize, ((i / gw_) + 0.5) * kCellSize, &hb, &hg, &hr);
+            const float level = blue ? hb - std::max(hg, hr) : hg - std::max(hb, hr);
+            if (quartile * level < kMinLevel) continue;
+            filled_[3 * i] = quartile * hb;
+            filled_[3 * i + 1] = quartile * hg;
+            filled_[3 * i + 2] = quartile * hr;
+            cellLight[i] = quartile;
+            measured[i] = 1;
+        }
+    });
+    valid_ = Fill(measured, filled_, parallel);
     if (!valid_) return;
     // The lit screen: the cells that keep up with the light field, filled in
     // from around where the subject, a shadow or a dark screen-hued cloth is.
@@ -450,12 +548,12 @@ void ScreenMap::Measure(const Image& picture, const Rect& requested, bool blue) 
     LeaveOutUnlit(cellLight, lit);
     lit_.assign(cells * 3, 0.0f);
     for (size_t i = 0; i < cells * 3; ++i) lit_[i] = lit[i / 3] ? filled_[i] : 0.0f;
-    if (!Fill(lit, lit_)) lit_ = filled_;
+    if (!Fill(lit, lit_, parallel)) lit_ = filled_;
 
     // A shadow of the screen on the camera's levels: see FitShadowOffset. The
     // shadowed cells' colours move onto that course, and the cells between
     // them are filled again.
-    FitShadowOffset(pure);
+    FitShadowOffset(pure, parallel);
     if (offset_ == 0) return;
     for (size_t i = 0; i < cells; ++i) {
         if (!measured[i]) continue;
@@ -465,7 +563,7 @@ void ScreenMap::Measure(const Image& picture, const Rect& requested, bool blue) 
         const float m = ShadowLight(c[0], c[1], c[2], l[0], l[1], l[2]);
         for (int k = 0; k < 3; ++k) c[k] = m * (l[k] + offset_) - offset_;
     }
-    Fill(measured, filled_);
+    Fill(measured, filled_, parallel);
 }
 
 bool ScreenMap::LitOnHue(double x, double y, float* l) const {
@@ -487,7 +585,7 @@ float ScreenMap::ShadowLight(float b, float g, float r, float lb, float lg, floa
     return s2 > 0 ? ((b + o) * sb + (g + o) * sg + (r + o) * sr) / s2 : 0.0f;
 }
 
-void ScreenMap::FitShadowOffset(const std::vector<double>& pure) {
+void ScreenMap::FitShadowOffset(const std::vector<double>& pure, const ParallelFor& parallel) {
     // The camera's curve is no pure power: below its knee it runs straight
     // and above it the levels stand on an offset (about a tenth of full scale
     // for the broadcast curves), so light scaled down by a shadow moves the
@@ -506,38 +604,48 @@ void ScreenMap::FitShadowOffset(const std::vector<double>& pure) {
     // screen's local hue follows the shadowed cells' lean and would hide it.
     offset_ = 0;
     const double reach = std::sqrt(MaxResidual2());
-    struct Lean {
-        double t, c, gn, y;  // light along the lit screen's ray, grey's share of it, grey across it, the lean
-    };
-    std::vector<Lean> leans;
-    for (const Sample& s : samples_) {
-        const size_t cell = static_cast<size_t>(std::min(gh_ - 1, s.y / kCellSize)) * gw_ + std::min(gw_ - 1, s.x / kCellSize);
-        if (pure[cell] <= 0) continue;
-        float lit[3];
-        if (!LitColourAt(s.x + 0.5, s.y + 0.5, &lit[0], &lit[1], &lit[2])) continue;
-        const double l[3] = {lit[0], lit[1], lit[2]};
-        const double p[3] = {static_cast<double>(s.b), static_cast<double>(s.g), static_cast<double>(s.r)};
-        const double l2 = l[0] * l[0] + l[1] * l[1] + l[2] * l[2];
-        const double t = (p[0] * l[0] + p[1] * l[1] + p[2] * l[2]) / l2;
-        // Shadowed (darker than the lit screen by more than its noise), not
-        // darker than the deepest shadow.
-        if (t < kShadowFitDarkest || t > 1 - kShadowFitDepth) continue;
-        // Grey across the lit screen's ray: the way the offset bends a shadow.
-        const double c = (l[0] + l[1] + l[2]) / l2;
-        double gp[3], e[3];
-        for (int k = 0; k < 3; ++k) {
-            gp[k] = 1 - c * l[k];
-            e[k] = p[k] - t * l[k];
+    // Each row of samples finds its samples' leans; they are taken in the
+    // samples' order.
+    leanOf_.resize(samples_.size());
+    leanKept_.resize(samples_.size());
+    const int columns = sampleColumns_, rows = columns > 0 ? static_cast<int>(samples_.size()) / columns : 0;
+    parallel(rows, [&](int j) {
+        for (size_t n = static_cast<size_t>(j) * columns; n < static_cast<size_t>(j + 1) * columns; ++n) {
+            leanKept_[n] = 0;
+            if (pure[sampleCell_[n]] <= 0) continue;
+            const Sample& s = samples_[n];
+            float lit[3];
+            if (!Interpolate(lit_, sampleX_[n - static_cast<size_t>(j) * columns], sampleY_[j], &lit[0], &lit[1], &lit[2]))
+                continue;
+            const double l[3] = {lit[0], lit[1], lit[2]};
+            const double p[3] = {static_cast<double>(s.b), static_cast<double>(s.g), static_cast<double>(s.r)};
+            const double l2 = l[0] * l[0] + l[1] * l[1] + l[2] * l[2];
+            const double t = (p[0] * l[0] + p[1] * l[1] + p[2] * l[2]) / l2;
+            // Shadowed (darker than the lit screen by more than its noise), not
+            // darker than the deepest shadow.
+            if (t < kShadowFitDarkest || t > 1 - kShadowFitDepth) continue;
+            // Grey across the lit screen's ray: the way the offset bends a shadow.
+            const double c = (l[0] + l[1] + l[2]) / l2;
+            double gp[3], e[3];
+            for (int k = 0; k < 3; ++k) {
+                gp[k] = 1 - c * l[k];
+                e[k] = p[k] - t * l[k];
+            }
+            const double gn = std::sqrt(gp[0] * gp[0] + gp[1] * gp[1] + gp[2] * gp[2]);
+            if (gn <= 0) continue;
+            const double y = (e[0] * gp[0] + e[1] * gp[1] + e[2] * gp[2]) / gn;
+            // Off the ray in the other direction across it: not the screen.
+            if (e[0] * e[0] + e[1] * e[1] + e[2] * e[2] - y * y > reach * reach) continue;
+            // Toward grey beyond the noise: no shadow.
+            if (y > reach) continue;
+            leanOf_[n] = Lean{t, c, gn, y};
+            leanKept_[n] = 1;
         }
-        const double gn = std::sqrt(gp[0] * gp[0] + gp[1] * gp[1] + gp[2] * gp[2]);
-        if (gn <= 0) continue;
-        const double y = (e[0] * gp[0] + e[1] * gp[1] + e[2] * gp[2]) / gn;
-        // Off the ray in the other direction across it: not the screen.
-        if (e[0] * e[0] + e[1] * e[1] + e[2] * e[2] - y * y > reach * reach) continue;
-        // Toward grey beyond the noise: no shadow.
-        if (y > reach) continue;
-        leans.push_back(Lean{t, c, gn, y});
-    }
+    });
+    std::vector<Lean>& leans = leans_;
+    leans.clear();
+    for (size_t n = 0; n < leanOf_.size(); ++n)
+        if (leanKept_[n]) leans.push_back(leanOf_[n]);
     if (leans.size() < kShadowFitSamples) return;
     // The lean a sample shows for offset o: -(1 - m) o |grey across|, m its
     // light along the course from o.
@@ -545,7 +653,8 @@ void ScreenMap::FitShadowOffset(const std::vector<double>& pure) {
     // A start that a dark screen-hued cloth among the samples (a patch at one
     // light, on the ray) does not move: the median of the deeper samples' own
     // offsets. Then least squares over the samples near the course it gives.
-    std::vector<double> own;
+    std::vector<double>& own = ownOffsets_;
+    own.clear();
     for (const Lean& l : leans)
         if (1 - l.t >= kShadowFitLeverage) own.push_back(l.y / slope(l, 0));
     if (own.size() < kShadowFitStarts) return;
@@ -625,67 +734,126 @@ void ScreenMap::LeaveOutUnlit(const std::vector<double>& cellLight, std::vector<
     for (size_t i = 0; i < cells; ++i) lit[i] = inlier[i];
 }
 
-bool ScreenMap::Fill(const std::vector<char>& measured, std::vector<float>& colours) {
+bool ScreenMap::Fill(const std::vector<char>& measured, std::vector<float>& colours, const ParallelFor& parallel) {
     const size_t count = measured.size();
-    std::vector<char> known = measured;
     size_t remaining = count;
     for (const char m : measured) remaining -= m ? 1 : 0;
     if (remaining == count) return false;
     // Grow the known cells into the holes, one ring of neighbours at a time.
-    std::vector<char> next;
-    while (remaining > 0) {
-        next = known;
-        for (int cy = 0; cy < gh_; ++cy)
-            for (int cx = 0; cx < gw_; ++cx) {
-                const size_t i = static_cast<size_t>(cy) * gw_ + cx;
-                if (known[i]) continue;
-                float sum[3] = {0, 0, 0};
-                int n = 0;
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx) {
-                        const int nx = cx + dx, ny = cy + dy;
-                        if (nx < 0 || ny < 0 || nx >= gw_ || ny >= gh_) continue;
-                        const size_t j = static_cast<size_t>(ny) * gw_ + nx;
-                        if (!known[j]) continue;
-                        for (int c = 0; c < 3; ++c) sum[c] += colours[3 * j + c];
-                        ++n;
-                    }
-                if (n == 0) continue;
-                for (int c = 0; c < 3; ++c) colours[3 * i + c] = sum[c] / n;
-                next[i] = 1;
-                --remaining;
+    std::vector<char>& known = fillKnown_;
+    known.assign(measured.begin(), measured.end());
+    std::vector<int>& pending = fillPending_;  // the holes left, in the grid's order
+    std::vector<int>& filled = fillFilled_;    // those this ring fills
+    pending.clear();
+    for (size_t i = 0; i < count; ++i)
+        if (!measured[i]) pending.push_back(static_cast<int>(i));
+    while (!pending.empty()) {
+        filled.clear();
+        size_t left = 0;
+        for (const int i : pending) {
+            const int cx = i % gw_, cy = i / gw_;
+            float sum[3] = {0, 0, 0};
+            int n = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = cx + dx, ny = cy + dy;
+                    if (nx < 0 || ny < 0 || nx >= gw_ || ny >= gh_) continue;
+                    const size_t j = static_cast<size_t>(ny) * gw_ + nx;
+                    if (!known[j]) continue;
+                    for (int c = 0; c < 3; ++c) sum[c] += colours[3 * j + c];
+                    ++n;
+                }
+            if (n == 0) {
+                pending[left++] = i;
+                continue;
             }
-        known.swap(next);
+            for (int c = 0; c < 3; ++c) colours[3 * static_cast<size_t>(i) + c] = sum[c] / n;
+            filled.push_back(i);
+        }
+        pending.resize(left);
+        for (const int i : filled) known[i] = 1;
     }
     // Then relax the filled cells toward the mean of their four neighbours: holes
     // take the smooth course of the light across them instead of steps.
-    // (The filled cells and their neighbours listed once, in the order of the passes.)
-    struct Relaxed {
-        size_t cell;
-        int count;
-        size_t around[4];
-    };
-    std::vector<Relaxed> relaxed;
-    for (int cy = 0; cy < gh_; ++cy)
-        for (int cx = 0; cx < gw_; ++cx) {
-            const size_t i = static_cast<size_t>(cy) * gw_ + cx;
-            if (measured[i]) continue;
-            Relaxed r{i, 0, {}};
+    // (The filled cells and their neighbours listed once, in the order of the
+    // passes. The holes joined through their cells' four neighbours make
+    // groups that read none of each other's cells: each group is relaxed
+    // apart, its cells in their order. The three channels of a cell lie side
+    // by side in four lanes, each lane summed and divided as the channel
+    // alone would be.)
+    std::vector<int>& group = fillGroup_;
+    group.assign(count, -1);
+    std::vector<int>& stack = fillPending_;
+    int groups = 0;
+    for (size_t start = 0; start < count; ++start) {
+        if (measured[start] || group[start] >= 0) continue;
+        group[start] = groups;
+        stack.assign(1, static_cast<int>(start));
+        while (!stack.empty()) {
+            const int i = stack.back();
+            stack.pop_back();
+            const int cx = i % gw_, cy = i / gw_;
             for (const auto& [dx, dy] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}}) {
                 const int nx = cx + dx, ny = cy + dy;
                 if (nx < 0 || ny < 0 || nx >= gw_ || ny >= gh_) continue;
-                r.around[r.count++] = static_cast<size_t>(ny) * gw_ + nx;
+                const int j = ny * gw_ + nx;
+                if (measured[j] || group[j] >= 0) continue;
+                group[j] = groups;
+                stack.push_back(j);
             }
-            relaxed.push_back(r);
         }
-    constexpr int kRelaxations = 60;
-    for (int pass = 0; pass < kRelaxations; ++pass)
-        for (const Relaxed& r : relaxed) {
-            float sum[3] = {0, 0, 0};
-            for (int k = 0; k < r.count; ++k)
-                for (int c = 0; c < 3; ++c) sum[c] += colours[3 * r.around[k] + c];
-            for (int c = 0; c < 3; ++c) colours[3 * r.cell + c] = sum[c] / r.count;
-        }
+        ++groups;
+    }
+    std::vector<int>& groupStart = fillGroupStart_;
+    groupStart.assign(groups + 1, 0);
+    for (size_t i = 0; i < count; ++i)
+        if (group[i] >= 0) ++groupStart[group[i] + 1];
+    for (int g = 0; g < groups; ++g) groupStart[g + 1] += groupStart[g];
+    std::vector<Relaxed>& relaxed = relaxed_;
+    relaxed.resize(groupStart[groups]);
+    {
+        std::vector<int>& next = fillFilled_;
+        next.assign(groupStart.begin(), groupStart.end() - 1);
+        for (int cy = 0; cy < gh_; ++cy)
+            for (int cx = 0; cx < gw_; ++cx) {
+                const int i = cy * gw_ + cx;
+                if (measured[i]) continue;
+                Relaxed r{i, 0, {}};
+                for (const auto& [dx, dy] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}}) {
+                    const int nx = cx + dx, ny = cy + dy;
+                    if (nx < 0 || ny < 0 || nx >= gw_ || ny >= gh_) continue;
+                    r.around[r.count++] = ny * gw_ + nx;
+                }
+                relaxed[next[group[i]]++] = r;
+            }
+    }
+    typedef float Lanes __attribute__((vector_size(16)));
+    std::vector<float>& lanes = relaxedColours_;
+    lanes.resize(4 * count);
+    for (size_t i = 0; i < count; ++i) {
+        for (int c = 0; c < 3; ++c) lanes[4 * i + c] = colours[3 * i + c];
+        lanes[4 * i + 3] = 0;
+    }
+    float* cells = lanes.data();
+    parallel(groups, [&](int g) {
+        auto load = [&](int i) {
+            Lanes v;
+            std::memcpy(&v, cells + 4 * static_cast<size_t>(i), sizeof v);
+            return v;
+        };
+        constexpr int kRelaxations = 60;
+        for (int pass = 0; pass < kRelaxations; ++pass)
+            for (int k = groupStart[g]; k < groupStart[g + 1]; ++k) {
+                const Relaxed& r = relaxed[k];
+                Lanes sum = {0, 0, 0, 0};
+                for (int n = 0; n < r.count; ++n) sum += load(r.around[n]);
+                const float n = static_cast<float>(r.count);
+                const Lanes mean = sum / Lanes{n, n, n, n};
+                std::memcpy(cells + 4 * static_cast<size_t>(r.cell), &mean, sizeof mean);
+            }
+    });
+    for (const Relaxed& r : relaxed)
+        for (int c = 0; c < 3; ++c) colours[3 * static_cast<size_t>(r.cell) + c] = cells[4 * static_cast<size_t>(r.cell) + c];
     return true;
 }
 
@@ -699,15 +867,17 @@ bool ScreenMap::LitColourAt(double x, double y, float* b, float* g, float* r) co
 
 bool ScreenMap::Interpolate(const std::vector<float>& colours, double x, double y, float* b, float* g, float* r) const {
     if (!valid_) return false;
-    const double fx = std::clamp(x / kCellSize - 0.5, 0.0, gw_ - 1.0);
-    const double fy = std::clamp(y / kCellSize - 0.5, 0.0, gh_ - 1.0);
-    const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
-    const int x1 = std::min(gw_ - 1, x0 + 1), y1 = std::min(gh_ - 1, y0 + 1);
-    const double tx = fx - x0, ty = fy - y0;
+    return Interpolate(colours, CellAxis(x, gw_), CellAxis(y, gh_), b, g, r);
+}
+
+bool ScreenMap::Interpolate(const std::vector<float>& colours, const Axis& x, const Axis& y, float* b, float* g,
+                            float* r) const {
+    if (!valid_) return false;
+    const double tx = x.t, ty = y.t;
     float* out[3] = {b, g, r};
     for (int c = 0; c < 3; ++c) {
-        const double top = colours[3 * (y0 * gw_ + x0) + c] * (1 - tx) + colours[3 * (y0 * gw_ + x1) + c] * tx;
-        const double bottom = colours[3 * (y1 * gw_ + x0) + c] * (1 - tx) + colours[3 * (y1 * gw_ + x1) + c] * tx;
+        const double top = colours[3 * (y.c0 * gw_ + x.c0) + c] * (1 - tx) + colours[3 * (y.c0 * gw_ + x.c1) + c] * tx;
+        const double bottom = colours[3 * (y.c1 * gw_ + x.c0) + c] * (1 - tx) + colours[3 * (y.c1 * gw_ + x.c1) + c] * tx;
         *out[c] = static_cast<float>(top * (1 - ty) + bottom * ty);
     }
     return true;

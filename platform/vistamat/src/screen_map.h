@@ -10,6 +10,7 @@
 
 #include "image.h"
 #include "kernels.h"
+#include "parallel_for.h"
 
 namespace vistamat {
 
@@ -34,8 +35,9 @@ public:
     bool Valid() const { return valid_; }
     bool Blue() const { return blue_; }
 
-    // Measures `area` of the picture.
-    void Measure(const Image& picture, const Rect& area, bool blue);
+    // Measures `area` of the picture (parts of the work shared out through
+    // `parallel`: the map is the same on any threads).
+    void Measure(const Image& picture, const Rect& area, bool blue, const ParallelFor& parallel = RunSerially);
 
     // Screen colour and key level at a picture point (false when unknown).
     bool ColourAt(double x, double y, float* b, float* g, float* r) const;
@@ -68,24 +70,37 @@ private:
         int16_t x, y;
         uint8_t b, g, r;
     };
+    // Where a coordinate of a point lies, for the hue field and the cells:
+    // found once for a row or column of samples.
+    struct Axis {
+        double field = 0, field2 = 0;  // across the picture (about -0.5..0.5) and its square
+        int c0 = 0, c1 = 0;            // the cells' centres either side (clamped to the grid)
+        double t = 0;                  // and the weight of c1
+    };
+    static Axis CellAxis(double v, int cells);  // the cells' part alone
+    Axis XAxis(double x) const;
+    Axis YAxis(double y) const;
     // The smooth hue field's offsets at a point (without the local correction).
     void FieldAt(double x, double y, double* cv, double* cw) const;
     // The screen's hue at a point: a colour of unit brightness along the
     // global screen colour.
     void HueAt(double x, double y, float* b, float* g, float* r) const;
+    void HueAt(const Axis& x, const Axis& y, float* b, float* g, float* r) const;
     void FitHue(const std::vector<double>& cv, const std::vector<double>& cw, const std::vector<double>& weight);
-    void CorrectHue(const std::vector<double>& cv, const std::vector<double>& cw, const std::vector<double>& weight);
+    void CorrectHue(const std::vector<double>& cv, const std::vector<double>& cw, const std::vector<double>& weight,
+                    const ParallelFor& parallel);
     // Grows the measured cells' colours into the others, smoothly (false when
     // none is measured).
-    bool Fill(const std::vector<char>& measured, std::vector<float>& colours);
+    bool Fill(const std::vector<char>& measured, std::vector<float>& colours, const ParallelFor& parallel);
     // Leaves out of `lit` the cells whose light falls below the fitted light field.
     void LeaveOutUnlit(const std::vector<double>& cellLight, std::vector<char>& lit) const;
     // The lit screen's light at a point on the screen's own hue there (false when unknown).
     bool LitOnHue(double x, double y, float* l) const;
     // Fits ShadowOffset from the shadowed screen's samples in the cells
     // `pure` weighs (screen nearly throughout).
-    void FitShadowOffset(const std::vector<double>& pure);
+    void FitShadowOffset(const std::vector<double>& pure, const ParallelFor& parallel);
     bool Interpolate(const std::vector<float>& colours, double x, double y, float* b, float* g, float* r) const;
+    bool Interpolate(const std::vector<float>& colours, const Axis& x, const Axis& y, float* b, float* g, float* r) const;
 
     int width_ = 0, height_ = 0, gw_ = 0, gh_ = 0;
     bool blue_ = false;
@@ -95,11 +110,45 @@ private:
     double unit_[3][3] = {};  // the global screen direction and two directions across it (b, g, r each)
     double hue_[2][6] = {};   // the hue's offsets across the global direction: quadratics in x, y
     std::vector<double> hueCorrection_;  // per cell, what the quadratics miss locally (two offsets)
-    std::vector<Sample> samples_;  // reused between measurements
     std::vector<float> filled_;    // b, g, r per cell, holes filled from neighbours
     std::vector<float> lit_;       // the same of the lit screen: shadowed and dark cells filled too
     std::vector<int> groupColumn_; // per key group: grid column left of its centre
     std::vector<int> groupWeight_; // and the weight of the column to the right (0..256)
+    // Working memory reused between measurements.
+    std::vector<Sample> samples_;    // a grid of sampleColumns_ per row, row by row
+    int sampleColumns_ = 0;
+    std::vector<Axis> sampleX_, sampleY_;  // per column and row of samples, at the samples' centres
+    std::vector<Axis> noiseX_;             // per column, at the column the noise is read on
+    std::vector<int> sampleCell_;    // per sample, its cell
+    std::vector<double> sampleValue_;  // per sample, its distance from the screen's ray (below 0: none)
+    std::vector<double> distances_;    // the noise's samples
+    struct Lean {
+        double t, c, gn, y;  // light along the lit screen's ray, grey's share of it, grey across it, the lean
+    };
+    std::vector<Lean> leanOf_;        // per sample, its lean where it is of the shadowed screen (leanKept_)
+    std::vector<char> leanKept_;
+    std::vector<Lean> leans_;         // those, in order (FitShadowOffset)
+    std::vector<double> ownOffsets_;
+    std::vector<int> lightCount_;     // per cell, its screen samples
+    std::vector<float> lightByCell_;  // and their light, in a slot of the most a cell holds
+    std::vector<std::vector<float>> cellScratch_;  // per row of cells
+    struct CorrectionScratch {
+        struct Around {
+            double dx, dy, v, w;
+        };
+        std::vector<Around> around;
+        std::vector<double> v, w, off, apart, select;
+    };
+    std::vector<CorrectionScratch> correction_;  // per row of cells
+    std::vector<char> fillKnown_;
+    std::vector<int> fillPending_, fillFilled_, fillGroup_, fillGroupStart_;
+    struct Relaxed {
+        int cell;
+        int count;
+        int around[4];
+    };
+    std::vector<Relaxed> relaxed_;  // grouped, each group in the grid's order
+    std::vector<float> relaxedColours_;  // four floats per cell (b, g, r and none) for the relaxation
 };
 
 }  // namespace vistamat

@@ -1,12 +1,70 @@
 #include "screen_plate.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 namespace vistamat {
+namespace {
 
-int ScreenPlate::StrandsOverScreen(const BlockSums& sums, const ScreenMap& coarse, int bx, int by, float texture) {
+// A level of the plate's pyramid this large (cells) has its rows shared out;
+// the coarser ones are small, one thread does them.
+constexpr size_t kSharedCells = 4096;
+
+// out = a + (b - a) * t over n values, four at a time (each value as the
+// scalar operations give it).
+void Lerp(const float* a, const float* b, float t, int n, float* out) {
+    int i = 0;
+    const __m128 tt = _mm_set1_ps(t);
+    for (; i + 4 <= n; i += 4) {
+        const __m128 va = _mm_loadu_ps(a + i), vb = _mm_loadu_ps(b + i);
+        _mm_storeu_ps(out + i, _mm_add_ps(va, _mm_mul_ps(_mm_sub_ps(vb, va), tt)));
+    }
+    for (; i < n; ++i) out[i] = a[i] + (b[i] - a[i]) * t;
+}
+
+// How many blocks each block of a row lies from the nearest block of the row
+// marked `mark` in `marks`, up to `far` (any farther).
+void StepsAlongRow(const char* marks, char mark, int columns, int far, uint8_t* along) {
+    int last = far;
+    for (int bx = 0; bx < columns; ++bx) {
+        last = marks[bx] == mark ? 0 : std::min(far, last + 1);
+        along[bx] = static_cast<uint8_t>(last);
+    }
+    last = far;
+    for (int bx = columns - 1; bx >= 0; --bx) {
+        last = marks[bx] == mark ? 0 : std::min(far, last + 1);
+        along[bx] = static_cast<uint8_t>(std::min<int>(along[bx], last));
+    }
+}
+
+// From the rows' steps (StepsAlongRow), how many blocks each block of row by
+// lies from the nearest marked block (in rows or columns, as steps to a
+// neighbour count them), up to `far`: the least over the rows k apart of
+// max(k, their steps), sixteen blocks at a time.
+void StepsAcrossRows(const std::vector<uint8_t>& along, int columns, int rows, int by, int far, uint8_t* steps) {
+    std::copy_n(&along[static_cast<size_t>(by) * columns], columns, steps);
+    for (int k = 1; k < far && (by - k >= 0 || by + k < rows); ++k) {
+        const __m128i kk = _mm_set1_epi8(static_cast<char>(k));
+        for (const int ny : {by - k, by + k}) {
+            if (ny < 0 || ny >= rows) continue;
+            const uint8_t* there = &along[static_cast<size_t>(ny) * columns];
+            int bx = 0;
+            for (; bx + 16 <= columns; bx += 16) {
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(there + bx));
+                __m128i* o = reinterpret_cast<__m128i*>(steps + bx);
+                _mm_storeu_si128(o, _mm_min_epu8(_mm_loadu_si128(o), _mm_max_epu8(a, kk)));
+            }
+            for (; bx < columns; ++bx) steps[bx] = std::min(steps[bx], std::max(static_cast<uint8_t>(k), there[bx]));
+        }
+    }
+}
+
+}  // namespace
+
+int ScreenPlate::StrandsOverScreen(const BlockSums& sums, int bx, int by, float texture) {
     // Pixels of the screen's hue, and mixes with it in shares that vary (their
     // key signal varies beyond the noise): colours that vary (an evenly
     // coloured part near the screen's hue does not), or that lie between the
@@ -19,14 +77,11 @@ int ScreenPlate::StrandsOverScreen(const BlockSums& sums, const ScreenMap& coars
     const int core = s[kCoreSignalCount];
     const float coreMean = core > 0 ? static_cast<float>(s[kCoreSignal]) / core : 0.0f;
     const float coreSpread2 = core > 0 ? static_cast<float>(s[kCoreSignal2]) / core - coreMean * coreMean : 0.0f;
-    const bool sharesVary = coreSpread2 > texture * texture;
+    if (!(coreSpread2 > texture * texture)) return strands;
     float screen[3];
-    const Rect& area = sums.Area();
-    const bool known = coarse.ColourAt(area.x0 + (bx + 0.5) * BlockSums::kBlock, area.y0 + (by + 0.5) * BlockSums::kBlock,
-                                       &screen[0], &screen[1], &screen[2]);
+    const bool known = sums.ScreenAt(bx, by, screen);
     for (int k = kCoreDark; k < kBinCount; ++k)
-        if (sharesVary && StrandsBin(sums, known ? screen : nullptr, bx, by, k))
-            strands += s[kBinSums + k * kBinFields + kBinCountField];
+        if (StrandsBin(sums, known ? screen : nullptr, bx, by, k)) strands += s[kBinSums + k * kBinFields + kBinCountField];
     return strands;
 }
 
@@ -43,16 +98,15 @@ bool ScreenPlate::StrandsBin(const BlockSums& sums, const float* screen, int bx,
     return strand;
 }
 
-bool ScreenPlate::AmidScreen(const BlockSums& sums, int bx, int by) {
-    for (int ny = by - 1; ny <= by + 1; ++ny)
-        for (int nx = bx - 1; nx <= bx + 1; ++nx) {
-            if (nx < 0 || ny < 0 || nx >= sums.Columns() || ny >= sums.Rows()) continue;
-            if (sums.At(nx, ny)[kScreenHuedCount] + kStrayPixels < sums.Pixels(nx, ny)) return false;
-        }
+bool ScreenPlate::AmidScreen(int bx, int by) const {
+    const Level& base = levels_[0];
+    for (int ny = std::max(0, by - 1); ny <= std::min(base.h - 1, by + 1); ++ny)
+        for (int nx = std::max(0, bx - 1); nx <= std::min(base.w - 1, bx + 1); ++nx)
+            if (!throughout_[static_cast<size_t>(ny) * base.w + nx]) return false;
     return true;
 }
 
-void ScreenPlate::Build(const BlockSums& sums, const ScreenMap& coarse, float signalNoise) {
+void ScreenPlate::Build(const BlockSums& sums, const ScreenMap& coarse, float signalNoise, const ParallelFor& parallel) {
     const float texture = kTextureDeviations * signalNoise + kLightSpread;
     area_ = sums.Area();
     blue_ = coarse.Blue();
@@ -63,18 +117,33 @@ void ScreenPlate::Build(const BlockSums& sums, const ScreenMap& coarse, float si
     Level& base = levels_[0];
     base.w = columns;
     base.h = rows;
-    base.colour.assign(static_cast<size_t>(columns) * rows * 3, 0.0f);
-    base.weight.assign(static_cast<size_t>(columns) * rows, 0.0f);
-    toOwnMean_.assign(base.colour.size(), 0.0f);
-    bool any = false;
-    for (int by = 0; by < rows; ++by)
+    const size_t count = static_cast<size_t>(columns) * rows;
+    // (Every value of these is written below, block by block.)
+    base.colour.resize(count * 3);
+    base.weight.resize(count);
+    toOwnMean_.resize(count * 3);
+    throughout_.resize(count);
+    light_.resize(count);
+    reached_.resize(count);
+    parallel(rows, [&](int by) {
+        for (int bx = 0; bx < columns; ++bx)
+            throughout_[static_cast<size_t>(by) * columns + bx] =
+                sums.At(bx, by)[kScreenHuedCount] + kStrayPixels >= sums.Pixels(bx, by);
+    });
+    parallel(rows, [&](int by) {
         for (int bx = 0; bx < columns; ++bx) {
+            const size_t i = static_cast<size_t>(by) * columns + bx;
+            float* colour = &base.colour[3 * i];
+            float* toOwnMean = &toOwnMean_[3 * i];
+            for (int c = 0; c < 3; ++c) colour[c] = toOwnMean[c] = 0.0f;
+            base.weight[i] = 0.0f;
+            light_[i] = -1.0f;
+            reached_[i] = 0;
             const int32_t* s = sums.At(bx, by);
             const int screen = s[kScreenCount];
             const float share = static_cast<float>(screen) / sums.Pixels(bx, by);
             if (share <= kLeastShare || screen == 0) continue;
-            const size_t i = static_cast<size_t>(by) * columns + bx;
-            for (int c = 0; c < 3; ++c) base.colour[3 * i + c] = static_cast<float>(s[kScreenB + c]) / screen;
+            for (int c = 0; c < 3; ++c) colour[c] = static_cast<float>(s[kScreenB + c]) / screen;
             // Amid blocks of the screen throughout (but for a pixel or two off
             // its hue by noise), a block's pixels neither below nor above those
             // beside them hold the screen's own mean: the noise alone decides
@@ -82,98 +151,33 @@ void ScreenPlate::Build(const BlockSums& sums, const ScreenMap& coarse, float si
             // the pixels by it are left out for the strand's sake, on one side
             // only: there, and as far as the plate is drawn between the
             // blocks' centres, the clean mean stays.)
-            if (AmidScreen(sums, bx, by) && 2 * s[kEvenCount] >= screen)
+            if (AmidScreen(bx, by) && 2 * s[kEvenCount] >= screen)
                 for (int c = 0; c < 3; ++c)
-                    toOwnMean_[3 * i + c] = static_cast<float>(s[kEvenB + c]) / s[kEvenCount] - base.colour[3 * i + c];
+                    toOwnMean[c] = static_cast<float>(s[kEvenB + c]) / s[kEvenCount] - colour[c];
             const float mean = static_cast<float>(s[kScreenSignal]) / screen;
             const float spread = std::sqrt(std::max(0.0f, static_cast<float>(s[kScreenSignal2]) / screen - mean * mean));
             const float even = spread <= texture ? 1.0f : (texture * texture) / (spread * spread);
             base.weight[i] = even * std::min(1.0f, (share - kLeastShare) / (kFullShare - kLeastShare));
-            any = true;
+            LightOf(sums, coarse, base, bx, by);
         }
+    });
     // Only the screen the lit screen reaches, then where it is seen: the kept
     // blocks showing kSeenShare of it or more, and the blocks up to
     // kSeenReach from them.
     // And where strands over the screen are: a dense fringe hides the clean
     // screen, not its hue or its varying mixes; the blocks up to kSeenReach
     // from them, and up to twice that from screen seen.
-    any = KeepReachedBlocks(sums, coarse, base);
-    seen_.assign(static_cast<size_t>(columns) * rows, 0.0f);
-    strandsSeen_.assign(seen_.size(), 0.0f);
-    auto mark = [&](std::vector<float>& plane, int bx, int by, int reach, float value) {
-        for (int ny = std::max(0, by - reach); ny <= std::min(rows - 1, by + reach); ++ny)
-            for (int nx = std::max(0, bx - reach); nx <= std::min(columns - 1, bx + reach); ++nx) {
-                float& mark = plane[static_cast<size_t>(ny) * columns + nx];
-                mark = std::max(mark, value);
-            }
-    };
-    // Strands reach in from the screen: a block of them counts where a chain
-    // of such blocks (over a block between: in a noisy picture some blocks of
-    // a dense fringe fall short of the share) joins it to a block showing
-    // screen. Threads lit by the screen's spill inside a cloth look like
-    // strands, but stand apart.
-    enum : char { kNoStrands, kStrands, kJoined, kShowsScreen };
-    std::vector<int> reached;
-    std::vector<char> strands(seen_.size(), kNoStrands);
-    for (int by = 0; by < rows; ++by)
-        for (int bx = 0; bx < columns; ++bx) {
-            const size_t i = static_cast<size_t>(by) * columns + bx;
-            if (base.weight[i] > 0 && sums.At(bx, by)[kScreenCount] >= kSeenShare * sums.Pixels(bx, by)) {
-                mark(seen_, bx, by, kSeenReach, 1.0f);
-                strands[i] = kShowsScreen;
-                reached.push_back(static_cast<int>(i));
-            } else if (StrandsOverScreen(sums, coarse, bx, by, texture) > kStrayShare * sums.Pixels(bx, by)) {
-                strands[i] = kStrands;
-            }
-        }
-    // How many blocks each block lies from one showing screen: strands count
-    // up to kFringeDepth from it (a fringe hides the screen over a short way,
-    // a cloth's threads lit by its spill run on over the whole cloth).
-    std::vector<int> fromScreen(seen_.size(), rows + columns);
-    {
-        std::vector<int> queue(reached);
-        for (const int i : queue) fromScreen[i] = 0;
-        for (size_t q = 0; q < queue.size(); ++q) {
-            const int i = queue[q], bx = i % columns, by = i / columns;
-            for (int ny = std::max(0, by - 1); ny <= std::min(rows - 1, by + 1); ++ny)
-                for (int nx = std::max(0, bx - 1); nx <= std::min(columns - 1, bx + 1); ++nx) {
-                    const int j = ny * columns + nx;
-                    if (fromScreen[j] <= fromScreen[i] + 1) continue;
-                    fromScreen[j] = fromScreen[i] + 1;
-                    if (fromScreen[j] < kFringeDepth) queue.push_back(j);
-                }
-        }
-    }
-    while (!reached.empty()) {
-        const int i = reached.back();
-        reached.pop_back();
-        const int bx = i % columns, by = i / columns;
-        // Strands right beside the screen seen, no deeper, are no fringe
-        // hiding it: the outline of a solid part passes there (its block holds
-        // the part, its edge's mixes and a little screen). Its pixels are
-        // told apart by the screen's hue near them, as beside the screen.
-        if (strands[i] == kShowsScreen)
-            mark(strandsSeen_, bx, by, 2 * kSeenReach, 1.0f - kBesideScreenSeen);
-        else
-            mark(strandsSeen_, bx, by, kSeenReach, fromScreen[i] < kHiddenDepth ? 1.0f - kBesideScreenSeen : 1.0f);
-        for (int ny = std::max(0, by - kSeenReach); ny <= std::min(rows - 1, by + kSeenReach); ++ny)
-            for (int nx = std::max(0, bx - kSeenReach); nx <= std::min(columns - 1, bx + kSeenReach); ++nx) {
-                const size_t j = static_cast<size_t>(ny) * columns + nx;
-                if (strands[j] != kStrands || fromScreen[j] > kFringeDepth) continue;
-                strands[j] = kJoined;
-                reached.push_back(static_cast<int>(j));
-            }
-    }
-    MarkDarkCloth(sums, coarse, base);
+    const bool any = KeepReachedBlocks(sums, coarse, base, parallel);
+    MarkScreenSeen(sums, base, texture, parallel);
+    MarkDarkCloth(sums, coarse, base, parallel);
+    planes_.resize(count * (kPlatePlanes - 1));
     if (!any) {
         // No block is screen: the coarse map's colours, where it knows any.
         if (!coarse.Valid()) return;
-        for (int by = 0; by < rows; ++by)
-            for (int bx = 0; bx < columns; ++bx) {
-                const size_t i = static_cast<size_t>(by) * columns + bx;
-                coarse.ColourAt(area_.x0 + (bx + 0.5) * BlockSums::kBlock, area_.y0 + (by + 0.5) * BlockSums::kBlock,
-                                &base.colour[3 * i], &base.colour[3 * i + 1], &base.colour[3 * i + 2]);
-            }
+        parallel(rows, [&](int by) {
+            for (int bx = 0; bx < columns; ++bx) sums.ScreenAt(bx, by, &base.colour[3 * (static_cast<size_t>(by) * columns + bx)]);
+            SamplePlanesRow(by);
+        });
         valid_ = true;
         return;
     }
@@ -181,76 +185,147 @@ void ScreenPlate::Build(const BlockSums& sums, const ScreenMap& coarse, float si
     size_t depth = 1;
     while (levels_[depth - 1].w > 1 || levels_[depth - 1].h > 1) {
         if (levels_.size() <= depth) levels_.emplace_back();
-        const Level& fine = levels_[depth - 1];
-        Level& next = levels_[depth];
-        next.w = (fine.w + 1) / 2;
-        next.h = (fine.h + 1) / 2;
-        next.colour.assign(static_cast<size_t>(next.w) * next.h * 3, 0.0f);
-        next.weight.assign(static_cast<size_t>(next.w) * next.h, 0.0f);
-        for (int y = 0; y < next.h; ++y)
-            for (int x = 0; x < next.w; ++x) {
-                float sum[3] = {0, 0, 0}, weight = 0;
-                for (int dy = 0; dy < 2; ++dy)
-                    for (int dx = 0; dx < 2; ++dx) {
-                        const int fx = 2 * x + dx, fy = 2 * y + dy;
-                        if (fx >= fine.w || fy >= fine.h) continue;
-                        const size_t j = static_cast<size_t>(fy) * fine.w + fx;
-                        const float wj = fine.weight[j];
-                        for (int c = 0; c < 3; ++c) sum[c] += wj * fine.colour[3 * j + c];
-                        weight += wj;
-                    }
-                const size_t i = static_cast<size_t>(y) * next.w + x;
-                if (weight > 0)
-                    for (int c = 0; c < 3; ++c) next.colour[3 * i + c] = sum[c] / weight;
-                next.weight[i] = std::min(1.0f, weight);
-            }
+        Push(levels_[depth - 1], levels_[depth], parallel);
         ++depth;
     }
-    // Pull: unknown cells take the coarser level, interpolated, down to the blocks.
-    for (size_t l = depth - 1; l > 0; --l) Pull(levels_[l], levels_[l - 1]);
+    // Pull: unknown cells take the coarser level, interpolated, down to the
+    // blocks; each row of blocks then laid out for SampleRow.
+    // (The push may have moved the levels: base is taken again.)
+    for (size_t l = depth - 1; l > 1; --l) Pull(levels_[l], levels_[l - 1], parallel);
+    parallel(rows, [&](int by) {
+        if (depth > 1) PullRow(levels_[1], levels_[0], by);
+        SamplePlanesRow(by);
+    });
     valid_ = true;
 }
 
-bool ScreenPlate::KeepReachedBlocks(const BlockSums& sums, const ScreenMap& coarse, Level& base) {
+void ScreenPlate::MarkScreenSeen(const BlockSums& sums, const Level& base, float texture, const ParallelFor& parallel) {
     const int columns = base.w, rows = base.h;
     const size_t count = static_cast<size_t>(columns) * rows;
-    // Each screen block's light relative to the lit screen's there.
-    std::vector<float> light(count, -1.0f);
-    std::vector<char> reached(count, 0);
-    std::vector<size_t> queue;
-    for (int by = 0; by < rows; ++by)
+    // Strands reach in from the screen: a block of them counts where a chain
+    // of such blocks (over a block between: in a noisy picture some blocks of
+    // a dense fringe fall short of the share) joins it to a block showing
+    // screen. Threads lit by the screen's spill inside a cloth look like
+    // strands, but stand apart.
+    enum : char { kNoStrands, kStrands, kJoined, kShowsScreen };
+    // And how many blocks each block lies from one showing screen (in rows
+    // or columns, as steps to a neighbour count them): strands count up to
+    // kFringeDepth from it (a fringe hides the screen over a short way, a
+    // cloth's threads lit by its spill run on over the whole cloth). Along
+    // each row, then the nearest over the rows around.
+    constexpr int kFar = kFringeDepth + 1;
+    static_assert(kFar < 256, "block steps fit a byte");
+    static_assert(2 * kSeenReach <= kFringeDepth, "the steps are known as far as screen seen marks strands");
+    strands_.resize(count);
+    along_.resize(count);
+    parallel(rows, [&](int by) {
+        const size_t row = static_cast<size_t>(by) * columns;
         for (int bx = 0; bx < columns; ++bx) {
-            const size_t i = static_cast<size_t>(by) * columns + bx;
-            if (base.weight[i] <= 0) continue;
-            float lb, lg, lr;
-            if (!coarse.LitColourAt(area_.x0 + (bx + 0.5) * BlockSums::kBlock, area_.y0 + (by + 0.5) * BlockSums::kBlock,
-                                    &lb, &lg, &lr))
-                continue;
-            if (lb * lb + lg * lg + lr * lr <= 0) continue;
-            // Along the course a shadow takes the lit screen's colour.
-            const float* m = &base.colour[3 * i];
-            light[i] = coarse.ShadowLight(m[0], m[1], m[2], lb, lg, lr);
-            if (light[i] >= kLitLight) {
-                reached[i] = 1;
-                queue.push_back(i);
-            }
+            const int pixels = sums.Pixels(bx, by);
+            strands_[row + bx] = base.weight[row + bx] > 0 && sums.At(bx, by)[kScreenCount] >= kSeenShare * pixels
+                                     ? kShowsScreen
+                                 : StrandsOverScreen(sums, bx, by, texture) > kStrayShare * pixels ? kStrands
+                                                                                                   : kNoStrands;
         }
-    // From the lit screen on, through neighbours whose light differs little.
-    for (size_t q = 0; q < queue.size(); ++q) {
-        const size_t i = queue[q];
+        StepsAlongRow(&strands_[row], kShowsScreen, columns, kFar, &along_[row]);
+    });
+    // Screen is seen up to kSeenReach from a block showing it. Strands right
+    // beside the screen seen, no deeper, are no fringe hiding it: the outline
+    // of a solid part passes there (its block holds the part, its edge's
+    // mixes and a little screen). Its pixels are told apart by the screen's
+    // hue near them, as beside the screen: up to twice kSeenReach from screen
+    // seen, the strands plane holds them partly.
+    fromScreen_.resize(count);
+    seen_.resize(count);
+    strandsSeen_.resize(count);
+    parallel(rows, [&](int by) {
+        const size_t row = static_cast<size_t>(by) * columns;
+        StepsAcrossRows(along_, columns, rows, by, kFar, &fromScreen_[row]);
+        for (size_t i = row; i < row + columns; ++i) {
+            seen_[i] = fromScreen_[i] <= kSeenReach ? 1.0f : 0.0f;
+            strandsSeen_[i] = fromScreen_[i] <= 2 * kSeenReach ? 1.0f - kBesideScreenSeen : 0.0f;
+        }
+    });
+    // The strands joined: those up to kSeenReach from screen seen, then from
+    // those joined, as far as kFringeDepth from screen seen; each marks the
+    // strands plane up to kSeenReach around.
+    joined_.clear();
+    for (size_t i = 0; i < count; ++i)
+        if (strands_[i] == kStrands && fromScreen_[i] <= kSeenReach) {
+            strands_[i] = kJoined;
+            joined_.push_back(static_cast<int>(i));
+        }
+    for (size_t q = 0; q < joined_.size(); ++q) {
+        const int i = joined_[q];
+        const int bx = i % columns, by = i / columns;
+        const float value = fromScreen_[i] < kHiddenDepth ? 1.0f - kBesideScreenSeen : 1.0f;
+        for (int ny = std::max(0, by - kSeenReach); ny <= std::min(rows - 1, by + kSeenReach); ++ny)
+            for (int nx = std::max(0, bx - kSeenReach); nx <= std::min(columns - 1, bx + kSeenReach); ++nx) {
+                const size_t j = static_cast<size_t>(ny) * columns + nx;
+                strandsSeen_[j] = std::max(strandsSeen_[j], value);
+                if (strands_[j] != kStrands || fromScreen_[j] > kFringeDepth) continue;
+                strands_[j] = kJoined;
+                joined_.push_back(static_cast<int>(j));
+            }
+    }
+}
+
+void ScreenPlate::LightOf(const BlockSums& sums, const ScreenMap& coarse, const Level& base, int bx, int by) {
+    const size_t i = static_cast<size_t>(by) * base.w + bx;
+    if (base.weight[i] <= 0) return;
+    float lit[3];
+    if (!sums.LitScreenAt(bx, by, lit)) return;
+    const float lb = lit[0], lg = lit[1], lr = lit[2];
+    if (lb * lb + lg * lg + lr * lr <= 0) return;
+    // Along the course a shadow takes the lit screen's colour.
+    const float* m = &base.colour[3 * i];
+    light_[i] = coarse.ShadowLight(m[0], m[1], m[2], lb, lg, lr);
+    reached_[i] = light_[i] >= kLitLight ? 1 : 0;
+}
+
+bool ScreenPlate::KeepReachedBlocks(const BlockSums& sums, const ScreenMap& coarse, Level& base,
+                                    const ParallelFor& parallel) {
+    const int columns = base.w, rows = base.h;
+    const size_t count = static_cast<size_t>(columns) * rows;
+    // (Each screen block's light relative to the lit screen's there is taken
+    // with its colour: LightOf.)
+    // From the lit screen on, through neighbours whose light differs little:
+    // from the lit blocks beside such a neighbour not lit itself (most lie
+    // amid the lit screen, or beside the subject).
+    auto leads = [&](size_t i) {
         const int bx = static_cast<int>(i % columns), by = static_cast<int>(i / columns);
         for (int ny = std::max(0, by - 1); ny <= std::min(rows - 1, by + 1); ++ny)
             for (int nx = std::max(0, bx - 1); nx <= std::min(columns - 1, bx + 1); ++nx) {
                 const size_t j = static_cast<size_t>(ny) * columns + nx;
-                if (reached[j] || light[j] < 0 || std::fabs(light[j] - light[i]) > kLightStep) continue;
-                reached[j] = 1;
-                queue.push_back(j);
+                if (!reached_[j] && light_[j] >= 0 && std::fabs(light_[j] - light_[i]) <= kLightStep) return true;
+            }
+        return false;
+    };
+    leads_.resize(count);
+    parallel(rows, [&](int by) {
+        for (int bx = 0; bx < columns; ++bx) {
+            const size_t i = static_cast<size_t>(by) * columns + bx;
+            leads_[i] = reached_[i] && leads(i);
+        }
+    });
+    queue_.clear();
+    for (size_t i = 0; i < count; ++i)
+        if (leads_[i]) queue_.push_back(i);
+    for (size_t q = 0; q < queue_.size(); ++q) {
+        const size_t i = queue_[q];
+        const int bx = static_cast<int>(i % columns), by = static_cast<int>(i / columns);
+        for (int ny = std::max(0, by - 1); ny <= std::min(rows - 1, by + 1); ++ny)
+            for (int nx = std::max(0, bx - 1); nx <= std::min(columns - 1, bx + 1); ++nx) {
+                const size_t j = static_cast<size_t>(ny) * columns + nx;
+                if (reached_[j] || light_[j] < 0 || std::fabs(light_[j] - light_[i]) > kLightStep) continue;
+                reached_[j] = 1;
+                queue_.push_back(j);
             }
     }
-    LeaveOutClothBands(sums, coarse, columns, rows, reached, light);
+    LeaveOutClothBands(sums, coarse, columns, rows);
     bool any = false;
     for (size_t i = 0; i < count; ++i) {
-        if (base.weight[i] > 0 && !reached[i] && light[i] < kEnclosedLight) base.weight[i] = 0;
+        if (base.weight[i] > 0 && !reached_[i] && light_[i] < kEnclosedLight) base.weight[i] = 0;
         any = any || base.weight[i] > 0;
     }
     return any;
@@ -270,18 +345,25 @@ bool ScreenPlate::KeepReachedBlocks(const BlockSums& sums, const ScreenMap& coar
 // of its light up to kShadowedClothReach blocks from a band (the cloth's
 // other bands, where its darker band runs on out of their reach, as at a
 // knot). All of them go.
-void ScreenPlate::LeaveOutClothBands(const BlockSums& sums, const ScreenMap& coarse, int columns, int rows,
-                                     const std::vector<char>& reached, std::vector<float>& light) const {
+void ScreenPlate::LeaveOutClothBands(const BlockSums& sums, const ScreenMap& coarse, int columns, int rows) {
     const size_t count = static_cast<size_t>(columns) * rows;
-    std::vector<int> groupOf(count, -1);  // the group of each block left nearly lit
+    const std::vector<char>& reached = reached_;
+    std::vector<float>& light = light_;
+    // (Most frames leave none nearly lit.)
+    size_t first = 0;
+    while (first < count && (reached[first] || light[first] < kEnclosedLight)) ++first;
+    if (first == count) return;
+    std::vector<int>& groupOf = groupOf_;  // the group of each block left nearly lit
+    groupOf.assign(count, -1);
     struct Group {
         float light;
         bool band;
     };
     std::vector<Group> groups;
-    std::vector<char> counted(count, 0);
+    std::vector<char>& counted = counted_;  // (cleared again after each group)
+    counted.assign(count, 0);
     std::vector<size_t> members, around;
-    for (size_t start = 0; start < count; ++start) {
+    for (size_t start = first; start < count; ++start) {
         if (reached[start] || groupOf[start] >= 0 || light[start] < kEnclosedLight) continue;
         const int id = static_cast<int>(groups.size());
         members.assign(1, start);
@@ -316,10 +398,9 @@ void ScreenPlate::LeaveOutClothBands(const BlockSums& sums, const ScreenMap& coa
             counted[j] = 0;
             const int bx = static_cast<int>(j % columns), by = static_cast<int>(j / columns);
             float dimmed[3], lb, lg, lr;
-            if (!sums.Mean(bx, by, kDimmedSums, dimmed) ||
-                !coarse.LitColourAt(area_.x0 + (bx + 0.5) * BlockSums::kBlock, area_.y0 + (by + 0.5) * BlockSums::kBlock, &lb,
-                                    &lg, &lr))
-                continue;
+            float lit[3];
+            if (!sums.Mean(bx, by, kDimmedSums, dimmed) || !sums.LitScreenAt(bx, by, lit)) continue;
+            lb = lit[0], lg = lit[1], lr = lit[2];
             const int n = sums.At(bx, by)[kDimmedSums + kBinCountField];
             dimmedPixels += n;
             shortfall += n * (groupLight - coarse.ShadowLight(dimmed[0], dimmed[1], dimmed[2], lb, lg, lr));
@@ -327,6 +408,7 @@ void ScreenPlate::LeaveOutClothBands(const BlockSums& sums, const ScreenMap& coa
         const bool band = shows >= kBandBlocks && shortfall > kBandShortfall * groupLight * (screenPixels + dimmedPixels);
         groups.push_back(Group{groupLight, band});
     }
+    if (groups.empty()) return;
     for (bool more = true; more;) {
         more = false;
         for (size_t i = 0; i < count; ++i) {
@@ -346,34 +428,30 @@ void ScreenPlate::LeaveOutClothBands(const BlockSums& sums, const ScreenMap& coa
         if (groupOf[i] >= 0 && groups[groupOf[i]].band) light[i] = 0;
 }
 
-void ScreenPlate::MarkDarkCloth(const BlockSums& sums, const ScreenMap& coarse, const Level& base) {
+void ScreenPlate::MarkDarkCloth(const BlockSums& sums, const ScreenMap& coarse, const Level& base,
+                                const ParallelFor& parallel) {
     const int columns = base.w, rows = base.h;
     const size_t count = static_cast<size_t>(columns) * rows;
     // Dark cloth of the screen's hue: blocks not kept as screen where many
     // pixels have the screen's hue, some of them evenly (a cloth, not
     // strands), and they are far darker than the lit screen; the blocks up to
     // kClothReach from them, and the cloth's colour a block further.
-    darkCloth_.assign(count, 0.0f);
-    std::vector<float> clothSums(count * 4, 0.0f);  // b, g, r and count of the cloths near each block
-    struct Found {
-        int bx, by;
-        float b, g, r;
-    };
-    std::vector<Found> found;
-    for (int by = 0; by < rows; ++by)
+    clothFound_.resize(count);
+    foundColour_.resize(count * 3);
+    parallel(rows, [&](int by) {
         for (int bx = 0; bx < columns; ++bx) {
             const size_t i = static_cast<size_t>(by) * columns + bx;
+            clothFound_[i] = 0;
             if (base.weight[i] > 0) continue;
             const int32_t* s = sums.At(bx, by);
             const int32_t* dimmed = s + kDimmedSums;
-            const double cx = area_.x0 + (bx + 0.5) * BlockSums::kBlock, cy = area_.y0 + (by + 0.5) * BlockSums::kBlock;
             // After the camera's toe a dark cloth of the screen's hue stands
             // off the screen's ray by more than the noise: the first pass bins
             // it as dark subject of some screen hue. An even such colour that
             // is no mix of the screen with a colour around is the cloth too.
             const int32_t* core = s + kBinSums + kCoreDark * kBinFields;
             float screen[3];
-            const bool known = coarse.ColourAt(cx, cy, &screen[0], &screen[1], &screen[2]);
+            const bool known = sums.ScreenAt(bx, by, screen);
             const bool evenCore = core[kBinCountField] > 0 &&
                                   sums.Spread2(bx, by, kBinSums + kCoreDark * kBinFields) <= kEvenSpread * kEvenSpread &&
                                   !StrandsBin(sums, known ? screen : nullptr, bx, by, kCoreDark);
@@ -384,12 +462,12 @@ void ScreenPlate::MarkDarkCloth(const BlockSums& sums, const ScreenMap& coarse, 
             // spill is as even: there only clean screen-hued pixels show a cloth.
             const int even = s[kScreenCount] + (strandsSeen_[i] >= 1.0f ? 0 : coreCount);
             if (hued == 0 || hued < kStrayShare * pixels || even < kLeastShare * pixels) continue;
-            float lb, lg, lr;
-            if (!coarse.LitColourAt(cx, cy, &lb, &lg, &lr)) continue;
+            float lit[3];
+            if (!sums.LitScreenAt(bx, by, lit)) continue;
             // Measured along the course a shadow takes from the camera's
             // offset below black (the lit screen's ray when there is none).
             const float o = coarse.ShadowOffset();
-            lb += o, lg += o, lr += o;
+            const float lb = lit[0] + o, lg = lit[1] + o, lr = lit[2] + o;
             const float l2 = lb * lb + lg * lg + lr * lr;
             if (l2 <= 0) continue;
             const float mb = static_cast<float>(s[kScreenB] + dimmed[kBinB] + (evenCore ? core[kBinB] : 0)) / hued;
@@ -405,95 +483,161 @@ void ScreenPlate::MarkDarkCloth(const BlockSums& sums, const ScreenMap& coarse, 
             const float towardGrey =
                 ((mb + o - along * lb) * gb + (mg + o - along * lg) * gg + (mr + o - along * lr) * gr) / gn;
             if (towardGrey < -ScreenMap::kNoiseReach * coarse.Noise() / std::sqrt(static_cast<float>(hued))) continue;
-            found.push_back(Found{bx, by, mb, mg, mr});
+            clothFound_[i] = 1;
+            foundColour_[3 * i] = mb, foundColour_[3 * i + 1] = mg, foundColour_[3 * i + 2] = mr;
         }
+    });
+    // (Most frames show none: then the cloth's planes are 0 throughout, and
+    // neither LeaveOutDarkCloth nor SamplePlanesRow reads them. A cloth found
+    // marks its own block.)
+    anyCloth_ = std::find(clothFound_.begin(), clothFound_.begin() + count, 1) != clothFound_.begin() + count;
+    if (!anyCloth_) return;
     // The blocks beside the screen in a shadow (kShadowedLight), where the
     // cloth's bands are followed farther (kShadowedClothReach).
-    std::vector<char> shadowed(count, 0);
-    for (int by = 0; by < rows; ++by)
+    inShadow_.resize(count);
+    parallel(rows, [&](int by) {
         for (int bx = 0; bx < columns; ++bx) {
             const size_t i = static_cast<size_t>(by) * columns + bx;
-            float lb, lg, lr;
-            if (base.weight[i] <= 0 || !coarse.LitColourAt(area_.x0 + (bx + 0.5) * BlockSums::kBlock,
-                                                           area_.y0 + (by + 0.5) * BlockSums::kBlock, &lb, &lg, &lr))
-                continue;
-            const float* m = &base.colour[3 * i];
-            if (coarse.ShadowLight(m[0], m[1], m[2], lb, lg, lr) >= kShadowedLight) continue;
-            for (int ny = std::max(0, by - 1); ny <= std::min(rows - 1, by + 1); ++ny)
-                for (int nx = std::max(0, bx - 1); nx <= std::min(columns - 1, bx + 1); ++nx)
-                    shadowed[static_cast<size_t>(ny) * columns + nx] = 1;
+            float lit[3];
+            inShadow_[i] = base.weight[i] > 0 && sums.LitScreenAt(bx, by, lit) &&
+                           coarse.ShadowLight(base.colour[3 * i], base.colour[3 * i + 1], base.colour[3 * i + 2], lit[0],
+                                              lit[1], lit[2]) < kShadowedLight;
         }
-    for (const Found& f : found) {
-        constexpr int reach = kShadowedClothReach;
-        for (int ny = std::max(0, f.by - reach - 1); ny <= std::min(rows - 1, f.by + reach + 1); ++ny)
-            for (int nx = std::max(0, f.bx - reach - 1); nx <= std::min(columns - 1, f.bx + reach + 1); ++nx) {
-                const size_t j = static_cast<size_t>(ny) * columns + nx;
-                const int far = std::max(std::abs(nx - f.bx), std::abs(ny - f.by));
-                // The bands run on straight from the cloth: a block on the way
-                // to one beside the shadowed screen is followed as far (else the
-                // plane dips between the two, just inside the outline).
-                const int ox = nx + (nx > f.bx) - (nx < f.bx), oy = ny + (ny > f.by) - (ny < f.by);
-                const bool onTheWay = ox >= 0 && ox < columns && oy >= 0 && oy < rows &&
-                                      shadowed[static_cast<size_t>(oy) * columns + ox];
-                const int reachHere = shadowed[j] || onTheWay ? kShadowedClothReach : kClothReach;
-                if (far > reachHere + 1) continue;
-                if (far <= reachHere) darkCloth_[j] = 1;
-                float* sum = &clothSums[4 * j];
-                sum[0] += f.b, sum[1] += f.g, sum[2] += f.r, sum[3] += 1;
-            }
-    }
-    clothColour_.assign(count * 3, 0.0f);
-    for (size_t i = 0; i < count; ++i)
-        for (int c = 0; c < 3 && clothSums[4 * i + 3] > 0; ++c) clothColour_[3 * i + c] = clothSums[4 * i + c] / clothSums[4 * i + 3];
-    // The blocks the plane reaches between the centres: it or a block beside it marked.
-    clothBeside_.assign(count, 0);
-    anyCloth_ = false;
-    for (int by = 0; by < rows; ++by)
+    });
+    shadowed_.resize(count);
+    parallel(rows, [&](int by) {
         for (int bx = 0; bx < columns; ++bx) {
-            if (darkCloth_[static_cast<size_t>(by) * columns + bx] <= 0) continue;
-            anyCloth_ = true;
+            char beside = 0;
             for (int ny = std::max(0, by - 1); ny <= std::min(rows - 1, by + 1); ++ny)
                 for (int nx = std::max(0, bx - 1); nx <= std::min(columns - 1, bx + 1); ++nx)
-                    clothBeside_[static_cast<size_t>(ny) * columns + nx] = 1;
+                    beside |= inShadow_[static_cast<size_t>(ny) * columns + nx];
+            shadowed_[static_cast<size_t>(by) * columns + bx] = beside;
         }
+    });
+    // The cloths found mark the blocks up to kClothReach from them (up to
+    // kShadowedClothReach beside the shadowed screen), and give their colour
+    // one block farther: in the order of the blocks (their colours add up in
+    // it), into bands of block rows of their own.
+    foundList_.clear();
+    for (size_t i = 0; i < count; ++i)
+        if (clothFound_[i]) foundList_.push_back(static_cast<int>(i));
+    darkCloth_.resize(count);
+    clothColour_.resize(count * 3);
+    clothSums_.resize(count * 4);
+    constexpr int kBandRows = 8, kReach = kShadowedClothReach + 1;
+    parallel((rows + kBandRows - 1) / kBandRows, [&](int band) {
+        const int y0 = band * kBandRows, y1 = std::min(rows, y0 + kBandRows);
+        const size_t begin = static_cast<size_t>(y0) * columns, end = static_cast<size_t>(y1) * columns;
+        std::fill(&darkCloth_[begin], &darkCloth_[0] + end, 0.0f);
+        std::fill(&clothSums_[4 * begin], &clothSums_[0] + 4 * end, 0.0f);
+        const int from = std::max(0, y0 - kReach) * columns;
+        for (auto f = std::lower_bound(foundList_.begin(), foundList_.end(), from);
+             f != foundList_.end() && *f / columns <= y1 - 1 + kReach; ++f) {
+            const int fx = *f % columns, fy = *f / columns;
+            const float* colour = &foundColour_[3 * static_cast<size_t>(*f)];
+            for (int ny = std::max(y0, fy - kReach); ny <= std::min(y1 - 1, fy + kReach); ++ny)
+                for (int nx = std::max(0, fx - kReach); nx <= std::min(columns - 1, fx + kReach); ++nx) {
+                    const size_t j = static_cast<size_t>(ny) * columns + nx;
+                    const int far = std::max(std::abs(nx - fx), std::abs(ny - fy));
+                    // The bands run on straight from the cloth: a block on the
+                    // way to one beside the shadowed screen is followed as far
+                    // (else the plane dips between the two, just inside the
+                    // outline).
+                    const int ox = nx + (nx > fx) - (nx < fx), oy = ny + (ny > fy) - (ny < fy);
+                    const bool onTheWay = ox >= 0 && ox < columns && oy >= 0 && oy < rows &&
+                                          shadowed_[static_cast<size_t>(oy) * columns + ox];
+                    const int reachHere = shadowed_[j] || onTheWay ? kShadowedClothReach : kClothReach;
+                    if (far > reachHere + 1) continue;
+                    if (far <= reachHere) darkCloth_[j] = 1;
+                    float* sum = &clothSums_[4 * j];
+                    sum[0] += colour[0], sum[1] += colour[1], sum[2] += colour[2], sum[3] += 1;
+                }
+        }
+        for (size_t j = begin; j < end; ++j)
+            for (int c = 0; c < 3; ++c)
+                clothColour_[3 * j + c] = clothSums_[4 * j + 3] > 0 ? clothSums_[4 * j + c] / clothSums_[4 * j + 3] : 0.0f;
+    });
+    // The blocks the plane reaches between the centres: it or a block beside it marked.
+    clothBeside_.resize(count);
+    parallel(rows, [&](int by) {
+        for (int bx = 0; bx < columns; ++bx) {
+            char beside = 0;
+            for (int ny = std::max(0, by - 1); ny <= std::min(rows - 1, by + 1); ++ny)
+                for (int nx = std::max(0, bx - 1); nx <= std::min(columns - 1, bx + 1); ++nx)
+                    beside |= darkCloth_[static_cast<size_t>(ny) * columns + nx] > 0 ? 1 : 0;
+            clothBeside_[static_cast<size_t>(by) * columns + bx] = beside;
+        }
+    });
 }
 
-void ScreenPlate::Pull(const Level& coarse, Level& fine) const {
-    for (int y = 0; y < fine.h; ++y) {
-        const float fy = std::clamp((y + 0.5f) / 2 - 0.5f, 0.0f, coarse.h - 1.0f);
-        const int y0 = static_cast<int>(fy), y1 = std::min(coarse.h - 1, y0 + 1);
-        const float ty = fy - y0;
-        for (int x = 0; x < fine.w; ++x) {
-            const size_t i = static_cast<size_t>(y) * fine.w + x;
-            const float known = fine.weight[i];
-            if (known >= 1) continue;
-            const float fx = std::clamp((x + 0.5f) / 2 - 0.5f, 0.0f, coarse.w - 1.0f);
-            const int x0 = static_cast<int>(fx), x1 = std::min(coarse.w - 1, x0 + 1);
-            const float tx = fx - x0;
-            for (int c = 0; c < 3; ++c) {
-                auto at = [&](int cx, int cy) { return coarse.colour[3 * (static_cast<size_t>(cy) * coarse.w + cx) + c]; };
-                const float top = at(x0, y0) + (at(x1, y0) - at(x0, y0)) * tx;
-                const float bottom = at(x0, y1) + (at(x1, y1) - at(x0, y1)) * tx;
-                const float filled = top + (bottom - top) * ty;
-                fine.colour[3 * i + c] = known * fine.colour[3 * i + c] + (1 - known) * filled;
-            }
-            fine.weight[i] = 1;
+void ScreenPlate::Push(const Level& fine, Level& next, const ParallelFor& parallel) {
+    next.w = (fine.w + 1) / 2;
+    next.h = (fine.h + 1) / 2;
+    next.colour.resize(static_cast<size_t>(next.w) * next.h * 3);
+    next.weight.resize(static_cast<size_t>(next.w) * next.h);
+    auto row = [&](int y) {
+        for (int x = 0; x < next.w; ++x) {
+            float sum[3] = {0, 0, 0}, weight = 0;
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 2; ++dx) {
+                    const int fx = 2 * x + dx, fy = 2 * y + dy;
+                    if (fx >= fine.w || fy >= fine.h) continue;
+                    const size_t j = static_cast<size_t>(fy) * fine.w + fx;
+                    const float wj = fine.weight[j];
+                    for (int c = 0; c < 3; ++c) sum[c] += wj * fine.colour[3 * j + c];
+                    weight += wj;
+                }
+            const size_t i = static_cast<size_t>(y) * next.w + x;
+            for (int c = 0; c < 3; ++c) next.colour[3 * i + c] = weight > 0 ? sum[c] / weight : 0.0f;
+            next.weight[i] = std::min(1.0f, weight);
         }
+    };
+    if (fine.weight.size() >= kSharedCells)
+        parallel(next.h, row);
+    else
+        for (int y = 0; y < next.h; ++y) row(y);
+}
+
+void ScreenPlate::PullRow(const Level& coarse, Level& fine, int y) {
+    const float fy = std::clamp((y + 0.5f) / 2 - 0.5f, 0.0f, coarse.h - 1.0f);
+    const int y0 = static_cast<int>(fy), y1 = std::min(coarse.h - 1, y0 + 1);
+    const float ty = fy - y0;
+    for (int x = 0; x < fine.w; ++x) {
+        const size_t i = static_cast<size_t>(y) * fine.w + x;
+        const float known = fine.weight[i];
+        if (known >= 1) continue;
+        const float fx = std::clamp((x + 0.5f) / 2 - 0.5f, 0.0f, coarse.w - 1.0f);
+        const int x0 = static_cast<int>(fx), x1 = std::min(coarse.w - 1, x0 + 1);
+        const float tx = fx - x0;
+        for (int c = 0; c < 3; ++c) {
+            auto at = [&](int cx, int cy) { return coarse.colour[3 * (static_cast<size_t>(cy) * coarse.w + cx) + c]; };
+            const float top = at(x0, y0) + (at(x1, y0) - at(x0, y0)) * tx;
+            const float bottom = at(x0, y1) + (at(x1, y1) - at(x0, y1)) * tx;
+            const float filled = top + (bottom - top) * ty;
+            fine.colour[3 * i + c] = known * fine.colour[3 * i + c] + (1 - known) * filled;
+        }
+        fine.weight[i] = 1;
     }
 }
 
-float ScreenPlate::AtPixel(const std::vector<float>& plane, int planes, int index, int x, int y) const {
+void ScreenPlate::Pull(const Level& coarse, Level& fine, const ParallelFor& parallel) {
+    if (fine.weight.size() >= kSharedCells)
+        parallel(fine.h, [&](int y) { PullRow(coarse, fine, y); });
+    else
+        for (int y = 0; y < fine.h; ++y) PullRow(coarse, fine, y);
+}
+
+void ScreenPlate::SamplePlanesRow(int by) {
     const Level& base = levels_[0];
-    constexpr int kBlock = BlockSums::kBlock;
-    const float fx = std::clamp((x - area_.x0 + 0.5f) / kBlock - 0.5f, 0.0f, base.w - 1.0f);
-    const float fy = std::clamp((y - area_.y0 + 0.5f) / kBlock - 0.5f, 0.0f, base.h - 1.0f);
-    const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
-    const int x1 = std::min(base.w - 1, x0 + 1), y1 = std::min(base.h - 1, y0 + 1);
-    const float tx = fx - x0, ty = fy - y0;
-    auto at = [&](int bx, int by) { return plane[(static_cast<size_t>(by) * base.w + bx) * planes + index]; };
-    const float top = at(x0, y0) + (at(x1, y0) - at(x0, y0)) * tx;
-    const float bottom = at(x0, y1) + (at(x1, y1) - at(x0, y1)) * tx;
-    return top + (bottom - top) * ty;
+    const int w = base.w;
+    const size_t count = static_cast<size_t>(w) * base.h;
+    for (size_t i = static_cast<size_t>(by) * w; i < static_cast<size_t>(by + 1) * w; ++i) {
+        for (int c = 0; c < 3; ++c) planes_[c * count + i] = base.colour[3 * i + c] + toOwnMean_[3 * i + c];
+        planes_[3 * count + i] = seen_[i];
+        planes_[4 * count + i] = strandsSeen_[i];
+        planes_[5 * count + i] = anyCloth_ ? darkCloth_[i] : 0.0f;
+        for (int c = 0; c < 3; ++c) planes_[(6 + c) * count + i] = anyCloth_ ? clothColour_[3 * i + c] : 0.0f;
+    }
 }
 
 void ScreenPlate::LeaveOutDarkCloth(int y, const uint32_t* row, uint8_t* hued, float offset) const {
@@ -501,18 +645,32 @@ void ScreenPlate::LeaveOutDarkCloth(int y, const uint32_t* row, uint8_t* hued, f
     const Level& base = levels_[0];
     constexpr int kBlock = BlockSums::kBlock;
     const int by = std::clamp((y - area_.y0) / kBlock, 0, base.h - 1);
+    // The planes at a pixel, interpolated between the blocks' centres: along
+    // the block rows above and below it, then between them.
+    const float fy = std::clamp((y - area_.y0 + 0.5f) / kBlock - 0.5f, 0.0f, base.h - 1.0f);
+    const int y0 = static_cast<int>(fy), y1 = std::min(base.h - 1, y0 + 1);
+    const float ty = fy - y0;
     for (int bx = 0; bx < base.w; ++bx) {
         // Most of the screen lies far from any cloth.
         if (!clothBeside_[static_cast<size_t>(by) * base.w + bx]) continue;
         for (int i = bx * kBlock; i < std::min(area_.Width(), (bx + 1) * kBlock); ++i) {
-            const int x = area_.x0 + i;
-            if (!hued[i] || AtPixel(darkCloth_, 1, 0, x, y) < kNearDarkCloth) continue;
-            const float sb = AtPixel(base.colour, 3, 0, x, y) + offset, sg = AtPixel(base.colour, 3, 1, x, y) + offset,
-                        sr = AtPixel(base.colour, 3, 2, x, y) + offset;
+            if (!hued[i]) continue;
+            const float fx = std::clamp((i + 0.5f) / kBlock - 0.5f, 0.0f, base.w - 1.0f);
+            const int x0 = static_cast<int>(fx), x1 = std::min(base.w - 1, x0 + 1);
+            const float tx = fx - x0;
+            auto at = [&](const std::vector<float>& plane, int planes, int index) {
+                auto value = [&](int cx, int cy) { return plane[(static_cast<size_t>(cy) * base.w + cx) * planes + index]; };
+                const float top = value(x0, y0) + (value(x1, y0) - value(x0, y0)) * tx;
+                const float bottom = value(x0, y1) + (value(x1, y1) - value(x0, y1)) * tx;
+                return top + (bottom - top) * ty;
+            };
+            if (at(darkCloth_, 1, 0) < kNearDarkCloth) continue;
+            const float sb = at(base.colour, 3, 0) + offset, sg = at(base.colour, 3, 1) + offset,
+                        sr = at(base.colour, 3, 2) + offset;
             const float s2 = sb * sb + sg * sg + sr * sr;
             if (s2 <= 0) continue;
-            const float cb = AtPixel(clothColour_, 3, 0, x, y) + offset, cg = AtPixel(clothColour_, 3, 1, x, y) + offset,
-                        cr = AtPixel(clothColour_, 3, 2, x, y) + offset;
+            const float cb = at(clothColour_, 3, 0) + offset, cg = at(clothColour_, 3, 1) + offset,
+                        cr = at(clothColour_, 3, 2) + offset;
             const uint32_t p = row[i];
             const float pb = static_cast<float>(p & 0xFF) + offset, pg = static_cast<float>((p >> 8) & 0xFF) + offset,
                         pr = static_cast<float>((p >> 16) & 0xFF) + offset;
@@ -553,6 +711,7 @@ void ScreenPlate::SampleRow(int y, float* out, std::vector<float>& columns, cons
     }
     const Level& base = levels_[0];
     const int w = base.w;
+    const size_t count = static_cast<size_t>(w) * base.h;
     constexpr int kBlock = BlockSums::kBlock;
     // The block rows interpolated to this row (b, g, r, where screen is seen and
     // where strands over it are, a plane each), then along the row between the
@@ -561,20 +720,9 @@ void ScreenPlate::SampleRow(int y, float* out, std::vector<float>& columns, cons
     const int y0 = static_cast<int>(fy), y1 = std::min(base.h - 1, y0 + 1);
     const float ty = fy - y0;
     columns.resize(static_cast<size_t>(w) * (kPlatePlanes - 1));
-    for (int x = 0; x < w; ++x) {
-        const size_t i0 = static_cast<size_t>(y0) * w + x, i1 = static_cast<size_t>(y1) * w + x;
-        for (int c = 0; c < 3; ++c) {
-            const float a = base.colour[3 * i0 + c] + toOwnMean_[3 * i0 + c];
-            const float b = base.colour[3 * i1 + c] + toOwnMean_[3 * i1 + c];
-            columns[c * w + x] = a + (b - a) * ty;
-        }
-        columns[3 * w + x] = seen_[i0] + (seen_[i1] - seen_[i0]) * ty;
-        columns[4 * w + x] = strandsSeen_[i0] + (strandsSeen_[i1] - strandsSeen_[i0]) * ty;
-        columns[5 * w + x] = darkCloth_[i0] + (darkCloth_[i1] - darkCloth_[i0]) * ty;
-        for (int c = 0; c < 3; ++c) {
-            const float a = clothColour_[3 * i0 + c], b = clothColour_[3 * i1 + c];
-            columns[(6 + c) * w + x] = a + (b - a) * ty;
-        }
+    for (int plane = 0; plane < kPlatePlanes - 1; ++plane) {
+        const float* blocks = &planes_[plane * count];
+        Lerp(blocks + static_cast<size_t>(y0) * w, blocks + static_cast<size_t>(y1) * w, ty, w, &columns[plane * w]);
     }
     kernels.plateRow[blue_ ? 1 : 0](columns.data(), w, n, ScreenMap::kMinLevel, out);
 }

@@ -10,6 +10,7 @@
 #include "block_sums.h"
 #include "image.h"
 #include "kernels.h"
+#include "parallel_for.h"
 #include "screen_map.h"
 
 namespace vistamat {
@@ -87,9 +88,12 @@ public:
     static constexpr float kBandShortfall = 0.015f;
     static constexpr int kBandBlocks = 2;
 
-    // Builds the plate from the first pass's sums; where no block is screen, from
-    // the coarse map. `signalNoise` is the key signal's noise (a deviation).
-    void Build(const BlockSums& sums, const ScreenMap& coarse, float signalNoise);
+    // Builds the plate from the first pass's sums (and the coarse screen they
+    // took); where no block is screen, from the coarse map. `signalNoise` is
+    // the key signal's noise (a deviation). Its steps over the blocks are
+    // shared out by `parallel` (the result does not depend on it).
+    void Build(const BlockSums& sums, const ScreenMap& coarse, float signalNoise,
+               const ParallelFor& parallel = RunSerially);
     bool Valid() const { return valid_; }
     // The screen colour at a block's centre (false when unknown).
     bool BlockColour(int bx, int by, float* b, float* g, float* r) const;
@@ -118,28 +122,34 @@ private:
         std::vector<float> colour;  // b, g, r per cell
         std::vector<float> weight;  // 0..1: how much of the cell is known
     };
-    void Pull(const Level& coarse, Level& fine) const;
-    // A block plane (`planes` values per block, value `index`) at a pixel, as
-    // SampleRow interpolates it between the blocks' centres.
-    float AtPixel(const std::vector<float>& plane, int planes, int index, int x, int y) const;
+    static void Pull(const Level& coarse, Level& fine, const ParallelFor& parallel);
+    static void PullRow(const Level& coarse, Level& fine, int y);
+    static void Push(const Level& fine, Level& next, const ParallelFor& parallel);
     // How many pixels of a block are strands over the screen, or the screen
     // between them; `texture` is how far a solid part's key signal varies.
-    static int StrandsOverScreen(const BlockSums& sums, const ScreenMap& coarse, int bx, int by, float texture);
+    static int StrandsOverScreen(const BlockSums& sums, int bx, int by, float texture);
     // Whether bin k of a block holds strands over the screen (null where the
     // screen is unknown): colours that vary, or lie between the screen and a
     // colour without its hue in or beside the block.
     static bool StrandsBin(const BlockSums& sums, const float* screen, int bx, int by, int k);
-    // Leaves out the screen blocks the lit screen does not reach; false when
-    // none is left.
-    bool KeepReachedBlocks(const BlockSums& sums, const ScreenMap& coarse, Level& base);
+    // A screen block's light relative to the lit screen's there (light_, -1
+    // where none), and whether it is lit (reached_); its colour and weight made.
+    void LightOf(const BlockSums& sums, const ScreenMap& coarse, const Level& base, int bx, int by);
+    // Leaves out the screen blocks the lit screen does not reach (light_ and
+    // reached_ as LightOf left them); false when none is left.
+    bool KeepReachedBlocks(const BlockSums& sums, const ScreenMap& coarse, Level& base, const ParallelFor& parallel);
     // Among the blocks left nearly lit, those of a screen-hued cloth's lighter
     // band get no light (they are not the screen seen through a gap).
-    void LeaveOutClothBands(const BlockSums& sums, const ScreenMap& coarse, int columns, int rows,
-                            const std::vector<char>& reached, std::vector<float>& light) const;
+    void LeaveOutClothBands(const BlockSums& sums, const ScreenMap& coarse, int columns, int rows);
+    // Where screen is seen and where strands over it are (seen_, strandsSeen_).
+    void MarkScreenSeen(const BlockSums& sums, const Level& base, float texture, const ParallelFor& parallel);
     // Marks where a dark cloth of the screen's hue lies, and its colour.
-    void MarkDarkCloth(const BlockSums& sums, const ScreenMap& coarse, const Level& base);
-    // Whether a block and the blocks around it are the screen throughout.
-    static bool AmidScreen(const BlockSums& sums, int bx, int by);
+    void MarkDarkCloth(const BlockSums& sums, const ScreenMap& coarse, const Level& base, const ParallelFor& parallel);
+    // Whether a block and the blocks around it are the screen throughout
+    // (throughout_ made).
+    bool AmidScreen(int bx, int by) const;
+    // Lays out a row of blocks of the planes SampleRow interpolates (planes_).
+    void SamplePlanesRow(int by);
 
     Rect area_;
     // Per block (b, g, r): the screen's own mean less the clean pixels'
@@ -158,6 +168,29 @@ private:
     bool blue_ = false;
     bool valid_ = false;
     std::vector<Level> levels_;  // finest first; levels_[0].colour is the plate
+    // What SampleRow interpolates down the blocks' columns, a plane of blocks
+    // each: b, g, r (the screen's own mean where known), seen_,
+    // strandsSeen_, darkCloth_, clothColour_'s b, g, r.
+    std::vector<float> planes_;
+
+    // Build's working memory, per block, kept from frame to frame.
+    std::vector<char> throughout_;  // the screen throughout, but for a few stray pixels
+    std::vector<float> light_;      // a screen block's light relative to the lit screen's (-1: none)
+    std::vector<char> reached_;     // reached from the lit screen
+    std::vector<char> leads_;       // a lit block beside one that it reaches
+    std::vector<size_t> queue_;
+    std::vector<int> groupOf_;      // the group of a block left nearly lit (-1: none)
+    std::vector<char> counted_;
+    std::vector<char> strands_;     // shows screen, strands over it (joined to it or not), or neither
+    std::vector<uint8_t> fromScreen_;  // blocks from one showing screen (kFringeDepth + 1: farther)
+    std::vector<uint8_t> along_;       // StepsFrom's steps along each row
+    std::vector<int> joined_;
+    std::vector<char> inShadow_;    // a kept screen block in a shadow
+    std::vector<char> shadowed_;    // it or a block beside it in inShadow_
+    std::vector<char> clothFound_;  // a dark cloth found in the block
+    std::vector<float> foundColour_;   // its colour (b, g, r)
+    std::vector<int> foundList_;       // the blocks of clothFound_, in order
+    std::vector<float> clothSums_;     // b, g, r and count of the cloths near each block
 };
 
 }  // namespace vistamat

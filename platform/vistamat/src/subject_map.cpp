@@ -34,26 +34,46 @@ SubjectCell MakeCell(const float* colour, bool blue) {
     c.r = colour[2];
     c.luma = LumaOf(c.r, c.g, c.b);
     const float s = blue ? c.b : c.g, other = blue ? c.g : c.b;
-    c.excess = std::max(0, static_cast<int>(std::lround(s - (c.r + other) / 2)));
+    // Rounded half away from zero, as lround does: a colour's levels are far
+    // too few for the half added in double to round.
+    const float excess = s - (c.r + other) / 2;
+    c.excess = excess > 0 ? static_cast<int>(static_cast<double>(excess) + 0.5) : 0;
     return c;
 }
 
 }  // namespace
 
-bool SubjectMap::AwayFromScreen(const BlockSums& sums, int bx, int by) const {
-    for (int ny = std::max(0, by - 1); ny <= std::min(rows_ - 1, by + 1); ++ny)
-        for (int nx = std::max(0, bx - 1); nx <= std::min(columns_ - 1, bx + 1); ++nx)
-            if (sums.At(nx, ny)[kScreenHuedCount] > kMaxStrayShare * sums.Pixels(nx, ny)) return false;
-    return true;
+void SubjectMap::MarkRow(const BlockSums& sums, const ScreenPlate& plate, int by) {
+    for (int bx = 0; bx < columns_; ++bx) {
+        const size_t i = static_cast<size_t>(by) * columns_ + bx;
+        float* screen = &screen_[3 * i];
+        if (!plate.BlockColour(bx, by, &screen[0], &screen[1], &screen[2])) screen[0] = screen[1] = screen[2] = 0;
+        const int32_t* s = sums.At(bx, by);
+        const int pixels = sums.Pixels(bx, by);
+        uint8_t flags = 0;
+        if (s[kScreenHuedCount] > kMaxStrayShare * pixels) flags |= kStrayScreen;
+        if (pixels - s[kScreenCount] > kStrayPixels) flags |= kOffScreen;
+        if (s[kOpaqueCount] == pixels) flags |= kOpaque;
+        if (s[kScreenHuedCount] >= (1 - kMaxStrayShare) * pixels) flags |= kOpen;
+        flags_[i] = flags;
+    }
 }
 
-void SubjectMap::FindColours(const BlockSums& sums, const ScreenMap& coarse, float patchOff2) {
-    const size_t count = static_cast<size_t>(columns_) * rows_;
-    colours_.assign(count, BlockColours{});
-    for (size_t i = 0; i < count; ++i) {
-        const int bx = static_cast<int>(i % columns_), by = static_cast<int>(i / columns_);
+void SubjectMap::FindColours(const BlockSums& sums, const ScreenMap& coarse, float patchOff2, int by) {
+    const int y0 = std::max(0, by - 1), y1 = std::min(rows_ - 1, by + 1);
+    for (int bx = 0; bx < columns_; ++bx) {
+        uint8_t beside = 0;
+        for (int ny = y0; ny <= y1; ++ny)
+            for (int nx = std::max(0, bx - 1); nx <= std::min(columns_ - 1, bx + 1); ++nx)
+                beside |= flags_[static_cast<size_t>(ny) * columns_ + nx];
+        around_[static_cast<size_t>(by) * columns_ + bx] =
+            ((beside & kStrayScreen) ? 0 : kAway) | ((beside & kOffScreen) ? kNearSubject : 0);
+    }
+    bool fringes = false;
+    for (int bx = 0; bx < columns_; ++bx) {
         const int32_t* s = sums.At(bx, by);
-        BlockColours& block = colours_[i];
+        BlockColours& block = found_[static_cast<size_t>(by) * columns_ + bx];
+        block = BlockColours{};
         for (int k = 0; k < kBinCount; ++k) {
             const int32_t* bin = s + kBinSums + k * kBinFields;
             const int n = bin[kBinCountField];
@@ -73,21 +93,26 @@ void SubjectMap::FindColours(const BlockSums& sums, const ScreenMap& coarse, flo
                 // no screen in it or beside it: fine hair over the screen leaves
                 // screen between its strands, and the mixes along an edge lie
                 // beside the screen.
-                if (n < kMinCore || !AwayFromScreen(sums, bx, by)) continue;
+                if (n < kMinCore || !AwayFromScreen(bx, by)) continue;
                 if (sums.Spread2(bx, by, kBinSums + k * kBinFields) > kEvenSpread * kEvenSpread) continue;
             }
             std::copy(mean, mean + 3, block.colour[block.count]);
             block.core[block.count] = IsCoreBin(k);
             block.fringe[block.count] = !IsCoreBin(k) && n < kMinSolid;
+            fringes = fringes || block.fringe[block.count];
             ++block.count;
         }
+        // The colours without the screen's hue nearest to each block are
+        // carried from these (DropMixes).
+        CollectSolid(block, false, static_cast<size_t>(by) * columns_ + bx);
     }
+    rowFringes_[by] = fringes;
 }
 
 bool SubjectMap::EndOfMixes(const BlockSums& sums, int bx, int by, const float* colour, const ScreenMap& coarse,
                             float patchOff2) const {
     // Beside the screen seen, mixes of strands with it are no evenly coloured part.
-    if (!AwayFromScreen(sums, bx, by)) return false;
+    if (!AwayFromScreen(bx, by)) return false;
     // Near the screen's ray (black, or a shadow of the screen) every dark colour
     // lies on a line from the screen: that says nothing of mixing.
     float hue[3] = {0, 0, 0};
@@ -135,110 +160,135 @@ void SubjectMap::DropMixedCandidates(SubjectCandidates& list, const bool* even, 
     list.count = kept;
 }
 
-void SubjectMap::DropMixes(const ScreenPlate& plate, float patchOff2) {
-    // The colours without the screen's hue nearest to each block, carried as far
-    // as the colours are.
-    std::vector<BlockColours>& solid = solid_;
-    auto collectSolid = [&](bool withFringes) {
-        solid.assign(colours_.size(), BlockColours{});
-        for (size_t i = 0; i < colours_.size(); ++i)
-            for (int k = 0; k < colours_[i].count; ++k)
-                if (!colours_[i].core[k] && (withFringes || !colours_[i].fringe[k])) {
-                    BlockColours& s = solid[i];
-                    std::copy(colours_[i].colour[k], colours_[i].colour[k] + 3, s.colour[s.count]);
-                    s.fringe[s.count++] = colours_[i].fringe[k];
-                }
-        if (!withFringes) CollectAreaColours(solid);
-        Carry(solid, kReach);
-    };
-    collectSolid(false);
-    // The blocks' own colours as found, for the gradings of strands below.
-    found_ = colours_;
+void SubjectMap::DropMixes(const ScreenPlate& plate, float patchOff2, const ParallelFor& parallel) {
+    // The solid colours of each area, from the blocks' own (FindColours put
+    // them into solid_).
+    areaColumns_ = (columns_ + kAreaBlocks - 1) / kAreaBlocks;
+    areaRows_ = (rows_ + kAreaBlocks - 1) / kAreaBlocks;
+    areas_.resize(static_cast<size_t>(areaColumns_) * areaRows_);
+    parallel(areaRows_, [&](int ay) { CollectAreaColours(ay); });
     // The far end of an even mix of light strands with the screen is a mix too:
-    // it takes the strands' own colour.
-    for (int by = 0; by < rows_; ++by)
+    // it takes the strands' own colour. (found_ keeps the blocks' own colours
+    // as found, for the gradings of strands below.) Meanwhile (the first item)
+    // the solid colours are carried as far as the colours are.
+    parallel(rows_ + 1, [&](int item) {
+        if (item == 0) {
+            Carry(solidKinds_, kHolds, kReach, carry_[0], solidFrom_);
+            return;
+        }
+        const int by = item - 1;
         for (int bx = 0; bx < columns_; ++bx) {
-            BlockColours& block = colours_[static_cast<size_t>(by) * columns_ + bx];
-            const float* screen = &screen_[3 * (static_cast<size_t>(by) * columns_ + bx)];
+            const size_t i = static_cast<size_t>(by) * columns_ + bx;
+            BlockColours& block = colours_[i];
+            block = found_[i];
+            const float* screen = &screen_[3 * i];
             for (int k = 0; k < block.count; ++k) {
                 float strand[3];
                 if (block.fringe[k] && OfLightStrands(bx, by, block.colour[k], screen, plate, patchOff2, strand))
                     std::copy(strand, strand + 3, block.colour[k]);
             }
         }
+    });
     // A fringe's thickest strands between the screen and a colour without its
     // hue seen nearby are mixes of that colour too (its hair, seen whole beside
     // the fringe): the fringe keys against that.
-    bool fringes = false;
-    for (const BlockColours& block : colours_)
-        for (int k = 0; k < block.count; ++k) fringes = fringes || block.fringe[k];
-    if (fringes) {
-        DropMixesOfSolid(&BlockColours::fringe, nullptr, patchOff2);
-        collectSolid(true);
+    if (std::find(rowFringes_.begin(), rowFringes_.end(), 1) != rowFringes_.end()) {
+        parallel(rows_, [&](int by) { DropMixesOfSolid(&BlockColours::fringe, nullptr, patchOff2, by); });
+        parallel(rows_, [&](int by) {
+            for (size_t i = static_cast<size_t>(by) * columns_, end = i + columns_; i < end; ++i)
+                CollectSolid(colours_[i], true, i);
+        });
+        Carry(solidKinds_, kHolds, kReach, carry_[0], solidFrom_);
     }
-    // Hair over the screen mixes the two: its colours lie between them.
-    DropMixesOfSolid(&BlockColours::core, &plate, patchOff2);
+    // Hair over the screen mixes the two: its colours lie between them. What
+    // is left is each block's own.
+    parallel(rows_, [&](int by) {
+        DropMixesOfSolid(&BlockColours::core, &plate, patchOff2, by);
+        SortOwnColours(by);
+    });
 }
 
-void SubjectMap::DropMixesOfSolid(bool (BlockColours::*kind)[kBinCount], const ScreenPlate* plate, float patchOff2) {
-    for (int by = 0; by < rows_; ++by)
-        for (int bx = 0; bx < columns_; ++bx) {
-            BlockColours& block = colours_[static_cast<size_t>(by) * columns_ + bx];
-            const float* screen = &screen_[3 * (static_cast<size_t>(by) * columns_ + bx)];
-            BlockColours kept;
-            for (int k = 0; k < block.count; ++k) {
-                bool mix = false;
-                if ((block.*kind)[k])
-                    for (int ny = std::max(0, by - 1); ny <= std::min(rows_ - 1, by + 1) && !mix; ++ny)
-                        for (int nx = std::max(0, bx - 1); nx <= std::min(columns_ - 1, bx + 1) && !mix; ++nx) {
-                            const BlockColours& around = solid_[static_cast<size_t>(ny) * columns_ + nx];
-                            for (int j = 0; j < around.count && !mix; ++j)
-                                mix = LiesBetweenScreenAnd(block.colour[k], around.colour[j], screen);
-                        }
-                if (mix) continue;
-                // Near strands over the screen, an evenly coloured mix of them
-                // with the screen, off its hue (as a patch is), whose strands'
-                // own colour lies farther out on the line from the screen: dense
-                // hair, keyed against the hair's colour. (Inside the subject a
-                // cloth's colour may lie so too.)
-                // Not a surface of one colour over several blocks, though (a cap
-                // of hair over the head, lit by the spill): strands vary from
-                // block to block. Away from the screen seen, such a surface is
-                // no mix to any candidate either.
-                // And a mix, lighter than the screen, of such a surface near it
-                // with the screen (a dense fringe over the screen before the cap
-                // of its hair) takes the surface's colour, the strands' own, as
-                // the surface is taken.
-                const bool core = plate && block.core[k];
-                int surface[2];
-                const bool ofSurface = core && plate->NearStrands(bx, by) &&
-                                       MixOfAnEvenSurface(bx, by, block.colour[k], screen, surface);
-                const bool even = core && !ofSurface && Even(bx, by, block.colour[k]);
-                float strand[3];
-                const bool ofStrands = core && !even && !ofSurface &&
-                                       OfLightStrands(bx, by, block.colour[k], screen, *plate, patchOff2, strand);
-                const float* own = ofSurface  ? found_[static_cast<size_t>(surface[1]) * columns_ + surface[0]].colour[0]
-                                   : ofStrands ? strand
-                                               : block.colour[k];
-                std::copy(own, own + 3, kept.colour[kept.count]);
-                kept.core[kept.count] = block.core[k] && !ofStrands;
-                kept.fringe[kept.count] = block.fringe[k];
-                kept.even[kept.count] = ofSurface ? !plate->NearScreenSeen(surface[0], surface[1])
-                                                  : even && !plate->NearScreenSeen(bx, by);
-                ++kept.count;
-            }
-            block = kept;
+void SubjectMap::CollectSolid(const BlockColours& colours, bool withFringes, size_t i) {
+    BlockColours& s = solid_[i];
+    s = BlockColours{};
+    for (int k = 0; k < colours.count; ++k)
+        if (!colours.core[k] && (withFringes || !colours.fringe[k])) {
+            std::copy(colours.colour[k], colours.colour[k] + 3, s.colour[s.count]);
+            s.fringe[s.count++] = colours.fringe[k];
         }
+    solidKinds_[i] = s.count > 0 ? kHolds : 0;
 }
 
-void SubjectMap::CollectAreaColours(const std::vector<BlockColours>& solid) {
-    areaColumns_ = (columns_ + kAreaBlocks - 1) / kAreaBlocks;
-    areaRows_ = (rows_ + kAreaBlocks - 1) / kAreaBlocks;
-    areas_.assign(static_cast<size_t>(areaColumns_) * areaRows_, AreaColours{});
-    for (int by = 0; by < rows_; ++by)
+void SubjectMap::DropMixesOfSolid(bool (BlockColours::*kind)[kBinCount], const ScreenPlate* plate, float patchOff2,
+                                  int by) {
+    for (int bx = 0; bx < columns_; ++bx) {
+        BlockColours& block = colours_[static_cast<size_t>(by) * columns_ + bx];
+        const float* screen = &screen_[3 * (static_cast<size_t>(by) * columns_ + bx)];
+        bool any = false;
+        for (int k = 0; k < block.count; ++k) any = any || (block.*kind)[k];
+        // The solid colours in the block and beside it, each block's once (the
+        // blocks a colour is carried to hold the same).
+        int solid[9], solids = 0;
+        if (any)
+            for (int ny = std::max(0, by - 1); ny <= std::min(rows_ - 1, by + 1); ++ny)
+                for (int nx = std::max(0, bx - 1); nx <= std::min(columns_ - 1, bx + 1); ++nx) {
+                    const int from = solidFrom_[static_cast<size_t>(ny) * columns_ + nx];
+                    bool again = from < 0;
+                    for (int k = 0; k < solids && !again; ++k) again = solid[k] == from;
+                    if (!again) solid[solids++] = from;
+                }
+        BlockColours kept;
+        for (int k = 0; k < block.count; ++k) {
+            bool mix = false;
+            if ((block.*kind)[k])
+                for (int n = 0; n < solids && !mix; ++n) {
+                    const BlockColours& around = solid_[solid[n]];
+                    for (int j = 0; j < around.count && !mix; ++j)
+                        mix = LiesBetweenScreenAnd(block.colour[k], around.colour[j], screen);
+                }
+            if (mix) continue;
+            // Near strands over the screen, an evenly coloured mix of them
+            // with the screen, off its hue (as a patch is), whose strands'
+            // own colour lies farther out on the line from the screen: dense
+            // hair, keyed against the hair's colour. (Inside the subject a
+            // cloth's colour may lie so too.)
+            // Not a surface of one colour over several blocks, though (a cap
+            // of hair over the head, lit by the spill): strands vary from
+            // block to block. Away from the screen seen, such a surface is
+            // no mix to any candidate either.
+            // And a mix, lighter than the screen, of such a surface near it
+            // with the screen (a dense fringe over the screen before the cap
+            // of its hair) takes the surface's colour, the strands' own, as
+            // the surface is taken.
+            const bool core = plate && block.core[k];
+            int surface[2];
+            const bool ofSurface = core && plate->NearStrands(bx, by) &&
+                                   MixOfAnEvenSurface(bx, by, block.colour[k], screen, surface);
+            const bool even = core && !ofSurface && Even(bx, by, block.colour[k]);
+            float strand[3];
+            const bool ofStrands = core && !even && !ofSurface &&
+                                   OfLightStrands(bx, by, block.colour[k], screen, *plate, patchOff2, strand);
+            const float* own = ofSurface  ? found_[static_cast<size_t>(surface[1]) * columns_ + surface[0]].colour[0]
+                               : ofStrands ? strand
+                                           : block.colour[k];
+            std::copy(own, own + 3, kept.colour[kept.count]);
+            kept.core[kept.count] = block.core[k] && !ofStrands;
+            kept.fringe[kept.count] = block.fringe[k];
+            kept.even[kept.count] = ofSurface ? !plate->NearScreenSeen(surface[0], surface[1])
+                                              : even && !plate->NearScreenSeen(bx, by);
+            ++kept.count;
+        }
+        block = kept;
+    }
+}
+
+void SubjectMap::CollectAreaColours(int ay) {
+    // Each area takes its blocks' colours in the order of the rows.
+    for (int ax = 0; ax < areaColumns_; ++ax) areas_[static_cast<size_t>(ay) * areaColumns_ + ax] = AreaColours{};
+    for (int by = ay * kAreaBlocks; by < std::min(rows_, (ay + 1) * kAreaBlocks); ++by)
         for (int bx = 0; bx < columns_; ++bx) {
-            const BlockColours& block = solid[static_cast<size_t>(by) * columns_ + bx];
-            AreaColours& area = areas_[static_cast<size_t>(by / kAreaBlocks) * areaColumns_ + bx / kAreaBlocks];
+            const BlockColours& block = solid_[static_cast<size_t>(by) * columns_ + bx];
+            AreaColours& area = areas_[static_cast<size_t>(ay) * areaColumns_ + bx / kAreaBlocks];
             for (int k = 0; k < block.count && area.count < kAreaColours; ++k) {
                 bool known = false;
                 for (int j = 0; j < area.count && !known; ++j) known = Distance2(area.colour[j], block.colour[k]) < kSameColour2;
@@ -249,8 +299,9 @@ void SubjectMap::CollectAreaColours(const std::vector<BlockColours>& solid) {
 
 bool SubjectMap::OfLightStrands(int bx, int by, const float* colour, const float* screen, const ScreenPlate& plate,
                                 float patchOff2, float* strand) const {
+    StrandSources sources;
     return plate.NearStrands(bx, by) && OffHue2(colour, screen) > patchOff2 && Graded(bx, by, colour, screen) &&
-           StrandColour(bx, by, colour, screen, patchOff2, strand);
+           StrandColour(bx, by, colour, screen, patchOff2, sources, strand);
 }
 
 bool SubjectMap::Even(int bx, int by, const float* colour) const {
@@ -307,28 +358,39 @@ bool SubjectMap::Graded(int bx, int by, const float* colour, const float* screen
     return false;
 }
 
-bool SubjectMap::StrandColour(int bx, int by, const float* colour, const float* screen, float patchOff2,
-                              float* strand, bool densest) const {
-    const float u[3] = {colour[0] - screen[0], colour[1] - screen[1], colour[2] - screen[2]};
-    const float u2 = u[0] * u[0] + u[1] * u[1] + u[2] * u[2];
-    // Only a mix lighter than the screen: a darker one may be a shade of a
-    // screen-hued cloth, on the line from the screen towards black.
-    if (u2 <= 0 || LumaOf(colour[2], colour[1], colour[0]) <= LumaOf(screen[2], screen[1], screen[0])) return false;
-    // The solid colour nearest the line beyond the mix, within one material's
-    // spread of it (or, `densest`, the farthest so near it).
-    float best = kEvenSpread * kEvenSpread, along = 0;
+void SubjectMap::GatherStrandSources(int bx, int by, const float* screen, float patchOff2, StrandSources& sources) const {
+    sources.count = 0;
     const int ax = bx / kAreaBlocks, ay = by / kAreaBlocks;
     for (int ny = std::max(0, ay - kAreaReach); ny <= std::min(areaRows_ - 1, ay + kAreaReach); ++ny)
         for (int nx = std::max(0, ax - kAreaReach); nx <= std::min(areaColumns_ - 1, ax + kAreaReach); ++nx) {
             const AreaColours& area = areas_[static_cast<size_t>(ny) * areaColumns_ + nx];
             for (int j = 0; j < area.count; ++j) {
-                const float v[3] = {area.colour[j][0] - screen[0], area.colour[j][1] - screen[1], area.colour[j][2] - screen[2]};
-                const float dot = u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
-                if (dot <= u2 || OffHue2(area.colour[j], screen) <= patchOff2) continue;  // not beyond the mix
-                const float off2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2] - dot * dot / u2;
-                if (densest ? off2 < kEvenSpread * kEvenSpread && dot / u2 > along : off2 < best) best = off2, along = dot / u2;
+                if (OffHue2(area.colour[j], screen) <= patchOff2) continue;
+                StrandSources::Source& source = sources.source[sources.count++];
+                for (int c = 0; c < 3; ++c) source.v[c] = area.colour[j][c] - screen[c];
+                source.v2 = source.v[0] * source.v[0] + source.v[1] * source.v[1] + source.v[2] * source.v[2];
             }
         }
+}
+
+bool SubjectMap::StrandColour(int bx, int by, const float* colour, const float* screen, float patchOff2,
+                              StrandSources& sources, float* strand, bool densest) const {
+    const float u[3] = {colour[0] - screen[0], colour[1] - screen[1], colour[2] - screen[2]};
+    const float u2 = u[0] * u[0] + u[1] * u[1] + u[2] * u[2];
+    // Only a mix lighter than the screen: a darker one may be a shade of a
+    // screen-hued cloth, on the line from the screen towards black.
+    if (u2 <= 0 || LumaOf(colour[2], colour[1], colour[0]) <= LumaOf(screen[2], screen[1], screen[0])) return false;
+    if (sources.count < 0) GatherStrandSources(bx, by, screen, patchOff2, sources);
+    // The solid colour nearest the line beyond the mix, within one material's
+    // spread of it (or, `densest`, the farthest so near it).
+    float best = kEvenSpread * kEvenSpread, along = 0;
+    for (int j = 0; j < sources.count; ++j) {
+        const float* v = sources.source[j].v;
+        const float dot = u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
+        if (dot <= u2) continue;  // not beyond the mix
+        const float off2 = sources.source[j].v2 - dot * dot / u2;
+        if (densest ? off2 < kEvenSpread * kEvenSpread && dot / u2 > along : off2 < best) best = off2, along = dot / u2;
+    }
     if (along <= 0) return false;
     for (int c = 0; c < 3; ++c) strand[c] = screen[c] + u[c] * along;
     return true;
@@ -344,12 +406,13 @@ void SubjectMap::OfferLightStrands(int bx, int by, const float* screen, float pa
     // line from the screen, is offered with the mix; the mix stays for the
     // dense pixels and for a material of that colour.
     const int own = list.count;
+    StrandSources sources;
     for (int k = 0; k < own && list.count < kMaxSubjects; ++k) {
         const SubjectCell& mix = list.cell[k];
         if (mix.patch || mix.mixed || mix.strand) continue;
         const float colour[3] = {mix.b, mix.g, mix.r};
         float strand[3];
-        if (!StrandColour(bx, by, colour, screen, patchOff2, strand, true)) continue;
+        if (!StrandColour(bx, by, colour, screen, patchOff2, sources, strand, true)) continue;
         bool known = false;
         for (int m = 0; m < list.count && !known; ++m) {
             const float c[3] = {list.cell[m].b, list.cell[m].g, list.cell[m].r};
@@ -363,45 +426,190 @@ void SubjectMap::OfferLightStrands(int bx, int by, const float* screen, float pa
     }
 }
 
-void SubjectMap::Carry(std::vector<BlockColours>& colours, int reach, bool solidOnly) {
+void SubjectMap::Carry(const std::vector<uint8_t>& kinds, uint8_t passes, int reach, CarryScratch& scratch,
+                       std::vector<int>& from) const {
     // Carry the known colours to the blocks nearest to them (chessboard distance,
-    // two sweeps), at most `reach` blocks away.
-    std::vector<int>& distance = distance_;
-    std::vector<char>& source = source_;
-    distance.assign(colours.size(), reach + 1);
-    source.assign(colours.size(), 1);
-    for (size_t i = 0; i < colours.size(); ++i) {
-        if (colours[i].count > 0) distance[i] = 0;
-        if (!solidOnly) continue;
-        bool solid = false;
-        for (int k = 0; k < colours[i].count; ++k) solid = solid || !colours[i].core[k];
-        source[i] = solid;
-    }
-    auto relax = [&](int bx, int by, int nx, int ny) {
-        if (nx < 0 || ny < 0 || nx >= columns_ || ny >= rows_) return;
-        const size_t i = static_cast<size_t>(by) * columns_ + bx, j = static_cast<size_t>(ny) * columns_ + nx;
-        if (distance[j] == 0 && !source[j]) return;
-        if (distance[j] + 1 < distance[i]) {
-            distance[i] = distance[j] + 1;
-            colours[i] = colours[j];
-        }
-    };
-    for (int by = 0; by < rows_; ++by)
+    // two sweeps), at most `reach` blocks away: each block notes the block whose
+    // colours reached it, not the colours. The grid has a border of blocks that
+    // carry nothing, so that the sweeps need no test of the edges.
+    const int stride = columns_ + 2;
+    constexpr int kNone = 1 << 29;  // no distance: the border, and blocks that keep their colours but pass none on
+    std::vector<int>& distance = scratch.distance;
+    std::vector<int>& origin = scratch.origin;
+    distance.resize(static_cast<size_t>(stride) * (rows_ + 2));
+    origin.resize(distance.size());
+    std::fill_n(distance.begin(), stride, kNone);
+    std::fill_n(distance.end() - stride, stride, kNone);
+    for (int by = 0; by < rows_; ++by) {
+        int* d = &distance[static_cast<size_t>(by + 1) * stride];
+        int* o = &origin[static_cast<size_t>(by + 1) * stride];
+        const uint8_t* kind = &kinds[static_cast<size_t>(by) * columns_];
+        d[0] = d[columns_ + 1] = kNone;
         for (int bx = 0; bx < columns_; ++bx) {
-            relax(bx, by, bx - 1, by);
-            relax(bx, by, bx - 1, by - 1);
-            relax(bx, by, bx, by - 1);
-            relax(bx, by, bx + 1, by - 1);
+            const bool holds = kind[bx] & kHolds;
+            d[bx + 1] = !holds ? reach + 1 : (kind[bx] & passes) ? 0 : kNone;
+            o[bx + 1] = holds ? by * columns_ + bx : -1;
         }
-    for (int by = rows_ - 1; by >= 0; --by)
-        for (int bx = columns_ - 1; bx >= 0; --bx) {
-            relax(bx, by, bx + 1, by);
-            relax(bx, by, bx + 1, by + 1);
-            relax(bx, by, bx, by + 1);
-            relax(bx, by, bx - 1, by + 1);
+    }
+    // A block with colours of its own keeps them: only the others (at
+    // distance 1 to reach + 1) take a nearer block's.
+    const unsigned open = static_cast<unsigned>(reach);
+    for (int by = 1; by <= rows_; ++by) {
+        int* d = &distance[static_cast<size_t>(by) * stride];
+        int* o = &origin[static_cast<size_t>(by) * stride];
+        const int* du = d - stride;
+        const int* ou = o - stride;
+        for (int x = 1; x <= columns_; ++x) {
+            if (static_cast<unsigned>(d[x] - 1) > open) continue;
+            int best = d[x], source = o[x];
+            if (d[x - 1] + 1 < best) best = d[x - 1] + 1, source = o[x - 1];
+            if (du[x - 1] + 1 < best) best = du[x - 1] + 1, source = ou[x - 1];
+            if (du[x] + 1 < best) best = du[x] + 1, source = ou[x];
+            if (du[x + 1] + 1 < best) best = du[x + 1] + 1, source = ou[x + 1];
+            d[x] = best;
+            o[x] = source;
         }
-    for (size_t i = 0; i < colours.size(); ++i)
-        if (distance[i] > reach) colours[i].count = 0;
+    }
+    for (int by = rows_; by >= 1; --by) {
+        int* d = &distance[static_cast<size_t>(by) * stride];
+        int* o = &origin[static_cast<size_t>(by) * stride];
+        const int* dd = d + stride;
+        const int* od = o + stride;
+        for (int x = columns_; x >= 1; --x) {
+            if (static_cast<unsigned>(d[x] - 1) > open) continue;
+            int best = d[x], source = o[x];
+            if (d[x + 1] + 1 < best) best = d[x + 1] + 1, source = o[x + 1];
+            if (dd[x + 1] + 1 < best) best = dd[x + 1] + 1, source = od[x + 1];
+            if (dd[x] + 1 < best) best = dd[x] + 1, source = od[x];
+            if (dd[x - 1] + 1 < best) best = dd[x - 1] + 1, source = od[x - 1];
+            d[x] = best;
+            o[x] = source;
+        }
+    }
+    // (A block reached lies within `reach`: one not reached kept no origin.)
+    from.resize(kinds.size());
+    for (int by = 0; by < rows_; ++by)
+        std::copy_n(&origin[static_cast<size_t>(by + 1) * stride + 1], columns_,
+                    &from[static_cast<size_t>(by) * columns_]);
+}
+
+void SubjectMap::SortOwnColours(int by) {
+    int* before = &coreBefore_[static_cast<size_t>(by) * (columns_ + 1)];
+    before[0] = 0;
+    for (int bx = 0; bx < columns_; ++bx) {
+        const size_t i = static_cast<size_t>(by) * columns_ + bx;
+        const BlockColours& own = colours_[i];
+        uint8_t kinds = own.count > 0 ? kHolds : 0;
+        for (int k = 0; k < own.count; ++k) {
+            kinds |= own.core[k] ? kHoldsCore : kHoldsSolid;
+            if (ScreenHued(own.colour[k], blue_)) kinds |= kScreenHued;
+        }
+        kinds_[i] = kinds;
+        before[bx + 1] = before[bx] + ((kinds & kHoldsCore) ? 1 : 0);
+    }
+}
+
+void SubjectMap::PrepareRow(const ScreenPlate& plate, const ScreenMap& coarse, bool blue, float patchOff2, int by) {
+    // Each block's candidates: its own colours first, then its neighbours'.
+    static constexpr int kAround[9][2] = {{0, 0}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+    std::vector<SubjectCandidates>& lists = lists_[by];
+    lists.clear();
+    lists.reserve(columns_);
+    for (int bx = 0; bx < columns_; ++bx) {
+        const size_t i = static_cast<size_t>(by) * columns_ + bx;
+        candidates_[i] = nullptr;
+        // Where a block and the blocks around it are screen throughout (but for
+        // a pixel or two of noise) there is nothing to refine; beside a block
+        // with subject, faint mixes of it may be there.
+        if (!(around_[i] & kNearSubject)) continue;
+        // A block the clip shows opaque throughout, near no colour with some
+        // of the screen's hue of its own (which the colour removal keeps
+        // for the pixels keyed against it), stays as the clip keys it.
+        if (flags_[i] & kOpaque) {
+            bool hued = false;
+            for (const auto& [dx, dy] : kAround) {
+                const int nx = bx + dx, ny = by + dy;
+                if (nx < 0 || ny < 0 || nx >= columns_ || ny >= rows_) continue;
+                const int from = colourFrom_[static_cast<size_t>(ny) * columns_ + nx];
+                hued = hued || (from >= 0 && (kinds_[from] & kScreenHued));
+            }
+            if (!hued) continue;
+        }
+        // (The row's lists one after another: no more than a row holds, so that
+        // none moves while the row is filled; the memory of blocks without
+        // candidates stays untouched.)
+        SubjectCandidates& list = lists.emplace_back();
+        bool even[kMaxSubjects] = {};
+        const float* screen = &screen_[3 * i];
+        // The screen's hue at the block, read when a colour of that hue is offered.
+        float hue[3] = {0, 0, 0};
+        bool hueRead = false;
+        auto patchOf = [&](const float* colour) {
+            if (!hueRead)
+                coarse.ColourAt(area_.x0 + (bx + 0.5) * BlockSums::kBlock, area_.y0 + (by + 0.5) * BlockSums::kBlock,
+                                &hue[0], &hue[1], &hue[2]);
+            hueRead = true;
+            return OffHue2(colour, hue) > patchOff2;
+        };
+        // `coreOnly`: only its colours of the screen's hue.
+        auto offer = [&](const BlockColours& around, bool coreOnly) {
+            for (int k = 0; k < around.count && list.count < kMaxSubjects; ++k) {
+                if (coreOnly && !around.core[k]) continue;
+                // A colour this near the screen is none to key against, unless it is a patch.
+                const bool patch = around.core[k] && patchOf(around.colour[k]);
+                if (!patch && Distance2(around.colour[k], screen) < kMinDistance * kMinDistance) continue;
+                bool known = false;
+                for (int m = 0; m < list.count && !known; ++m) {
+                    const float c[3] = {list.cell[m].b, list.cell[m].g, list.cell[m].r};
+                    known = Distance2(c, around.colour[k]) < kSameColour2;
+                }
+                if (known) continue;
+                list.cell[list.count] = MakeCell(around.colour[k], blue);
+                list.cell[list.count].patch = patch;
+                even[list.count] = patch && around.even[k];
+                ++list.count;
+            }
+        };
+        // A block that is screen nearly throughout (its noise, faint strands
+        // over it) takes no patch's colour from afar: a patch's mixes with the
+        // screen lie beside it (its colour reaches them from kCoreReach blocks,
+        // below), and its line carried over the open screen keys the screen's
+        // noise toward it, the more the nearer the patch lies to the screen
+        // (dense hair over a part of the screen lit by another colour makes
+        // such a patch). The colours without the screen's hue still reach such
+        // a block. (The blocks a colour is carried to offer it once: offered
+        // again it is known.)
+        const std::vector<int>& carried = (flags_[i] & kOpen) ? openFrom_ : colourFrom_;
+        int offered[9], offers = 0;
+        for (const auto& [dx, dy] : kAround) {
+            const int nx = bx + dx, ny = by + dy;
+            if (nx < 0 || ny < 0 || nx >= columns_ || ny >= rows_) continue;
+            const int from = carried[static_cast<size_t>(ny) * columns_ + nx];
+            bool again = from < 0;
+            for (int k = 0; k < offers && !again; ++k) again = offered[k] == from;
+            if (again) continue;
+            offered[offers++] = from;
+            offer(colours_[from], false);
+        }
+        // Near the screen, the colours of the screen's hue a little farther
+        // too: every colour of a pattern reaches its edge. (The colours of the
+        // screen's hue near each block apart: a block of a pattern's edge
+        // holds its solid colours but not the pattern's others.)
+        if (!AwayFromScreen(bx, by)) {
+            const int nx0 = std::max(0, bx - kCoreReach), nx1 = std::min(columns_ - 1, bx + kCoreReach);
+            for (int ny = std::max(0, by - kCoreReach); ny <= std::min(rows_ - 1, by + kCoreReach); ++ny) {
+                const int* before = &coreBefore_[static_cast<size_t>(ny) * (columns_ + 1)];
+                if (before[nx1 + 1] == before[nx0]) continue;
+                for (int nx = nx0; nx <= nx1; ++nx) offer(colours_[static_cast<size_t>(ny) * columns_ + nx], true);
+            }
+        }
+        DropMixedCandidates(list, even, screen);
+        if (plate.NearStrands(bx, by)) OfferLightStrands(bx, by, screen, patchOff2, blue, list);
+        if (list.count > 0)
+            candidates_[i] = &list;
+        else
+            lists.pop_back();
+    }
 }
 
 void SubjectMap::Finish(const BlockSums& sums, const ScreenPlate& plate, const ScreenMap& coarse, bool blue,
@@ -409,111 +617,34 @@ void SubjectMap::Finish(const BlockSums& sums, const ScreenPlate& plate, const S
     area_ = sums.Area();
     columns_ = sums.Columns();
     rows_ = sums.Rows();
+    blue_ = blue;
     const size_t blocks = static_cast<size_t>(columns_) * rows_;
-    screen_.assign(blocks * 3, 0.0f);
-    for (int by = 0; by < rows_; ++by)
-        for (int bx = 0; bx < columns_; ++bx) {
-            const size_t i = static_cast<size_t>(by) * columns_ + bx;
-            plate.BlockColour(bx, by, &screen_[3 * i], &screen_[3 * i + 1], &screen_[3 * i + 2]);
-        }
+    screen_.resize(blocks * 3);
+    flags_.resize(blocks);
+    around_.resize(blocks);
+    rowFringes_.resize(rows_);
+    found_.resize(blocks);
+    colours_.resize(blocks);
+    solid_.resize(blocks);
+    solidKinds_.resize(blocks);
+    kinds_.resize(blocks);
+    coreBefore_.resize(static_cast<size_t>(columns_ + 1) * rows_);
+    lists_.resize(rows_);
+    candidates_.resize(blocks);
     // A patch stands off the screen's hue by more than screen pixels may.
     const float patchOff2 = coarse.MaxResidual2();
-    FindColours(sums, coarse, patchOff2);
-    DropMixes(plate, patchOff2);
-    // The colours of the screen's hue near each block, apart: a block of a
-    // pattern's edge holds its solid colours but not the pattern's others.
-    core_.assign(colours_.size(), BlockColours{});
-    for (size_t i = 0; i < colours_.size(); ++i)
-        for (int k = 0; k < colours_[i].count; ++k)
-            if (colours_[i].core[k]) {
-                BlockColours& c = core_[i];
-                std::copy(colours_[i].colour[k], colours_[i].colour[k] + 3, c.colour[c.count]);
-                c.even[c.count] = colours_[i].even[k];
-                c.core[c.count++] = true;
-            }
-    // A block that is screen nearly throughout (its noise, faint strands over
-    // it) takes no patch's colour from afar: a patch's mixes with the screen
-    // lie beside it (its colour reaches them from kCoreReach blocks, below),
-    // and its line carried over the open screen keys the screen's noise
-    // toward it, the more the nearer the patch lies to the screen (dense hair
-    // over a part of the screen lit by another colour makes such a patch).
-    // The colours without the screen's hue still reach such a block.
-    open_ = colours_;
-    Carry(open_, kReach, true);
-    Carry(colours_, kReach);
-    // Each block's candidates: its own colours first, then its neighbours'.
-    static constexpr int kAround[9][2] = {{0, 0}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
-    lists_.resize(blocks);  // a list per block: the rows of blocks fill theirs apart
-    candidates_.assign(blocks, nullptr);
-    // Where a block and the blocks around it are screen throughout (but for a
-    // pixel or two of noise) there is nothing to refine; beside a block with
-    // subject, faint mixes of it may be there.
-    auto nearSubject = [&](int bx, int by) {
-        for (int ny = std::max(0, by - 1); ny <= std::min(rows_ - 1, by + 1); ++ny)
-            for (int nx = std::max(0, bx - 1); nx <= std::min(columns_ - 1, bx + 1); ++nx)
-                if (sums.Pixels(nx, ny) - sums.At(nx, ny)[kScreenCount] > kStrayPixels) return true;
-        return false;
-    };
-    parallel(rows_, [&](int by) {
-        for (int bx = 0; bx < columns_; ++bx) {
-            const size_t i = static_cast<size_t>(by) * columns_ + bx;
-            if (!nearSubject(bx, by)) continue;
-            // A block the clip shows opaque throughout, near no colour with some
-            // of the screen's hue of its own (which the colour removal keeps
-            // for the pixels keyed against it), stays as the clip keys it.
-            if (sums.At(bx, by)[kOpaqueCount] == sums.Pixels(bx, by)) {
-                bool hued = false;
-                for (const auto& [dx, dy] : kAround) {
-                    const int nx = bx + dx, ny = by + dy;
-                    if (nx < 0 || ny < 0 || nx >= columns_ || ny >= rows_) continue;
-                    const BlockColours& around = colours_[static_cast<size_t>(ny) * columns_ + nx];
-                    for (int k = 0; k < around.count; ++k) hued = hued || ScreenHued(around.colour[k], blue);
-                }
-
-                if (!hued) continue;
-            }
-            SubjectCandidates list;
-            bool even[kMaxSubjects] = {};
-            const float* screen = &screen_[3 * i];
-            float hue[3] = {0, 0, 0};
-            coarse.ColourAt(area_.x0 + (bx + 0.5) * BlockSums::kBlock, area_.y0 + (by + 0.5) * BlockSums::kBlock, &hue[0],
-                            &hue[1], &hue[2]);
-            auto offer = [&](const BlockColours& around) {
-                for (int k = 0; k < around.count && list.count < kMaxSubjects; ++k) {
-                    // A colour this near the screen is none to key against, unless it is a patch.
-                    const bool patch = around.core[k] && OffHue2(around.colour[k], hue) > patchOff2;
-                    if (!patch && Distance2(around.colour[k], screen) < kMinDistance * kMinDistance) continue;
-                    bool known = false;
-                    for (int m = 0; m < list.count && !known; ++m) {
-                        const float c[3] = {list.cell[m].b, list.cell[m].g, list.cell[m].r};
-                        known = Distance2(c, around.colour[k]) < kSameColour2;
-                    }
-                    if (known) continue;
-                    list.cell[list.count] = MakeCell(around.colour[k], blue);
-                    list.cell[list.count].patch = patch;
-                    even[list.count] = patch && around.even[k];
-                    ++list.count;
-                }
-            };
-            const bool open = sums.At(bx, by)[kScreenHuedCount] >= (1 - kMaxStrayShare) * sums.Pixels(bx, by);
-            const std::vector<BlockColours>& carried = open ? open_ : colours_;
-            for (const auto& [dx, dy] : kAround) {
-                const int nx = bx + dx, ny = by + dy;
-                if (nx >= 0 && ny >= 0 && nx < columns_ && ny < rows_) offer(carried[static_cast<size_t>(ny) * columns_ + nx]);
-            }
-            // Near the screen, the colours of the screen's hue a little farther
-            // too: every colour of a pattern reaches its edge.
-            if (!AwayFromScreen(sums, bx, by))
-                for (int ny = std::max(0, by - kCoreReach); ny <= std::min(rows_ - 1, by + kCoreReach); ++ny)
-                    for (int nx = std::max(0, bx - kCoreReach); nx <= std::min(columns_ - 1, bx + kCoreReach); ++nx)
-                        offer(core_[static_cast<size_t>(ny) * columns_ + nx]);
-            DropMixedCandidates(list, even, screen);
-            if (plate.NearStrands(bx, by)) OfferLightStrands(bx, by, screen, patchOff2, blue, list);
-            if (list.count == 0) continue;
-            lists_[i] = list;
-            candidates_[i] = &lists_[i];
-        }
+    parallel(rows_, [&](int by) { MarkRow(sums, plate, by); });
+    parallel(rows_, [&](int by) { FindColours(sums, coarse, patchOff2, by); });
+    DropMixes(plate, patchOff2, parallel);
+    // The colours carried to the blocks that are screen nearly throughout come
+    // only from blocks with a colour without the screen's hue (see PrepareRow).
+    parallel(2, [&](int open) {
+        if (open)
+            Carry(kinds_, kHoldsSolid, kReach, carry_[1], openFrom_);
+        else
+            Carry(kinds_, kHolds, kReach, carry_[0], colourFrom_);
     });
+    parallel(rows_, [&](int by) { PrepareRow(plate, coarse, blue, patchOff2, by); });
 }
 
 const SubjectCandidates* const* SubjectMap::CandidatesForRow(int y) const {

@@ -49,10 +49,38 @@ private:
                                       // colour of one that a mix of it with the screen takes)
         float colour[kBinCount][3] = {};
     };
+    // What a block's sums tell of it (flags_), read many times by its
+    // neighbours: found once a frame.
+    enum BlockFlag : uint8_t {
+        kStrayScreen = 1,  // more screen than noise leaves in a block of one material
+        kOffScreen = 2,    // more pixels off the screen than noise makes
+        kOpaque = 4,       // the clip keys it opaque throughout
+        kOpen = 8,         // screen nearly throughout
+    };
+    // Of a block and the blocks beside it (around_).
+    enum AroundFlag : uint8_t {
+        kAway = 1,         // no screen shows in it or beside it (AwayFromScreen)
+        kNearSubject = 2,  // it or a block beside it holds more than noise off the screen
+    };
+    // Of a block's colours (kinds_ of colours_, solidKinds_ of solid_).
+    enum KindFlag : uint8_t {
+        kHolds = 1,        // it holds a colour
+        kHoldsSolid = 2,   // a colour without the screen's hue
+        kHoldsCore = 4,    // a colour of the screen's hue (evenly coloured)
+        kScreenHued = 8,   // a colour with some of the screen's hue of its own
+    };
+    // The two sweeps of Carry, one set per carry run at once.
+    struct CarryScratch {
+        std::vector<int> distance, origin;  // per block, with a border of blocks that carry nothing
+    };
 
     // Whether a block and the blocks beside it show no screen (but for noise).
-    bool AwayFromScreen(const BlockSums& sums, int bx, int by) const;
-    void FindColours(const BlockSums& sums, const ScreenMap& coarse, float patchOff2);
+    bool AwayFromScreen(int bx, int by) const { return around_[static_cast<size_t>(by) * columns_ + bx] & kAway; }
+    // The screen colour and flags_ of the blocks of row by.
+    void MarkRow(const BlockSums& sums, const ScreenPlate& plate, int by);
+    // The own colours (found_) of the blocks of row by, their solid colours
+    // (without the fringes') and their around_.
+    void FindColours(const BlockSums& sums, const ScreenMap& coarse, float patchOff2, int by);
     // Whether a few pixels of colour `colour` are the far end, seen from the
     // screen, of an evenly coloured part of block (bx, by) of the screen's hue.
     bool EndOfMixes(const BlockSums& sums, int bx, int by, const float* colour, const ScreenMap& coarse,
@@ -62,11 +90,15 @@ private:
     // and takes for an even mix of light strands with the screen the strands'
     // own colour. `patchOff2`: how far off the screen's hue a patch stands
     // (squared).
-    void DropMixes(const ScreenPlate& plate, float patchOff2);
-    // Drops the colours of a kind (core or fringe) that lie between the screen
-    // and a colour without its hue (solid_) in the block or beside it; with a
-    // plate, takes the strands' own colour for mixes of light strands.
-    void DropMixesOfSolid(bool (BlockColours::*kind)[kBinCount], const ScreenPlate* plate, float patchOff2);
+    void DropMixes(const ScreenPlate& plate, float patchOff2, const ParallelFor& parallel);
+    // The colours without the screen's hue of a block's `colours` (with the
+    // fringes' or not) into its solid_ and solidKinds_ (block i).
+    void CollectSolid(const BlockColours& colours, bool withFringes, size_t i);
+    // Drops the colours of a kind (core or fringe) of the blocks of row by that
+    // lie between the screen and a colour without its hue (solid_) in the
+    // block or beside it; with a plate, takes the strands' own colour for
+    // mixes of light strands.
+    void DropMixesOfSolid(bool (BlockColours::*kind)[kBinCount], const ScreenPlate* plate, float patchOff2, int by);
     // `even`: per candidate, whether it is a surface of one colour away from
     // the screen seen.
     static void DropMixedCandidates(SubjectCandidates& list, const bool* even, const float* screen);
@@ -91,43 +123,72 @@ private:
     // however alike its bundles are for a few blocks.
     // `surface`: that surface's block (bx, by).
     bool MixOfAnEvenSurface(int bx, int by, const float* colour, const float* screen, int* surface) const;
-    // The solid colours of each area of kAreaBlocks x kAreaBlocks blocks.
-    void CollectAreaColours(const std::vector<BlockColours>& solid);
+    // The solid colours of the areas of area row ay (kAreaBlocks x kAreaBlocks
+    // blocks each), from solid_ before it is carried.
+    void CollectAreaColours(int ay);
+    // The solid colours of the areas around a block that stand off the
+    // screen's hue by more than `patchOff2` (those strands may be of), as
+    // offsets from the block's screen colour: gathered once for the block.
+    struct StrandSources {
+        int count = -1;  // not gathered yet
+        struct Source {
+            float v[3];  // the colour's offset from the screen
+            float v2;    // its square
+        } source[(2 * kAreaReach + 1) * (2 * kAreaReach + 1) * kAreaColours];
+    };
+    void GatherStrandSources(int bx, int by, const float* screen, float patchOff2, StrandSources& sources) const;
     // The colour of the strands whose mix with the screen is `colour`: a solid
     // colour nearby, off the screen's hue by more than `patchOff2`, that the
     // line from the screen through it reaches (within one material's spread),
-    // taken on that line. False when there is none.
-    bool StrandColour(int bx, int by, const float* colour, const float* screen, float patchOff2, float* strand,
-                      bool densest = false) const;
+    // taken on that line. False when there is none. `sources`: those colours
+    // of the block, gathered here when they are not yet.
+    bool StrandColour(int bx, int by, const float* colour, const float* screen, float patchOff2, StrandSources& sources,
+                      float* strand, bool densest = false) const;
     // Offers, beside each of a block's candidates near strands over the screen
     // that is a mix of light strands with it, the strands' own colour (the
     // densest found, StrandColour).
     void OfferLightStrands(int bx, int by, const float* screen, float patchOff2, bool blue, SubjectCandidates& list) const;
-    // Carries the colours of the blocks that have some to the blocks around;
-    // `solidOnly`: only from blocks holding a colour without the screen's hue
-    // (a block of patches alone keeps them but passes none on).
-    void Carry(std::vector<BlockColours>& colours, int reach, bool solidOnly = false);
+    // Carries the colours of the blocks that hold some (`kinds`, kHolds) to
+    // the blocks around, at most `reach` blocks: `from` gets, per block, the
+    // block whose colours it takes (its own where it holds some, -1 where none
+    // reach it). Only blocks of the kinds `passes` pass theirs on (a block of
+    // patches alone may keep them but pass none on).
+    void Carry(const std::vector<uint8_t>& kinds, uint8_t passes, int reach, CarryScratch& scratch,
+               std::vector<int>& from) const;
+    // What the blocks of row by hold of their own once the mixes are taken
+    // out: kinds_ and coreBefore_.
+    void SortOwnColours(int by);
+    // The candidates of the blocks of row by.
+    void PrepareRow(const ScreenPlate& plate, const ScreenMap& coarse, bool blue, float patchOff2, int by);
 
     Rect area_;
     int columns_ = 0, rows_ = 0;
-    std::vector<BlockColours> colours_;  // per block, own or carried
-    std::vector<BlockColours> open_;     // the same for the blocks that are screen nearly throughout
-    std::vector<BlockColours> core_;     // per block, its own colours of the screen's hue
+    bool blue_ = false;
+    // All of it is working memory kept between frames (a fresh block each
+    // frame costs more than the work done in it, under Wine most).
     std::vector<float> screen_;          // per block, the screen colour at its centre (b, g, r)
-    // Working memory kept between frames (a fresh block each frame costs more
-    // than the work done in it, under Wine most).
-    std::vector<BlockColours> solid_;
-    std::vector<BlockColours> found_;  // per block, its own colours before mixes are taken out
+    std::vector<uint8_t> flags_;         // per block, BlockFlag
+    std::vector<uint8_t> around_;        // per block, AroundFlag
+    std::vector<char> rowFringes_;       // per row of blocks, whether a block of it found a fringe
+    std::vector<BlockColours> found_;    // per block, its own colours before mixes are taken out
+    std::vector<BlockColours> colours_;  // per block, its own colours once they are
+    std::vector<BlockColours> solid_;    // per block, its own colours without the screen's hue
+    std::vector<uint8_t> solidKinds_;    // per block, KindFlag of solid_
+    std::vector<int> solidFrom_;         // per block, the block of solid_ carried to it (or -1)
+    std::vector<uint8_t> kinds_;         // per block, KindFlag of colours_
+    std::vector<int> coreBefore_;        // per row of blocks, the blocks before each (and all) holding a colour of
+                                         // the screen's hue
+    std::vector<int> colourFrom_;        // per block, the block of colours_ carried to it (or -1)
+    std::vector<int> openFrom_;          // the same for the blocks that are screen nearly throughout
     struct AreaColours {
         int count = 0;
         float colour[kAreaColours][3] = {};
     };
     int areaColumns_ = 0, areaRows_ = 0;
     std::vector<AreaColours> areas_;
-    std::vector<int> distance_;
-    std::vector<char> source_;
-    std::vector<SubjectCandidates> lists_;              // per block, used where it is refined
-    std::vector<const SubjectCandidates*> candidates_;  // per block, into lists_ or null
+    CarryScratch carry_[2];
+    std::vector<std::vector<SubjectCandidates>> lists_;  // per row of blocks, the lists of its blocks refined
+    std::vector<const SubjectCandidates*> candidates_;   // per block, into lists_ or null
 };
 
 }  // namespace vistamat

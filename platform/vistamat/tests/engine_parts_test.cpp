@@ -29,6 +29,7 @@
 #include "measured_scene.h"
 #include "order_statistic.h"
 #include "resampler.h"
+#include "screen_hue_near.h"
 #include "screen_map.h"
 #include "tga_reader.h"
 #include "tone_curves.h"
@@ -202,8 +203,8 @@ TEST(Kernels, InstructionSetsAgree) {
         for (int blue = 0; blue < 2; ++blue)
             for (int remove = 0; remove < 2; ++remove) {
                 for (const uint32_t* read : {a.data(), b.data()}) {
-                    base.keyRow[blue][remove](a.data(), read, x.data(), n, plate.data(), refs.data(), lists.data(), params);
-                    avx2->keyRow[blue][remove](a.data(), read, y.data(), n, plate.data(), refs.data(), lists.data(), params);
+                    base.keyRow[blue][remove](a.data(), read, x.data(), n, plate.data(), refs.data(), lists.data(), params, nullptr);
+                    avx2->keyRow[blue][remove](a.data(), read, y.data(), n, plate.data(), refs.data(), lists.data(), params, nullptr);
                     same("key");
                 }
             }
@@ -460,13 +461,13 @@ TEST(Keyer, AlphaAndColourOfScreenSubjectAndEdges) {
     uint32_t in[kKeyGroup], out[kKeyGroup];
     for (const KeyCase& c : cases) {
         std::fill_n(in, kKeyGroup, c.pixel);
-        k.keyRow[0][1](in, in, out, kKeyGroup, plate.data(), &ref, &none, params());
+        k.keyRow[0][1](in, in, out, kKeyGroup, plate.data(), &ref, &none, params(), nullptr);
         EXPECT_NEAR(ChannelA(out[0]), c.alpha, 2) << std::hex << c.pixel;
         EXPECT_LE(ChannelG(out[0]), ChannelA(out[0]));
     }
     // The edge pixel keeps the subject's own (grey) colour, premultiplied.
     std::fill_n(in, kKeyGroup, half);
-    k.keyRow[0][0](in, in, out, kKeyGroup, plate.data(), &ref, &none, params());
+    k.keyRow[0][0](in, in, out, kKeyGroup, plate.data(), &ref, &none, params(), nullptr);
     EXPECT_NEAR(ChannelR(out[0]), 60, 3);
     EXPECT_NEAR(ChannelG(out[0]), 60, 3);
     EXPECT_NEAR(ChannelB(out[0]), 60, 3);
@@ -476,11 +477,11 @@ TEST(Keyer, AlphaAndColourOfScreenSubjectAndEdges) {
     const uint32_t spilled = PackBgra(80, 140, 120, 255);
     std::fill_n(in, kKeyGroup, spilled);
     settings.minValue = 20;  // keep it opaque
-    k.keyRow[0][1](in, in, out, kKeyGroup, plate.data(), &ref, &none, params());
+    k.keyRow[0][1](in, in, out, kKeyGroup, plate.data(), &ref, &none, params(), nullptr);
     EXPECT_EQ(ChannelA(out[0]), 255);
     EXPECT_EQ(ChannelG(out[0]), 100);
     settings.bridgeValue = 300;
-    k.keyRow[0][1](in, in, out, kKeyGroup, plate.data(), &ref, &none, params());
+    k.keyRow[0][1](in, in, out, kKeyGroup, plate.data(), &ref, &none, params(), nullptr);
     EXPECT_EQ(ChannelG(out[0]), 80);
 }
 
@@ -2692,6 +2693,103 @@ TEST(Keyer, EachFrameIsKeyedFromItselfAlone) {
     EXPECT_EQ(0, std::memcmp(once.Data(), again.Data(), sizeof(uint32_t) * once.Width() * once.Height()));
 }
 
+// A scene's picture as the engine gets it from the camera.
+Image PictureOf(const vistamat_test::Scene& scene) {
+    Image picture(scene.width, scene.height);
+    for (int y = 0; y < scene.height; ++y)
+        Kernels().yuyvToBgra(&scene.yuyv[static_cast<size_t>(y) * scene.width * 2], picture.Row(y), scene.width);
+    return picture;
+}
+
+// The items shared out over a pool's threads.
+ParallelFor OnPool(WorkerPool& pool) {
+    return [&pool](int count, const std::function<void(int)>& job) {
+        pool.Run(count, [&](int item, int) { job(item); });
+    };
+}
+
+// A half-size camera picture (540 x 960) of a generated presenter, or of a
+// measured one (`measured`).
+Image HalfSizePicture(bool blue, bool shadow, unsigned seed, vistamat_test::Presenter presenter, bool measured,
+                      vistamat_test::MeasuredPresenter measuredPresenter) {
+    vistamat_test::Scene scene;
+    if (measured) {
+        vistamat_test::MeasuredOptions options;
+        options.presenter = measuredPresenter;
+        options.width = 540;
+        options.height = 960;
+        options.blue = blue;
+        options.shadow = shadow;
+        options.seed = seed;
+        scene = vistamat_test::MakeMeasuredScene(options);
+    } else {
+        vistamat_test::SceneOptions options;
+        options.width = 540;
+        options.height = 960;
+        options.blue = blue;
+        options.presenter = presenter;
+        options.shadow = shadow;
+        options.seed = seed;
+        scene = vistamat_test::MakeScene(options);
+    }
+    return PictureOf(scene);
+}
+
+// One keyer kept from frame to frame (as the engine keeps it) keys each frame
+// as a new keyer does, whatever size and cuts came before: nothing of an
+// earlier frame's block sums, marks, plate or cloth stays in its working
+// memory. Frames with dark screen-hued cloth and without, on either screen.
+TEST(Keyer, AKeptKeyerKeysEachFrameAsANewOneWhateverCameBefore) {
+    struct Frame {
+        int width, height;
+        bool blue;
+        vistamat_test::Presenter presenter;
+        int cut;
+        unsigned seed;
+        bool checks = false;  // grey checks woven with a dark cloth of the screen's hue
+    } frames[] = {{360, 640, false, vistamat_test::Presenter::kRedShirt, 0, 2, true},
+                  {360, 640, false, vistamat_test::Presenter::kRedShirt, 0, 3},
+                  {270, 480, true, vistamat_test::Presenter::kScreenHuedClothes, 60, 4},
+                  {540, 960, false, vistamat_test::Presenter::kStripedTie, 30, 5},
+                  {360, 640, true, vistamat_test::Presenter::kCheckedScarf, 0, 6}};
+    Keyer keyer;
+    for (const Frame& f : frames) {
+        vistamat_test::Scene scene;
+        if (f.checks) {
+            vistamat_test::MeasuredOptions options;
+            options.presenter = vistamat_test::MeasuredPresenter::kGreyChecks;
+            options.width = f.width;
+            options.height = f.height;
+            options.blue = f.blue;
+            options.seed = f.seed;
+            scene = vistamat_test::MakeMeasuredScene(options);
+        } else {
+            vistamat_test::SceneOptions options;
+            options.width = f.width;
+            options.height = f.height;
+            options.blue = f.blue;
+            options.presenter = f.presenter;
+            options.shadow = true;
+            options.seed = f.seed;
+            scene = vistamat_test::MakeScene(options);
+        }
+        const Image picture = PictureOf(scene);
+        KeySettings settings;
+        settings.blue = f.blue;
+        settings.cutTop = settings.cutLeft = f.cut;
+        settings.cutRight = f.cut / 2;
+        const Rect all{0, 0, picture.Width(), picture.Height()};
+        const Rect keptArea = settings.KeptArea(picture.Width(), picture.Height());
+        const Rect shown = settings.ShownArea(picture.Width(), picture.Height());
+        Image again(picture.Width(), picture.Height()), fresh(picture.Width(), picture.Height());
+        keyer.KeyPicture(picture, all, keptArea, shown, settings, again, Kernels());
+        Keyer newKeyer;
+        newKeyer.KeyPicture(picture, all, keptArea, shown, settings, fresh, Kernels());
+        EXPECT_EQ(0, std::memcmp(again.Data(), fresh.Data(), sizeof(uint32_t) * picture.Width() * picture.Height()))
+            << f.width << " x " << f.height << (f.blue ? " blue" : " green") << ", cut " << f.cut;
+    }
+}
+
 // Keyed on the worker threads (the passes' bands and the steps between them
 // shared out) a frame gives the bytes it gives keyed on one thread: green and
 // blue screens, subjects of the screen's hue, a shadow, the cuts, a camera
@@ -2699,9 +2797,7 @@ TEST(Keyer, EachFrameIsKeyedFromItselfAlone) {
 TEST(Keyer, ThreadsKeyTheSameBytesAsOneThread) {
     WorkerPool pool;
     pool.Start(3);
-    const ParallelFor onPool = [&](int count, const std::function<void(int)>& job) {
-        pool.Run(count, [&](int item, int) { job(item); });
-    };
+    const ParallelFor onPool = OnPool(pool);
     struct Case {
         bool blue;
         vistamat_test::Presenter presenter;
@@ -2713,29 +2809,8 @@ TEST(Keyer, ThreadsKeyTheSameBytesAsOneThread) {
                  {true, vistamat_test::Presenter::kCheckedScarf, true, 40},
                  {true, vistamat_test::Presenter::kRedShirt, false, 0, true}};
     for (const Case& c : cases) {
-        vistamat_test::Scene scene;
-        if (c.throughALens) {
-            vistamat_test::MeasuredOptions options;
-            options.presenter = vistamat_test::MeasuredPresenter::kBrownKnitTie;
-            options.width = 540;
-            options.height = 960;
-            options.blue = c.blue;
-            options.shadow = c.shadow;
-            options.seed = 21;
-            scene = vistamat_test::MakeMeasuredScene(options);
-        } else {
-            vistamat_test::SceneOptions options;
-            options.width = 540;
-            options.height = 960;
-            options.blue = c.blue;
-            options.presenter = c.presenter;
-            options.shadow = c.shadow;
-            options.seed = 21;
-            scene = vistamat_test::MakeScene(options);
-        }
-        Image picture(scene.width, scene.height);
-        for (int y = 0; y < scene.height; ++y)
-            Kernels().yuyvToBgra(&scene.yuyv[static_cast<size_t>(y) * scene.width * 2], picture.Row(y), scene.width);
+        const Image picture = HalfSizePicture(c.blue, c.shadow, 21, c.presenter, c.throughALens,
+                                              vistamat_test::MeasuredPresenter::kBrownKnitTie);
         KeySettings settings;
         settings.blue = c.blue;
         settings.cutTop = settings.cutLeft = c.cut;
@@ -2955,12 +3030,128 @@ TEST(ScreenMap, TheNoiseOfACameraPictureDoesNotFollowTheLeftCut) {
         }
 }
 
+// Measured with its rows of cells and samples shared out over worker threads
+// (in whatever order they take them), the coarse map is the one measured on one
+// thread, to the bit: green and blue screens, a shadow that moves the screen
+// toward the camera's offset (its cells filled again), an area cut at an odd
+// column, a curly knit over the screen.
+TEST(ScreenMap, MeasuresTheSameMapOnTheWorkers) {
+    WorkerPool pool;
+    pool.Start(3);
+    const ParallelFor onPool = OnPool(pool);
+    struct Case {
+        const char* name;
+        bool blue;
+        bool shadow;
+        int left;
+        bool knit;
+    } cases[] = {{"green shadowed", false, true, 0, false},
+                 {"blue unshadowed, cut at an odd column", true, false, 37, false},
+                 {"green knit, shadowed", false, true, 0, true},
+                 {"blue knit, cut", true, true, 101, true}};
+    for (const Case& c : cases) {
+        const Image picture = HalfSizePicture(c.blue, c.shadow, c.knit ? 31 : 5, vistamat_test::Presenter::kScreenHuedClothes,
+                                              c.knit, vistamat_test::MeasuredPresenter::kCurlyKnit);
+        const Rect area{c.left, 0, picture.Width(), picture.Height()};
+        ScreenMap alone, shared;
+        alone.Measure(picture, area, c.blue);
+        shared.Measure(picture, area, c.blue, onPool);
+        ASSERT_TRUE(alone.Valid()) << c.name;
+        ASSERT_EQ(alone.Valid(), shared.Valid()) << c.name;
+        EXPECT_EQ(alone.Noise(), shared.Noise()) << c.name;
+        EXPECT_EQ(alone.ShadowOffset(), shared.ShadowOffset()) << c.name;
+        int differing = 0;
+        for (int y = 0; y < picture.Height(); y += 7)
+            for (int x = area.x0; x < area.x1; x += 5) {
+                float one[6], other[6];
+                alone.ColourAt(x, y, &one[0], &one[1], &one[2]);
+                alone.LitColourAt(x, y, &one[3], &one[4], &one[5]);
+                shared.ColourAt(x, y, &other[0], &other[1], &other[2]);
+                shared.LitColourAt(x, y, &other[3], &other[4], &other[5]);
+                differing += std::memcmp(one, other, sizeof one) != 0;
+            }
+        EXPECT_EQ(0, differing) << c.name << ": points whose screen colours differ";
+        alone.PrepareGroups(area.x0, area.Width());
+        shared.PrepareGroups(area.x0, area.Width());
+        std::vector<ScreenRef> refsAlone(alone.Groups()), refsShared(shared.Groups()), columns;
+        for (int y = 0; y < picture.Height(); y += 3) {
+            alone.SampleRow(y, refsAlone.data(), columns);
+            shared.SampleRow(y, refsShared.data(), columns);
+            ASSERT_EQ(0, std::memcmp(refsAlone.data(), refsShared.data(), sizeof(ScreenRef) * refsAlone.size()))
+                << c.name << ", row " << y;
+        }
+    }
+}
+
 // The plate is the screen the key measures each pixel against: on a noisy
 // screen, flat or unevenly lit, as a camera sends it, it must sit at the
 // screen's own mean. The first pass leaves out the pixels darker than a
 // neighbour (a strand's weakening); the noise alone darkens some, and their
 // share grows with it: left out on one side only, the plate rises above the
 // screen, and the screen's darker noise keys as a subject's faint mix.
+// Where the screen's hue lies near each pixel, and how many firm pixels, as
+// the boxes define them, counted pixel by pixel: areas of odd sizes (against
+// the bands of rows and the words of columns the counts run in) with marks
+// sparse, dense, in lines and at the corners; one object kept from area to
+// area, its rows shared out in any order.
+TEST(ScreenHueNear, BoxesHoldWhatTheyCountPixelByPixel) {
+    struct Shape {
+        int x0, y0, w, h;
+    } shapes[] = {{0, 0, 1, 1}, {3, 5, 7, 3}, {0, 0, 64, 64}, {11, 2, 65, 129}, {1, 0, 130, 200}, {0, 7, 300, 9},
+                  {5, 5, 17, 70}};
+    // Shares of hued and firm pixels in thousandths; -1: lines; -2: corners.
+    const int densities[] = {0, 8, 300, 970, 1000, -1, -2};
+    const ParallelFor backwards = [](int count, const std::function<void(int)>& job) {
+        for (int i = count - 1; i >= 0; --i) job(i);
+    };
+    ScreenHueNear hueNear;
+    unsigned seed = 1;
+    for (const Shape& shape : shapes)
+        for (const int density : densities) {
+            std::mt19937 random(seed++);
+            const Rect area{shape.x0, shape.y0, shape.x0 + shape.w, shape.y0 + shape.h};
+            hueNear.Begin(area);
+            std::vector<uint8_t> hued(static_cast<size_t>(shape.w) * shape.h), firm(hued.size());
+            for (int y = 0; y < shape.h; ++y)
+                for (int x = 0; x < shape.w; ++x) {
+                    const size_t i = static_cast<size_t>(y) * shape.w + x;
+                    const bool corner = (x == 0 || x == shape.w - 1) && (y == 0 || y == shape.h - 1);
+                    hued[i] = density >= 0 ? static_cast<int>(random() % 1000) < density
+                              : density == -1 ? (x + 2 * y) % 37 == 0
+                                              : corner;
+                    firm[i] = density >= 0 ? !hued[i] && static_cast<int>(random() % 1000) < density
+                              : density == -1 ? y % 13 == 4
+                                              : corner;
+                }
+            for (int y = 0; y < shape.h; ++y) {
+                std::copy_n(&hued[static_cast<size_t>(y) * shape.w], shape.w, hueNear.HuedRow(area.y0 + y));
+                std::copy_n(&firm[static_cast<size_t>(y) * shape.w], shape.w, hueNear.FirmRow(area.y0 + y));
+            }
+            hueNear.Build(density % 2 == 0 ? ParallelFor(RunSerially) : backwards);
+            auto box = [&](const std::vector<uint8_t>& marks, int x, int y, int reach) {
+                int count = 0;
+                for (int ny = std::max(0, y - reach); ny <= std::min(shape.h - 1, y + reach); ++ny)
+                    for (int nx = std::max(0, x - reach); nx <= std::min(shape.w - 1, x + reach); ++nx)
+                        count += marks[static_cast<size_t>(ny) * shape.w + nx];
+                return count;
+            };
+            int wrong = 0;
+            for (int y = 0; y < shape.h; ++y)
+                for (int x = 0; x < shape.w; ++x) {
+                    const int expected[3] = {box(hued, x, y, ScreenHueNear::kReach) > 0,
+                                             box(hued, x, y, ScreenHueNear::kEdgeReach) > 0,
+                                             box(firm, x, y, ScreenHueNear::kFirmReach)};
+                    const int found[3] = {hueNear.NearRow(area.y0 + y)[x], hueNear.BesideRow(area.y0 + y)[x],
+                                          hueNear.FirmAroundRow(area.y0 + y)[x]};
+                    for (int k = 0; k < 3; ++k)
+                        if (found[k] != expected[k] && ++wrong <= 3)
+                            ADD_FAILURE() << shape.w << " x " << shape.h << ", density " << density << ": "
+                                          << (k == 0 ? "near" : k == 1 ? "beside" : "firm around") << " at " << x
+                                          << ", " << y << " is " << found[k] << ", not " << expected[k];
+                }
+        }
+}
+
 TEST(ScreenPlate, SitsAtTheNoisyScreensOwnMean) {
     const int w = 640, h = 384;
     constexpr int kBlock = BlockSums::kBlock;
