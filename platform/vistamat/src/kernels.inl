@@ -1289,7 +1289,7 @@ void KeyRow(const uint32_t* src, const uint32_t* read, uint32_t* __restrict dst,
     const int groups = (n + kKeyGroup - 1) / kKeyGroup;
     for (int g = 0; g < groups; ++g) {
         const int begin = g * kKeyGroup;
-        const int tier = tiers ? tiers[g] : kTierFull;
+        const int tier = tiers ? static_cast<int>(tiers[g]) : static_cast<int>(kTierFull);
         if (tier == kTierClear) {
             for (int i = begin; i < std::min(n, begin + kKeyGroup); ++i) dst[i] = 0;
             continue;
