@@ -13,9 +13,12 @@ one_test=${2:?usage: test_run_ends_only_its_own.sh <tools/studio> <test name>}
 . "$(dirname "$studio")/lib/env.sh"
 
 # A prefix of the test's own: the test runs it starts map drive D: of their
-# prefix, which the suite's programs beside this test must keep.
+# prefix, which the suite's programs beside this test must keep. Temporary
+# folders go to a folder of the test's own, to find what the runs leave there;
+# so does Wine's server folder, whose place all programs of a prefix must share.
 work=$(mktemp -d "${TMPDIR:-/tmp}/studio-own.XXXXXX")
-export STUDIO_WINEPREFIX=$work/prefix
+mkdir -p "$work/tmp"
+export STUDIO_WINEPREFIX=$work/prefix TMPDIR=$work/tmp
 unset DISPLAY XAUTHORITY STUDIO_DRIVE_D STUDIO_TEST_REPORTS STUDIO_RUN_HOLDS_PREFIX GTEST_OUTPUT
 studio_wine_env
 # The first program is this test's own, and ends with it.
@@ -38,7 +41,7 @@ fail() {
 # The first program: a command prompt on a display of its own that answers
 # the commands written to it.
 studio_ensure_display || fail "no display for the first program"
-mkdir -p "$work/first" "$work/tmp" "$work/logs"
+mkdir -p "$work/first" "$work/logs"
 mkfifo "$work/commands"
 exec 9<>"$work/commands"
 (cd "$work/first" && "$STUDIO_ROOT/tools/wine-run" cmd.exe <"$work/commands" >"$work/answers" 2>&1) &
@@ -50,7 +53,8 @@ answers() {
     echo "echo answer-$asked" >&9
     local i
     for i in $(seq 1 600); do
-        tr -d '\r' <"$work/answers" | grep -qx "answer-$asked" && return 0
+        # After the prompt: cmd does not echo what it reads from a pipe.
+        tr -d '\r' <"$work/answers" | grep -qE "(^|>)answer-$asked\$" && return 0
         kill -0 "$first_run" 2>/dev/null || return 1
         sleep 0.1
     done
@@ -61,20 +65,25 @@ first_pids=$(studio_own_wine_pids)
 
 # test_run <display or empty>: the test command on one test, as a person runs
 # it in this checkout while the first program runs.
+runs=0
 test_run() {
-    local log=$work/logs/run-$asked.log
-    (cd "$STUDIO_ROOT" && env -u STUDIO_WINE_OWNER DISPLAY="$1" TMPDIR="$work/tmp" STUDIO_LOGS="$work/logs" \
+    runs=$((runs + 1))
+    local log=$work/logs/run-$runs.log before p
+    before=$(ls -A "$TMPDIR")
+    (cd "$STUDIO_ROOT" && env -u STUDIO_WINE_OWNER DISPLAY="$1" STUDIO_LOGS="$work/logs" STUDIO_OWN_TEST_RUN=$runs \
         "$studio" test -R "^$one_test\$") >"$log" 2>&1 || fail "the test run failed: $(tail -n 30 "$log")"
     grep -q "100% tests passed, 0 tests failed out of 1" "$log" || fail "the test run did not run $one_test: $(tail -n 30 "$log")"
-    local p
     for p in $first_pids; do
         kill -0 "$p" 2>/dev/null || fail "the test run ended the first program (process $p; display '$1')"
     done
     answers || fail "the first program no longer answers after the test run (display '$1')"
-    # Nothing the test run started stays: it ran with its own temporary folder.
-    [ -z "$(ls -A "$work/tmp")" ] || fail "the test run left behind: $(ls -A "$work/tmp")"
-    p=$(grep -lxzF "TMPDIR=$work/tmp" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3)
-    [ -z "$p" ] || fail "the test run left running: $(ps -o pid,args -p "${p//$'\n'/,}")"
+    # Nothing the test run started stays: no temporary drive D: or authority
+    # file, no display or window manager.
+    [ "$(ls -A "$TMPDIR")" = "$before" ] || fail "the test run left behind: $(ls -A "$TMPDIR")"
+    for p in $(find /proc -mindepth 2 -maxdepth 2 -name exe \( -lname '*/Xvfb' -o -lname '*/openbox' \) 2>/dev/null); do
+        ! grep -qxzF "STUDIO_OWN_TEST_RUN=$runs" "${p%/exe}/environ" 2>/dev/null ||
+            fail "the test run left running: $(tr '\0' ' ' <"${p%/exe}/cmdline")"
+    done
 }
 
 # A test run that brings its own display.

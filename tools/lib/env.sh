@@ -66,17 +66,24 @@ studio_wine_env() {
     export ALSA_CONFIG_PATH=$asound
 }
 
-# Points drive D: of the prefix (the music tab's songs go to D:\audio) at the
-# folder in STUDIO_DRIVE_D, or, when none is named, at "drive-d" in the folder
-# the program starts in: `tools/studio run` gives the studio build/x64/bin/drive-d,
-# which lasts between runs like the studio's settings beside it;
-# `tools/studio test` names a temporary drive for its tests. The link changes
-# at once, never missing in between: programs of the prefix may be reading D:.
+# Drive D: of the prefix (the music tab's songs go to D:\audio): the folder in
+# STUDIO_DRIVE_D, or, when none is named, "drive-d" in the folder the program
+# starts in: `tools/studio run` gives the studio build/x64/bin/drive-d, which
+# lasts between runs like the studio's settings beside it; `tools/studio test`
+# names a temporary drive for its tests.
+studio_drive_d() { echo "${STUDIO_DRIVE_D:-$PWD/drive-d}"; }
+
+# Points drive D: at studio_drive_d and names it in STUDIO_DRIVE_D for what the
+# program and the run start: helpers started in other folders (the local
+# servers' tools) keep the program's drive. The link changes at once, never
+# missing in between: programs of the prefix may be reading D:.
 studio_map_drive_d() {
-    local drive=${STUDIO_DRIVE_D:-$PWD/drive-d} link=$WINEPREFIX/dosdevices/d:
-    mkdir -p "$drive" || return 1
-    [ "$(readlink "$link")" != "$drive" ] || return 0
-    ln -sfn "$drive" "$link.$$" && mv -fT "$link.$$" "$link"
+    local link=$WINEPREFIX/dosdevices/d:
+    STUDIO_DRIVE_D=$(studio_drive_d)
+    export STUDIO_DRIVE_D
+    mkdir -p "$STUDIO_DRIVE_D" || return 1
+    [ "$(readlink "$link")" != "$STUDIO_DRIVE_D" ] || return 0
+    ln -sfn "$STUDIO_DRIVE_D" "$link.$$" && mv -fT "$link.$$" "$link"
 }
 
 # A tool ends the Wine programs it started, and no others: every program of a
