@@ -17,20 +17,13 @@ ours() {
         tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" && echo "$p"
     done
 }
-# Run alone, the test brings its own display: the runner would end every Wine
-# process with a display it started itself.
-started_display=
-if [ -z "${DISPLAY:-}" ]; then
-    studio_ensure_display || exit 1
-    started_display=1
-fi
+# The ping is this test's own, as a test program's processes are the test
+# command's: the runner leaves them to their owner, which ends them at its end.
+studio_own_wine_programs
+studio_ensure_display || exit 1
 cleanup() {
-    local p
-    for p in $(ours); do kill "$p" 2>/dev/null; done
-    if [ -n "$started_display" ]; then
-        "$STUDIO_WINESERVER" -k 2>/dev/null || true
-        studio_stop_display
-    fi
+    studio_end_own_wine_programs
+    studio_stop_display
 }
 trap cleanup EXIT
 

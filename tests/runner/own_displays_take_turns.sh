@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # A run that brings its own display (no DISPLAY set) has the prefix to itself:
 # it waits for the runs before it, whether they brought their own display or
-# run on one already there, and does not end their programs mid-run.
+# run on one already there, and does not end their programs mid-run (nor does
+# its display, with Wine's desktop process on it, go from under them).
 set -uo pipefail
 runner=${1:?usage: own_displays_take_turns.sh <wine-run>}
 . "$(dirname "$runner")/lib/env.sh"
 
-# A prefix of the test's own: the runs end every Wine process of their prefix,
-# and the suite's other programs run in the checkout's prefix.
+# A prefix of the test's own: a run with its own display would wait for the
+# suite's programs on the checkout's prefix, and they for it.
 work=$(mktemp -d "${TMPDIR:-/tmp}/studio-turns.XXXXXX")
 export STUDIO_WINEPREFIX=$work/prefix
 unset DISPLAY

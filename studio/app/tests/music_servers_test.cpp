@@ -1,8 +1,11 @@
 // The music tab of the running studio with the local song database and song
 // server behind it (the runner starts them): the catalogue listed and paged, a
 // search that finds a song and one that finds none, the song downloaded, picked
-// and played with its lyric on the canvas; and, started again with the song
-// database out of reach, the list saying so.
+// and played with its lyric on the canvas; a download whose song folder cannot
+// be written, which says so, and works once the folder is back; and, started
+// again with the song database out of reach, the list saying so. The studio's
+// drive D: is the one `tools/studio run` gives it: the runner's "drive-d" in
+// the folder the studio starts in, not the test command's temporary drive.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -34,6 +37,39 @@ const COLORREF kSongLineColour = 0x1310E8;
 // pinyin initials.
 const wchar_t kCode[] = L"80101";
 const wchar_t kTitle[] = L"晚霞小船";
+
+// The drive D: that the runner gives a program started in the working folder
+// (as `tools/studio run` gives the studio build/x64/bin/drive-d).
+const wchar_t kDriveFolder[] = L"drive-d";
+
+// The working folder's drive-d is what the programs see as D:.
+::testing::AssertionResult DriveDIsTheFoldersOwn() {
+    const std::wstring probe = L"drive-d-probe-" + std::to_wstring(::GetCurrentProcessId()) + L".txt";
+    const std::wstring onDrive = L"D:\\" + probe, inFolder = std::wstring(kDriveFolder) + L"\\" + probe;
+    HANDLE file = ::CreateFileW(onDrive.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return ::testing::AssertionFailure() << "drive D: cannot be written";
+    ::CloseHandle(file);
+    const bool seen = ::GetFileAttributesW(inFolder.c_str()) != INVALID_FILE_ATTRIBUTES;
+    ::DeleteFileW(onDrive.c_str());
+    if (seen) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "drive D: is not the folder \"drive-d\" where the studio starts, the drive "
+                                            "tools/studio run gives it";
+}
+
+// Takes the drive's folder away, so that D: leads nowhere, and puts it back.
+class DriveAway {
+public:
+    DriveAway() : m_away(::MoveFileW(kDriveFolder, L"drive-d.away") != FALSE) {}
+    ~DriveAway() { Return(); }
+    bool Away() const { return m_away; }
+    bool Return() {
+        if (m_away && ::MoveFileW(L"drive-d.away", kDriveFolder)) m_away = false;
+        return !m_away;
+    }
+
+private:
+    bool m_away;
+};
 
 int ItemCount(HWND list) { return (int)::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0); }
 int TopIndex(HWND list) { return (int)::SendMessageW(list, LVM_GETTOPINDEX, 0, 0); }
@@ -104,6 +140,7 @@ protected:
         ::DeleteFileW(L"SetInfo.ini");
         apptest::SetSetting(L"SetInfo", L"Blue", L"0");
         ASSERT_TRUE(apptest::UseLocalServers()) << "no local servers: run with STUDIO_WITH_SERVERS=1";
+        ASSERT_TRUE(DriveDIsTheFoldersOwn());
         for (const std::wstring& file : {L"D:\\audio\\C\\" + std::wstring(kCode) + L".xm",
                                          L"D:\\audio\\KSC\\" + std::wstring(kCode) + L".hrt"})
             ::DeleteFileW(file.c_str());
@@ -189,6 +226,45 @@ TEST_F(MusicWithServers, ListsPagesSearchesDownloadsAndPlaysASongWithItsLyric) {
     // Stopped, the canvas loses the lyric.
     Click(panel, play);
     EXPECT_TRUE(WaitFor([&] { return LyricOnCanvas(output).white <= before.white + 100; }, 30));
+    EXPECT_TRUE(studio.Close());
+}
+
+TEST_F(MusicWithServers, ASongFolderThatCannotBeWrittenIsToldAndTheNextTryWorks) {
+    StartOnMusicPage();
+    const HWND list = studio.SongList(), edit = studio.SearchEdit(), tab = studio.MusicTab();
+    ASSERT_TRUE(SearchShows(edit, list, L"wxxc", 1));
+    const POINT row = {300, HeaderHeight(list) + 6};
+    const std::wstring songPath = L"D:\\audio\\C\\" + std::wstring(kCode) + L".xm";
+    const std::wstring unwritable = L"下载失败! 无法写入歌曲文件夹 D:/audio/KSC";
+    {
+        // No drive D: at all: its folder is gone.
+        DriveAway away;
+        ASSERT_TRUE(away.Away());
+        DoubleClick(list, row);
+        HWND box = nullptr;
+        ASSERT_TRUE(WaitFor([&] { return (box = studio.MessageBoxWith(L"歌曲文件不存在，是否下载?")) != nullptr; }, 30));
+        ::PostMessageW(box, WM_COMMAND, IDYES, 0);
+        EXPECT_TRUE(WaitFor([&] { return SongLineMatch(tab, unwritable) > 0.9; }, 60)) << SongLineMatch(tab, unwritable);
+        videotest::SaveScreenshot("music_tab_song_folder_unwritable.png");
+        ASSERT_TRUE(away.Return());
+    }
+    // The drive back, the same pick downloads the song.
+    DoubleClick(list, row);
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (box = studio.MessageBoxWith(L"歌曲文件不存在，是否下载?")) != nullptr; }, 30));
+    ::PostMessageW(box, WM_COMMAND, IDYES, 0);
+    const std::string song = apptest::ServerFile(L"audio\\C\\" + std::wstring(kCode) + L".xm");
+    EXPECT_TRUE(WaitFor([&] { return apptest::ReadFileBytes(songPath) == song; }, 120)) << "the song did not arrive";
+    EXPECT_TRUE(WaitFor([&] { return SongLineMatch(tab, L"下载完成") > 0.9; }, 10)) << SongLineMatch(tab, L"下载完成");
+    ASSERT_TRUE(studio.Close());
+
+    // Started again, the drive still holds the song: the pick loads it.
+    StartOnMusicPage();
+    ASSERT_TRUE(SearchShows(studio.SearchEdit(), studio.SongList(), L"wxxc", 1));
+    DoubleClick(studio.SongList(), row);
+    EXPECT_TRUE(WaitFor([&] { return SongLineMatch(studio.MusicTab(), kTitle) > 0.9; }, 30))
+        << SongLineMatch(studio.MusicTab(), kTitle);
+    EXPECT_EQ(nullptr, studio.MessageBoxWith(L"歌曲文件不存在，是否下载?"));
     EXPECT_TRUE(studio.Close());
 }
 

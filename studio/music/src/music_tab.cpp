@@ -239,6 +239,11 @@ LRESULT ChlidSetView_Mp3Dlg::OnDownloadReport(WPARAM wParam, LPARAM lParam) {
     case MUSIC_REPORT_PROGRESS: m_strStatus.Format(L"正在下载： %d %%", (int)lParam); break;
     case MUSIC_REPORT_FAILED: m_strStatus = L"下载失败!"; break;
     case MUSIC_REPORT_DONE: m_strStatus = L"下载完成"; break;
+    case MUSIC_REPORT_UNWRITABLE: {
+        std::lock_guard<std::mutex> lock(m_downloadLock);
+        m_strStatus = L"下载失败! 无法写入歌曲文件夹 " + m_strUnwritableFolder;
+        break;
+    }
     default: return 0;
     }
     RepaintStatusLine();

@@ -4,6 +4,7 @@
 
 #include <afxinet.h>
 
+#include <algorithm>
 #include <string>
 
 #include "ansi_text.h"
@@ -47,6 +48,15 @@ void ChlidSetView_Mp3Dlg::Report(MusicDownloadReport report, int percent) {
     if (m_hReportWnd != nullptr) ::PostMessageW(m_hReportWnd, WM_MUSIC_DOWNLOAD_REPORT, report, percent);
 }
 
+void ChlidSetView_Mp3Dlg::ReportUnwritable(const CString& localPath) {
+    {
+        std::lock_guard<std::mutex> lock(m_downloadLock);
+        const int cut = std::max(localPath.ReverseFind(L'/'), localPath.ReverseFind(L'\\'));
+        m_strUnwritableFolder = cut > 0 ? localPath.Left(cut) : localPath;
+    }
+    Report(MUSIC_REPORT_UNWRITABLE);
+}
+
 bool ChlidSetView_Mp3Dlg::DownloadFile(CString url, CString localPath, long long maxBytes) {
     Report(MUSIC_REPORT_CLEAR_NAME);
     if (maxBytes <= 0) maxBytes = NetSettings::SongMaxBytes();
@@ -63,6 +73,7 @@ bool ChlidSetView_Mp3Dlg::DownloadFile(CString url, CString localPath, long long
     DownloadStop& stop = *m_pDownloadStop;
     CHttpSocket http;
     long requestLength = 0;
+    bool unwritable = false;  // the local file failed, not the transfer
     bool ok = http.FormatRequestHeader(&serverText[0], &objectText[0], requestLength) != nullptr &&
               http.Socket();
     if (ok) {
@@ -75,7 +86,11 @@ bool ChlidSetView_Mp3Dlg::DownloadFile(CString url, CString localPath, long long
         const long long total = ok ? ParseContentLength(lengthText) : -1;
         PartFile file(localPath);
         // A file over the limit is refused before anything is written.
-        ok = total > 0 && total <= maxBytes && file.Create();
+        ok = total > 0 && total <= maxBytes;
+        if (ok && !file.Create()) {
+            ok = false;
+            unwritable = true;
+        }
         long long received = 0;
         DWORD waited = 0;
         char buffer[kStepBytes];
@@ -90,9 +105,14 @@ bool ChlidSetView_Mp3Dlg::DownloadFile(CString url, CString localPath, long long
             // watches it. The socket is closed below, once it is let go.
             const long n = watched.Receive(buffer, want);
             waited += ::GetTickCount() - before;
-            if (n <= 0) http.CloseSocket();
-            if (n <= 0 || !file.Write(buffer, (DWORD)n)) {
+            if (n <= 0) {
+                http.CloseSocket();
                 ok = false;
+                break;
+            }
+            if (!file.Write(buffer, (DWORD)n)) {
+                ok = false;
+                unwritable = true;
                 break;
             }
             received += n;
@@ -103,11 +123,18 @@ bool ChlidSetView_Mp3Dlg::DownloadFile(CString url, CString localPath, long long
             ::Sleep(1);
             if (m_hReportWnd != nullptr) ::InvalidateRect(m_hReportWnd, &kStatusLine, TRUE);
         }
-        ok = ok && file.Commit();
+        if (ok && !file.Commit()) {
+            ok = false;
+            unwritable = true;
+        }
     }
     http.CloseSocket();
     // A download stopped because the tab or the program goes away reports to no one.
-    if (!stop.Requested()) Report(ok ? MUSIC_REPORT_DONE : MUSIC_REPORT_FAILED);
+    if (stop.Requested()) return ok;
+    if (unwritable)
+        ReportUnwritable(localPath);
+    else
+        Report(ok ? MUSIC_REPORT_DONE : MUSIC_REPORT_FAILED);
     return ok;
 }
 

@@ -30,6 +30,9 @@ enum MusicDownloadReport : WPARAM {
     MUSIC_REPORT_PROGRESS = 1,
     MUSIC_REPORT_FAILED = 2,
     MUSIC_REPORT_DONE = 3,
+    // Failed because the file could not be written where it goes (no drive D:,
+    // a folder that cannot be made or written): m_strUnwritableFolder names it.
+    MUSIC_REPORT_UNWRITABLE = 4,
 };
 
 class ChlidSetView_Mp3Dlg : public ZDUI_Dialog, public MusicTabLink {
@@ -112,13 +115,15 @@ private:
     void CreateControls();
     void StartDownload(const SongFiles& files);
     void Report(MusicDownloadReport report, int percent = 0);
+    void ReportUnwritable(const CString& localPath);
     void RepaintStatusLine();
 
     CBrush m_brushBack;
     HWND m_hReportWnd;  // where the worker reports; set while the window exists
     CWinThread* m_pDownloadThread;
     std::unique_ptr<DownloadStop> m_pDownloadStop;
-    std::mutex m_downloadLock;  // the four download members while the worker copies them
+    std::mutex m_downloadLock;  // the four download members while the worker copies them; the folder below
+    CString m_strUnwritableFolder;  // of the last MUSIC_REPORT_UNWRITABLE
 };
 
 // The download worker: the lyric, then (only when that arrived) the song. 1.
