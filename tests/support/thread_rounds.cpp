@@ -1,0 +1,189 @@
+#include "thread_rounds.h"
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace studio_test {
+namespace {
+
+// Appends text or a decimal number to a fixed buffer (no heap, no locale).
+struct Line {
+    char text[256];
+    std::size_t length = 0;
+    void Add(const char* s) {
+        while (*s && length + 1 < sizeof text) text[length++] = *s++;
+    }
+    void Add(long long v) {
+        char digits[24];
+        int n = 0;
+        const bool negative = v < 0;
+        unsigned long long u = negative ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+        do {
+            digits[n++] = static_cast<char>('0' + u % 10);
+            u /= 10;
+        } while (u);
+        if (negative) Add("-");
+        while (n && length + 1 < sizeof text) text[length++] = digits[--n];
+    }
+};
+
+}  // namespace
+
+Watchdog::Watchdog(const char* what, int seconds)
+    : what_(what), milliseconds_(static_cast<DWORD>(seconds) * 1000) {
+    dismissed_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    thread_ = CreateThread(nullptr, 0, &Watchdog::Watch, this, 0, nullptr);
+}
+
+Watchdog::~Watchdog() {
+    SetEvent(dismissed_);
+    WaitForSingleObject(thread_, INFINITE);
+    CloseHandle(thread_);
+    CloseHandle(dismissed_);
+}
+
+DWORD WINAPI Watchdog::Watch(void* self) {
+    Watchdog* w = static_cast<Watchdog*>(self);
+    if (WaitForSingleObject(w->dismissed_, w->milliseconds_) == WAIT_OBJECT_0) return 0;
+    Line line;
+    line.Add("watchdog: ");
+    line.Add(w->what_);
+    line.Add(" did not finish within ");
+    line.Add(static_cast<long long>(w->milliseconds_ / 1000));
+    line.Add(" s (hung in round ");
+    line.Add(static_cast<long long>(w->round_.load()));
+    line.Add("); ending the process\n");
+    DWORD written;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), line.text, static_cast<DWORD>(line.length), &written, nullptr);
+    TerminateProcess(GetCurrentProcess(), 3);
+    return 0;
+}
+
+void AllocateAndFree(std::mt19937& rng) {
+    std::vector<void*> blocks;
+    std::vector<std::unique_ptr<char[]>> arrays;
+    std::uniform_int_distribution<int> size(1, 96 * 1024);
+    for (int i = 0; i < 48; ++i) {
+        const int n = i % 8 == 0 ? size(rng) : size(rng) % 256 + 1;
+        void* p = std::malloc(static_cast<std::size_t>(n));
+        if (p) std::memset(p, i, static_cast<std::size_t>(n));
+        blocks.push_back(p);
+        arrays.emplace_back(new char[static_cast<std::size_t>(n % 512 + 1)]);
+        if (i % 3 == 2) {
+            std::free(blocks[blocks.size() / 2]);
+            blocks[blocks.size() / 2] = nullptr;
+        }
+    }
+    HANDLE heap = GetProcessHeap();
+    for (int i = 0; i < 8; ++i) HeapFree(heap, 0, HeapAlloc(heap, 0, static_cast<SIZE_T>(size(rng) % 4096 + 1)));
+    std::shuffle(blocks.begin(), blocks.end(), rng);
+    for (void* p : blocks) std::free(p);
+}
+
+HeapChurn::HeapChurn(unsigned seed) {
+    thread_ = std::thread([this, seed] {
+        std::mt19937 rng(seed);
+        while (!stop_.load()) AllocateAndFree(rng);
+    });
+}
+
+HeapChurn::~HeapChurn() {
+    stop_.store(true);
+    thread_.join();
+}
+
+bool HeapsValid() {
+    HANDLE heaps[64];
+    const DWORD count = GetProcessHeaps(64, heaps);
+    for (DWORD i = 0; i < count && i < 64; ++i)
+        if (!HeapValidate(heaps[i], 0, nullptr)) return false;
+    return true;
+}
+
+long long CrtHeapBytesInUse() {
+    HANDLE heap = reinterpret_cast<HANDLE>(_get_heap_handle());
+    long long bytes = 0;
+    if (!HeapLock(heap)) return -1;
+    PROCESS_HEAP_ENTRY entry{};
+    while (HeapWalk(heap, &entry))
+        if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) bytes += static_cast<long long>(entry.cbData);
+    HeapUnlock(heap);
+    return bytes;
+}
+
+std::string ChildRun::Describe() const {
+    std::string how = exited ? "exited with code " + std::to_string(exitCode) : "did not end within its time limit";
+    return "the process " + how + "; its output:\n" + output;
+}
+
+ChildRun RunThisProgram(const std::string& arguments, int seconds) {
+    ChildRun run;
+    wchar_t path[MAX_PATH];
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring command = L"\"" + std::wstring(path) + L"\" " + std::wstring(arguments.begin(), arguments.end());
+
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return run;
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = writeEnd;
+    PROCESS_INFORMATION process{};
+    // The environment is copied at creation: clear GTEST_OUTPUT for the child only.
+    wchar_t report[1024];
+    const DWORD reportLength = GetEnvironmentVariableW(L"GTEST_OUTPUT", report, 1024);
+    SetEnvironmentVariableW(L"GTEST_OUTPUT", nullptr);
+    const BOOL started = CreateProcessW(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                                        &process);
+    if (reportLength > 0 && reportLength < 1024) SetEnvironmentVariableW(L"GTEST_OUTPUT", report);
+    CloseHandle(writeEnd);
+    if (!started) {
+        CloseHandle(readEnd);
+        run.output = "the program could not be started again";
+        return run;
+    }
+    // The output is read while the child runs (a full pipe would stop it), by
+    // polling: a process the child started may hold the pipe open after it ended.
+    auto drain = [&] {
+        char buffer[4096];
+        DWORD available = 0, got = 0;
+        while (PeekNamedPipe(readEnd, nullptr, 0, nullptr, &available, nullptr) && available > 0 &&
+               ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0)
+            run.output.append(buffer, got);
+    };
+    const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(seconds) * 1000;
+    for (;;) {
+        drain();
+        if (WaitForSingleObject(process.hProcess, 50) == WAIT_OBJECT_0) {
+            run.exited = true;
+            break;
+        }
+        if (GetTickCount64() > deadline) break;
+    }
+    if (!run.exited) TerminateProcess(process.hProcess, 1);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    drain();
+    GetExitCodeProcess(process.hProcess, &run.exitCode);
+    CloseHandle(readEnd);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return run;
+}
+
+void RunThreads(int count, std::mt19937& rng, const std::function<void(int)>& work) {
+    std::vector<std::thread> threads;
+    for (int i = 0; i < count; ++i) threads.emplace_back(work, i);
+    std::shuffle(threads.begin(), threads.end(), rng);
+    for (std::thread& t : threads) t.join();
+}
+
+}  // namespace studio_test
