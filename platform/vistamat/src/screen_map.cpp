@@ -87,9 +87,8 @@ void Terms(double x, double y, double* t) {
     t[5] = y * y;
 }
 
-double Median(std::vector<double>& v) {
+double Median(std::vector<double>& v, std::vector<double>& scratch) {
     if (v.empty()) return 0;
-    thread_local std::vector<double> scratch;
     return KthSmallest(v.data(), v.size(), v.size() / 2, scratch);
 }
 
@@ -177,7 +176,7 @@ void ScreenMap::FitHue(const std::vector<double>& cv, const std::vector<double>&
             off[i] = std::hypot(cv[i] - fv, cw[i] - fw);
             if (inlier[i]) typical.push_back(off[i]);
         }
-        const double limit = std::max(kHueTolerance, kOutlierFactor * Median(typical));
+        const double limit = std::max(kHueTolerance, kOutlierFactor * Median(typical, medianScratch_));
         for (size_t i = 0; i < weight.size(); ++i) inlier[i] = weight[i] > 0 && off[i] <= limit;
     }
 }
@@ -240,10 +239,10 @@ void ScreenMap::CorrectHue(const std::vector<double>& cv, const std::vector<doub
                 v.push_back(a.v);
                 w.push_back(a.w);
             }
-            const double mv = Median(v), mw = Median(w);
+            const double mv = Median(v, medianScratch_), mw = Median(w, medianScratch_);
             off.clear();
             for (const Around& a : around) off.push_back(std::hypot(a.v - mv, a.w - mw));
-            const double limit = std::max(kHueTolerance, kOutlierFactor * Median(off));
+            const double limit = std::max(kHueTolerance, kOutlierFactor * Median(off, medianScratch_));
             const Around* first = nullptr;
             bool alongX = false, alongY = false;
             for (const Around& a : around) {
@@ -413,7 +412,7 @@ void ScreenMap::Measure(const Image& picture, const Rect& requested, bool blue) 
         distances.push_back(offRay2(s, along, cv, cw));
     }
     // For noise of deviation s in each direction the squared distance's median is 2 ln 2 s².
-    noise_ = distances.size() >= 16 ? static_cast<float>(std::sqrt(Median(distances) / (2 * std::log(2.0)))) : 2.0f;
+    noise_ = distances.size() >= 16 ? static_cast<float>(std::sqrt(Median(distances, medianScratch_) / (2 * std::log(2.0)))) : 2.0f;
     noise_ = std::clamp(noise_, 0.5f, 12.0f);
 
     // The light on the screen per cell: its screen samples' brightness (the
@@ -549,7 +548,7 @@ void ScreenMap::FitShadowOffset(const std::vector<double>& pure) {
     for (const Lean& l : leans)
         if (1 - l.t >= kShadowFitLeverage) own.push_back(l.y / slope(l, 0));
     if (own.size() < kShadowFitStarts) return;
-    double o = Median(own);
+    double o = Median(own, medianScratch_);
     if (o <= 0) return;
     for (int round = 0; round < 3; ++round) {
         double sxy = 0, sxx = 0, syy = 0;
@@ -591,7 +590,7 @@ void ScreenMap::LeaveOutUnlit(const std::vector<double>& cellLight, std::vector<
     std::vector<double> lights;
     for (size_t i = 0; i < cells; ++i)
         if (lit[i]) lights.push_back(cellLight[i]);
-    const double middle = Median(lights);
+    const double middle = Median(lights, medianScratch_);
     std::vector<char> inlier(cells, 0);
     for (size_t i = 0; i < cells; ++i) inlier[i] = lit[i] && cellLight[i] >= middle;
     std::vector<double> departure(cells, 0.0), typical;
@@ -619,7 +618,7 @@ void ScreenMap::LeaveOutUnlit(const std::vector<double>& cellLight, std::vector<
             departure[i] = f > 0 ? cellLight[i] / f - 1 : 0.0;
             if (inlier[i]) typical.push_back(std::fabs(departure[i]));
         }
-        const double limit = std::max(kLightTolerance, kOutlierFactor * Median(typical));
+        const double limit = std::max(kLightTolerance, kOutlierFactor * Median(typical, medianScratch_));
         for (size_t i = 0; i < cells; ++i) inlier[i] = lit[i] && departure[i] >= -limit;
     }
     for (size_t i = 0; i < cells; ++i) lit[i] = inlier[i];

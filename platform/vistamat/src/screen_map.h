@@ -100,6 +100,7 @@ private:
     std::vector<float> lit_;       // the same of the lit screen: shadowed and dark cells filled too
     std::vector<int> groupColumn_; // per key group: grid column left of its centre
     std::vector<int> groupWeight_; // and the weight of the column to the right (0..256)
+    mutable std::vector<double> medianScratch_;  // the medians' working memory, reused between them
 };
 
 }  // namespace vistamat
