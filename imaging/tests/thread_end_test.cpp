@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <functional>
 #include <random>
-#include <string>
 #include <vector>
 
 #include "qelcutdisp.h"
@@ -73,7 +72,7 @@ struct Case {
     bool exitdll;
 };
 
-void RunRounds(const Case& c) {
+void RunCase(const Case& c) {
     std::mt19937 rng(c.exitdll ? 61 : 16);
     // The picture sets the threads take in turn, with the results of their calls
     // made on this thread first.
@@ -86,48 +85,38 @@ void RunRounds(const Case& c) {
     }
     if (c.exitdll) exitdll();
 
-    studio_test::Watchdog watchdog(c.name, kWatchdogSeconds);
     std::vector<int> wrong(inputs.size(), 0);
-    long long settled = -1;
-    for (int round = 0; round < kRounds; ++round) {
-        watchdog.At(round);
-        {
-            studio_test::HeapChurn churn(static_cast<unsigned>(round));
-            studio_test::RunThreads(kThreads, rng, [&](int t) {
-                const std::size_t set = static_cast<std::size_t>(round * kThreads + t) % inputs.size();
-                Pictures p = inputs[set];
-                CallEveryTaker(p, set % TemporaryTakers().size(), c.exitdll && t == round % kThreads && round % 3 == 0);
-                if (p.image != expected[set].image) ++wrong[set];  // each set is one thread's in a round
-            });
-        }
-        studio_test::AllocateAndFree(rng);
-        if (c.exitdll && round % 2 == 1) exitdll();
-        ASSERT_TRUE(studio_test::HeapsValid()) << "a heap is corrupt after round " << round;
-        if (round == 9) settled = studio_test::CrtHeapBytesInUse();
-    }
-    if (c.exitdll) exitdll();
-    const long long end = studio_test::CrtHeapBytesInUse();
-    std::printf("C runtime heap in use after round 9: %lld bytes, at the end: %lld\n", settled, end);
+    const studio_test::RoundsResult result = studio_test::RunRounds(
+        {c.name, kRounds, kThreads, c.exitdll ? 7u : 8u, kWatchdogSeconds, 9},
+        [&](int round, int t) {
+            const std::size_t set = static_cast<std::size_t>(round * kThreads + t) % inputs.size();
+            Pictures p = inputs[set];
+            CallEveryTaker(p, set % TemporaryTakers().size(), c.exitdll && t == round % kThreads && round % 3 == 0);
+            if (p.image != expected[set].image) ++wrong[set];  // each set is one thread's in a round
+        },
+        [&](int round) {
+            if (c.exitdll && (round % 2 == 1 || round == kRounds - 1)) exitdll();
+        });
+    ASSERT_EQ(result.corruptAfterRound, -1) << "a heap is corrupt after round " << result.corruptAfterRound;
+    std::printf("%s\n", result.DescribeGrowth().c_str());
     for (std::size_t s = 0; s < wrong.size(); ++s) EXPECT_EQ(wrong[s], 0) << "picture set " << s;
     // After the first rounds the heap holds no more however many threads ended:
     // without exitdll the library keeps a few blocks (at most 8) of these
     // pictures' size (below 64 KB each), with it none.
-    const long long allowed = c.exitdll ? 16 * 1024 : 8 * 64 * 1024;
-    EXPECT_LT(end - settled, allowed) << "the heap grew from " << settled << " to " << end << " bytes over "
-                                      << (kRounds - 10) * kThreads << " threads";
+    EXPECT_LT(result.Growth(), c.exitdll ? 16 * 1024 : 8 * 64 * 1024) << result.DescribeGrowth();
 }
 
 // The cases as the child processes run them.
-TEST(Rounds, DISABLED_WithExitdll) { RunRounds({"rounds of threads calling the exports and exitdll", true}); }
-TEST(Rounds, DISABLED_WithoutExitdll) { RunRounds({"rounds of threads calling the exports", false}); }
+TEST(Rounds, DISABLED_WithExitdll) { RunCase({"rounds of threads calling the exports and exitdll", true}); }
+TEST(Rounds, DISABLED_WithoutExitdll) { RunCase({"rounds of threads calling the exports", false}); }
 
-void PassesInItsOwnProcess(const char* test) {
-    const studio_test::ChildRun run = studio_test::RunThisProgram(
-        std::string("--gtest_also_run_disabled_tests --gtest_filter=") + test, kProcessSeconds);
+TEST(CallerThreadsEnd, WithExitdll) {
+    const studio_test::ChildRun run = studio_test::RunThisProgram("Rounds.DISABLED_WithExitdll", kProcessSeconds);
     EXPECT_TRUE(run.Passed()) << run.Describe();
 }
-
-TEST(CallerThreadsEnd, WithExitdll) { PassesInItsOwnProcess("Rounds.DISABLED_WithExitdll"); }
-TEST(CallerThreadsEnd, WithoutExitdll) { PassesInItsOwnProcess("Rounds.DISABLED_WithoutExitdll"); }
+TEST(CallerThreadsEnd, WithoutExitdll) {
+    const studio_test::ChildRun run = studio_test::RunThisProgram("Rounds.DISABLED_WithoutExitdll", kProcessSeconds);
+    EXPECT_TRUE(run.Passed()) << run.Describe();
+}
 
 }  // namespace

@@ -3,9 +3,12 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <random>
+#include <thread>
 #include <vector>
 
 namespace studio_test {
@@ -32,38 +35,55 @@ struct Line {
     }
 };
 
-}  // namespace
+// Ends the process with exit code 3 and a message on standard error when it is
+// not dismissed (destroyed) within its time. It allocates nothing when it
+// fires: a heap's lock may be what holds the process.
+class Watchdog {
+public:
+    Watchdog(const char* what, int seconds) : what_(what), milliseconds_(static_cast<DWORD>(seconds) * 1000) {
+        dismissed_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        thread_ = CreateThread(nullptr, 0, &Watchdog::Watch, this, 0, nullptr);
+    }
+    ~Watchdog() {
+        SetEvent(dismissed_);
+        WaitForSingleObject(thread_, INFINITE);
+        CloseHandle(thread_);
+        CloseHandle(dismissed_);
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
 
-Watchdog::Watchdog(const char* what, int seconds)
-    : what_(what), milliseconds_(static_cast<DWORD>(seconds) * 1000) {
-    dismissed_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    thread_ = CreateThread(nullptr, 0, &Watchdog::Watch, this, 0, nullptr);
-}
+    // The round the process is in, for the message.
+    void At(int round) { round_.store(round); }
 
-Watchdog::~Watchdog() {
-    SetEvent(dismissed_);
-    WaitForSingleObject(thread_, INFINITE);
-    CloseHandle(thread_);
-    CloseHandle(dismissed_);
-}
+private:
+    static DWORD WINAPI Watch(void* self) {
+        Watchdog* w = static_cast<Watchdog*>(self);
+        if (WaitForSingleObject(w->dismissed_, w->milliseconds_) == WAIT_OBJECT_0) return 0;
+        Line line;
+        line.Add("watchdog: ");
+        line.Add(w->what_);
+        line.Add(" did not finish within ");
+        line.Add(static_cast<long long>(w->milliseconds_ / 1000));
+        line.Add(" s (hung in round ");
+        line.Add(static_cast<long long>(w->round_.load()));
+        line.Add("); ending the process\n");
+        DWORD written;
+        WriteFile(GetStdHandle(STD_ERROR_HANDLE), line.text, static_cast<DWORD>(line.length), &written, nullptr);
+        TerminateProcess(GetCurrentProcess(), 3);
+        return 0;
+    }
 
-DWORD WINAPI Watchdog::Watch(void* self) {
-    Watchdog* w = static_cast<Watchdog*>(self);
-    if (WaitForSingleObject(w->dismissed_, w->milliseconds_) == WAIT_OBJECT_0) return 0;
-    Line line;
-    line.Add("watchdog: ");
-    line.Add(w->what_);
-    line.Add(" did not finish within ");
-    line.Add(static_cast<long long>(w->milliseconds_ / 1000));
-    line.Add(" s (hung in round ");
-    line.Add(static_cast<long long>(w->round_.load()));
-    line.Add("); ending the process\n");
-    DWORD written;
-    WriteFile(GetStdHandle(STD_ERROR_HANDLE), line.text, static_cast<DWORD>(line.length), &written, nullptr);
-    TerminateProcess(GetCurrentProcess(), 3);
-    return 0;
-}
+    const char* what_;
+    DWORD milliseconds_;
+    std::atomic<int> round_{-1};
+    HANDLE dismissed_ = nullptr;
+    HANDLE thread_ = nullptr;
+};
 
+// Allocates and frees blocks of many sizes (with malloc, new and the process
+// heap) on the calling thread, small ones most of all: the size of the blocks
+// that hold a thread's TLS.
 void AllocateAndFree(std::mt19937& rng) {
     std::vector<void*> blocks;
     std::vector<std::unique_ptr<char[]>> arrays;
@@ -85,17 +105,27 @@ void AllocateAndFree(std::mt19937& rng) {
     for (void* p : blocks) std::free(p);
 }
 
-HeapChurn::HeapChurn(unsigned seed) {
-    thread_ = std::thread([this, seed] {
-        std::mt19937 rng(seed);
-        while (!stop_.load()) AllocateAndFree(rng);
-    });
-}
+// AllocateAndFree on a thread of its own until destroyed, as a program's other
+// threads do while a caller's threads end.
+class HeapChurn {
+public:
+    explicit HeapChurn(unsigned seed) {
+        thread_ = std::thread([this, seed] {
+            std::mt19937 rng(seed);
+            while (!stop_.load()) AllocateAndFree(rng);
+        });
+    }
+    ~HeapChurn() {
+        stop_.store(true);
+        thread_.join();
+    }
+    HeapChurn(const HeapChurn&) = delete;
+    HeapChurn& operator=(const HeapChurn&) = delete;
 
-HeapChurn::~HeapChurn() {
-    stop_.store(true);
-    thread_.join();
-}
+private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
 
 bool HeapsValid() {
     HANDLE heaps[64];
@@ -105,6 +135,8 @@ bool HeapsValid() {
     return true;
 }
 
+// The bytes that the C runtime's heap holds in use: the heap that the DLLs'
+// malloc shares with the program.
 long long CrtHeapBytesInUse() {
     HANDLE heap = reinterpret_cast<HANDLE>(_get_heap_handle());
     long long bytes = 0;
@@ -116,16 +148,51 @@ long long CrtHeapBytesInUse() {
     return bytes;
 }
 
+}  // namespace
+
+std::string RoundsResult::DescribeGrowth() const {
+    return "the C runtime's heap held " + std::to_string(settledBytes) + " bytes in use after the first rounds and " +
+           std::to_string(endBytes) + " at the end, " + std::to_string(threadsSince) + " threads later";
+}
+
+RoundsResult RunRounds(const RoundsOptions& options, const std::function<void(int round, int thread)>& work,
+                       const std::function<void(int round)>& afterRound) {
+    RoundsResult result;
+    std::mt19937 rng(options.seed);
+    Watchdog watchdog(options.what, options.watchdogSeconds);
+    for (int round = 0; round < options.rounds; ++round) {
+        watchdog.At(round);
+        {
+            HeapChurn churn(options.seed + static_cast<unsigned>(round));
+            std::vector<std::thread> threads;
+            for (int t = 0; t < options.threads; ++t) threads.emplace_back(work, round, t);
+            std::shuffle(threads.begin(), threads.end(), rng);
+            for (std::thread& t : threads) t.join();
+        }
+        AllocateAndFree(rng);
+        if (afterRound) afterRound(round);
+        if (!HeapsValid()) {
+            result.corruptAfterRound = round;
+            return result;
+        }
+        if (round == options.settleRound) result.settledBytes = CrtHeapBytesInUse();
+        if (round > options.settleRound) result.threadsSince += options.threads;
+    }
+    result.endBytes = CrtHeapBytesInUse();
+    return result;
+}
+
 std::string ChildRun::Describe() const {
     std::string how = exited ? "exited with code " + std::to_string(exitCode) : "did not end within its time limit";
     return "the process " + how + "; its output:\n" + output;
 }
 
-ChildRun RunThisProgram(const std::string& arguments, int seconds) {
+ChildRun RunThisProgram(const std::string& test, int seconds) {
     ChildRun run;
     wchar_t path[MAX_PATH];
     GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring command = L"\"" + std::wstring(path) + L"\" " + std::wstring(arguments.begin(), arguments.end());
+    const std::string arguments = " --gtest_also_run_disabled_tests --gtest_filter=" + test;
+    std::wstring command = L"\"" + std::wstring(path) + L"\"" + std::wstring(arguments.begin(), arguments.end());
 
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     HANDLE readEnd = nullptr, writeEnd = nullptr;
@@ -177,13 +244,6 @@ ChildRun RunThisProgram(const std::string& arguments, int seconds) {
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return run;
-}
-
-void RunThreads(int count, std::mt19937& rng, const std::function<void(int)>& work) {
-    std::vector<std::thread> threads;
-    for (int i = 0; i < count; ++i) threads.emplace_back(work, i);
-    std::shuffle(threads.begin(), threads.end(), rng);
-    for (std::thread& t : threads) t.join();
 }
 
 }  // namespace studio_test

@@ -12,13 +12,38 @@
 
 #include <windows.h>
 
-#include <atomic>
 #include <functional>
-#include <random>
 #include <string>
-#include <thread>
 
 namespace studio_test {
+
+struct RoundsOptions {
+    const char* what = "rounds of threads";  // for the watchdog's message
+    int rounds = 0;
+    int threads = 0;
+    unsigned seed = 0;
+    int watchdogSeconds = 0;  // the process is ended when the rounds take longer
+    int settleRound = 0;      // the heap in use is measured after this round and at the end
+};
+
+struct RoundsResult {
+    int corruptAfterRound = -1;  // the round after which a heap was found corrupt (the rounds stopped)
+    long long settledBytes = 0;  // the C runtime heap's bytes in use after the settle round
+    long long endBytes = 0;      // and after the last round
+    int threadsSince = 0;        // threads that ended in between
+
+    long long Growth() const { return endBytes - settledBytes; }
+    std::string DescribeGrowth() const;
+};
+
+// Runs the rounds. In each, `threads` threads (std::thread, as callers make
+// them) run work(round, index) and are joined in a random order while another
+// thread allocates and frees; then this thread allocates and frees, runs
+// afterRound(round) (when given) and validates every heap of the process. The
+// heap that the DLLs' malloc shares with the program is measured after the
+// settle round and after the last one.
+RoundsResult RunRounds(const RoundsOptions& options, const std::function<void(int round, int thread)>& work,
+                       const std::function<void(int round)>& afterRound = nullptr);
 
 // How a run of this program in a process of its own went.
 struct ChildRun {
@@ -32,62 +57,10 @@ struct ChildRun {
     std::string Describe() const;
 };
 
-// Runs this program again with `arguments` (a gtest filter naming one case,
-// typically a disabled one, with --gtest_also_run_disabled_tests) and waits at
-// most `seconds` for the process to end, its exit included; then ends it. The
-// child gets no GTEST_OUTPUT: its report would replace this program's.
-ChildRun RunThisProgram(const std::string& arguments, int seconds);
-
-// Ends the process with exit code 3 and a message on standard error when it is
-// not dismissed (destroyed) within `seconds`. It allocates nothing when it
-// fires: a heap's lock may be what holds the process.
-class Watchdog {
-public:
-    Watchdog(const char* what, int seconds);
-    ~Watchdog();
-    Watchdog(const Watchdog&) = delete;
-    Watchdog& operator=(const Watchdog&) = delete;
-
-    // The round the process is in, for the message.
-    void At(int round) { round_.store(round); }
-
-private:
-    static DWORD WINAPI Watch(void* self);
-
-    const char* what_;
-    DWORD milliseconds_;
-    std::atomic<int> round_{-1};
-    HANDLE dismissed_ = nullptr;
-    HANDLE thread_ = nullptr;
-};
-
-// Allocates and frees blocks of many sizes on a thread of its own (with malloc,
-// new and the process heap) until destroyed, as a program's other threads do
-// while a caller's threads end.
-class HeapChurn {
-public:
-    explicit HeapChurn(unsigned seed);
-    ~HeapChurn();
-    HeapChurn(const HeapChurn&) = delete;
-    HeapChurn& operator=(const HeapChurn&) = delete;
-
-private:
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
-
-// Allocates and frees blocks of many sizes on the calling thread.
-void AllocateAndFree(std::mt19937& rng);
-
-// Every heap of the process validated; false when one is corrupt.
-bool HeapsValid();
-
-// The bytes that the C runtime's heap holds in use: the heap that the DLLs'
-// malloc shares with the program.
-long long CrtHeapBytesInUse();
-
-// Starts `count` threads (std::thread, as callers make them) running
-// work(index), and joins them in an order drawn from `rng`.
-void RunThreads(int count, std::mt19937& rng, const std::function<void(int)>& work);
+// Runs this program again with the gtest filter `test` (typically a disabled
+// case, which the child is told to run) and waits at most `seconds` for the
+// process to end, its exit included; then ends it. The child gets no
+// GTEST_OUTPUT: its report would replace this program's.
+ChildRun RunThisProgram(const std::string& test, int seconds);
 
 }  // namespace studio_test

@@ -11,7 +11,6 @@
 
 #include <mutex>
 #include <cstdio>
-#include <random>
 #include <vector>
 
 #include "face_fixture.h"
@@ -22,11 +21,11 @@ using namespace facetest;
 
 namespace {
 
-constexpr int kRounds = 20;
-constexpr int kThreads = 3;
+// 20 rounds of 3 threads, the rounds' own limit 150 s (naming the round that
+// hangs), the heap measured after round 4.
+constexpr studio_test::RoundsOptions kRounds = {"rounds of threads rendering through the kit", 20, 3, 61, 150, 4};
 constexpr int kFramesEach = 3;
-constexpr int kWatchdogSeconds = 150;  // the rounds' own limit, naming the round that hangs
-constexpr int kProcessSeconds = 240;   // the process's, its exit included
+constexpr int kProcessSeconds = 240;  // the process's limit, its exit included
 
 // Run by KitCallerThreadsEnd in a process of its own.
 TEST(Rounds, DISABLED_ThreadsFollowingAFace) {
@@ -45,44 +44,30 @@ TEST(Rounds, DISABLED_ThreadsFollowingAFace) {
     kit.Fu().fuSetMaxFaces(2);  // the search goes on beside the followed face
     ASSERT_GE(kit.TrackUntil(frames[0], 1, 24), 0) << "the portrait's face is not found";
 
-    std::mt19937 rng(61);
-    studio_test::Watchdog watchdog("rounds of threads rendering through the kit", kWatchdogSeconds);
     std::mutex turn;
     int frameId = 0, tracked = 0, renders = 0;
-    long long settled = -1;
-    for (int round = 0; round < kRounds; ++round) {
-        watchdog.At(round);
-        {
-            studio_test::HeapChurn churn(static_cast<unsigned>(round));
-            studio_test::RunThreads(kThreads, rng, [&](int t) {
-                for (int f = 0; f < kFramesEach; ++f) {
-                    std::lock_guard<std::mutex> mine(turn);
-                    // A lost face now and then: a thread searches afresh.
-                    if (round % 4 == 3 && t == 0 && f == 0) kit.Fu().fuOnCameraChange();
-                    const Picture& frame = frames[static_cast<std::size_t>(frameId) % frames.size()];
-                    kit.Render(frame, {}, frameId++);
-                    tracked += kit.Fu().fuIsTracking() > 0;
-                    ++renders;
-                }
-            });
+    const studio_test::RoundsResult result = studio_test::RunRounds(kRounds, [&](int round, int t) {
+        for (int f = 0; f < kFramesEach; ++f) {
+            std::lock_guard<std::mutex> mine(turn);
+            // A lost face now and then: a thread searches afresh.
+            if (round % 4 == 3 && t == 0 && f == 0) kit.Fu().fuOnCameraChange();
+            const Picture& frame = frames[static_cast<std::size_t>(frameId) % frames.size()];
+            kit.Render(frame, {}, frameId++);
+            tracked += kit.Fu().fuIsTracking() > 0;
+            ++renders;
         }
-        studio_test::AllocateAndFree(rng);
-        ASSERT_TRUE(studio_test::HeapsValid()) << "a heap is corrupt after round " << round;
-        if (round == 4) settled = studio_test::CrtHeapBytesInUse();
-    }
-    const long long end = studio_test::CrtHeapBytesInUse();
-    std::printf("C runtime heap in use after round 4: %lld bytes, at the end: %lld\n", settled, end);
+    });
+    ASSERT_EQ(result.corruptAfterRound, -1) << "a heap is corrupt after round " << result.corruptAfterRound;
+    std::printf("%s\n", result.DescribeGrowth().c_str());
     // The face stays followed through the threads' changes (it is lost only on purpose).
     EXPECT_GT(tracked, renders * 3 / 4);
     // The heap holds no more however many threads ended (beyond what the kit's
     // own state, the faces it follows and has lost, may take).
-    EXPECT_LT(end - settled, 128 * 1024) << "the heap grew from " << settled << " to " << end << " bytes over "
-                                          << (kRounds - 5) * kThreads << " threads";
+    EXPECT_LT(result.Growth(), 128 * 1024) << result.DescribeGrowth();
 }
 
 TEST(KitCallerThreadsEnd, RoundsOfThreadsFollowingAFace) {
-    const studio_test::ChildRun run = studio_test::RunThisProgram(
-        "--gtest_also_run_disabled_tests --gtest_filter=Rounds.DISABLED_ThreadsFollowingAFace", kProcessSeconds);
+    const studio_test::ChildRun run = studio_test::RunThisProgram("Rounds.DISABLED_ThreadsFollowingAFace", kProcessSeconds);
     EXPECT_TRUE(run.Passed()) << run.Describe();
 }
 

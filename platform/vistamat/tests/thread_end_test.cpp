@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <random>
 #include <vector>
 
 #include "engine_harness.h"
@@ -18,10 +17,10 @@
 namespace vistamat_test {
 namespace {
 
-constexpr int kRounds = 30;
-constexpr int kThreads = 3;
-constexpr int kWatchdogSeconds = 150;  // the rounds' own limit, naming the round that hangs
-constexpr int kProcessSeconds = 240;   // the process's, its exit included
+// 30 rounds of 3 threads, the rounds' own limit 150 s (naming the round that
+// hangs), the heap measured after round 4.
+constexpr studio_test::RoundsOptions kRounds = {"rounds of threads measuring the key", 30, 3, 61, 150, 4};
+constexpr int kProcessSeconds = 240;  // the process's limit, its exit included
 
 struct KeyReading {
     bool blue = true;
@@ -49,33 +48,19 @@ TEST(Rounds, DISABLED_ThreadsMeasuringTheKey) {
     const KeyReading expected = MeasureKey(scene.yuyv, scene.width, scene.height);
     ASSERT_FALSE(expected.blue) << "the green screen is not recognised";
 
-    std::mt19937 rng(61);
-    studio_test::Watchdog watchdog("rounds of threads measuring the key", kWatchdogSeconds);
-    std::vector<int> wrong(kThreads, 0);
-    long long settled = -1;
-    for (int round = 0; round < kRounds; ++round) {
-        watchdog.At(round);
-        {
-            studio_test::HeapChurn churn(static_cast<unsigned>(round));
-            studio_test::RunThreads(kThreads, rng, [&](int t) {
-                if (!(MeasureKey(scene.yuyv, scene.width, scene.height) == expected)) ++wrong[t];
-            });
-        }
-        studio_test::AllocateAndFree(rng);
-        ASSERT_TRUE(studio_test::HeapsValid()) << "a heap is corrupt after round " << round;
-        if (round == 4) settled = studio_test::CrtHeapBytesInUse();
-    }
-    const long long end = studio_test::CrtHeapBytesInUse();
-    std::printf("C runtime heap in use after round 4: %lld bytes, at the end: %lld\n", settled, end);
-    for (int t = 0; t < kThreads; ++t) EXPECT_EQ(wrong[t], 0) << "thread " << t << " of the rounds";
+    std::vector<int> wrong(kRounds.threads, 0);
+    const studio_test::RoundsResult result = studio_test::RunRounds(kRounds, [&](int, int t) {
+        if (!(MeasureKey(scene.yuyv, scene.width, scene.height) == expected)) ++wrong[t];
+    });
+    ASSERT_EQ(result.corruptAfterRound, -1) << "a heap is corrupt after round " << result.corruptAfterRound;
+    std::printf("%s\n", result.DescribeGrowth().c_str());
+    for (int t = 0; t < kRounds.threads; ++t) EXPECT_EQ(wrong[t], 0) << "thread " << t << " of the rounds";
     // The heap holds no more however many threads ended.
-    EXPECT_LT(end - settled, 16 * 1024) << "the heap grew from " << settled << " to " << end << " bytes over "
-                                        << (kRounds - 5) * kThreads << " threads";
+    EXPECT_LT(result.Growth(), 16 * 1024) << result.DescribeGrowth();
 }
 
 TEST(EngineCallerThreadsEnd, RoundsOfThreadsMeasuringTheKey) {
-    const studio_test::ChildRun run = studio_test::RunThisProgram(
-        "--gtest_also_run_disabled_tests --gtest_filter=Rounds.DISABLED_ThreadsMeasuringTheKey", kProcessSeconds);
+    const studio_test::ChildRun run = studio_test::RunThisProgram("Rounds.DISABLED_ThreadsMeasuringTheKey", kProcessSeconds);
     EXPECT_TRUE(run.Passed()) << run.Describe();
 }
 
