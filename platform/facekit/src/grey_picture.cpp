@@ -86,14 +86,19 @@ struct ResampleScratch {
     std::vector<Span> cols, rows;
     std::vector<float> line;
 };
-KeptScratch<ResampleScratch> g_resampleScratch;
+// Made by the first call, not when the DLL loads: what runs at load must suit
+// any processor, and this file's code is built for newer ones.
+KeptScratch<ResampleScratch>& ResampleScratchKept() {
+    static KeptScratch<ResampleScratch> kept;
+    return kept;
+}
 
 }  // namespace
 
 void ResampleArea(const GreyImage& source, float x0, float y0, float scale, int width, int height, GreyImage& out) {
     if (out.nc() != width || out.nr() != height) out.set_size(height, width);
     const float step = 1.0f / scale;
-    KeptScratch<ResampleScratch>::Use scratch(g_resampleScratch);
+    KeptScratch<ResampleScratch>::Use scratch(ResampleScratchKept());
     std::vector<Span>& cols = scratch->cols;
     std::vector<Span>& rows = scratch->rows;
     std::vector<float>& line = scratch->line;
@@ -180,7 +185,11 @@ float BilinearGrey(const GreyImage& g, float x, float y) {
     return top * (1 - ay) + bottom * ay;
 }
 
-KeptScratch<GreyImage> g_reducedScratch;
+// Made by the first call, as ResampleScratchKept.
+KeptScratch<GreyImage>& ReducedScratchKept() {
+    static KeptScratch<GreyImage> kept;
+    return kept;
+}
 
 }  // namespace
 
@@ -207,7 +216,7 @@ void SampleChip(const FrameView& frame, const Similarity& chipToFrame, int size,
     const Box b = BoundingBox(corners, 4);
     const int bx = int(std::floor(b.left)), by = int(std::floor(b.top));
     const int bw = int(std::ceil((b.right - bx) / k)) + 1, bh = int(std::ceil((b.bottom - by) / k)) + 1;
-    KeptScratch<GreyImage>::Use scratch(g_reducedScratch);
+    KeptScratch<GreyImage>::Use scratch(ReducedScratchKept());
     GreyImage& reduced = *scratch;
     ReduceGrey(frame, bx, by, k, bw, bh, reduced);
     const float inv = 1.0f / k;
