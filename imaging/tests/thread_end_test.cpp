@@ -23,8 +23,8 @@ namespace {
 constexpr int kRounds = 150;
 constexpr int kThreads = 4;
 constexpr int kCallsEach = 3;
-constexpr int kWatchdogSeconds = 120;  // the rounds' own limit, naming the round that hangs
-constexpr int kProcessSeconds = 180;   // the process's, its exit included
+constexpr int kRoundSeconds = 60;     // a round's own limit, naming the round that hangs
+constexpr int kProcessSeconds = 280;  // the process's, its exit included (two fit in the test's time)
 
 // One thread's pictures: sizes from 64 x 48 to about 90 x 70, odd ones among them.
 struct Pictures {
@@ -87,7 +87,7 @@ void RunCase(const Case& c) {
 
     std::vector<int> wrong(inputs.size(), 0);
     const studio_test::RoundsResult result = studio_test::RunRounds(
-        {c.name, kRounds, kThreads, c.exitdll ? 7u : 8u, kWatchdogSeconds, 9},
+        {c.name, kRounds, kThreads, c.exitdll ? 7u : 8u, kRoundSeconds, 9},
         [&](int round, int t) {
             const std::size_t set = static_cast<std::size_t>(round * kThreads + t) % inputs.size();
             Pictures p = inputs[set];

@@ -35,12 +35,12 @@ struct Line {
     }
 };
 
-// Ends the process with exit code 3 and a message on standard error when it is
-// not dismissed (destroyed) within its time. It allocates nothing when it
-// fires: a heap's lock may be what holds the process.
+// Ends the process with exit code 3 and a message on standard error when one
+// round takes longer than its time, until dismissed (destroyed). It allocates
+// nothing when it fires: a heap's lock may be what holds the process.
 class Watchdog {
 public:
-    Watchdog(const char* what, int seconds) : what_(what), milliseconds_(static_cast<DWORD>(seconds) * 1000) {
+    Watchdog(const char* what, int seconds) : what_(what), milliseconds_(static_cast<ULONGLONG>(seconds) * 1000) {
         dismissed_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
         thread_ = CreateThread(nullptr, 0, &Watchdog::Watch, this, 0, nullptr);
     }
@@ -53,30 +53,38 @@ public:
     Watchdog(const Watchdog&) = delete;
     Watchdog& operator=(const Watchdog&) = delete;
 
-    // The round the process is in, for the message.
-    void At(int round) { round_.store(round); }
+    // The round the process starts now: its time begins.
+    void At(int round) {
+        roundStart_.store(GetTickCount64());
+        round_.store(round);
+    }
 
 private:
     static DWORD WINAPI Watch(void* self) {
         Watchdog* w = static_cast<Watchdog*>(self);
-        if (WaitForSingleObject(w->dismissed_, w->milliseconds_) == WAIT_OBJECT_0) return 0;
-        Line line;
-        line.Add("watchdog: ");
-        line.Add(w->what_);
-        line.Add(" did not finish within ");
-        line.Add(static_cast<long long>(w->milliseconds_ / 1000));
-        line.Add(" s (hung in round ");
-        line.Add(static_cast<long long>(w->round_.load()));
-        line.Add("); ending the process\n");
-        DWORD written;
-        WriteFile(GetStdHandle(STD_ERROR_HANDLE), line.text, static_cast<DWORD>(line.length), &written, nullptr);
-        TerminateProcess(GetCurrentProcess(), 3);
+        while (WaitForSingleObject(w->dismissed_, 500) != WAIT_OBJECT_0)
+            if (GetTickCount64() - w->roundStart_.load() > w->milliseconds_) w->Fire();
         return 0;
     }
 
+    void Fire() {
+        Line line;
+        line.Add("watchdog: ");
+        line.Add(what_);
+        line.Add(": round ");
+        line.Add(static_cast<long long>(round_.load()));
+        line.Add(" did not finish within ");
+        line.Add(static_cast<long long>(milliseconds_ / 1000));
+        line.Add(" s (hung); ending the process\n");
+        DWORD written;
+        WriteFile(GetStdHandle(STD_ERROR_HANDLE), line.text, static_cast<DWORD>(line.length), &written, nullptr);
+        TerminateProcess(GetCurrentProcess(), 3);
+    }
+
     const char* what_;
-    DWORD milliseconds_;
+    ULONGLONG milliseconds_;
     std::atomic<int> round_{-1};
+    std::atomic<ULONGLONG> roundStart_{GetTickCount64()};
     HANDLE dismissed_ = nullptr;
     HANDLE thread_ = nullptr;
 };
@@ -159,7 +167,7 @@ RoundsResult RunRounds(const RoundsOptions& options, const std::function<void(in
                        const std::function<void(int round)>& afterRound) {
     RoundsResult result;
     std::mt19937 rng(options.seed);
-    Watchdog watchdog(options.what, options.watchdogSeconds);
+    Watchdog watchdog(options.what, options.roundSeconds);
     for (int round = 0; round < options.rounds; ++round) {
         watchdog.At(round);
         {

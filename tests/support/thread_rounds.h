@@ -5,9 +5,10 @@
 // by the thread that ended, so that the next allocation anywhere waits forever.
 // These helpers make such faults show: the threads end in any order while
 // another thread allocates, the heaps are validated after every round, a
-// watchdog ends a hung process with a message naming the round, and the rounds
-// run in a process of their own whose whole life, its exit included, has a time
-// limit.
+// watchdog ends a process whose round stops (a hang stops a round; a busy
+// machine only makes every round slower) with a message naming the round, and
+// the rounds run in a process of their own whose whole life, its exit included,
+// has a time limit.
 #pragma once
 
 #include <windows.h>
@@ -22,7 +23,7 @@ struct RoundsOptions {
     int rounds = 0;
     int threads = 0;
     unsigned seed = 0;
-    int watchdogSeconds = 0;  // the process is ended when the rounds take longer
+    int roundSeconds = 0;     // the process is ended when one round takes longer
     int settleRound = 0;      // the heap in use is measured after this round and at the end
 };
 

@@ -21,11 +21,12 @@ using namespace facetest;
 
 namespace {
 
-// 20 rounds of 3 threads, the rounds' own limit 150 s (naming the round that
-// hangs), the heap measured after round 4.
-constexpr studio_test::RoundsOptions kRounds = {"rounds of threads rendering through the kit", 20, 3, 61, 150, 4};
+// 20 rounds of 3 threads, a round's own limit 90 s (naming the round that
+// hangs: on a busy machine a round of searches takes seconds), the heap
+// measured after round 4.
+constexpr studio_test::RoundsOptions kRounds = {"rounds of threads rendering through the kit", 20, 3, 61, 90, 4};
 constexpr int kFramesEach = 3;
-constexpr int kProcessSeconds = 240;  // the process's limit, its exit included
+constexpr int kProcessSeconds = 600;  // the process's limit, its exit included
 
 // Run by KitCallerThreadsEnd in a process of its own.
 TEST(Rounds, DISABLED_ThreadsFollowingAFace) {

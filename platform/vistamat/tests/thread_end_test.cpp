@@ -17,10 +17,10 @@
 namespace vistamat_test {
 namespace {
 
-// 30 rounds of 3 threads, the rounds' own limit 150 s (naming the round that
+// 30 rounds of 3 threads, a round's own limit 60 s (naming the round that
 // hangs), the heap measured after round 4.
-constexpr studio_test::RoundsOptions kRounds = {"rounds of threads measuring the key", 30, 3, 61, 150, 4};
-constexpr int kProcessSeconds = 240;  // the process's limit, its exit included
+constexpr studio_test::RoundsOptions kRounds = {"rounds of threads measuring the key", 30, 3, 61, 60, 4};
+constexpr int kProcessSeconds = 420;  // the process's limit, its exit included
 
 struct KeyReading {
     bool blue = true;
