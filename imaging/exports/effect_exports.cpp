@@ -11,7 +11,7 @@
 #include "core/numeric.h"
 #include "exports/blend_overlay.h"
 #include "exports/picture_buffer.h"
-#include "exports/thread_temporaries.h"
+#include "exports/temporary_pool.h"
 #include "primitives/primitives.h"
 #include "qelcutdisp.h"
 #include "resize/resize_stages.h"

@@ -1,15 +1,14 @@
-// Temporary pictures of the exports: the calling thread's kept block, held for
-// the call (thread_temporaries.h). Sizes are computed in 64 bits; a size that
-// does not fit the library's 32-bit counts, or a heap that cannot give the
-// block, leaves the buffer empty so that the export returns with the picture
-// unchanged.
+// Temporary pictures of the exports: a block of the pool, held for the call
+// (temporary_pool.h). Sizes are computed in 64 bits; a size that does not fit
+// the library's 32-bit counts, or a heap that cannot give the block, leaves the
+// buffer empty so that the export returns with the picture unchanged.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-#include "exports/thread_temporaries.h"
+#include "exports/temporary_pool.h"
 
 namespace qelcutdisp {
 
@@ -17,25 +16,22 @@ class PictureBuffer {
 public:
     explicit PictureBuffer(std::int64_t bytes, bool zeroed = false) {
         if (bytes <= 0 || bytes > 0x7FFFFFFF) return;
-        data_ = TakeTemporaries(static_cast<std::size_t>(bytes), &cached_);
-        if (!data_) return;
+        taken_ = TakeTemporaries(static_cast<std::size_t>(bytes));
+        if (!taken_.block) return;
         size_ = bytes;
-        if (zeroed) std::memset(data_, 0, static_cast<std::size_t>(bytes));
+        if (zeroed) std::memset(taken_.block, 0, static_cast<std::size_t>(bytes));
     }
-    ~PictureBuffer() {
-        if (data_) GiveBackTemporaries(data_, cached_);
-    }
+    ~PictureBuffer() { GiveBackTemporaries(taken_); }
     PictureBuffer(const PictureBuffer&) = delete;
     PictureBuffer& operator=(const PictureBuffer&) = delete;
 
-    explicit operator bool() const { return data_ != nullptr; }
-    std::uint8_t* data() const { return data_; }
+    explicit operator bool() const { return taken_.block != nullptr; }
+    std::uint8_t* data() const { return taken_.block; }
     std::size_t size() const { return static_cast<std::size_t>(size_); }
 
 private:
-    std::uint8_t* data_ = nullptr;
+    Temporaries taken_;
     std::int64_t size_ = 0;
-    bool cached_ = false;
 };
 
 // width * height * bytesPerPixel in 64 bits; -1 for negative dimensions.

@@ -9,9 +9,10 @@
  * Functions returning int return 0 on success or a negative status of the
  * underlying primitive (35: a 4:2:0 conversion left out an odd last column or
  * row). No result depends on an earlier call; all may run concurrently on
- * different buffers. The effects keep their temporary pictures between calls,
- * one block per thread, freed when the thread ends, by exitdll and when the
- * library is unloaded. */
+ * different buffers, on any threads, which may end whenever they like. The
+ * effects keep their temporary pictures between calls for the next call of any
+ * thread (at most a few blocks, however many threads have called), freed by
+ * exitdll and when the library is unloaded. */
 #ifndef QELCUTDISP_H
 #define QELCUTDISP_H
 

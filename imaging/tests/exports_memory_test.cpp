@@ -1,10 +1,11 @@
 // Exports under a short heap: a temporary picture or a resize table that cannot
 // be had leaves the caller's picture as it was, and nothing is thrown. And the
-// temporary pictures kept between calls: one block per thread, grown for a
-// larger picture, freed by exitdll and at the thread's end, and calls on
-// several threads at once.
+// temporary pictures kept between calls: a few blocks for the calls of every
+// thread, grown for a larger picture, freed by exitdll, and calls on several
+// threads at once.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <atomic>
 #include <functional>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "core/aligned_buffer.h"
+#include "exports/temporary_pool.h"
 #include "qelcutdisp.h"
 #include "test_buffers.h"
 
@@ -76,18 +78,24 @@ TEST_F(ShortHeap, EveryAllocatingExportLeavesThePictureUnchanged) {
 namespace {
 
 // Counts the blocks of at least a picture's size that the heap hands out and
-// takes back, by address.
+// takes back, by address. With g_holdUntil set, a thread that gets one waits
+// (up to a few seconds) until that many have been handed out: the threads then
+// hold their blocks at once.
 std::mutex g_blocksLock;
 std::map<void*, std::size_t> g_bigBlocks;
-std::atomic<int> g_bigAllocations{0}, g_bigReleases{0};
+std::atomic<int> g_bigAllocations{0}, g_bigReleases{0}, g_holdUntil{0};
 constexpr std::size_t kBig = 40 * 24 * 3;
 
 void* CountingAllocate(std::size_t n) {
     void* p = std::malloc(n);
     if (p && n >= kBig) {
-        std::lock_guard<std::mutex> guard(g_blocksLock);
-        g_bigBlocks[p] = n;
-        ++g_bigAllocations;
+        {
+            std::lock_guard<std::mutex> guard(g_blocksLock);
+            g_bigBlocks[p] = n;
+            ++g_bigAllocations;
+        }
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (g_bigAllocations < g_holdUntil && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
     }
     return p;
 }
@@ -108,6 +116,7 @@ protected:
         g_heapHooks.release = CountingRelease;
         g_bigAllocations = 0;
         g_bigReleases = 0;
+        g_holdUntil = 0;
     }
     void TearDown() override {
         exitdll();
@@ -140,13 +149,32 @@ TEST_F(KeptTemporaries, AreKeptBetweenCallsGrownAndFreedByExitdll) {
     EXPECT_EQ(g_bigAllocations, 3);
 }
 
-TEST_F(KeptTemporaries, AreFreedWhenTheirThreadEnds) {
+TEST_F(KeptTemporaries, ServeTheNextThreadAndStayFewHoweverManyThreadsEnd) {
     std::mt19937 rng(6);
     const int w = 40, h = 24;
-    auto image = imaging_test::RandomBytes(static_cast<std::size_t>(w * h * 3), rng);
-    std::thread([&] { SetRepeatResize(image.data(), w, h, 1.3); }).join();
+    // Threads one after another: the first one's block serves them all.
+    for (int i = 0; i < 20; ++i) {
+        auto image = imaging_test::RandomBytes(static_cast<std::size_t>(w * h * 3), rng);
+        std::thread([&] { SetRepeatResize(image.data(), w, h, 1.3); }).join();
+    }
     EXPECT_EQ(g_bigAllocations, 1);
-    EXPECT_EQ(g_bigReleases, 1);
+    EXPECT_EQ(g_bigReleases, 0);
+    // More threads at once than blocks are kept: each holds a block of its own,
+    // and as they end the library keeps kKeptTemporaries of them.
+    exitdll();
+    constexpr int kAtOnce = qelcutdisp::kKeptTemporaries + 4;
+    g_bigAllocations = 0;
+    g_bigReleases = 0;
+    g_holdUntil = kAtOnce;
+    std::vector<std::vector<std::uint8_t>> images;
+    for (int t = 0; t < kAtOnce; ++t) images.push_back(imaging_test::RandomBytes(static_cast<std::size_t>(w * h * 3), rng));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kAtOnce; ++t) threads.emplace_back([&, t] { SetRepeatResize(images[t].data(), w, h, 1.3); });
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(g_bigAllocations, kAtOnce);
+    EXPECT_EQ(g_bigReleases, kAtOnce - qelcutdisp::kKeptTemporaries);
+    exitdll();
+    EXPECT_EQ(g_bigReleases, kAtOnce);
 }
 
 TEST(ThreadTemporaries, CallsOnSeveralThreadsGiveTheOneThreadResults) {

@@ -1,9 +1,46 @@
 #include "grey_picture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace facekit {
+
+namespace {
+
+// Scratch memory kept between calls, one call at a time. The kit is called from
+// one thread at a time but not always the same one (a caller's threads come and
+// go), so the memory is the kit's, freed when the kit is unloaded, and nothing
+// of it is left to a thread's end: a thread_local object's destructor in a MinGW
+// DLL runs after the thread's TLS storage, the object itself, has been freed.
+// A call that finds it in use (two threads at once, against the kit's rule)
+// works on scratch of its own.
+template <class T>
+class KeptScratch {
+public:
+    class Use {
+    public:
+        explicit Use(KeptScratch& kept) : kept_(kept), mine_(!kept.inUse_.exchange(true, std::memory_order_acquire)) {}
+        ~Use() {
+            if (mine_) kept_.inUse_.store(false, std::memory_order_release);
+        }
+        Use(const Use&) = delete;
+        Use& operator=(const Use&) = delete;
+        T& operator*() { return mine_ ? kept_.value_ : own_; }
+        T* operator->() { return &**this; }
+
+    private:
+        KeptScratch& kept_;
+        const bool mine_;
+        T own_;
+    };
+
+private:
+    std::atomic<bool> inUse_{false};
+    T value_;
+};
+
+}  // namespace
 
 void HalfSizeGrey(const FrameView& frame, GreyImage& out) {
     const int w = frame.width / 2, h = frame.height / 2;
@@ -45,13 +82,26 @@ void BuildSpans(float start, float step, int count, std::vector<Span>& spans) {
 
 inline int Clamp(int v, int hi) { return v < 0 ? 0 : (v > hi ? hi : v); }
 
+struct ResampleScratch {
+    std::vector<Span> cols, rows;
+    std::vector<float> line;
+};
+// Made by the first call, not when the DLL loads: what runs at load must suit
+// any processor, and this file's code is built for newer ones.
+KeptScratch<ResampleScratch>& ResampleScratchKept() {
+    static KeptScratch<ResampleScratch> kept;
+    return kept;
+}
+
 }  // namespace
 
 void ResampleArea(const GreyImage& source, float x0, float y0, float scale, int width, int height, GreyImage& out) {
     if (out.nc() != width || out.nr() != height) out.set_size(height, width);
     const float step = 1.0f / scale;
-    static thread_local std::vector<Span> cols, rows;
-    static thread_local std::vector<float> line;
+    KeptScratch<ResampleScratch>::Use scratch(ResampleScratchKept());
+    std::vector<Span>& cols = scratch->cols;
+    std::vector<Span>& rows = scratch->rows;
+    std::vector<float>& line = scratch->line;
     BuildSpans(x0, step, width, cols);
     BuildSpans(y0, step, height, rows);
     const int maxX = int(source.nc()) - 1, maxY = int(source.nr()) - 1;
@@ -135,6 +185,12 @@ float BilinearGrey(const GreyImage& g, float x, float y) {
     return top * (1 - ay) + bottom * ay;
 }
 
+// Made by the first call, as ResampleScratchKept.
+KeptScratch<GreyImage>& ReducedScratchKept() {
+    static KeptScratch<GreyImage> kept;
+    return kept;
+}
+
 }  // namespace
 
 void SampleChip(const FrameView& frame, const Similarity& chipToFrame, int size, GreyImage& out) {
@@ -160,7 +216,8 @@ void SampleChip(const FrameView& frame, const Similarity& chipToFrame, int size,
     const Box b = BoundingBox(corners, 4);
     const int bx = int(std::floor(b.left)), by = int(std::floor(b.top));
     const int bw = int(std::ceil((b.right - bx) / k)) + 1, bh = int(std::ceil((b.bottom - by) / k)) + 1;
-    static thread_local GreyImage reduced;
+    KeptScratch<GreyImage>::Use scratch(ReducedScratchKept());
+    GreyImage& reduced = *scratch;
     ReduceGrey(frame, bx, by, k, bw, bh, reduced);
     const float inv = 1.0f / k;
     for (int j = 0; j < size; ++j) {

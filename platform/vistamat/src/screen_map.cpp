@@ -88,9 +88,8 @@ void Terms(double x, double y, double* t) {
     t[5] = y * y;
 }
 
-double Median(std::vector<double>& v) {
+double Median(std::vector<double>& v, std::vector<double>& scratch) {
     if (v.empty()) return 0;
-    thread_local std::vector<double> scratch;
     return KthSmallest(v.data(), v.size(), v.size() / 2, scratch);
 }
 
@@ -202,7 +201,7 @@ void ScreenMap::FitHue(const std::vector<double>& cv, const std::vector<double>&
             off[i] = std::hypot(cv[i] - fv, cw[i] - fw);
             if (inlier[i]) typical.push_back(off[i]);
         }
-        const double limit = std::max(kHueTolerance, kOutlierFactor * Median(typical));
+        const double limit = std::max(kHueTolerance, kOutlierFactor * Median(typical, medianScratch_));
         for (size_t i = 0; i < weight.size(); ++i) inlier[i] = weight[i] > 0 && off[i] <= limit;
     }
 }
@@ -499,7 +498,9 @@ void ScreenMap::Measure(const Image& picture, const Rect& requested, bool blue, 
     for (const double d : sampleValue_)
         if (d >= 0) distances_.push_back(d);
     // For noise of deviation s in each direction the squared distance's median is 2 ln 2 s².
-    noise_ = distances_.size() >= 16 ? static_cast<float>(std::sqrt(Median(distances_) / (2 * std::log(2.0)))) : 2.0f;
+    noise_ = distances_.size() >= 16
+                 ? static_cast<float>(std::sqrt(Median(distances_, medianScratch_) / (2 * std::log(2.0))))
+                 : 2.0f;
     noise_ = std::clamp(noise_, 0.5f, 12.0f);
 
     // The light on the screen per cell: its screen samples' brightness (the
@@ -658,7 +659,7 @@ void ScreenMap::FitShadowOffset(const std::vector<double>& pure, const ParallelF
     for (const Lean& l : leans)
         if (1 - l.t >= kShadowFitLeverage) own.push_back(l.y / slope(l, 0));
     if (own.size() < kShadowFitStarts) return;
-    double o = Median(own);
+    double o = Median(own, medianScratch_);
     if (o <= 0) return;
     for (int round = 0; round < 3; ++round) {
         double sxy = 0, sxx = 0, syy = 0;
@@ -700,7 +701,7 @@ void ScreenMap::LeaveOutUnlit(const std::vector<double>& cellLight, std::vector<
     std::vector<double> lights;
     for (size_t i = 0; i < cells; ++i)
         if (lit[i]) lights.push_back(cellLight[i]);
-    const double middle = Median(lights);
+    const double middle = Median(lights, medianScratch_);
     std::vector<char> inlier(cells, 0);
     for (size_t i = 0; i < cells; ++i) inlier[i] = lit[i] && cellLight[i] >= middle;
     std::vector<double> departure(cells, 0.0), typical;
@@ -728,7 +729,7 @@ void ScreenMap::LeaveOutUnlit(const std::vector<double>& cellLight, std::vector<
             departure[i] = f > 0 ? cellLight[i] / f - 1 : 0.0;
             if (inlier[i]) typical.push_back(std::fabs(departure[i]));
         }
-        const double limit = std::max(kLightTolerance, kOutlierFactor * Median(typical));
+        const double limit = std::max(kLightTolerance, kOutlierFactor * Median(typical, medianScratch_));
         for (size_t i = 0; i < cells; ++i) inlier[i] = lit[i] && departure[i] >= -limit;
     }
     for (size_t i = 0; i < cells; ++i) lit[i] = inlier[i];

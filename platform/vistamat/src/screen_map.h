@@ -149,6 +149,7 @@ private:
     };
     std::vector<Relaxed> relaxed_;  // grouped, each group in the grid's order
     std::vector<float> relaxedColours_;  // four floats per cell (b, g, r and none) for the relaxation
+    mutable std::vector<double> medianScratch_;  // the medians' working memory, reused between them
 };
 
 }  // namespace vistamat
