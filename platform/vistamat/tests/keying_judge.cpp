@@ -84,10 +84,11 @@ std::string Figure(const char* format, double value) {
 
 }  // namespace
 
-KeyingFigures KeyBesideChromakey(const KeyJudge& judge, const std::string& name, bool keepPictures) {
+KeyingFigures KeyBesideChromakey(const KeyJudge& judge, const std::string& name, bool keepPictures,
+                                 bool engineOnly) {
     KeyingFigures f;
     f.engine = KeyWithEngine(judge, name, keepPictures);
-    f.chromakey = SweepChromakey(judge, name);
+    if (!engineOnly) f.chromakey = SweepChromakey(judge, name);
     const KeyQuality& e = f.engine.quality;
     const KeyQuality& k = f.chromakey.frame;
     const char* n = name.c_str();
@@ -101,7 +102,7 @@ KeyingFigures KeyBesideChromakey(const KeyJudge& judge, const std::string& name,
                     n, k.alphaError, k.edgeError, 100 * k.holes, k.colourError, 100 * k.screenLeft, k.spillLeft,
                     f.chromakey.frameSetting.similarity, f.chromakey.frameSetting.blend, f.chromakey.edgeError,
                     f.chromakey.edgeSetting.similarity, f.chromakey.edgeSetting.blend, f.chromakey.compared);
-    else
+    else if (!engineOnly)
         std::printf("%-24s chromakey did not run\n", n);
     std::fflush(stdout);
     return f;

@@ -64,10 +64,11 @@ struct KeyingFigures {
     ChromakeyBest chromakey;
 };
 
-// Keys the scene with the engine and with chromakey at its best and prints
-// both figures. With `keepPictures` the keyed scene over grey is saved in the
-// screenshot folder ("vistamat_keyed_<name>.png").
-KeyingFigures KeyBesideChromakey(const KeyJudge& judge, const std::string& name, bool keepPictures);
+// Keys the scene with the engine and, unless `engineOnly`, with chromakey at
+// its best, and prints the figures. With `keepPictures` the keyed scene over
+// grey is saved in the screenshot folder ("vistamat_keyed_<name>.png").
+KeyingFigures KeyBesideChromakey(const KeyJudge& judge, const std::string& name, bool keepPictures,
+                                 bool engineOnly = false);
 
 // The goals the figures miss, each told with its figures (none: all met).
 // Without `alphaAndColourGoals` only the automatic key and the settling count.

@@ -31,15 +31,19 @@
 namespace vistamat_test {
 namespace {
 
-// Keys the scene with the engine and with chromakey at its best, and checks the goals.
+// Keys the scene with the engine and with chromakey at its best, and checks
+// the goals (without `alphaAndColourGoals` the engine's key alone, for the
+// automatic key and the settling).
 void KeyAndJudge(const Scene& scene, const std::string& name, bool alphaAndColourGoals = true) {
     const KeyJudge judge(scene);
-    const KeyingFigures f = KeyBesideChromakey(judge, name, true);
-    ASSERT_TRUE(f.chromakey.ran) << "ffmpeg.exe did not run";
+    const KeyingFigures f = KeyBesideChromakey(judge, name, true, !alphaAndColourGoals);
     ::testing::Test::RecordProperty(name + "_engine", std::to_string(f.engine.quality.alphaError) + " / " +
                                                           std::to_string(f.engine.quality.edgeError));
-    ::testing::Test::RecordProperty(name + "_chromakey", std::to_string(f.chromakey.frame.alphaError) + " / " +
-                                                             std::to_string(f.chromakey.edgeError));
+    if (alphaAndColourGoals) {
+        ASSERT_TRUE(f.chromakey.ran) << "ffmpeg.exe did not run";
+        ::testing::Test::RecordProperty(name + "_chromakey", std::to_string(f.chromakey.frame.alphaError) + " / " +
+                                                                 std::to_string(f.chromakey.edgeError));
+    }
     for (const std::string& missed : MissedGoals(f, scene.blue, alphaAndColourGoals)) ADD_FAILURE() << name << ": " << missed;
 }
 
@@ -81,11 +85,12 @@ INSTANTIATE_TEST_SUITE_P(Strong, KeyingQuality,
 // pixel, knit and tweed, real screen paint lit unevenly with seams, the
 // presenter's soft shadow, spill, and a camera with blur, noise and its curve.
 // Each scene's camera picture and truth are saved beside its key.
-// The engine does not meet every goal on these scenes yet: their figures are
-// printed and recorded, and the automatic key and settling are asserted.
+// The engine does not meet every goal on these scenes yet: the engine's
+// figures are printed and recorded, and the automatic key and settling are
+// asserted (chromakey's figures beside them: vistamat_quality_bench).
 using MeasuredKeying = KeyingSuite<MeasuredCase>;
 
-TEST_P(MeasuredKeying, FiguresBesideChromakeysBestAndAStillKey) {
+TEST_P(MeasuredKeying, SettlesOnAStillPictureWithItsFiguresRecorded) {
     const MeasuredCase& c = GetParam();
     ASSERT_FALSE(c.name.empty()) << "a scene of that name";
     const Scene scene = MakeCaseScene(c);
