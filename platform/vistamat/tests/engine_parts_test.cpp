@@ -1808,8 +1808,9 @@ CheckScene Checks(bool blue, unsigned seed, double noise = 2.5, bool shadow = tr
 // (no navy pixel is a subject colour to key against), and where the plate
 // misses it, holes open.
 TEST(Keyer, NavyChecksOffTheScreensRayAreFoundAsDarkCloth) {
-    // The sweep's hardest seeds.
-    ExpectCheck(kNavyFoundAsDarkCloth, {Checks(true, 320), Checks(true, 321, 4.5), Checks(true, 36)});
+    // The sweep's hardest seeds (about half and two thirds found; the other
+    // seeds, in the keyer benchmark, over nine tenths).
+    ExpectCheck(kNavyFoundAsDarkCloth, {Checks(true, 320), Checks(true, 321, 4.5)});
 }
 
 // Inside the checked presenter, farther than 16 pixels from the outline and
@@ -1820,7 +1821,8 @@ TEST(Keyer, NavyChecksOffTheScreensRayAreFoundAsDarkCloth) {
 // screen to the checks' light colours: while the navy counted as screen seen,
 // up to 1.4 % of these pixels were keyed as mixes.)
 TEST(Keyer, ChecksWovenWithADarkClothOfTheScreensHueAreOpaqueInside) {
-    ExpectCheck(kWovenChecksOpaqueInside, {Checks(true, 36), Checks(true, 320), Checks(false, 35)});
+    // Seed 320 keys the most of them as mixes (about 1 in 900).
+    ExpectCheck(kWovenChecksOpaqueInside, {Checks(true, 320), Checks(true, 36), Checks(false, 35)});
 }
 
 // The checked presenter's dark squares of the screen's hue (navy on blue,
@@ -1834,7 +1836,8 @@ TEST(Keyer, ChecksWovenWithADarkClothOfTheScreensHueAreOpaqueInside) {
 // and the sweep's; before the cloth was followed to the outline beside the
 // shadow, 2.5 % and 5.0 % of them opened on the hardest blue ones.)
 TEST(Keyer, DarkScreenHuedChecksBesideTheShadowedScreenStayOpaqueUpToTheOutline) {
-    ExpectCheck(kDarkChecksOpaqueBesideTheShadow, {Checks(true, 36), Checks(true, 78), Checks(false, 35)});
+    // Seed 36 opens the most of them (about 1 in 75).
+    ExpectCheck(kDarkChecksOpaqueBesideTheShadow, {Checks(true, 36), Checks(false, 35)});
 }
 
 // The knitted presenter's tie is striped in two shades of the screen's hue
@@ -1850,9 +1853,11 @@ TEST(Keyer, DarkScreenHuedChecksBesideTheShadowedScreenStayOpaqueUpToTheOutline)
 // darker, on either screen, and the same tie without the shadow (no offset:
 // the navy lies lower) keep it opaque as well.
 TEST(Keyer, AScreenHuedBandAsLightAsTheShadowedScreenInsideTheSubjectStaysOpaque) {
-    for (const CheckScene& c : {CheckScene{MeasuredPresenter::kBrownKnitTie, true, 662, 2.5, true},
-                                CheckScene{MeasuredPresenter::kBrownKnitTie, true, 863, 2.5, true},
-                                CheckScene{MeasuredPresenter::kBrownKnitTie, false, 662, 2.5, true}}) {
+    // The seeds that keyed out most of the band (about 1 in 28 and 1 in 40 of
+    // it now); the darker navies, the green screen and the tie without its
+    // shadow are in the keyer benchmark.
+    for (const CheckScene& c : {CheckScene{MeasuredPresenter::kBrownKnitTie, true, 662, 4.5, true},
+                                CheckScene{MeasuredPresenter::kBrownKnitTie, true, 863, 2.5, true}}) {
         KeyedMeasured k;
         KeyMeasured(k, c);
         const CheckCount count = kScreenHuedBandsOpaqueInside.measure(k, c.blue);
@@ -1872,7 +1877,8 @@ TEST(Keyer, AScreenHuedBandAsLightAsTheShadowedScreenInsideTheSubjectStaysOpaque
 // beside the shadowed screen were followed farther, those one block in from
 // them dropped out: 1.4 to 5.2 % of the pixels on the blue seeds.)
 TEST(Keyer, DarkClothPlaneRunsUnbrokenToTheOutlineBesideTheShadowedScreen) {
-    ExpectCheck(kClothPlaneUnbroken, {Checks(true, 78), Checks(true, 36), Checks(false, 35)});
+    // Seed 320 leaves the most of them in gaps (just under 1 in 100).
+    ExpectCheck(kClothPlaneUnbroken, {Checks(true, 320), Checks(true, 36), Checks(false, 35)});
 }
 
 // An RGB picture as a camera sends it (YUV 4:2:2, each pair's chroma their

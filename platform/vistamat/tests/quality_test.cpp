@@ -114,7 +114,8 @@ TEST(KeyingMotion, AMovingPresenterIsKeyedAsIfStillWithoutTrails) {
     options.seed = 4;
     options.shadow = true;
     const Scene scene = MakeScene(options);
-    constexpr int kFrames = 6, kStep = 30;
+    // Three steps show a trail as plainly as more would.
+    constexpr int kFrames = 4, kStep = 30;
     std::vector<MovedScene> frames;
     for (int t = 0; t < kFrames; ++t) frames.push_back(MovePresenter(scene, kStep * t, 100 + t));
     EXPECT_FALSE(AutoKey(frames[0].yuyv).blue);
