@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -25,6 +26,7 @@
 #include "green_screen_scene.h"
 #include "kernels.h"
 #include "key_quality.h"
+#include "keyed_checks.h"
 #include "keyer.h"
 #include "measured_scene.h"
 #include "order_statistic.h"
@@ -1765,68 +1767,36 @@ TEST(Keyer, SeamsOfScreenHuedBandsBesideTheScreenStayOpaque) {
         }
 }
 
-// A presenter from the independent scene generator (KeyChecks: in checks of
+// A presenter from the independent scene generator (grey checks: in checks of
 // red, white and the screen's hue at half its light, navy on blue, dark teal
-// on green), keyed with the values the engine's automatic key finds.
-struct KeyedChecks {
-    vistamat_test::Scene scene;
-    Keyer keyer;
-    Image out;
-    Rect kept;
-};
+// on green; or a knitted tie striped in the screen's hue), keyed with the
+// values the engine's automatic key finds (keyed_checks.h). Each check runs on
+// its hardest seeds here; the keyer benchmark (vistamat_keyer_bench) runs it on
+// every seed it was kept for and on fresh ones.
+using vistamat_test::MeasuredPresenter;
 
-void KeyMeasured(KeyedChecks& k, vistamat_test::MeasuredPresenter presenter, bool blue, unsigned seed, double noise,
-                 bool shadow) {
-    vistamat_test::MeasuredOptions options;
-    options.presenter = presenter;
-    options.blue = blue;
-    options.seed = seed;
-    options.noise = noise;
-    options.shadow = shadow;
-    k.scene = vistamat_test::MakeMeasuredScene(options);
-    const int w = k.scene.width, h = k.scene.height;
-    Image picture(w, h);
-    for (int y = 0; y < h; ++y) Kernels().yuyvToBgra(&k.scene.yuyv[static_cast<size_t>(y) * w * 2], picture.Row(y), w);
-    const AutoKeyResult key = MeasureKey(picture, blue, Kernels());
-    KeySettings settings;
-    settings.blue = key.blue;
-    settings.maxValue = key.highValue;
-    settings.minValue = key.lowValue;
-    k.out = Image(w, h);
-    k.kept = settings.KeptArea(w, h);
-    k.keyer.KeyPicture(picture, Rect{0, 0, w, h}, k.kept, settings.ShownArea(w, h), settings, k.out, Kernels());
+// The checked scenes keyed so far: several checks judge the same scenes.
+const KeyedMeasured& KeyedOnce(const CheckScene& c) {
+    static std::vector<std::pair<CheckScene, std::unique_ptr<KeyedMeasured>>> keyed;
+    for (const auto& [scene, k] : keyed)
+        if (scene.presenter == c.presenter && scene.blue == c.blue && scene.seed == c.seed && scene.noise == c.noise &&
+            scene.shadow == c.shadow)
+            return *k;
+    keyed.emplace_back(c, std::make_unique<KeyedMeasured>());
+    KeyMeasured(*keyed.back().second, c);
+    return *keyed.back().second;
 }
 
-void KeyChecks(KeyedChecks& k, bool blue, unsigned seed, double noise, bool shadow) {
-    KeyMeasured(k, vistamat_test::MeasuredPresenter::kGreyChecks, blue, seed, noise, shadow);
+void ExpectCheck(const KeyedCheck& check, std::initializer_list<CheckScene> scenes) {
+    for (const CheckScene& c : scenes) {
+        const CheckCount count = check.measure(KeyedOnce(c), c.blue);
+        EXPECT_TRUE(check.meets(count)) << check.name << ": " << count.counted << " " << check.counts << " of "
+                                        << count.pixels << " (" << check.limit << "), " << Describe(c);
+    }
 }
 
-// Each pixel's distance (in steps along rows and columns) from the outline
-// of the scene's subject (0 on the screen).
-std::vector<int> DistanceFromTheOutline(const vistamat_test::Scene& s) {
-    const int w = s.width, h = s.height;
-    std::vector<int> distance(static_cast<size_t>(w) * h, w + h);
-    for (int pass = 0; pass < 2; ++pass)
-        for (int j = 0; j < w * h; ++j) {
-            const int i = pass == 0 ? j : w * h - 1 - j, x = i % w, y = i / w, step = pass == 0 ? -1 : 1;
-            int& d = distance[i];
-            if (s.alpha[i] < 0.5f) d = 0;
-            if (x + step >= 0 && x + step < w) d = std::min(d, distance[i + step] + 1);
-            if (y + step >= 0 && y + step < h) d = std::min(d, distance[i + step * w] + 1);
-        }
-    return distance;
-}
-
-// The deepest shade of the screen (truth clear) within reach of a pixel, read
-// every 4 pixels: 1 where no screen near it lies in a shadow.
-float ShadeOfTheScreenNear(const vistamat_test::Scene& s, int x, int y, int reach) {
-    float shade = 1;
-    for (int dy = -reach; dy <= reach; dy += 4)
-        for (int dx = -reach; dx <= reach; dx += 4) {
-            const size_t i = static_cast<size_t>(y + dy) * s.width + x + dx;
-            if (s.alpha[i] == 0) shade = std::min(shade, s.shade[i]);
-        }
-    return shade;
+CheckScene Checks(bool blue, unsigned seed, double noise = 2.5, bool shadow = true) {
+    return CheckScene{MeasuredPresenter::kGreyChecks, blue, seed, noise, shadow};
 }
 
 // The navy, of the screen's hue at half its light, shows plainly where its
@@ -1838,31 +1808,9 @@ float ShadeOfTheScreenNear(const vistamat_test::Scene& s, int x, int y, int reac
 // (no navy pixel is a subject colour to key against), and where the plate
 // misses it, holes open.
 TEST(Keyer, NavyChecksOffTheScreensRayAreFoundAsDarkCloth) {
-    struct Case {
-        unsigned seed;
-        double noise;
-        bool shadow;
-    };
-    // The sweep's hardest seeds, and fresh ones.
-    for (const Case c : {Case{320, 2.5, true}, Case{321, 4.5, true}, Case{36, 2.5, true}, Case{62, 2.5, false}}) {
-        KeyedChecks k;
-        KeyChecks(k, true, c.seed, c.noise, c.shadow);
-        const Rect& kept = k.kept;
-        const size_t n = kept.Width();
-        std::vector<float> plate(n * kPlatePlanes), columns;
-        int navy = 0, found = 0;
-        for (int y = kept.y0; y < kept.y1; ++y) {
-            k.keyer.Plate().SampleRow(y, plate.data(), columns, Kernels());
-            for (int x = kept.x0; x < kept.x1; ++x) {
-                // Where two navy bands cross (the true colour of the screen's hue).
-                const float* f = k.scene.Foreground(x, y);
-                if (k.scene.Alpha(x, y) < 0.98f || f[2] <= 2 * f[0] || f[2] <= 2 * f[1]) continue;
-                ++navy;
-                found += plate[6 * n + (x - kept.x0)] >= kNearDarkCloth;
-            }
-        }
-        EXPECT_GT(found, navy / 3) << found << " of " << navy << " navy pixels found as dark cloth, seed " << c.seed;
-    }
+    // The sweep's hardest seeds (about half and two thirds found; the other
+    // seeds, in the keyer benchmark, over nine tenths).
+    ExpectCheck(kNavyFoundAsDarkCloth, {Checks(true, 320), Checks(true, 321, 4.5)});
 }
 
 // Inside the checked presenter, farther than 16 pixels from the outline and
@@ -1873,40 +1821,8 @@ TEST(Keyer, NavyChecksOffTheScreensRayAreFoundAsDarkCloth) {
 // screen to the checks' light colours: while the navy counted as screen seen,
 // up to 1.4 % of these pixels were keyed as mixes.)
 TEST(Keyer, ChecksWovenWithADarkClothOfTheScreensHueAreOpaqueInside) {
-    struct Case {
-        bool blue;
-        unsigned seed;
-        double noise;
-        bool shadow;
-    };
-    for (const Case c : {Case{true, 36, 2.5, true}, Case{true, 320, 2.5, true}, Case{true, 323, 2.5, false},
-                         Case{true, 77, 4.5, true}, Case{false, 35, 2.5, true}, Case{false, 41, 2.5, false}}) {
-        KeyedChecks k;
-        KeyChecks(k, c.blue, c.seed, c.noise, c.shadow);
-        const vistamat_test::Scene& s = k.scene;
-        const int w = s.width, h = s.height;
-        const std::vector<int> distance = DistanceFromTheOutline(s);
-        const size_t n = k.kept.Width();
-        std::vector<float> plate(n * kPlatePlanes), columns;
-        int inside = 0, mixed = 0;
-        for (int y = k.kept.y0; y < k.kept.y1; ++y) {
-            k.keyer.Plate().SampleRow(y, plate.data(), columns, Kernels());
-            for (int x = k.kept.x0; x < k.kept.x1; ++x) {
-                const float* f = s.Foreground(x, y);  // r, g, b
-                const float hue = c.blue ? f[2] : f[1];
-                const bool dark = hue > 1.4f * f[0] && hue > 1.4f * (c.blue ? f[1] : f[2]) && hue < 100;
-                const bool skin = f[0] > f[1] && f[1] > f[2] && f[1] > 0.6f * f[0] && f[2] < 0.85f * f[1];
-                const bool cloth = y > 0.45 * h && !skin;  // below the head and the raised hand: the checks
-                // Where the plate found the dark cloth near.
-                const bool byCloth = plate[6 * n + (x - k.kept.x0)] >= kNearDarkCloth;
-                if (distance[static_cast<size_t>(y) * w + x] <= 16 || s.Alpha(x, y) < 0.98f || dark || !cloth || !byCloth) continue;
-                ++inside;
-                mixed += ChannelA(k.out.Row(y)[x]) < 230;
-            }
-        }
-        EXPECT_LT(mixed, inside / 300) << mixed << " of " << inside << " inside pixels keyed as a mix, blue " << c.blue
-                                      << ", seed " << c.seed;
-    }
+    // Seed 320 keys the most of them as mixes (about 1 in 900).
+    ExpectCheck(kWovenChecksOpaqueInside, {Checks(true, 320), Checks(true, 36), Checks(false, 35)});
 }
 
 // The checked presenter's dark squares of the screen's hue (navy on blue,
@@ -1920,35 +1836,8 @@ TEST(Keyer, ChecksWovenWithADarkClothOfTheScreensHueAreOpaqueInside) {
 // and the sweep's; before the cloth was followed to the outline beside the
 // shadow, 2.5 % and 5.0 % of them opened on the hardest blue ones.)
 TEST(Keyer, DarkScreenHuedChecksBesideTheShadowedScreenStayOpaqueUpToTheOutline) {
-    struct Case {
-        bool blue;
-        unsigned seed;
-    };
-    for (const Case c : {Case{true, 36}, Case{true, 78}, Case{true, 321}, Case{true, 35}, Case{true, 41},
-                         Case{true, 317}, Case{false, 35}, Case{false, 316}, Case{false, 321}}) {
-        KeyedChecks k;
-        KeyChecks(k, c.blue, c.seed, 2.5, true);
-        const vistamat_test::Scene& s = k.scene;
-        const int w = s.width;
-        const std::vector<int> distance = DistanceFromTheOutline(s);
-        constexpr int kNear = 16;
-        int dark = 0, holes = 0;
-        for (int y = k.kept.y0 + kNear; y < k.kept.y1 - kNear; ++y)
-            for (int x = k.kept.x0 + kNear; x < k.kept.x1 - kNear; ++x) {
-                const size_t i = static_cast<size_t>(y) * w + x;
-                if (s.alpha[i] < 0.98f || distance[i] > kNear) continue;
-                const float* f = s.Foreground(x, y);  // r, g, b
-                const float hue = c.blue ? f[2] : f[1];
-                if (hue >= 100 || hue <= 1.4f * f[0] || hue <= (c.blue ? 1.4f * f[1] : 1.25f * f[2])) continue;
-                // The screen within reach in a shadow.
-                if (ShadeOfTheScreenNear(s, x, y, kNear) > 0.85f) continue;
-                ++dark;
-                holes += ChannelA(k.out.Row(y)[x]) < 128;
-            }
-        EXPECT_GT(dark, 1000) << (c.blue ? "blue" : "green") << ", seed " << c.seed;
-        EXPECT_LT(holes, dark / 50) << holes << " of " << dark << " dark checks beside the shadow keyed out, blue "
-                                    << c.blue << ", seed " << c.seed;
-    }
+    // Seed 36 opens the most of them (about 1 in 75).
+    ExpectCheck(kDarkChecksOpaqueBesideTheShadow, {Checks(true, 36), Checks(false, 35)});
 }
 
 // The knitted presenter's tie is striped in two shades of the screen's hue
@@ -1964,33 +1853,17 @@ TEST(Keyer, DarkScreenHuedChecksBesideTheShadowedScreenStayOpaqueUpToTheOutline)
 // darker, on either screen, and the same tie without the shadow (no offset:
 // the navy lies lower) keep it opaque as well.
 TEST(Keyer, AScreenHuedBandAsLightAsTheShadowedScreenInsideTheSubjectStaysOpaque) {
-    struct Case {
-        bool blue;
-        unsigned seed;
-        double noise;
-        bool shadow;
-    };
-    for (const Case c : {Case{true, 662, 1.5, true}, Case{true, 662, 2.5, true}, Case{true, 662, 4.5, true},
-                         Case{true, 863, 2.5, true}, Case{true, 662, 2.5, false}, Case{true, 806, 2.5, true},
-                         Case{false, 662, 2.5, true}, Case{false, 833, 2.5, true}}) {
-        KeyedChecks k;
-        KeyMeasured(k, vistamat_test::MeasuredPresenter::kBrownKnitTie, c.blue, c.seed, c.noise, c.shadow);
-        const vistamat_test::Scene& s = k.scene;
-        const std::vector<int> distance = DistanceFromTheOutline(s);
-        int hued = 0, holes = 0;
-        for (int y = k.kept.y0; y < k.kept.y1; ++y)
-            for (int x = k.kept.x0; x < k.kept.x1; ++x) {
-                const size_t i = static_cast<size_t>(y) * s.width + x;
-                if (s.alpha[i] < 0.98f || distance[i] <= 16) continue;
-                const float* f = s.Foreground(x, y);  // r, g, b
-                const float hue = c.blue ? f[2] : f[1];
-                if (hue <= 1.4f * f[0] || hue <= (c.blue ? 1.4f * f[1] : 1.25f * f[2])) continue;
-                ++hued;
-                holes += ChannelA(k.out.Row(y)[x]) < 128;
-            }
-        EXPECT_GT(hued, 5000) << (c.blue ? "blue" : "green") << ", seed " << c.seed;
-        EXPECT_LT(holes, hued / 10) << holes << " of " << hued << " tie pixels of the screen's hue keyed out, blue " << c.blue
-                                    << ", seed " << c.seed << ", noise " << c.noise << ", shadow " << c.shadow;
+    // The seeds that keyed out most of the band (about 1 in 28 and 1 in 40 of
+    // it now); the darker navies, the green screen and the tie without its
+    // shadow are in the keyer benchmark.
+    for (const CheckScene& c : {CheckScene{MeasuredPresenter::kBrownKnitTie, true, 662, 4.5, true},
+                                CheckScene{MeasuredPresenter::kBrownKnitTie, true, 863, 2.5, true}}) {
+        KeyedMeasured k;
+        KeyMeasured(k, c);
+        const CheckCount count = kScreenHuedBandsOpaqueInside.measure(k, c.blue);
+        EXPECT_TRUE(kScreenHuedBandsOpaqueInside.meets(count))
+            << count.counted << " of " << count.pixels << " tie pixels of the screen's hue keyed out ("
+            << kScreenHuedBandsOpaqueInside.limit << "), " << Describe(c);
     }
 }
 
@@ -2004,58 +1877,8 @@ TEST(Keyer, AScreenHuedBandAsLightAsTheShadowedScreenInsideTheSubjectStaysOpaque
 // beside the shadowed screen were followed farther, those one block in from
 // them dropped out: 1.4 to 5.2 % of the pixels on the blue seeds.)
 TEST(Keyer, DarkClothPlaneRunsUnbrokenToTheOutlineBesideTheShadowedScreen) {
-    struct Case {
-        bool blue;
-        unsigned seed;
-    };
-    for (const Case c : {Case{true, 78}, Case{true, 50}, Case{true, 317}, Case{true, 320}, Case{true, 36},
-                         Case{true, 35}, Case{true, 41}, Case{false, 35}, Case{false, 316}}) {
-        KeyedChecks k;
-        KeyChecks(k, c.blue, c.seed, 2.5, true);
-        const vistamat_test::Scene& s = k.scene;
-        const int w = s.width;
-        const std::vector<int> distance = DistanceFromTheOutline(s);
-        const Rect& kept = k.kept;
-        const size_t n = kept.Width();
-        // The cloth plane over the kept area.
-        std::vector<float> cloth(n * kept.Height()), plate(n * kPlatePlanes), columns;
-        for (int y = kept.y0; y < kept.y1; ++y) {
-            k.keyer.Plate().SampleRow(y, plate.data(), columns, Kernels());
-            std::copy_n(&plate[6 * n], n, &cloth[(y - kept.y0) * n]);
-        }
-        auto held = [&](int x, int y) { return cloth[(y - kept.y0) * n + (x - kept.x0)] >= kNearDarkCloth; };
-        auto opaque = [&](int x, int y) { return s.alpha[static_cast<size_t>(y) * w + x] >= 0.98f; };
-        constexpr int kNear = 16;
-        int beside = 0, gaps = 0;
-        for (int y = kept.y0 + kNear; y < kept.y1 - kNear; ++y)
-            for (int x = kept.x0 + kNear; x < kept.x1 - kNear; ++x) {
-                if (!opaque(x, y) || distance[static_cast<size_t>(y) * w + x] > kNear) continue;
-                if (ShadeOfTheScreenNear(s, x, y, kNear) > 0.85f) continue;
-                ++beside;
-                if (held(x, y)) continue;
-                // Held on both sides along the row or the column, within the subject.
-                bool gap = false;
-                for (const auto& [ax, ay] : {std::pair{1, 0}, std::pair{0, 1}}) {
-                    bool sides[2] = {false, false};
-                    for (int side = 0; side < 2; ++side) {
-                        const int sign = side == 0 ? -1 : 1;
-                        for (int step = 1; step <= kNear; ++step) {
-                            const int px = x + sign * step * ax, py = y + sign * step * ay;
-                            if (!opaque(px, py)) break;
-                            if (held(px, py)) {
-                                sides[side] = true;
-                                break;
-                            }
-                        }
-                    }
-                    gap = gap || (sides[0] && sides[1]);
-                }
-                gaps += gap;
-            }
-        EXPECT_GT(beside, 10000) << (c.blue ? "blue" : "green") << ", seed " << c.seed;
-        EXPECT_LT(gaps, beside / 100) << gaps << " of " << beside << " pixels in a gap of the cloth plane, blue " << c.blue
-                                    << ", seed " << c.seed;
-    }
+    // Seed 320 leaves the most of them in gaps (just under 1 in 100).
+    ExpectCheck(kClothPlaneUnbroken, {Checks(true, 320), Checks(true, 36), Checks(false, 35)});
 }
 
 // An RGB picture as a camera sends it (YUV 4:2:2, each pair's chroma their
