@@ -2665,6 +2665,47 @@ TEST(Keyer, ThreadsKeyTheSameBytesAsOneThread) {
     pool.Stop();
 }
 
+// The keyer takes groups that are plainly screen or plainly subject by a short
+// way; keying every group in full must give the same picture but for a few
+// pixels at the noise's edge.
+TEST(Keyer, ShortWaysKeyAsEveryGroupInFull) {
+    struct Case {
+        bool blue;
+        vistamat_test::Presenter presenter;
+        bool shadow;
+        unsigned seed;
+        bool throughALens = false;
+    } cases[] = {{false, vistamat_test::Presenter::kScreenHuedClothes, true, 31},
+                 {false, vistamat_test::Presenter::kRedShirt, false, 32, true},
+                 {true, vistamat_test::Presenter::kStripedTie, true, 33},
+                 {true, vistamat_test::Presenter::kCheckedScarf, false, 34}};
+    for (const Case& c : cases) {
+        const Image picture = HalfSizePicture(c.blue, c.shadow, c.seed, c.presenter, c.throughALens,
+                                              vistamat_test::MeasuredPresenter::kBrownKnitTie);
+        KeySettings settings;
+        settings.blue = c.blue;
+        const Rect all{0, 0, picture.Width(), picture.Height()};
+        const Rect kept = settings.KeptArea(picture.Width(), picture.Height());
+        const Rect shown = settings.ShownArea(picture.Width(), picture.Height());
+        Image tiered(picture.Width(), picture.Height()), full(picture.Width(), picture.Height());
+        Keyer shortWays;
+        shortWays.KeyPicture(picture, all, kept, shown, settings, tiered, Kernels());
+        Keyer everyGroup;
+        everyGroup.KeyEveryGroupInFull(true);
+        everyGroup.KeyPicture(picture, all, kept, shown, settings, full, Kernels());
+        long differ = 0, alphaOff = 0;
+        for (int y = 0; y < picture.Height(); ++y)
+            for (int x = 0; x < picture.Width(); ++x) {
+                const uint32_t a = tiered.Row(y)[x], b = full.Row(y)[x];
+                differ += a != b ? 1 : 0;
+                alphaOff += std::abs(static_cast<int>(a >> 24) - static_cast<int>(b >> 24));
+            }
+        const double pixels = static_cast<double>(picture.Width()) * picture.Height();
+        EXPECT_LT(differ / pixels, 0.001) << "blue " << c.blue << ", seed " << c.seed;
+        EXPECT_LT(alphaOff / pixels, 0.02) << "mean alpha levels off, blue " << c.blue << ", seed " << c.seed;
+    }
+}
+
 TEST(Keyer, CutsAreInSharesOfThePicture) {
     KeySettings s;
     s.cutTop = 960;
