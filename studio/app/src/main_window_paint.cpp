@@ -89,10 +89,10 @@ void CQelmoraVideoDlg::OnPaint() {
     PaintClient(&memory);
     dc.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
     memory.SelectObject(old);
-    static bool painted = false;
-    if (!painted) {
-        painted = true;
+    if (!m_painted) {
+        m_painted = true;
         TraceStartupStep("main window painted");
+        AfterFirstPaint();
     }
 }
 

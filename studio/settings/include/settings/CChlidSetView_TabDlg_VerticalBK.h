@@ -15,10 +15,12 @@
 // takes over.
 constexpr UINT WM_BACKGROUND_IMPORTED = WM_APP + 0x322;
 
-// What an import brought into the folder: the grid item to add.
+// What an import brought into the folder: the grid item to add; or, for a
+// file that could not be read, its name to tell (nothing was brought over).
 struct BackgroundImport {
     CString thumbnail;  // the picture the grid shows
-    CString name;       // the caption (the new file's name)
+    CString name;       // the caption (the new file's name), or the chosen file's name
+    bool unreadable = false;
 };
 
 class CChlidSetView_TabDlg_VerticalBK : public ZDUI_Dialog {
@@ -44,7 +46,10 @@ public:
     // The background imports' turn: one at a time.
     static ImportGate& ImportTurn();
     // The import's slow work for the chosen file: copies a picture, imports a
-    // clip and makes its thumbnail. False when nothing was brought over.
+    // clip and makes its thumbnail. False when nothing was brought over; then
+    // result->unreadable tells a file that could not be read (a picture that
+    // does not decode, a clip that cannot be probed or transcoded) from an
+    // import the closing program ended.
     static bool ImportBackgroundFile(const CString& source, BackgroundImport* result);
 
     ImageListCtrl m_bkList;
