@@ -231,8 +231,10 @@ TEST_F(ProgramExit, ABentToneCurveIsDrawnBentAfterAStart) {
     Exit();
 }
 
-// A clip import whose transcoder still runs at the exit: the transcoder ends
-// with the program and no unfinished clip is left for the next start to list.
+// A clip import whose transcoder still runs when the program ends without its
+// close path (killed, as a crash or the task manager ends it): no closing poll
+// runs then, only the program's kill-on-close job can end the transcoder; and
+// no unfinished clip is left for the next start to list.
 TEST_F(ProgramExit, AnImportEndsWithTheProgramAndLeavesNoUnfinishedClip) {
     ASSERT_TRUE(::CopyFileW(apptest::HelperProgram().c_str(), L"ffmpeg.exe", FALSE));
     testmedia::ClipRecipe recipe;
@@ -261,7 +263,8 @@ TEST_F(ProgramExit, AnImportEndsWithTheProgramAndLeavesNoUnfinishedClip) {
     HANDLE transcoder = nullptr;
     ASSERT_TRUE(WaitFor([&] { return (transcoder = TranscoderProcess()) != nullptr; }, 60)) << "no transcoder started";
 
-    Exit();
+    ASSERT_TRUE(::TerminateProcess(process_, 1));
+    ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(process_, 30000)) << "the program did not end";
     EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(transcoder, 30000)) << "the transcoder outlived the program";
     ::CloseHandle(transcoder);
     EXPECT_EQ(0, FilesMatching(L"Obj\\content\\*.mpg"));
