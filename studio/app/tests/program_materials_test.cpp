@@ -84,7 +84,9 @@ protected:
         apptest::SetSetting(L"SetInfo", L"Blue", L"0");
         // As `tools/studio run` starts it: the test camera stands in for hardware.
         ::SetEnvironmentVariableW(L"LIBQCAP_TEST_DEVICES", L"1");
+        // No material of an earlier run: each test lays out its own.
         RemoveFolderTree(L"Obj");
+        RemoveFolderTree(L"Gifs");
         ::CreateDirectoryW(L"Obj", nullptr);
         ::CreateDirectoryW(L"Obj\\bk", nullptr);
         ASSERT_TRUE(studio_test::WritePicture(L"Obj\\bk\\sky.jpg", 270, 480, RGB(0x30, 0x60, 0xC0)));
