@@ -1,8 +1,8 @@
 // Qelmora-Video.exe with material files it cannot read, as a person meets them:
-// files that are no pictures or clips cut short, imported as backgrounds with
-// the page's own add button and its file dialog, then the studio ended through
-// its close question and started again; and unreadable pictures already lying
-// in the material folders when the studio starts.
+// files that are no pictures or clips cut short, imported as backgrounds and as
+// objects with each page's own add button and its file dialog, then the studio
+// ended through its close question and started again; and unreadable pictures
+// already lying in the material folders when the studio starts.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -26,8 +26,22 @@ using apptest::AllText;
 using apptest::RunningStudio;
 using apptest::WaitFor;
 
-const int kBackgroundList = 4006;
 const wchar_t kUnreadable[] = L"加载失败";
+
+// A page of the settings panel that imports material files into a folder.
+struct MaterialPage {
+    int sideBarIndex;  // its button in the panel's side bar
+    int gridId;        // the grid of what the folder holds
+    const wchar_t* folder;
+    const char* shots;  // the screenshots' name
+    // Where its add button lies in the page's client area.
+    POINT (*addButton)(const RECT& client);
+};
+
+const MaterialPage kBackgrounds = {1, 4006, L"Obj\\bk", "background_import_unreadable",
+                                   [](const RECT& client) { return POINT{client.right - 120 + 16, client.bottom - 48 + 16}; }};
+const MaterialPage kObjects = {5, 4023, L"Obj\\content", "objects_import_unreadable",
+                               [](const RECT&) { return POINT{10 + 16, 560 + 16}; }};
 
 // A clip of 50 frames cut after `keep` bytes (its index, at the end, is lost).
 bool WriteClipCutShort(const std::wstring& path, size_t keep) {
@@ -89,7 +103,9 @@ protected:
         RemoveFolderTree(L"Gifs");
         ::CreateDirectoryW(L"Obj", nullptr);
         ::CreateDirectoryW(L"Obj\\bk", nullptr);
+        ::CreateDirectoryW(L"Obj\\content", nullptr);
         ASSERT_TRUE(studio_test::WritePicture(L"Obj\\bk\\sky.jpg", 270, 480, RGB(0x30, 0x60, 0xC0)));
+        ASSERT_TRUE(studio_test::WritePicture(L"Obj\\content\\desk.jpg", 480, 270, RGB(0xC0, 0x80, 0x30)));
         ::SetCursorPos(1500, 1500);
     }
 
@@ -99,23 +115,23 @@ protected:
         ASSERT_TRUE(studio_.Start(120) || !UnreadableBoxes(studio_).empty()) << "no main window";
     }
 
-    // The backgrounds page, shown through its side bar button.
-    HWND ShowBackgrounds() {
-        studio_.ShowSettingsPage(1);
+    // The page, shown through its side bar button.
+    HWND Show(const MaterialPage& material) {
+        studio_.ShowSettingsPage(material.sideBarIndex);
         HWND page = nullptr;
         EXPECT_TRUE(WaitFor([&] {
-            HWND list = apptest::FindControl(studio_.Main(), kBackgroundList);
-            page = list != nullptr ? ::GetParent(list) : nullptr;
+            HWND grid = apptest::FindControl(studio_.Main(), material.gridId);
+            page = grid != nullptr ? ::GetParent(grid) : nullptr;
             return page != nullptr && ::IsWindowVisible(page);
         }, 30));
         return page;
     }
 
     // Chooses the file with the page's add button and the file dialog.
-    void Import(HWND page, const std::wstring& file) {
+    void Import(const MaterialPage& material, HWND page, const std::wstring& file) {
         RECT client;
         ::GetClientRect(page, &client);
-        apptest::Click(page, POINT{client.right - 120 + 16, client.bottom - 48 + 16});
+        apptest::Click(page, material.addButton(client));
         HWND dialog = nullptr;
         ASSERT_TRUE(WaitFor([&] {
             for (HWND window : apptest::WindowsOf(::GetProcessId(studio_.Process())))
@@ -128,13 +144,15 @@ protected:
         ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
     }
 
+    void ImportFilesThatCannotBeRead(const MaterialPage& material);
+
     RunningStudio studio_;
 };
 
 // Each file the page cannot read is told by name, and nothing of it stays: no
-// copy in "Obj\bk", no clip, no thumbnail. At the next start no box holds the
-// window up and the folder holds what it held.
-TEST_F(ProgramMaterials, ImportsThatCannotBeReadAreToldAndLeaveNothing) {
+// copy in the page's folder, no clip, no thumbnail, no new tile in its grid. At
+// the next start no box holds the window up and the folder holds what it held.
+void ProgramMaterials::ImportFilesThatCannotBeRead(const MaterialPage& material) {
     const struct {
         const wchar_t* file;
         const char* hard;
@@ -148,29 +166,34 @@ TEST_F(ProgramMaterials, ImportsThatCannotBeReadAreToldAndLeaveNothing) {
     ASSERT_TRUE(apptest::WriteTextFile(L"notes.jpg", "Shopping: milk, eggs, bread.\r\n"));
     ASSERT_TRUE(WriteClipCutShort(L"half clip.mp4", 9000));
     ASSERT_TRUE(WriteClipCutShort(L"head only.mp4", 48));
-    const std::set<std::wstring> before = FilesIn(L"Obj\\bk");
+    const std::set<std::wstring> before = FilesIn(material.folder);
 
     Start();
     ASSERT_TRUE(WaitFor([&] { return MainWindowDrawn(studio_.Main()); }, 30));
-    HWND page = ShowBackgrounds();
+    HWND page = Show(material);
     ASSERT_NE(nullptr, page);
+    const HWND grid = apptest::FindControl(studio_.Main(), material.gridId);
+    WaitFor([] { return false; }, 1);
+    const videotest::ScreenArea gridBefore = videotest::ScreenArea::Capture(videotest::ClientOnScreen(grid));
     int shot = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.hard);
-        Import(page, c.file);
+        Import(material, page, c.file);
         std::vector<HWND> boxes;
         const std::wstring told = std::wstring(c.file) + L"加载失败！";
         const bool said = WaitFor([&] {
             boxes = UnreadableBoxes(studio_);
             return boxes.size() == 1 && AllText(boxes[0]).find(told) != std::wstring::npos;
         }, 90);
-        videotest::SaveScreenshot("background_import_unreadable_" + std::to_string(++shot) + ".png");
+        videotest::SaveScreenshot(std::string(material.shots) + "_" + std::to_string(++shot) + ".png");
         EXPECT_TRUE(said) << "the page did not say that it cannot read the file";
-        if (boxes.empty()) continue;
-        // Enter answers the box.
-        apptest::PressKeyIn(boxes[0], VK_RETURN);
+        // Enter answers the boxes.
+        for (HWND box : boxes) apptest::PressKeyIn(box, VK_RETURN);
         EXPECT_TRUE(WaitFor([&] { return UnreadableBoxes(studio_).empty(); }, 10));
-        EXPECT_EQ(before, FilesIn(L"Obj\\bk"));
+        EXPECT_EQ(before, FilesIn(material.folder));
+        // The grid looks as it did: no empty tile came.
+        WaitFor([] { return false; }, 1);
+        EXPECT_EQ(gridBefore.bgra, videotest::ScreenArea::Capture(gridBefore.rect).bgra) << "the grid changed";
     }
     ASSERT_TRUE(studio_.Close());
 
@@ -179,8 +202,16 @@ TEST_F(ProgramMaterials, ImportsThatCannotBeReadAreToldAndLeaveNothing) {
     EXPECT_TRUE(WaitFor([&] { return studio_.Main() != nullptr && MainWindowDrawn(studio_.Main()); }, 30));
     WaitFor([] { return false; }, 5);
     EXPECT_TRUE(UnreadableBoxes(studio_).empty());
-    EXPECT_EQ(before, FilesIn(L"Obj\\bk"));
+    EXPECT_EQ(before, FilesIn(material.folder));
     EXPECT_TRUE(studio_.Close());
+}
+
+TEST_F(ProgramMaterials, BackgroundImportsThatCannotBeReadAreToldAndLeaveNothing) {
+    ImportFilesThatCannotBeRead(kBackgrounds);
+}
+
+TEST_F(ProgramMaterials, ObjectImportsThatCannotBeReadAreToldAndLeaveNothing) {
+    ImportFilesThatCannotBeRead(kObjects);
 }
 
 // Pictures the studio cannot read already in its material folders (left by an
