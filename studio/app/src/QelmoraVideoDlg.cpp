@@ -10,6 +10,7 @@
 #include "app/web_pages.h"
 #include "clip_players.h"
 #include "closing_flag.h"
+#include "controls/startup_picture_report.h"
 #include "framedeck/DEruzir.h"
 #include "login_state.h"
 #include "net/net_settings.h"
@@ -25,6 +26,8 @@ namespace {
 constexpr DWORD kBatchLimitMs = 10000;
 constexpr DWORD kClosingGraceMs = 50;
 constexpr int kWindowWidth = 1300, kWindowHeight = 950;
+// Posted by the first paint: the pictures the panels could not read are told then.
+constexpr UINT WM_TELL_UNREADABLE_PICTURES = WM_APP + 0x105;
 
 }  // namespace
 
@@ -49,6 +52,7 @@ BEGIN_MESSAGE_MAP(CQelmoraVideoDlg, CDialogEx)
     ON_MESSAGE(WM_ZDUI_NOTIFY, OnDuiMessage)
     ON_COMMAND(ID_CHECK_UPDATE, OnCheckUpdate)
     ON_COMMAND(ID_HELP_DOCUMENT, OnHelpDocument)
+    ON_MESSAGE(WM_TELL_UNREADABLE_PICTURES, OnTellUnreadablePictures)
 END_MESSAGE_MAP()
 
 CQelmoraVideoDlg::CQelmoraVideoDlg(CWnd* pParent)
@@ -112,6 +116,9 @@ BOOL CQelmoraVideoDlg::OnInitDialog() {
 
     BindClipPlayersToEngine(m_hWnd);
 
+    // The panels fill their material grids now; what they cannot read is told
+    // in one message once the window is drawn (OnTellUnreadablePictures).
+    StartupPictureReport::Begin();
     m_videoDlg.Create(IDD_VIDEO_PANEL, this);
     m_videoDlg.ShowWindow(SW_SHOW);
     TraceStartupStep("video panel ready");
@@ -170,6 +177,14 @@ LRESULT CQelmoraVideoDlg::OnDuiMessage(WPARAM wParam, LPARAM) {
         case kShop: OpenWebPage(m_hWnd, NetSettings::ShopUrl()); break;
         default: break;
     }
+    return 0;
+}
+
+void CQelmoraVideoDlg::AfterFirstPaint() { PostMessage(WM_TELL_UNREADABLE_PICTURES); }
+
+LRESULT CQelmoraVideoDlg::OnTellUnreadablePictures(WPARAM, LPARAM) {
+    const std::vector<CString> names = StartupPictureReport::End();
+    if (!names.empty()) MessageBox(StartupPictureReport::MessageFor(names), nullptr, MB_OK | MB_ICONWARNING);
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include "Vistamat1080.h"
 #include "login_state.h"
 #include "startup_trace.h"
+#include "store/user_picture.h"
 
 namespace {
 
@@ -32,19 +33,14 @@ void DrawLogo(Gdiplus::Graphics& g) {
     g.DrawImage(&logo, 10, 12, kLogoWidth, kLogoHeight);
 }
 
-// The user's picture cut to an ellipse of its own size, shown 36 x 36.
+// The user's picture, cut to a circle when it arrived (the store's fetch decodes
+// it once): a paint only copies its few pixels.
 void DrawUserPicture(Gdiplus::Graphics& g, int x, int y) {
-    Gdiplus::Image picture(L"Mould/user.jpg");
-    if (picture.GetLastStatus() != Gdiplus::Ok || picture.GetWidth() == 0 || picture.GetHeight() == 0) return;
-    const INT w = INT(picture.GetWidth()), h = INT(picture.GetHeight());
-    Gdiplus::Bitmap round(w, h, PixelFormat32bppPARGB);
-    {
-        Gdiplus::Graphics cut(&round);
-        cut.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
-        Gdiplus::TextureBrush texture(&picture);
-        cut.FillEllipse(&texture, 0, 0, w, h);
-    }
-    g.DrawImage(&round, x, y, 36, 36);
+    const LoginPicture* picture = LoginAreaPicture();
+    if (picture == nullptr) return;
+    const int side = LoginPicture::kSide;
+    Gdiplus::Bitmap kept(side, side, side * 4, PixelFormat32bppPARGB, const_cast<BYTE*>(picture->pixels.data()));
+    g.DrawImage(&kept, x, y, side, side);
 }
 
 // "微软雅黑", else the system's sans-serif family, else any installed one: a
@@ -89,10 +85,10 @@ void CQelmoraVideoDlg::OnPaint() {
     PaintClient(&memory);
     dc.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
     memory.SelectObject(old);
-    static bool painted = false;
-    if (!painted) {
-        painted = true;
+    if (!m_painted) {
+        m_painted = true;
         TraceStartupStep("main window painted");
+        AfterFirstPaint();
     }
 }
 

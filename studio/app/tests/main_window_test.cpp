@@ -14,8 +14,12 @@
 #include "app/QelmoraVideoDlg.h"
 #include "app/app_resource.h"
 #include "login_state.h"
+#include "loopback_http_server.h"
 #include "program_folder.h"
+#include "running_studio.h"
 #include "settings_file.h"
+#include "store/store_messages.h"
+#include "test_pictures.h"
 
 // Rectangles in failure messages as their corners.
 void PrintTo(const CRect& r, std::ostream* os) {
@@ -305,6 +309,47 @@ TEST_F(MainWindow, LoginAreaClickBringsBackTheStorePage) {
     EXPECT_TRUE(settings.m_pRadioBoxCef->GetCheck());
     EXPECT_FALSE(settings.m_pRadioBoxMp3->GetCheck());
     EXPECT_FALSE(settings.m_mp3Dlg.IsWindowVisible());
+}
+
+bool Blue(int r, int g, int b) { return b > 120 && b > 2 * r && b > 2 * g; }
+
+// The user's picture after a login is decoded once, when it arrives: the
+// window paints what it kept, whatever happens to the file later, and a picture
+// of more pixels than any picture needs is refused, not decoded.
+TEST_F(MainWindow, LoginAreaPaintsThePictureKeptWhenItArrived) {
+    ::CreateDirectoryW(L"served", nullptr);
+    ASSERT_TRUE(studio_test::WritePicture(L"served\\face.png", 300, 200, RGB(230, 40, 40)));
+    ASSERT_TRUE(studio_test::WritePicture(L"served\\vast.png", 6000, 6000, RGB(40, 40, 230)));
+    LoopbackHttpServer server([](const TestHttpRequest& request) {
+        TestHttpReply reply;
+        reply.body = apptest::ReadFileBytes(L"served\\" + std::wstring(request.target.begin() + 1, request.target.end()));
+        return reply;
+    });
+    CChlidSetView_TabDlg_Cef& store = dlg->m_setViewDlg.m_cefTabDlg;
+    auto logIn = [&](const char* picture) {
+        const std::string url = server.Url(picture);
+        const std::wstring wide(url.begin(), url.end());
+        LoginState = 1;
+        store.SendMessage(WM_STORE_LOGIN, reinterpret_cast<WPARAM>(wide.c_str()), 0);
+        EXPECT_TRUE(WaitFor([&] { return !store.IsFetchingUserPicture(); }, 60));
+        WaitFor([] { return false; }, 0.5);  // the fetch's end reaches the window
+    };
+    const CRect shop = dlg->GetDuiManager()->GetControlFromID(CQelmoraVideoDlg::kShop)->GetPos();
+    const CRect picture(shop.left - 58, 3, shop.left - 22, 39);
+
+    logIn("/face.png");
+    const Painted arrived(*dlg);
+    EXPECT_GT(arrived.Count(picture, Red), 600);
+    ASSERT_TRUE(studio_test::WritePicture(L"Mould\\user.jpg", 300, 200, RGB(40, 40, 230)));
+    const Painted later(*dlg);
+    EXPECT_GT(later.Count(picture, Red), 600);
+    EXPECT_EQ(0, later.Count(picture, Blue));
+
+    logIn("/vast.png");
+    const Painted refused(*dlg);
+    EXPECT_EQ(0, refused.Count(picture, Blue));
+    EXPECT_EQ(0, refused.Count(picture, Red));
+    LoginState = 0;
 }
 
 }  // namespace

@@ -8,11 +8,13 @@
 #include <commctrl.h>
 #include <dlgs.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "media_fixture.h"
 #include "program_folder.h"
+#include "screen_pixels.h"
 #include "test_windows.h"
 
 namespace {
@@ -37,24 +39,6 @@ std::vector<HWND> TopWindowsOf(DWORD processId) {
             ::GetWindowThreadProcessId(window, &pid);
             if (pid == s->pid) s->found.push_back(window);
             return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-// The first window at any depth under `top` with this control id.
-HWND FindControl(HWND top, int id) {
-    struct Search {
-        int id;
-        HWND found;
-    } search{id, nullptr};
-    ::EnumChildWindows(
-        top,
-        [](HWND child, LPARAM param) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(param);
-            if (::GetDlgCtrlID(child) != s->id) return TRUE;
-            s->found = child;
-            return FALSE;
         },
         reinterpret_cast<LPARAM>(&search));
     return search.found;
@@ -185,8 +169,72 @@ TEST_F(ProgramExit, KeyingValuesSurviveAnExitAndAStart) {
     Exit();
 }
 
-// A clip import whose transcoder still runs at the exit: the transcoder ends
-// with the program and no unfinished clip is left for the next start to list.
+// The rows of pure red (the red tone curve's pen) in one column of the camera
+// window's red curve square (client x; y from 50 to 305), as the screen shows them.
+std::vector<int> RedCurveRows(HWND camera, int x) {
+    const RECT client = videotest::ClientOnScreen(camera);
+    const RECT column = {client.left + x, client.top + 50, client.left + x + 1, client.top + 306};
+    const videotest::ScreenArea shown = videotest::ScreenArea::Capture(column);
+    std::vector<int> rows;
+    for (int y = 0; y < 256; ++y) {
+        const uint8_t* p = &shown.bgra[size_t(y) * 4];
+        if (p[2] > 200 && p[1] < 60 && p[0] < 60) rows.push_back(50 + y);
+    }
+    return rows;
+}
+
+// True when the column shows the red curve and every red pixel in it lies
+// above the row (the curve bent up there).
+bool RedCurveAbove(HWND camera, int x, int row) {
+    const std::vector<int> rows = RedCurveRows(camera, x);
+    return !rows.empty() && rows.back() < row;
+}
+
+// The red tone curve bent with the mouse: after an exit and a start, the
+// editor draws the bent curve it applies, not the straight line it started from.
+TEST_F(ProgramExit, ABentToneCurveIsDrawnBentAfterAStart) {
+    ::DeleteFileW(L"adminset.ini");
+    ::SetEnvironmentVariableW(L"LIBQCAP_TEST_DEVICES", L"1");
+    Start();
+    HWND camera = nullptr;
+    auto showCamera = [&] {
+        ASSERT_TRUE(WaitFor([&] { return (camera = WindowWithControl(process_, 5022)) != nullptr; }, 60));
+        RECT frame;
+        ::GetWindowRect(main_, &frame);
+        ASSERT_TRUE(ClickScreen(POINT{frame.left + 1146, frame.top + 18}));  // the settings button
+        ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(camera) != FALSE; }, 30));
+        ::SetCursorPos(1500, 1500);
+    };
+    showCamera();
+    // The straight red curve runs from (15, 305) to (270, 50): at x = 100 it is
+    // at y = 220. Its middle is taken up by 70 pixels.
+    ASSERT_TRUE(WaitFor([&] { return !RedCurveRows(camera, 100).empty(); }, 30));
+    EXPECT_FALSE(RedCurveAbove(camera, 100, 200));
+    const LPARAM press = MAKELPARAM(142, 178);
+    ::PostMessageW(camera, WM_MOUSEMOVE, 0, press);
+    ::PostMessageW(camera, WM_LBUTTONDOWN, MK_LBUTTON, press);
+    for (int y = 172; y >= 108; y -= 8) ::PostMessageW(camera, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(142, y));
+    ::PostMessageW(camera, WM_LBUTTONUP, 0, MAKELPARAM(142, 108));
+    EXPECT_TRUE(WaitFor([&] { return RedCurveAbove(camera, 100, 200); }, 30)) << "the drag did not bend the curve";
+    videotest::SaveScreenshot("tone_curve_bent.png");
+    Exit();
+    wchar_t red[260] = L"";
+    ::GetPrivateProfileStringW(L"first video", L"RED", L"", red, 260, L".//adminset.ini");
+    EXPECT_NE(std::wstring::npos, std::wstring(red).find(L"142-108")) << "stored: " << testing::PrintToString(std::wstring(red));
+
+    Start();
+    showCamera();
+    ASSERT_TRUE(WaitFor([&] { return !RedCurveRows(camera, 100).empty(); }, 30));
+    EXPECT_TRUE(WaitFor([&] { return RedCurveAbove(camera, 100, 200); }, 10))
+        << "the editor draws the straight line again";
+    videotest::SaveScreenshot("tone_curve_after_start.png");
+    Exit();
+}
+
+// A clip import whose transcoder still runs when the program ends without its
+// close path (killed, as a crash or the task manager ends it): no closing poll
+// runs then, only the program's kill-on-close job can end the transcoder; and
+// no unfinished clip is left for the next start to list.
 TEST_F(ProgramExit, AnImportEndsWithTheProgramAndLeavesNoUnfinishedClip) {
     ASSERT_TRUE(::CopyFileW(apptest::HelperProgram().c_str(), L"ffmpeg.exe", FALSE));
     testmedia::ClipRecipe recipe;
@@ -201,7 +249,7 @@ TEST_F(ProgramExit, AnImportEndsWithTheProgramAndLeavesNoUnfinishedClip) {
 
     Start();
     HWND layers = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (layers = FindControl(main_, 4024)) != nullptr; }, 60));
+    ASSERT_TRUE(WaitFor([&] { return (layers = apptest::FindControl(main_, 4024)) != nullptr; }, 60));
     ::PostMessageW(::GetParent(layers), kSkinNotify, 4007, 0);  // the objects page's add button
     HWND dialog = nullptr;
     ASSERT_TRUE(WaitFor([&] {
@@ -215,7 +263,8 @@ TEST_F(ProgramExit, AnImportEndsWithTheProgramAndLeavesNoUnfinishedClip) {
     HANDLE transcoder = nullptr;
     ASSERT_TRUE(WaitFor([&] { return (transcoder = TranscoderProcess()) != nullptr; }, 60)) << "no transcoder started";
 
-    Exit();
+    ASSERT_TRUE(::TerminateProcess(process_, 1));
+    ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(process_, 30000)) << "the program did not end";
     EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(transcoder, 30000)) << "the transcoder outlived the program";
     ::CloseHandle(transcoder);
     EXPECT_EQ(0, FilesMatching(L"Obj\\content\\*.mpg"));

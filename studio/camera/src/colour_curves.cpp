@@ -102,13 +102,14 @@ void ColourCurves::LoadCurves(const CString& file) {
         for (COLORREF key : kReadOrder)
             LoadCurvePoints(file, kSetSections[set], FindCurveInfo(key)->iniKey, set, key);
     }
-    current_ = sets_[currentSet_];
     for (auto& [set, curves] : sets_) {
         for (auto& [key, curve] : curves) {
             Recompute(curve, true);
             if (set == 0) SendCurve(key, curve);
         }
     }
+    // Taken once the lines are computed: the editor shows the curve the engine got.
+    current_ = sets_[currentSet_];
 }
 
 void ColourCurves::SelectCurveSet(int set) {

@@ -2,6 +2,8 @@
 // reaches the engine, and the mouse on the shown window.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "camera_host.h"
 #include "engine_recorder.h"
 
@@ -105,6 +107,30 @@ TEST_F(CurvesTest, ThreeSetsSavedAndLoaded) {
     ColourCurves again;
     again.LoadCurves(L".//adminset.ini");
     EXPECT_EQ(Pairs(curves.Sets().at(2).at(kGreenCurve).control), Pairs(again.Sets().at(2).at(kGreenCurve).control));
+}
+
+// What the editor shows after a load is the curve the engine got: the stored
+// points with the line through them, for the shown set and after switching sets.
+TEST_F(CurvesTest, TheShownCurveIsTheAppliedOneAfterALoad) {
+    ASSERT_TRUE(WriteFile(L"adminset.ini", "[first video]\r\nRED=15-305/142-108/270-50\r\n"
+                                           "[second video]\r\nGREEN=285-305/400-100/540-50\r\n"));
+    ColourCurves curves;
+    curves.LoadCurves(L".//adminset.ini");
+    auto passesNear = [](const CurveRecord& curve, POINT at) {
+        for (const POINT& p : curve.drawn)
+            if (std::abs(p.x - at.x) <= 2 && std::abs(p.y - at.y) <= 2) return true;
+        return false;
+    };
+    const CurveRecord& red = curves.Current().at(kRedCurve);
+    EXPECT_TRUE(passesNear(red, POINT{142, 108}));
+    EXPECT_FALSE(passesNear(red, POINT{142, 178}));  // the straight line's middle
+    EXPECT_EQ(Pairs(curves.Sets().at(0).at(kRedCurve).drawn), Pairs(red.drawn));
+    // The engine's red table is the one the shown curve maps.
+    const std::vector<CurveCall> sent = record_->Channel('R');
+    ASSERT_EQ(sent.size(), red.lookup.size());
+    for (size_t j = 0; j < sent.size(); ++j) ASSERT_EQ(red.lookup[j].y & 0xFF, sent[j].value) << j;
+    curves.SelectCurveSet(1);
+    EXPECT_TRUE(passesNear(curves.Current().at(kGreenCurve), POINT{400, 100}));
 }
 
 class CurveMouseTest : public CurvesTest {

@@ -2,6 +2,8 @@
 // that other threads hand to the window's thread.
 #include "controls/ImageListCtrl.h"
 
+#include "controls/startup_picture_report.h"
+
 #include "image_list_internal.h"
 #include "picture_draw.h"
 #include "tip_relay.h"
@@ -93,6 +95,12 @@ bool ImageListCtrl::LoadItem(CString path, CString name, int index) {
     if (index < 0 || index >= (int)m_items.size()) return false;
     CImage image;
     if (FAILED(image.Load(path))) {
+        // While the studio starts, the main window tells every such name at once
+        // when it is drawn.
+        if (StartupPictureReport::Active()) {
+            StartupPictureReport::Note(name);
+            return false;
+        }
         // Nothing touches the item after the box: while it is up, other calls may
         // change the grid.
         MessageBox(name + L"加载失败！", nullptr, MB_OK);
@@ -124,7 +132,11 @@ void ImageListCtrl::DoAddItem(CString path, CString name) {
     m_items.push_back(ImageListItem());
     m_lastDblClicked = nullptr;
     const int index = (int)m_items.size() - 1;
-    LoadItem(path, name, index);
+    // A picture that cannot be read at start-up is left out, not shown as an empty tile.
+    if (!LoadItem(path, name, index) && StartupPictureReport::Active()) {
+        m_items.pop_back();
+        return;
+    }
     if (m_hWnd == nullptr) return;
     // The cell the layout rule gives the new item (the owner lays out after a batch).
     const int columns = m_columns > 0 ? m_columns : 1;

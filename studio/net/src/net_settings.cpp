@@ -60,6 +60,8 @@ long long PackageMaxBytes() { return ReadPositive(L"PackageMaxMB", 2048) * kMega
 
 long long UnpackMaxBytes() { return ReadPositive(L"UnpackMaxMB", 4096) * kMegabyte; }
 
+long long UnpackMaxEntries() { return ReadPositive(L"UnpackMaxEntries", 20000); }
+
 long long PictureMaxBytes() { return ReadPositive(L"PictureMaxKB", 4096) * kKilobyte; }
 
 int PictureSeconds() { return (int)ReadPositive(L"PictureSeconds", 30); }

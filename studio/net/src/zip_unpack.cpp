@@ -64,8 +64,9 @@ bool IsInside(const CString& folder, const CString& output) {
 // the entry is closed) leaves neither a cut file nor a damaged earlier one.
 class Unpacking {
 public:
-    Unpacking(const CString& folder, const CString& filter, bool keepTree, long long limit)
-        : m_folder(folder), m_filter(filter), m_keepTree(keepTree), m_left(limit) {}
+    Unpacking(const CString& folder, const CString& filter, bool keepTree, long long limit,
+              const std::function<bool()>& stop)
+        : m_folder(folder), m_filter(filter), m_keepTree(keepTree), m_left(limit), m_stop(stop) {}
 
     // Makes the folders of path that are missing (CreatePath) and notes them.
     bool MakeFolders(const CString& path) {
@@ -84,8 +85,10 @@ public:
         return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
     }
 
-    // Unpacks the archive's current entry; false once the limit is passed.
+    // Unpacks the archive's current entry; false once the limit is passed or
+    // the unpacking is to stop.
     bool Entry(unzFile zip) {
+        if (Stopped()) return false;
         char rawName[kEntryNameBuffer];
         unz_file_info64 info;
         if (unzGetCurrentFileInfo64(zip, &info, rawName, kEntryNameBuffer, nullptr, 0, nullptr, 0) != UNZ_OK)
@@ -146,6 +149,8 @@ public:
         m_madeFolders.clear();
     }
 
+    bool Stopped() const { return m_stop && m_stop(); }
+
 private:
     enum class Copy { kDone, kFailed, kOverLimit };
     struct Pending {
@@ -164,7 +169,7 @@ private:
         for (;;) {
             int n = unzReadCurrentFile(zip, chunk.data(), kCopyChunk);
             if (n == 0) break;
-            if (n > 0 && n > m_left) {
+            if ((n > 0 && n > m_left) || Stopped()) {
                 result = Copy::kOverLimit;
                 break;
             }
@@ -185,6 +190,7 @@ private:
     CString m_filter;  // lower case; empty: every entry
     bool m_keepTree;
     long long m_left;  // bytes the entries may still add
+    std::function<bool()> m_stop;
     std::vector<Pending> m_pending;
     std::vector<CString> m_madeFolders;
 };
@@ -205,19 +211,37 @@ bool IsEmptyArchive(const CString& zipPath) {
     return empty;
 }
 
-BOOL Unzip(const CString& zipPath, CString folder, CString extension, bool keepTree, long long maxBytes) {
+// Whether the archive's end record names more entries than allowed. minizip
+// walks as many as it names (all it finds when a plain record names 65535).
+bool HasTooManyEntries(unzFile zip, long long allowed) {
+    unz_global_info64 info;
+    return unzGetGlobalInfo64(zip, &info) != UNZ_OK || (long long)info.number_entry > allowed;
+}
+
+BOOL Unzip(const CString& zipPath, CString folder, CString extension, bool keepTree, long long maxBytes,
+           const std::function<bool()>& stop) {
     DWORD attributes = GetFileAttributesW(zipPath);
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return FALSE;
     if (folder.IsEmpty() || folder[folder.GetLength() - 1] != L'\\') folder += L'\\';
     extension.MakeLower();
-    Unpacking unpacking(folder, extension, keepTree, maxBytes < 0 ? NetSettings::UnpackMaxBytes() : maxBytes);
-    if (!FolderExists(folder) && !unpacking.MakeFolders(folder)) return FALSE;
+    Unpacking unpacking(folder, extension, keepTree, maxBytes < 0 ? NetSettings::UnpackMaxBytes() : maxBytes, stop);
     CStringA ansiPath(zipPath);
     unzFile zip = unzOpen64(ansiPath.GetString());
+    const long long allowedEntries = NetSettings::UnpackMaxEntries();
+    // Counted before anything is made: each entry would be a file, a record and a rename.
+    if (zip != nullptr && HasTooManyEntries(zip, allowedEntries)) {
+        unzClose(zip);
+        return FALSE;
+    }
+    if (!FolderExists(folder) && !unpacking.MakeFolders(folder)) {
+        if (zip != nullptr) unzClose(zip);
+        return FALSE;
+    }
     if (zip == nullptr) return IsEmptyArchive(zipPath);
     bool withinLimit = true;
+    long long entries = 0;
     for (int rc = unzGoToFirstFile(zip); rc == UNZ_OK && withinLimit; rc = unzGoToNextFile(zip))
-        withinLimit = unpacking.Entry(zip);
+        withinLimit = ++entries <= allowedEntries && unpacking.Entry(zip);
     unzClose(zip);
     if (!withinLimit) {
         unpacking.Undo();
@@ -229,10 +253,12 @@ BOOL Unzip(const CString& zipPath, CString folder, CString extension, bool keepT
 
 }  // namespace
 
-BOOL UnzipToFolder(CString zipPath, CString folder, CString extension, long long maxBytes) {
-    return Unzip(zipPath, folder, extension, false, maxBytes);
+BOOL UnzipToFolder(CString zipPath, CString folder, CString extension, long long maxBytes,
+                   const std::function<bool()>& stop) {
+    return Unzip(zipPath, folder, extension, false, maxBytes, stop);
 }
 
-BOOL UnzipToFolderTree(CString zipPath, CString folder, CString extension, long long maxBytes) {
-    return Unzip(zipPath, folder, extension, true, maxBytes);
+BOOL UnzipToFolderTree(CString zipPath, CString folder, CString extension, long long maxBytes,
+                       const std::function<bool()>& stop) {
+    return Unzip(zipPath, folder, extension, true, maxBytes, stop);
 }

@@ -1,6 +1,7 @@
 #include "net/zip_utility.h"
 
 #include "net_test_support.h"
+#include "test_windows.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,36 @@ void ClaimUncompressedSize(const CString& path, unsigned claimed) {
     patch("PK\x03\x04", 22);
     patch("PK\x01\x02", 24);
     WriteFileBytes(path, bytes);
+}
+
+// An archive of `count` stored one-byte entries "e<i>.txt", written byte by byte
+// (tens of thousands of entries in a moment).
+void MakeStoredZip(const CString& path, int count) {
+    std::string local, central;
+    auto put16 = [](std::string& out, unsigned v) { out += char(v & 0xFF), out += char((v >> 8) & 0xFF); };
+    auto put32 = [&](std::string& out, unsigned v) { put16(out, v & 0xFFFF), put16(out, v >> 16); };
+    const unsigned crcOfX = 0x8CDC1683u;  // CRC-32 of "x"
+    for (int i = 0; i < count; ++i) {
+        const std::string name = "e" + std::to_string(i) + ".txt";
+        const unsigned offset = (unsigned)local.size();
+        local += "PK\x03\x04";
+        put16(local, 10), put16(local, 0), put16(local, 0), put16(local, 0), put16(local, 0x21);
+        put32(local, crcOfX), put32(local, 1), put32(local, 1);
+        put16(local, (unsigned)name.size()), put16(local, 0);
+        local += name + "x";
+        central += "PK\x01\x02";
+        put16(central, 20), put16(central, 10), put16(central, 0), put16(central, 0), put16(central, 0),
+            put16(central, 0x21);
+        put32(central, crcOfX), put32(central, 1), put32(central, 1);
+        put16(central, (unsigned)name.size()), put16(central, 0), put16(central, 0), put16(central, 0),
+            put16(central, 0);
+        put32(central, 0), put32(central, offset);
+        central += name;
+    }
+    std::string end = "PK\x05\x06";
+    put16(end, 0), put16(end, 0), put16(end, (unsigned)count), put16(end, (unsigned)count);
+    put32(end, (unsigned)central.size()), put32(end, (unsigned)local.size()), put16(end, 0);
+    WriteFileBytes(path, local + central + end);
 }
 
 class ZipTest : public ::testing::Test {
@@ -322,4 +353,57 @@ TEST_F(ZipTest, FolderHelpers) {
     EXPECT_EQ(name, CString(L"c.zip"));
     GetFileNameFromPath(L"plain.zip", name);
     EXPECT_EQ(name, CString(L"plain.zip"));
+}
+
+// Each entry is a file, a record and a rename: an archive of more entries than
+// UnpackMaxEntries allows (20000 unless set) is refused before anything is
+// written, its target folder included; at the limit it goes through.
+TEST_F(ZipTest, AnArchiveOfTooManyEntriesIsRefusedBeforeAnythingIsWritten) {
+    const struct {
+        const char* name;
+        int entries;
+        const wchar_t* setting;  // null: the default
+        bool unpacked;
+    } cases[] = {
+        {"over the default", 20001, nullptr, false},
+        {"over the setting", 6, L"5", false},
+        {"at the setting", 5, L"5", true},
+        {"one entry, setting 1", 1, L"1", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeStoredZip(zip, c.entries);
+        ClearNetSettings();
+        if (c.setting != nullptr) SetNetSetting(L"UnpackMaxEntries", c.setting);
+        for (bool tree : {false, true}) {
+            SCOPED_TRACE(tree ? "tree" : "flat");
+            const CString out = folder / (tree ? L"tree-out" : L"flat-out");
+            const BOOL result = tree ? UnzipToFolderTree(zip, out, L"") : UnzipToFolder(zip, out, L"");
+            EXPECT_EQ(c.unpacked, result != FALSE);
+            if (c.unpacked) {
+                EXPECT_EQ(FilesBelow(out).size(), size_t(c.entries));
+            } else {
+                EXPECT_FALSE(PathExists(out));
+            }
+            RemoveFolderTree(out);
+        }
+    }
+    ClearNetSettings();
+}
+
+// An unpacking told to stop (the program is closing) ends at once: FALSE, and
+// nothing it wrote stays, the folders it made included.
+TEST_F(ZipTest, AStoppedUnpackingLeavesNothing) {
+    const std::string piece = PatternBytes(300000, 9);
+    MakeZip(zip, {{"a.bin", piece}, {"b.bin", piece}, {"c.bin", piece}});
+    for (int stopAfter : {1, 3, 6}) {
+        SCOPED_TRACE(stopAfter);
+        int asked = 0;
+        const CString out = folder / L"made\\out";
+        EXPECT_FALSE(UnzipToFolder(zip, out, L"", -1, [&] { return ++asked > stopAfter; }));
+        EXPECT_GT(asked, stopAfter);
+        EXPECT_FALSE(PathExists(folder / L"made"));
+    }
+    EXPECT_TRUE(UnzipToFolder(zip, target, L"", -1, [] { return false; }));
+    EXPECT_EQ(FilesBelow(target).size(), 3u);
 }

@@ -3,38 +3,12 @@
 #include <afxdlgs.h>
 #include <objbase.h>
 
-#include <algorithm>
+#include <memory>
 
-#include "media_import.h"
 #include "settings/CChlidSetView_TabDlg_VerticalBK.h"
-#include "settings/background_materials.h"
 
-namespace {
-
-const wchar_t kFolder[] = L"Obj\\bk\\";
-
-CString FileNameOf(const CString& path) {
-    const int slash = std::max(path.ReverseFind(L'\\'), path.ReverseFind(L'/'));
-    return path.Mid(slash + 1);
-}
-
-}  // namespace
-
-bool CChlidSetView_TabDlg_VerticalBK::ImportBackgroundFile(const CString& source, BackgroundImport* result) {
-    const CString name = FileNameOf(source);
-    if (IsPictureExtension(MaterialExtension(name))) {
-        const CString copy = kFolder + name;
-        if (!::CopyFileW(source, copy, FALSE)) return false;
-        *result = {copy, name};
-        return true;
-    }
-    const CString imported = ImportClip(source, kFolder);
-    // Nothing brought over: no thumbnail and no item for a file that is not there.
-    if (imported.IsEmpty()) return false;
-    const CString thumbnail = imported.Left(imported.GetLength() - 4) + L".bmp";
-    MakeClipThumbnail(imported, thumbnail);
-    *result = {thumbnail, FileNameOf(imported)};
-    return true;
+bool CChlidSetView_TabDlg_VerticalBK::ImportBackgroundFile(const CString& source, MaterialImport* result) {
+    return ImportMaterialFile(source, L"Obj\\bk\\", result);
 }
 
 ImportGate& CChlidSetView_TabDlg_VerticalBK::ImportTurn() {
@@ -49,8 +23,9 @@ UINT CChlidSetView_TabDlg_VerticalBK::ImportBackgroundThread(LPVOID pParam) {
     const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     {
         CFileDialog dialog(TRUE, L".", nullptr, 0x80000E, L"media|*.mp4;*.mpg;*.mov;*.png;*.jpg||", nullptr, 0, TRUE);
-        BackgroundImport* result = new BackgroundImport;
-        if (dialog.DoModal() == IDOK && ImportBackgroundFile(dialog.GetPathName(), result) &&
+        MaterialImport* result = new MaterialImport;
+        if (dialog.DoModal() == IDOK &&
+            (ImportBackgroundFile(dialog.GetPathName(), result) || result->unreadable) &&
             ::PostMessageW(page, WM_BACKGROUND_IMPORTED, 0, (LPARAM)result)) {
             result = nullptr;  // the page owns it now
         }
@@ -61,9 +36,12 @@ UINT CChlidSetView_TabDlg_VerticalBK::ImportBackgroundThread(LPVOID pParam) {
 }
 
 LRESULT CChlidSetView_TabDlg_VerticalBK::OnBackgroundImported(WPARAM, LPARAM lParam) {
-    BackgroundImport* result = reinterpret_cast<BackgroundImport*>(lParam);
+    std::unique_ptr<MaterialImport> result(reinterpret_cast<MaterialImport*>(lParam));
+    if (result->unreadable) {
+        TellUnreadableMaterial(this, result->name);
+        return 0;
+    }
     m_bkList.AddItem(result->thumbnail, result->name);
     m_bkList.Refresh(true);
-    delete result;
     return 0;
 }

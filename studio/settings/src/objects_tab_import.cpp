@@ -9,13 +9,14 @@
 #include "clip_players.h"
 #include "closing_flag.h"
 #include "libqcap.h"
-#include "media_import.h"
 #include "settings/CChildSetView_TabDlg_ObjSel.h"
+#include "settings/background_materials.h"
+#include "settings/material_import.h"
 
 struct ContentImport {
     int kind = 0;
-    CString itemPath, itemName;  // the new content item, none when empty
-    CString slideFolder;         // presentations
+    MaterialImport item;  // pictures and clips: the new content item, none when empty
+    CString slideFolder;  // presentations
     int slideCount = 0;
 };
 
@@ -166,21 +167,9 @@ std::unique_ptr<ContentImport> CChildSetView_TabDlg_ObjSel::ImportContent(const 
     if (extension == L".ppt" || extension == L".pptx") {
         result->kind = kSlides;
         result->slideCount = ExportSlides(path, dot < 0 ? name : name.Left(dot), &result->slideFolder);
-    } else if (extension == L".png" || extension == L".jpg") {
-        result->kind = kContentPicture;
-        const CString target = CString(kContentFolder) + name;
-        if (::CopyFileW(path, target, FALSE)) {
-            result->itemPath = target;
-            result->itemName = name;
-        }
     } else {
-        result->kind = kContentClip;
-        const CString clip = ImportClip(path, kContentFolder);
-        if (!clip.IsEmpty()) {
-            MakeClipThumbnail(clip, clip.Left(clip.GetLength() - 4) + L".bmp");
-            result->itemPath = clip.Left(clip.GetLength() - 4) + L".bmp";
-            result->itemName = clip.Mid(clip.ReverseFind(L'\\') + 1);
-        }
+        result->kind = IsPictureExtension(extension) ? kContentPicture : kContentClip;
+        ImportMaterialFile(path, kContentFolder, &result->item);
     }
     return result;
 }
@@ -194,8 +183,9 @@ LRESULT CChildSetView_TabDlg_ObjSel::OnImportBegin(WPARAM, LPARAM) {
 LRESULT CChildSetView_TabDlg_ObjSel::OnImportDone(WPARAM, LPARAM lParam) {
     std::unique_ptr<ContentImport> result(reinterpret_cast<ContentImport*>(lParam));
     m_nSecondSourceKind = result->kind;
-    if (!result->itemPath.IsEmpty()) {
-        m_contentList.AddItem(result->itemPath, result->itemName);
+    if (result->item.unreadable) TellUnreadableMaterial(this, result->item.name);
+    if (!result->item.thumbnail.IsEmpty()) {
+        m_contentList.AddItem(result->item.thumbnail, result->item.name);
         m_contentList.Refresh(true);
     }
     if (result->kind == kSlides) TakeSlides(result->slideFolder, result->slideCount);

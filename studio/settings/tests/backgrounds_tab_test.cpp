@@ -330,6 +330,8 @@ TEST_F(BackgroundsTabTest, TheImportThreadBringsAPictureInAndANonMediaFileLeaves
     for (const Case& c : {Case{L"beach.jpg", true}, Case{L"bad.mp4", false}}) {
         SCOPED_TRACE(c.file);
         const int count = page->m_bkList.GetItemCount();
+        // A file the page cannot read is told in a box on the page's thread.
+        DialogAnswerer told = DialogAnswerer::PressButton(IDOK);
         page->DuiMessageHandler(CChlidSetView_TabDlg_VerticalBK::kAddId, page->m_pBtnAddBK);
         HWND dialog = nullptr;
         ASSERT_TRUE(PumpMessagesUntil([&] { return (dialog = FindImportDialog()) != nullptr; }, 60000));
@@ -340,6 +342,8 @@ TEST_F(BackgroundsTabTest, TheImportThreadBringsAPictureInAndANonMediaFileLeaves
             EXPECT_GE(IndexOf(c.file), 0);
             EXPECT_TRUE(Exists(std::wstring(L"Obj\\bk\\") + c.file));
         } else {
+            ASSERT_TRUE(PumpMessagesUntil([&] { return told.Count() == 1; }, 200000)) << "nothing was said";
+            EXPECT_NE(std::wstring::npos, told.Seen()[0].find(std::wstring(c.file) + L"加载失败！"));
             // Imports run one at a time: the next dialog shows once this import is over.
             page->DuiMessageHandler(CChlidSetView_TabDlg_VerticalBK::kAddId, page->m_pBtnAddBK);
             HWND next = nullptr;
@@ -348,6 +352,7 @@ TEST_F(BackgroundsTabTest, TheImportThreadBringsAPictureInAndANonMediaFileLeaves
             ASSERT_TRUE(PumpMessagesUntil([&] { return !::IsWindow(next); }, 60000));
             EXPECT_EQ(count, page->m_bkList.GetItemCount());
         }
+        EXPECT_EQ(c.added ? 0 : 1, told.Count());
     }
     // Only what was listed before, the picture and the thumbnails remain.
     for (const wchar_t* stray : {L"Obj\\bk\\bad.mp4", L"Obj\\bk\\bad.bmp"}) EXPECT_FALSE(Exists(stray)) << stray;
@@ -355,7 +360,7 @@ TEST_F(BackgroundsTabTest, TheImportThreadBringsAPictureInAndANonMediaFileLeaves
 
 TEST_F(BackgroundsTabTest, ImportingAnUnreadableClipGivesNoItemAndNoThumbnail) {
     std::ofstream("in\\bad.mpg") << "not a clip";
-    BackgroundImport result;
+    MaterialImport result;
     EXPECT_FALSE(CChlidSetView_TabDlg_VerticalBK::ImportBackgroundFile(L"in\\bad.mpg", &result));
     WIN32_FIND_DATAW found;
     HANDLE find = ::FindFirstFileW(L"Obj\\bk\\*.bmp", &found);

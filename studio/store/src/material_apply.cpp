@@ -132,6 +132,7 @@ LRESULT CChlidSetView_TabDlg_Cef::OnLoginSuccess(WPARAM wParam, LPARAM lParam) {
     const DWORD n = GetFullPathNameW(L"Mould/user.jpg", MAX_PATH * 2, picture, nullptr);
     m_userPicture.Stop();
     DeleteFileW(L"Mould/user.jpg");
+    SetLoginAreaPicture(nullptr);
     // Credentials go only to the download host, and only web addresses are fetched.
     if (url != nullptr && IsWebUrl(url) && n > 0 && n < MAX_PATH * 2)
         m_userPicture.Start(url, picture, GetSafeHwnd(), WM_STORE_PICTURE_DONE);
@@ -142,6 +143,7 @@ LRESULT CChlidSetView_TabDlg_Cef::OnLoginSuccess(WPARAM wParam, LPARAM lParam) {
 LRESULT CChlidSetView_TabDlg_Cef::OnUserPictureDone(WPARAM wParam, LPARAM lParam) {
     (void)wParam;
     (void)lParam;
+    SetLoginAreaPicture(m_userPicture.TakePicture());
     InvalidateLoginArea();
     return 0;
 }

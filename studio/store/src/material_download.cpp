@@ -1,9 +1,12 @@
+#include <memory>
+
 #include "closing_flag.h"
 #include "net/curl_transfer.h"
 #include "net/net_settings.h"
 #include "net/zip_utility.h"
 #include "qelbrowser/message_wait.h"
 #include "store/page_input.h"
+#include "store/store_messages.h"
 #include "store/store_tab.h"
 
 namespace {
@@ -21,9 +24,11 @@ LRESULT CChlidSetView_TabDlg_Cef::OnNativeDownLoad(WPARAM wParam, LPARAM lParam)
     (void)lParam;
     ThemeInfoRecord* record = reinterpret_cast<ThemeInfoRecord*>(wParam);
     if (record == nullptr) return 0;
-    if (m_downloading) {
+    // From here on the record is this tab's: 1 tells the bridge so.
+    // One package at a time, until it is unpacked too.
+    if (m_downloading || IsUnpacking()) {
         delete record;
-        return 0;
+        return 1;
     }
     // Names become files and folders in "Mould", and the credentials go with the URL.
     const bool acceptable = IsPlainFileName(record->className) && IsPlainFileName(record->fileName) &&
@@ -31,7 +36,7 @@ LRESULT CChlidSetView_TabDlg_Cef::OnNativeDownLoad(WPARAM wParam, LPARAM lParam)
     if (!acceptable) {
         delete record;
         RunScript(L"tempercent(-1)");
-        return 0;
+        return 1;
     }
     m_curRequest = *record;
     delete record;
@@ -52,7 +57,7 @@ LRESULT CChlidSetView_TabDlg_Cef::OnNativeDownLoad(WPARAM wParam, LPARAM lParam)
         m_runningThemeId = -1;
         RunScript(L"tempercent(-1)");
     }
-    return 0;
+    return 1;
 }
 
 DWORD WINAPI CChlidSetView_TabDlg_Cef::MaterialDownloadThread(LPVOID param) {
@@ -96,13 +101,48 @@ LRESULT CChlidSetView_TabDlg_Cef::OnDownloadFinished(WPARAM wParam, LPARAM lPara
     const CString folder = MouldPath(m_curRequest.className);
     m_downloading = false;
     m_runningThemeId = -1;
-    // Within the UnpackMaxMB limit: a package that unpacks to more leaves nothing.
-    if (!UnzipToFolder(package, folder, L"")) {
+    // A package may take minutes to unpack: a thread of its own does it, and the
+    // request is listed when it reports (OnPackageUnpacked).
+    m_stopUnpack = false;
+    UnpackJob* job = new UnpackJob{GetSafeHwnd(), package, folder, &m_stopUnpack};
+    m_unpackThread = CreateThread(nullptr, 0, &CChlidSetView_TabDlg_Cef::UnpackThread, job, 0, nullptr);
+    if (m_unpackThread == nullptr) {
+        delete job;
         MessageBoxW(L"解压失败!", nullptr, MB_OK);
         DeletePackage(package);
         return 0;
     }
-    DeletePackage(package);
+    return 1;
+}
+
+DWORD WINAPI CChlidSetView_TabDlg_Cef::UnpackThread(LPVOID param) {
+    std::unique_ptr<UnpackJob> job(static_cast<UnpackJob*>(param));
+    std::atomic<bool>* stop = job->stop;
+    // Within the UnpackMaxMB and UnpackMaxEntries limits: a package over them,
+    // or one whose unpacking the exit ends, leaves nothing.
+    const bool unpacked =
+        UnzipToFolder(job->package, job->folder, L"", -1, [stop] { return stop->load() || IsProgramClosing(); });
+    DeletePackage(job->package);
+    // An unpacking the exit ended is no failure to tell.
+    if (!stop->load() && !IsProgramClosing()) ::PostMessageW(job->notify, WM_STORE_UNPACKED, unpacked ? 1 : 0, 0);
+    return 0;
+}
+
+void CChlidSetView_TabDlg_Cef::EndUnpackThread() {
+    if (m_unpackThread == nullptr) return;
+    WaitHandlingSentMessages(m_unpackThread, INFINITE);
+    CloseHandle(m_unpackThread);
+    m_unpackThread = nullptr;
+}
+
+LRESULT CChlidSetView_TabDlg_Cef::OnPackageUnpacked(WPARAM wParam, LPARAM lParam) {
+    (void)lParam;
+    if (!IsUnpacking()) return 0;
+    EndUnpackThread();
+    if (wParam != 1) {
+        MessageBoxW(L"解压失败!", nullptr, MB_OK);
+        return 0;
+    }
     m_themeList.push_back(m_curRequest);
     WriteThemeList(MouldPath(L"TrivoxTheme.xml"));
     return 1;

@@ -37,6 +37,7 @@ BEGIN_MESSAGE_MAP(CChlidSetView_TabDlg_Cef, CDialogEx)
     ON_MESSAGE(2030, OnDownloadFailed)
     ON_MESSAGE(2031, OnDownloadProgress)
     ON_MESSAGE(WM_STORE_PICTURE_DONE, OnUserPictureDone)
+    ON_MESSAGE(WM_STORE_UNPACKED, OnPackageUnpacked)
 END_MESSAGE_MAP()
 
 CChlidSetView_TabDlg_Cef::CChlidSetView_TabDlg_Cef(CWnd* pParent)
@@ -59,6 +60,9 @@ CChlidSetView_TabDlg_Cef::~CChlidSetView_TabDlg_Cef() {
         WaitHandlingSentMessages(m_downloadThread, INFINITE);
         CloseHandle(m_downloadThread);
     }
+    // An unpacking cut short leaves nothing of its package.
+    m_stopUnpack = true;
+    EndUnpackThread();
     if (m_bInit) WriteThemeList(MouldPath(L"TrivoxTheme.xml"));
     m_themeList.clear();
     m_curRequest = ThemeInfoRecord();

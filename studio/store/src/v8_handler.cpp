@@ -82,8 +82,9 @@ bool V8handler::Execute(const CefString& name, CefRefPtr<CefV8Value> object, con
         record->themeName = text(3).c_str();
         record->fileName = text(4).c_str();
         record->downloadUrl = text(5).c_str();
-        if (StoreTabWindow() == nullptr) delete record;  // nobody to own it
-        else SendToStore(WM_STORE_DOWNLOAD, (WPARAM)record, (LPARAM)record->classId);
+        // The tab answers 1 once it owns the record. Anything else (no tab, or its
+        // window gone between the look-up and the send) leaves it here.
+        if (SendToStore(WM_STORE_DOWNLOAD, (WPARAM)record, (LPARAM)record->classId) != 1) delete record;
     } else if (name == L"NativeLoadSuccess") {
         (void)number(0);
     } else if (name == L"NativePreLoad") {

@@ -2,6 +2,7 @@
 // whether it counts as handled, and which message reaches the store tab.
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,29 @@
 #include "store/store_messages.h"
 #include "store/store_tab.h"
 #include "store/v8_handler.h"
+
+namespace {
+
+// Allocations this thread makes while counting and has not freed: what a call
+// leaves behind.
+thread_local bool t_counting = false;
+thread_local long t_live = 0;
+
+}  // namespace
+
+// The process heap directly: every allocation of the program comes through here.
+void* operator new(size_t size) {
+    void* p = ::HeapAlloc(::GetProcessHeap(), 0, size ? size : 1);
+    if (p == nullptr) throw std::bad_alloc();
+    if (t_counting) ++t_live;
+    return p;
+}
+void operator delete(void* p) noexcept {
+    if (p == nullptr) return;
+    if (t_counting) --t_live;
+    ::HeapFree(::GetProcessHeap(), 0, p);
+}
+void operator delete(void* p, size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -31,7 +55,8 @@ LRESULT CALLBACK Recorder(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
         s.number = r->classId * 1000 + r->themeId;
         EXPECT_EQ(l, r->classId);
         delete r;
-        break;
+        g_seen.push_back(s);
+        return 1;  // the record was taken, as the store tab answers
     }
     case WM_STORE_LOAD_SOURCE:
         s.a = reinterpret_cast<const wchar_t*>(w);
@@ -216,4 +241,47 @@ TEST_F(BridgeTest, TheTabIsReachedOnlyWhileItsWindowExists) {
     leaving->m_hWnd = nullptr;
     delete tab;
     DestroyWindow(host);
+}
+
+// The page's download request when the tab is gone, or its window goes between
+// the bridge's look-up and its send: nobody took the record, so the bridge
+// frees it. A window that took it is left to free it.
+TEST_F(BridgeTest, ADownloadRecordNobodyTookIsFreed) {
+    CefRefPtr<V8handler> bridge = new V8handler;
+    const CefV8ValueList args = {I(3), S(L"bk"), I(77), S(L"Sea"), S(L"sea.zip"), S(L"http://h/sea.zip")};
+    HWND gone = CreateWindowW(L"BridgeRecorder", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    DestroyWindow(gone);
+    const struct {
+        const char* name;
+        HWND store;
+        size_t seen;
+    } cases[] = {{"a tab that takes it", recorder, 1}, {"a window gone before the send", gone, 0}, {"no tab", nullptr, 0}};
+    {
+        // Once before counting: whatever a first call sets up for good is no leak.
+        CefRefPtr<CefV8Value> retval;
+        CefString exception;
+        bridge->Execute(L"NativeDownLoad", nullptr, args, retval, exception);
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetStoreTabWindow(c.store);
+        g_seen.clear();
+        long left = 0;
+        size_t seen = 0;
+        {
+            CefRefPtr<CefV8Value> retval;
+            CefString exception;
+            t_live = 0;
+            t_counting = true;
+            bridge->Execute(L"NativeDownLoad", nullptr, args, retval, exception);
+            retval = nullptr;
+            // What the recorder noted is the test's, not the call's.
+            seen = g_seen.size();
+            g_seen.clear();
+            t_counting = false;
+            left = t_live;
+        }
+        EXPECT_EQ(c.seen, seen);
+        EXPECT_EQ(0, left) << "allocations the call left behind";
+    }
 }

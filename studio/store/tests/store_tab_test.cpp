@@ -21,7 +21,10 @@
 #include "store/material_targets.h"
 #include "store/store_tab.h"
 #include "media_fixture.h"
+#include "store/store_messages.h"
 #include "store/v8_handler.h"
+
+#include <minizip/zip.h>
 
 using namespace BrowserTestSite;
 
@@ -149,6 +152,32 @@ struct RecordingTargets : StoreMaterialTargets {
     }
 };
 
+// The studio's frame clock: a 40 ms timer of this (the main) thread, and the
+// longest time between two of its ticks.
+class FrameClock {
+public:
+    FrameClock() {
+        Restart();
+        timer_ = SetTimer(nullptr, 0, 40, [](HWND, UINT, UINT_PTR, DWORD) {
+            const ULONGLONG now = GetTickCount64();
+            longestGap_ = std::max(longestGap_, now - lastTick_);
+            lastTick_ = now;
+        });
+    }
+    ~FrameClock() { KillTimer(nullptr, timer_); }
+    void Restart() {
+        lastTick_ = GetTickCount64();
+        longestGap_ = 0;
+    }
+    // Up to now: a clock held up until now has its gap counted too.
+    ULONGLONG LongestGap() const { return std::max(longestGap_, GetTickCount64() - lastTick_); }
+
+private:
+    UINT_PTR timer_;
+    static ULONGLONG lastTick_, longestGap_;
+};
+ULONGLONG FrameClock::lastTick_, FrameClock::longestGap_;
+
 class StoreTabTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -275,6 +304,7 @@ TEST_F(StoreTabTest, DownloadUnpacksListsAndRefuses) {
     tab->RunScript((L"NativeDownLoad(3,'bk',77,'Sea','sea.zip','" + url + L"');"
                     L"NativeDownLoad(4,'bk',78,'Other','other.zip','" + url + L"')").c_str());
     ASSERT_TRUE(WaitTitle(L"pct100", 120000)) << Title();
+    ASSERT_TRUE(PumpUntil([] { return !tab->IsUnpacking(); }, 120000));
     std::vector<int> percents;
     std::wstring t = Title();
     for (size_t at = t.find(L"pct"); at != std::wstring::npos; at = t.find(L"pct", at + 3))
@@ -461,22 +491,13 @@ TEST_F(StoreTabTest, UserPictureFetchHoldsUpNothingAndIsBounded) {
         return r;
     });
     NetworkSetting seconds(L"PictureSeconds", L"3"), size(L"PictureMaxKB", L"2");
-    // The frame clock of the studio: a 40 ms timer of this (the main) thread.
-    static ULONGLONG lastTick, longestGap;
-    lastTick = GetTickCount64();
-    longestGap = 0;
-    const UINT_PTR clock = SetTimer(nullptr, 0, 40, [](HWND, UINT, UINT_PTR, DWORD) {
-        const ULONGLONG now = GetTickCount64();
-        longestGap = std::max(longestGap, now - lastTick);
-        lastTick = now;
-    });
+    FrameClock clock;
 
     ResetLog();
     tab->RunScript((L"LoginSuccess('u', 1, '" + CefString(Url("/trickle.jpg")).ToWString() + L"'); note('after')").c_str());
     EXPECT_TRUE(WaitTitle(L"after", 10000)) << Title();
     EXPECT_TRUE(PumpUntil([] { return RequestCount("/trickle.jpg") == 1 && !tab->IsFetchingUserPicture(); }, 30000));
-    KillTimer(nullptr, clock);
-    EXPECT_LT(longestGap, 2000u);
+    EXPECT_LT(clock.LongestGap(), 2000u);
     EXPECT_FALSE(Exists(L"Mould\\user.jpg"));
     EXPECT_FALSE(Exists(L"Mould\\user.jpg.part"));
 
@@ -520,7 +541,7 @@ TEST_F(StoreTabTest, AnyThemeIdDownloadsAndASecondRequestWaitsForNothing) {
     EXPECT_TRUE(PumpUntil([&] { return tab->IsDownloading(); }));
     ::SetEvent(release.get());
     ASSERT_TRUE(WaitTitle(L"pct100", 120000)) << Title();
-    EXPECT_TRUE(PumpUntil([] { return Exists(Mould(L"bk\\neg.png")); }));
+    EXPECT_TRUE(PumpUntil([] { return Exists(Mould(L"bk\\neg.png")) && !tab->IsUnpacking(); }));
     EXPECT_EQ(FileBytes(Mould(L"bk\\negpad.bin")), Incompressible(60000, 3));
     EXPECT_FALSE(Exists(Mould(L"neg.zip")));
     EXPECT_NE(FileBytes(Mould(L"TrivoxTheme.xml")).find("<theme_id>-1</theme_id>"), std::string::npos);
@@ -565,6 +586,103 @@ TEST_F(StoreTabTest, PackagesOverTheirLimitsLeaveNothing) {
     EXPECT_FALSE(Exists(Mould(L"bk\\bomb.bin")));
     EXPECT_FALSE(Exists(Mould(L"bomb.zip")));
     EXPECT_EQ(FileBytes(Mould(L"TrivoxTheme.xml")).find("<theme_id>93</theme_id>"), std::string::npos);
+}
+
+namespace {
+
+// A package of zeros that unpacks to hundreds of megabytes, zipped as it is
+// written (no file of that size is made to zip it).
+std::string MakeLargePackage(const std::wstring& name, const char* entry, size_t megabytes) {
+    wchar_t dir[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, dir);
+    const std::wstring path = std::wstring(dir) + L"\\" + name + L".zip";
+    zipFile zip = zipOpen64(CStringA(path.c_str()).GetString(), APPEND_STATUS_CREATE);
+    if (zip == nullptr) return std::string();
+    zip_fileinfo info = {};
+    zipOpenNewFileInZip64(zip, entry, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 1, 1);
+    const std::string zeros(1 << 20, '\0');
+    for (size_t i = 0; i < megabytes; ++i) zipWriteInFileInZip(zip, zeros.data(), (unsigned)zeros.size());
+    zipCloseFileInZip(zip);
+    zipClose(zip, nullptr);
+    const std::string bytes = FileBytes(path);
+    DeleteFileW(path.c_str());
+    return bytes;
+}
+
+}  // namespace
+
+// A large package is unpacked while the window goes on: the studio's 40 ms frame
+// clock (a timer of this, the window's, thread) keeps its pace, and the package
+// is listed once it is whole.
+TEST_F(StoreTabTest, UnpackingHoldsUpNeitherTheWindowNorTheFrameClock) {
+    const std::string zip = MakeLargePackage(L"huge", "huge.bin", 768);
+    ASSERT_FALSE(zip.empty());
+    Serve("/pkg/huge.zip", [zip](const TestHttpRequest&) {
+        TestHttpReply r;
+        r.body = zip;
+        return r;
+    });
+    FrameClock clock;
+    ResetLog();
+    tab->RunScript((L"NativeDownLoad(3,'hugebk',95,'Huge','huge.zip','" + CefString(Url("/pkg/huge.zip")).ToWString() +
+                    L"')").c_str());
+    ASSERT_TRUE(WaitTitle(L"pct100", 120000)) << Title();
+    // From the moment the download ends: the unpacking alone.
+    clock.Restart();
+    const ULONGLONG unpackStart = GetTickCount64();
+    EXPECT_TRUE(PumpUntil([] {
+        return FileBytes(L"Mould\\TrivoxTheme.xml").find("<theme_id>95</theme_id>") != std::string::npos;
+    }, 240000));
+    const ULONGLONG unpackTime = GetTickCount64() - unpackStart;
+    EXPECT_LT(clock.LongestGap(), 500u) << "the unpacking took " << unpackTime << " ms";
+    WIN32_FILE_ATTRIBUTE_DATA unpacked = {};
+    EXPECT_TRUE(GetFileAttributesExW(Mould(L"hugebk\\huge.bin").c_str(), GetFileExInfoStandard, &unpacked));
+    EXPECT_EQ((unsigned long long)unpacked.nFileSizeHigh << 32 | unpacked.nFileSizeLow, 768ull << 20);
+    EXPECT_FALSE(Exists(Mould(L"huge.zip")));
+    DeleteFileW(Mould(L"hugebk\\huge.bin").c_str());
+}
+
+// The studio's exit while a package is being unpacked: the tab goes (as the
+// exit takes the settings panel down) without waiting for the unpacking to
+// finish, and nothing of the package stays: no file, no folder, no listing.
+TEST_F(StoreTabTest, AnExitDuringTheUnpackingLeavesNoHalfWrittenMaterial) {
+    const std::string zip = MakeLargePackage(L"exit", "exit.bin", 768);
+    ASSERT_FALSE(zip.empty());
+    Serve("/pkg/exit.zip", [zip](const TestHttpRequest&) {
+        TestHttpReply r;
+        r.body = zip;
+        r.basicAuth = "store:secret";
+        return r;
+    });
+    // A second tab, without a browser, that the test ends; the page's requests
+    // go back to the suite's tab afterwards.
+    CChlidSetView_TabDlg_Cef* leaving = new CChlidSetView_TabDlg_Cef;
+    ASSERT_TRUE(leaving->Create(CChlidSetView_TabDlg_Cef::IDD, host));
+    ThemeInfoRecord* record = new ThemeInfoRecord;
+    record->classId = 3;
+    record->className = L"exitbk";
+    record->themeId = 96;
+    record->themeName = L"Exit";
+    record->fileName = L"exit.zip";
+    record->downloadUrl = CString(Url("/pkg/exit.zip").c_str());
+    EXPECT_EQ(1, leaving->SendMessage(WM_STORE_DOWNLOAD, (WPARAM)record, 3));
+    // Well into the unpacking: its first pieces are on the disk.
+    const bool unpacking = PumpUntil([&] {
+        WIN32_FILE_ATTRIBUTE_DATA part = {};
+        return leaving->IsUnpacking() &&
+               GetFileAttributesExW(Mould(L"exitbk\\exit.bin.0.unzip").c_str(), GetFileExInfoStandard, &part) &&
+               part.nFileSizeLow > (16u << 20);
+    }, 120000);
+    const ULONGLONG exitStart = GetTickCount64();
+    delete leaving;
+    const ULONGLONG exitTime = GetTickCount64() - exitStart;
+    g_pCefTabDlg = tab;
+    SetStoreTabWindow(tab->GetSafeHwnd());
+    ASSERT_TRUE(unpacking) << "the unpacking was not seen";
+    EXPECT_LT(exitTime, 3000u);
+    EXPECT_FALSE(Exists(Mould(L"exitbk")));
+    EXPECT_FALSE(Exists(Mould(L"exit.zip")));
+    EXPECT_EQ(FileBytes(Mould(L"TrivoxTheme.xml")).find("<theme_id>96</theme_id>"), std::string::npos);
 }
 
 // A store pop-up (the page's window.open) closed with its close button, or closing

@@ -83,6 +83,7 @@ protected:
     afx_msg LRESULT OnDuiMessage(WPARAM wParam, LPARAM lParam);
     afx_msg void OnCheckUpdate();
     afx_msg void OnHelpDocument();
+    afx_msg LRESULT OnTellUnreadablePictures(WPARAM wParam, LPARAM lParam);
 
     DECLARE_MESSAGE_MAP()
 
@@ -94,9 +95,12 @@ private:
     CRect StatusArea() const;
     CRect LoginArea() const;
     void PaintStatusAndLogin(Gdiplus::Graphics& g);
+    // What waits for the window to be drawn: the start-up's unreadable pictures.
+    void AfterFirstPaint();
 
     StatusMonitor m_status;
     CSize m_regionSize;
+    bool m_painted = false;
 };
 
 // The main window, set in its OnInitDialog.

@@ -26,6 +26,8 @@ bool WaitFor(const std::function<bool()>& condition, double seconds = 30);
 // Visible top-level windows of a process with the given class name ("" any).
 std::vector<HWND> WindowsOf(DWORD processId, const wchar_t* className = L"#32770");
 std::wstring WindowText(HWND window);
+// The first window at any depth under `top` with this control id (null: none).
+HWND FindControl(HWND top, int id);
 // The window's own text and its children's texts, joined by new lines.
 std::wstring AllText(HWND window);
 

@@ -39,6 +39,9 @@ public:
     ~ImageListCtrl() override;
 
     // --- items ---
+    // A picture that cannot be read is told (name + "加载失败！") and leaves an
+    // empty item; while the StartupPictureReport is active it is only noted there
+    // and leaves no item.
     void AddItem(CString path, CString name);
     // At the end it is AddItem; inside, only pictures (jpg, bmp, png), captioned
     // without the extension.

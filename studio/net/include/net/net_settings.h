@@ -43,6 +43,9 @@ long long LyricMaxBytes();
 long long PackageMaxBytes();
 // "UnpackMaxMB": everything one package unpacks to, together (default 4096 MB).
 long long UnpackMaxBytes();
+// "UnpackMaxEntries": the most entries one package may hold (default 20000);
+// each entry becomes a file, a record and a rename.
+long long UnpackMaxEntries();
 // "PictureMaxKB": the user picture fetched after a login (default 4096 KB).
 long long PictureMaxBytes();
 // "PictureSeconds": the user picture's whole download, connection included, ends

@@ -5,6 +5,8 @@
 
 #include <afx.h>
 
+#include <functional>
+
 // Unpacks every entry (or, with a non-empty extension such as ".png", only the
 // entries with that extension, compared in lower case) into folder, dropping the
 // entries' folder parts. Names are taken as the system resolves them (trailing
@@ -13,11 +15,16 @@
 // not fit 260 bytes are refused; an entry that cannot be read is skipped and
 // leaves no file. TRUE when the archive was opened and walked. An archive whose
 // entries together come to more than maxBytes (-1: the UnpackMaxMB network
-// setting) is stopped there: FALSE, and nothing it wrote stays.
-BOOL UnzipToFolder(CString zipPath, CString folder, CString extension, long long maxBytes = -1);
+// setting) is stopped there: FALSE, and nothing it wrote stays. An archive of
+// more entries than the UnpackMaxEntries setting allows is refused before
+// anything is written: FALSE. A stop check that answers true (asked between
+// pieces of every entry) ends the unpacking the same way: FALSE, nothing stays.
+BOOL UnzipToFolder(CString zipPath, CString folder, CString extension, long long maxBytes = -1,
+                   const std::function<bool()>& stop = nullptr);
 // The same, keeping each entry's folder parts below folder; folder entries are
 // made (and checked) like file entries.
-BOOL UnzipToFolderTree(CString zipPath, CString folder, CString extension, long long maxBytes = -1);
+BOOL UnzipToFolderTree(CString zipPath, CString folder, CString extension, long long maxBytes = -1,
+                       const std::function<bool()>& stop = nullptr);
 // A new archive of the files that lie directly in folder; TRUE when the archive
 // file exists afterwards.
 BOOL ZipFolderFiles(CString folder, CString zipPath);

@@ -7,19 +7,14 @@
 
 #include "controls/ImageListCtrl.h"
 #include "import_gate.h"
+#include "settings/material_import.h"
 #include "settings/settings_resource.h"
 #include "skin/ZDUI_Button.h"
 #include "skin/ZDUI_Dialog.h"
 
-// Posted by the import thread to the page: lParam a BackgroundImport* the page
+// Posted by the import thread to the page: lParam a MaterialImport* the page
 // takes over.
 constexpr UINT WM_BACKGROUND_IMPORTED = WM_APP + 0x322;
-
-// What an import brought into the folder: the grid item to add.
-struct BackgroundImport {
-    CString thumbnail;  // the picture the grid shows
-    CString name;       // the caption (the new file's name)
-};
 
 class CChlidSetView_TabDlg_VerticalBK : public ZDUI_Dialog {
 public:
@@ -43,9 +38,9 @@ public:
     static UINT ImportBackgroundThread(LPVOID pParam);
     // The background imports' turn: one at a time.
     static ImportGate& ImportTurn();
-    // The import's slow work for the chosen file: copies a picture, imports a
-    // clip and makes its thumbnail. False when nothing was brought over.
-    static bool ImportBackgroundFile(const CString& source, BackgroundImport* result);
+    // The import's slow work for the chosen file, into "Obj\bk" (see
+    // ImportMaterialFile).
+    static bool ImportBackgroundFile(const CString& source, MaterialImport* result);
 
     ImageListCtrl m_bkList;
     ZDUI_Button* m_pBtnAddBK = nullptr;

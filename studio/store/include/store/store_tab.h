@@ -1,7 +1,8 @@
 // The web store tab: a page of the settings panel filled by the store's browser.
 // It carries out what the store page asks through the native-function bridge:
 // downloads material packages (one at a time, on a worker thread) into "Mould",
-// unpacks them into the category's folder and lists them in the theme list,
+// unpacks them into the category's folder (on a worker thread too: the window
+// and the frame clock go on meanwhile) and lists them in the theme list,
 // tells the page what is present, applies a material as background and front
 // overlay, and fetches the user picture after a login.
 #pragma once
@@ -41,7 +42,11 @@ public:
     // Clicked while somebody is logged in.
     void ShowLoginSuccessPage();
     CCefBrowserEventHandler* GetClientHandler() { return m_clientHandler.get(); }
+    // A package is being fetched: the exit waits for it.
     bool IsDownloading() const { return m_downloading; }
+    // A fetched package is being unpacked: an exit ends the unpacking, and
+    // nothing of the package stays.
+    bool IsUnpacking() const { return m_unpackThread != nullptr; }
     // The user picture of the last login is still being fetched.
     bool IsFetchingUserPicture() const { return m_userPicture.Running(); }
 
@@ -69,6 +74,7 @@ public:
     afx_msg LRESULT OnDownloadFailed(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnDownloadProgress(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnUserPictureDone(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnPackageUnpacked(WPARAM wParam, LPARAM lParam);
 
     // A download's own copy of what it needs: the tab's members may change (or go)
     // while it runs.
@@ -81,10 +87,21 @@ public:
     static DWORD WINAPI MaterialDownloadThread(LPVOID param);
     static void DownloadMaterial(const DownloadJob& job);
 
+    // An unpacking's own copy of what it needs: the package goes once it ends.
+    struct UnpackJob {
+        HWND notify;
+        CString package;
+        CString folder;
+        std::atomic<bool>* stop;
+    };
+    static DWORD WINAPI UnpackThread(LPVOID param);
+
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     void CreateBrowser();
     CString MouldPath(const CString& name) const;
+    // Waits for an ending unpack thread (it has posted its result or been told to stop).
+    void EndUnpackThread();
 
     CStatic m_staticBrowser;  // placeholder of the browser window (control 1012)
     CRect m_rcClient;
@@ -101,6 +118,10 @@ protected:
     std::vector<ThemeInfoRecord> m_themeList;
     HANDLE m_downloadThread;
     std::atomic<bool> m_stopDownload;
+    // The current request's package is being unpacked while this is set; the
+    // thread reports with WM_STORE_UNPACKED.
+    HANDLE m_unpackThread = nullptr;
+    std::atomic<bool> m_stopUnpack{false};
     UserPictureFetch m_userPicture;
 
     DECLARE_MESSAGE_MAP()
