@@ -121,15 +121,16 @@ studio_end_own_wine_programs() {
     local pids i
     pids=$(studio_own_wine_pids)
     [ -n "$pids" ] || return 0
+    # A program may end by itself between the listing and the signal.
     # shellcheck disable=SC2086
-    kill -TERM $pids 2>/dev/null
+    kill -TERM $pids 2>/dev/null || true
     for i in $(seq 1 50); do
         pids=$(studio_own_wine_pids)
         [ -n "$pids" ] || return 0
         sleep 0.1
     done
     # shellcheck disable=SC2086
-    kill -KILL $pids 2>/dev/null
+    kill -KILL $pids 2>/dev/null || true
     return 0
 }
 
