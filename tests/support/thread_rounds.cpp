@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <thread>
 #include <vector>
@@ -214,12 +215,17 @@ ChildRun RunThisProgram(const std::string& test, int seconds) {
     startup.hStdError = writeEnd;
     PROCESS_INFORMATION process{};
     // The environment is copied at creation: clear GTEST_OUTPUT for the child only.
+    // Children started from several threads at once take turns here, so that
+    // none is started while another thread has the variable put back.
+    static std::mutex starting;
+    std::unique_lock<std::mutex> turn(starting);
     wchar_t report[1024];
     const DWORD reportLength = GetEnvironmentVariableW(L"GTEST_OUTPUT", report, 1024);
     SetEnvironmentVariableW(L"GTEST_OUTPUT", nullptr);
     const BOOL started = CreateProcessW(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
                                         &process);
     if (reportLength > 0 && reportLength < 1024) SetEnvironmentVariableW(L"GTEST_OUTPUT", report);
+    turn.unlock();
     CloseHandle(writeEnd);
     if (!started) {
         CloseHandle(readEnd);

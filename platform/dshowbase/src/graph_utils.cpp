@@ -42,9 +42,9 @@ bool MonikerHasName(IMoniker* moniker, const wchar_t* friendlyName) {
 
 }  // namespace
 
-HRESULT FindFilterByFriendlyName(REFCLSID category, const wchar_t* friendlyName, IBaseFilter** ppFilter) {
-    if (friendlyName == nullptr || ppFilter == nullptr) return E_POINTER;
-    *ppFilter = nullptr;
+namespace {
+
+HRESULT SearchCategoryOnce(REFCLSID category, const wchar_t* friendlyName, IBaseFilter** ppFilter) {
     ICreateDevEnum* devices = nullptr;
     HRESULT hr = CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER, IID_ICreateDevEnum,
                                   reinterpret_cast<void**>(&devices));
@@ -66,6 +66,25 @@ HRESULT FindFilterByFriendlyName(REFCLSID category, const wchar_t* friendlyName,
     }
     monikers->Release();
     if (FAILED(hr)) *ppFilter = nullptr;
+    return hr;
+}
+
+}  // namespace
+
+HRESULT FindFilterByFriendlyName(REFCLSID category, const wchar_t* friendlyName, IBaseFilter** ppFilter) {
+    if (friendlyName == nullptr || ppFilter == nullptr) return E_POINTER;
+    *ppFilter = nullptr;
+    // Each enumeration rebuilds the category's list of devices in the user's
+    // registry (under Wine it is deleted and written again), so another
+    // program enumerating at the same moment can leave it briefly empty or half
+    // written. A device not found is looked for again a few times before the
+    // search gives up.
+    HRESULT hr = E_FAIL;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        if (attempt > 0) Sleep(15 * attempt);
+        hr = SearchCategoryOnce(category, friendlyName, ppFilter);
+        if (SUCCEEDED(hr) || hr == CO_E_NOTINITIALIZED) break;
+    }
     return hr;
 }
 

@@ -1,9 +1,12 @@
 // Graph helpers: the device-category search by friendly name and the running
 // object table registration.
 #include "dshowbase/graph_utils.h"
+#include "thread_rounds.h"
 
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
+#include <vector>
 #include <uuids.h>
 
 namespace {
@@ -29,6 +32,31 @@ TEST(GraphUtils, FindsRenderersByFriendlyName) {
 
     EXPECT_TRUE(FAILED(FindFilterByFriendlyName(CLSID_AudioRendererCategory, L"No Such Device", &renderer)));
     EXPECT_EQ(renderer, nullptr);
+}
+
+// Run in processes of its own by the case below.
+TEST(GraphUtils, DISABLED_SearchesForTheRendererRepeatedly) {
+    ComScope com;
+    for (int i = 0; i < 20; ++i) {
+        IBaseFilter* renderer = nullptr;
+        ASSERT_EQ(FindFilterByFriendlyName(CLSID_AudioRendererCategory, L"Default DirectSound Device", &renderer), S_OK)
+            << "search " << i;
+        ASSERT_NE(renderer, nullptr);
+        renderer->Release();
+    }
+}
+
+// Every enumeration of a device category rebuilds that category's list of the
+// desktop's devices, so a search running beside another program's can meet the
+// list while it is being rebuilt (the tests run side by side, as a capture tool
+// can beside the studio).
+TEST(GraphUtils, FindsTheRendererWhileOtherProgramsSearchBesideIt) {
+    std::vector<studio_test::ChildRun> runs(5);
+    std::vector<std::thread> starters;
+    for (auto& run : runs)
+        starters.emplace_back([&run] { run = studio_test::RunThisProgram("GraphUtils.DISABLED_SearchesForTheRendererRepeatedly", 240); });
+    for (auto& starter : starters) starter.join();
+    for (const auto& run : runs) EXPECT_TRUE(run.Passed()) << run.Describe();
 }
 
 bool RotHasGraphEntry(const std::wstring& prefix) {
