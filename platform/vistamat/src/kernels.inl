@@ -727,6 +727,13 @@ struct Floats8 {
         const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
         return {_mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(w, kShift), _mm256_set1_epi32(0xFF)))};
     }
+    static Floats8 Lanes(float a, float b, float c, float d, float e, float f, float g, float h) {
+        return {_mm256_setr_ps(a, b, c, d, e, f, g, h)};
+    }
+    // table[int(v) + offset] lane by lane.
+    static Floats8 Gather(const float* table, Floats8 v, int offset) {
+        return {_mm256_i32gather_ps(table + offset, _mm256_cvttps_epi32(v.v), 4)};
+    }
     void Store(float* p) const { _mm256_storeu_ps(p, v); }
     friend Floats8 operator+(Floats8 a, Floats8 b) { return {_mm256_add_ps(a.v, b.v)}; }
     friend Floats8 operator-(Floats8 a, Floats8 b) { return {_mm256_sub_ps(a.v, b.v)}; }
@@ -735,6 +742,8 @@ struct Floats8 {
     // std::max(a, b) and std::min(a, b), NaNs and signed zeros alike.
     friend Floats8 Max(Floats8 a, Floats8 b) { return {_mm256_max_ps(b.v, a.v)}; }
     friend Floats8 Min(Floats8 a, Floats8 b) { return {_mm256_min_ps(b.v, a.v)}; }
+    // float(int(a)): toward zero to a whole number.
+    friend Floats8 Truncated(Floats8 a) { return {_mm256_cvtepi32_ps(_mm256_cvttps_epi32(a.v))}; }
     // a >= b ? x : 0.
     friend Floats8 IfAtLeast(Floats8 a, Floats8 b, Floats8 x) {
         return {_mm256_and_ps(_mm256_cmp_ps(a.v, b.v, _CMP_GE_OQ), x.v)};
@@ -759,6 +768,16 @@ struct Floats8 {
         return {_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(w0, kShift), mask)),
                 _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(w1, kShift), mask))};
     }
+    static Floats8 Lanes(float a, float b, float c, float d, float e, float f, float g, float h) {
+        return {_mm_setr_ps(a, b, c, d), _mm_setr_ps(e, f, g, h)};
+    }
+    static Floats8 Gather(const float* table, Floats8 v, int offset) {
+        alignas(16) int32_t i[8];
+        _mm_store_si128(reinterpret_cast<__m128i*>(i), _mm_cvttps_epi32(v.lo));
+        _mm_store_si128(reinterpret_cast<__m128i*>(i + 4), _mm_cvttps_epi32(v.hi));
+        const float* t = table + offset;
+        return {_mm_setr_ps(t[i[0]], t[i[1]], t[i[2]], t[i[3]]), _mm_setr_ps(t[i[4]], t[i[5]], t[i[6]], t[i[7]])};
+    }
     void Store(float* p) const { _mm_storeu_ps(p, lo), _mm_storeu_ps(p + 4, hi); }
     friend Floats8 operator+(Floats8 a, Floats8 b) { return {_mm_add_ps(a.lo, b.lo), _mm_add_ps(a.hi, b.hi)}; }
     friend Floats8 operator-(Floats8 a, Floats8 b) { return {_mm_sub_ps(a.lo, b.lo), _mm_sub_ps(a.hi, b.hi)}; }
@@ -766,6 +785,9 @@ struct Floats8 {
     friend Floats8 operator/(Floats8 a, Floats8 b) { return {_mm_div_ps(a.lo, b.lo), _mm_div_ps(a.hi, b.hi)}; }
     friend Floats8 Max(Floats8 a, Floats8 b) { return {_mm_max_ps(b.lo, a.lo), _mm_max_ps(b.hi, a.hi)}; }
     friend Floats8 Min(Floats8 a, Floats8 b) { return {_mm_min_ps(b.lo, a.lo), _mm_min_ps(b.hi, a.hi)}; }
+    friend Floats8 Truncated(Floats8 a) {
+        return {_mm_cvtepi32_ps(_mm_cvttps_epi32(a.lo)), _mm_cvtepi32_ps(_mm_cvttps_epi32(a.hi))};
+    }
     friend Floats8 IfAtLeast(Floats8 a, Floats8 b, Floats8 x) {
         return {_mm_and_ps(_mm_cmpge_ps(a.lo, b.lo), x.lo), _mm_and_ps(_mm_cmpge_ps(a.hi, b.hi), x.hi)};
     }
@@ -817,6 +839,19 @@ inline float LightOf(const float* table, float v) {
 
 // The light's change per level at level v.
 inline float LightSlope(const float* table, float v) { return LightOf(table, v + 0.5f) - LightOf(table, v - 0.5f); }
+
+// LumaOf lane by lane (beside the scalar one).
+using vistamat::LumaOf;
+inline Floats8 LumaOf(Floats8 r, Floats8 g, Floats8 b) {
+    return (Floats8::All(77) * r + Floats8::All(150) * g + Floats8::All(29) * b) * Floats8::All(1.0f / 256);
+}
+
+// LightOf lane by lane.
+inline Floats8 LightOf(const float* table, Floats8 v) {
+    const Floats8 c = Min(Max(v, Floats8::All(0.0f)), Floats8::All(255.0f));
+    const Floats8 low = Floats8::Gather(table, c, 0);
+    return low + (c - Truncated(c)) * (Floats8::Gather(table, c, 1) - low);
+}
 
 // Whether a colour lies on the coarse screen's ray (from the camera's shadow
 // offset) within the shadows and lights a screen shows (none where the screen
@@ -884,7 +919,28 @@ inline void KeyGroup(const uint32_t* src, const uint32_t* read, uint32_t* __rest
         // on them.
         alignas(32) float eb[kN], eg[kN], er[kN], ey[kN], e2[kN], sy[kN], lsb[kN], lsg[kN], lsr[kN], plb[kN], plg[kN], plr[kN],
             ply[kN], pl2[kN], levelSy[kN], levelY[kN], level2[kN], levelP2[kN];
-        for (int i = 0; i < width; ++i) {
+        if constexpr (kCount == kN) {
+            // The same side by side.
+            using F = Floats8;
+            const F weight = F::All(kLumaWeight);
+            const F vsb = F::Load(sb), vsg = F::Load(sg), vsr = F::Load(sr);
+            const F vfb = F::Load(fb), vfg = F::Load(fg), vfr = F::Load(fr);
+            const F vlsb = LightOf(light, vsb), vlsg = LightOf(light, vsg), vlsr = LightOf(light, vsr);
+            const F vplb = F::Gather(light, vfb, 0), vplg = F::Gather(light, vfg, 0), vplr = F::Gather(light, vfr, 0);
+            const F veb = vplb - vlsb, veg = vplg - vlsg, ver = vplr - vlsr;
+            const F vsy = LumaOf(vlsr, vlsg, vlsb), vply = LumaOf(vplr, vplg, vplb);
+            const F vey = vply - vsy;
+            const F vlevelSy = LumaOf(vsr, vsg, vsb), vlevelY = LumaOf(vfr, vfg, vfb);
+            const F qb = vfb - vsb, qg = vfg - vsg, qr = vfr - vsr, qy = vlevelY - vlevelSy;
+            vlsb.Store(lsb), vlsg.Store(lsg), vlsr.Store(lsr), vplb.Store(plb), vplg.Store(plg), vplr.Store(plr);
+            veb.Store(eb), veg.Store(eg), ver.Store(er), vsy.Store(sy), vply.Store(ply), vey.Store(ey);
+            (veb * veb + veg * veg + ver * ver + weight * vey * vey).Store(e2);
+            (vplb * vplb + vplg * vplg + vplr * vplr + weight * vply * vply).Store(pl2);
+            vlevelSy.Store(levelSy), vlevelY.Store(levelY);
+            (qb * qb + qg * qg + qr * qr + weight * qy * qy).Store(level2);
+            (vfb * vfb + vfg * vfg + vfr * vfr + weight * vlevelY * vlevelY).Store(levelP2);
+        }
+        for (int i = 0; i < (kCount == kN ? 0 : width); ++i) {
             lsb[i] = LightOf(light, sb[i]), lsg[i] = LightOf(light, sg[i]), lsr[i] = LightOf(light, sr[i]);
             plb[i] = light[b[i]], plg[i] = light[g[i]], plr[i] = light[r[i]];
             eb[i] = plb[i] - lsb[i], eg[i] = plg[i] - lsg[i], er[i] = plr[i] - lsr[i];
@@ -912,9 +968,18 @@ inline void KeyGroup(const uint32_t* src, const uint32_t* read, uint32_t* __rest
             invLevelRay2[kMaxSubjects], levelLine2[kMaxSubjects], invLevelLine2[kMaxSubjects],
             screenFromRay2[kMaxSubjects];
         bool patch[kN] = {};
+        // The light's slopes at the middle pixel's screen (LightSlope), side by side.
+        alignas(32) float around[8];
+        LightOf(light, Floats8::Lanes(sb[m] + 0.5f, sg[m] + 0.5f, sr[m] + 0.5f, sb[m] - 0.5f, sg[m] - 0.5f, sr[m] - 0.5f,
+                                      0, 0)).Store(around);
+        const float slopeB = around[0] - around[3], slopeG = around[1] - around[4], slopeR = around[2] - around[5];
         for (int c = 0; c < f->count; ++c) {
             const SubjectCell s = f->cell[c];
-            const float vb = LightOf(light, s.b), vg = LightOf(light, s.g), vr = LightOf(light, s.r);
+            // The colour and its strands' mix (strands only) in the light.
+            alignas(32) float ray[8];
+            LightOf(light, s.strand ? Floats8::Lanes(s.b, s.g, s.r, s.mixB, s.mixG, s.mixR, 0, 0)
+                                    : Floats8::Lanes(s.b, s.g, s.r, 0, 0, 0, 0, 0)).Store(ray);
+            const float vb = ray[0], vg = ray[1], vr = ray[2];
             const float vy = LumaOf(vr, vg, vb);
             const float db = vb - lsb[m], dg = vg - lsg[m], dr = vr - lsr[m], dy = vy - sy[m];
             const float den = std::max(db * db + dg * dg + dr * dr + kLumaWeight * dy * dy, 1.0f);
@@ -925,8 +990,7 @@ inline void KeyGroup(const uint32_t* src, const uint32_t* read, uint32_t* __rest
             // as the subject stands farther. A level's noise reaches the light
             // scaled by the curve's slope at the screen's level.
             const float wy = kLumaWeight * dy * (1.0f / 256);
-            const float gb = (db + 29 * wy) * LightSlope(light, sb[m]), gg = (dg + 150 * wy) * LightSlope(light, sg[m]),
-                        gr = (dr + 77 * wy) * LightSlope(light, sr[m]);
+            const float gb = (db + 29 * wy) * slopeB, gg = (dg + 150 * wy) * slopeG, gr = (dr + 77 * wy) * slopeR;
             const float shared = gb + gg + gr, own = gb * gb + gg * gg + gr * gr;
             floor[c] = std::max(kMinFloor,
                                 std::min(kMaxFloor, std::sqrt(k.sharedNoise2 * shared * shared + k.ownNoise2 * own) * invDen));
@@ -951,7 +1015,7 @@ inline void KeyGroup(const uint32_t* src, const uint32_t* read, uint32_t* __rest
                 // passes smoothly from one to the other.
                 float toMix = 0;
                 if (s.strand) {
-                    const float mb = LightOf(light, s.mixB), mg = LightOf(light, s.mixG), mr = LightOf(light, s.mixR);
+                    const float mb = ray[3], mg = ray[4], mr = ray[5];
                     const float ub = mb - lsb[m], ug = mg - lsg[m], ur = mr - lsr[m], uy = LumaOf(mr, mg, mb) - sy[m];
                     toMix = den / std::max(ub * db + ug * dg + ur * dr + kLumaWeight * uy * dy, 1.0f);
                 }
@@ -1267,15 +1331,22 @@ inline GroupTier TierOfFloors(const float* sb, const float* sg, const float* sr,
     for (int pass = 0; pass < 2; ++pass) {
         const float* light = pass == 0 ? k.light : k.strandLight;
         if (pass == 1 && (!strands || k.strandLight == k.light)) break;
-        const float lsb = LightOf(light, sb[m]), lsg = LightOf(light, sg[m]), lsr = LightOf(light, sr[m]);
+        // The screen's light and the light's slopes there (LightOf, LightSlope), side by side.
+        alignas(32) float screen[8];
+        const float b = sb[m], g = sg[m], r = sr[m];
+        LightOf(light, Floats8::Lanes(b, g, r, b + 0.5f, g + 0.5f, r + 0.5f, b - 0.5f, g - 0.5f)).Store(screen);
+        const float lsb = screen[0], lsg = screen[1], lsr = screen[2];
         const float sy = LumaOf(lsr, lsg, lsb);
-        const float slopeB = LightSlope(light, sb[m]), slopeG = LightSlope(light, sg[m]), slopeR = LightSlope(light, sr[m]);
+        const float slopeB = screen[3] - screen[6], slopeG = screen[4] - screen[7],
+                    slopeR = screen[5] - LightOf(light, r - 0.5f);
         for (int c = 0; c < f->count; ++c) {
             const SubjectCell s = f->cell[c];
             // A patch's colour keys its own pixels inside the subject, whatever the screen.
             if (s.patch && insideAny) return kTierFull;
             if (s.mixed) continue;
-            const float vb = LightOf(light, s.b), vg = LightOf(light, s.g), vr = LightOf(light, s.r);
+            alignas(32) float ray[8];
+            LightOf(light, Floats8::Lanes(s.b, s.g, s.r, 0, 0, 0, 0, 0)).Store(ray);
+            const float vb = ray[0], vg = ray[1], vr = ray[2];
             const float vy = LumaOf(vr, vg, vb);
             const float db = vb - lsb, dg = vg - lsg, dr = vr - lsr, dy = vy - sy;
             const float den = std::max(db * db + dg * dg + dr * dr + kLumaWeight * dy * dy, 1.0f);
@@ -1373,7 +1444,7 @@ inline GroupTier TierOfFullGroup(const uint32_t* src, const float* plate, int st
     const F qb = fb - F::Load(sb), qg = fg - F::Load(sg), qr = fr - F::Load(sr);
     const F away = F::Load(plate + 5 * stride);
     const F nearStrands = away < F::All(kClearOfTheScreen);
-    const F qy = (F::All(77) * qr + F::All(150) * qg + F::All(29) * qb) * F::All(1.0f / 256);
+    const F qy = LumaOf(qr, qg, qb);
     const F level2 = qb * qb + qg * qg + qr * qr + F::All(kLumaWeight) * qy * qy;
     const float o = k.screen.offset;
     const F ob = fb + F::All(o), og = fg + F::All(o), orr = fr + F::All(o);
