@@ -711,6 +711,97 @@ void ClassifyRow(const uint32_t* src, const int16_t* const* lumaRows, const int1
     }
 }
 
+// Eight floats side by side (a group, or a block's stretch of a row): one AVX
+// register, or two SSE ones. Each operation is every lane's own IEEE one, as in
+// the scalar code, so both sets give its bits. A comparison gives a mask (every
+// bit set where it holds, none where it fails or either side is NaN, as C++'s
+// operators do).
+struct Floats8 {
+#if defined(__AVX2__)
+    __m256 v;
+    static Floats8 Load(const float* p) { return {_mm256_loadu_ps(p)}; }
+    static Floats8 All(float x) { return {_mm256_set1_ps(x)}; }
+    // The 8-bit channel at bit kShift of eight 32-bit pixels.
+    template <int kShift>
+    static Floats8 Channel(const uint32_t* p) {
+        const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        return {_mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(w, kShift), _mm256_set1_epi32(0xFF)))};
+    }
+    static Floats8 Lanes(float a, float b, float c, float d, float e, float f, float g, float h) {
+        return {_mm256_setr_ps(a, b, c, d, e, f, g, h)};
+    }
+    // table[int(v) + offset] lane by lane.
+    static Floats8 Gather(const float* table, Floats8 v, int offset) {
+        return {_mm256_i32gather_ps(table + offset, _mm256_cvttps_epi32(v.v), 4)};
+    }
+    void Store(float* p) const { _mm256_storeu_ps(p, v); }
+    friend Floats8 operator+(Floats8 a, Floats8 b) { return {_mm256_add_ps(a.v, b.v)}; }
+    friend Floats8 operator-(Floats8 a, Floats8 b) { return {_mm256_sub_ps(a.v, b.v)}; }
+    friend Floats8 operator*(Floats8 a, Floats8 b) { return {_mm256_mul_ps(a.v, b.v)}; }
+    friend Floats8 operator/(Floats8 a, Floats8 b) { return {_mm256_div_ps(a.v, b.v)}; }
+    // std::max(a, b) and std::min(a, b), NaNs and signed zeros alike.
+    friend Floats8 Max(Floats8 a, Floats8 b) { return {_mm256_max_ps(b.v, a.v)}; }
+    friend Floats8 Min(Floats8 a, Floats8 b) { return {_mm256_min_ps(b.v, a.v)}; }
+    // float(int(a)): toward zero to a whole number.
+    friend Floats8 Truncated(Floats8 a) { return {_mm256_cvtepi32_ps(_mm256_cvttps_epi32(a.v))}; }
+    // a >= b ? x : 0.
+    friend Floats8 IfAtLeast(Floats8 a, Floats8 b, Floats8 x) {
+        return {_mm256_and_ps(_mm256_cmp_ps(a.v, b.v, _CMP_GE_OQ), x.v)};
+    }
+    friend Floats8 operator<(Floats8 a, Floats8 b) { return {_mm256_cmp_ps(a.v, b.v, _CMP_LT_OQ)}; }
+    friend Floats8 operator<=(Floats8 a, Floats8 b) { return {_mm256_cmp_ps(a.v, b.v, _CMP_LE_OQ)}; }
+    friend Floats8 operator>(Floats8 a, Floats8 b) { return {_mm256_cmp_ps(a.v, b.v, _CMP_GT_OQ)}; }
+    friend Floats8 operator>=(Floats8 a, Floats8 b) { return {_mm256_cmp_ps(a.v, b.v, _CMP_GE_OQ)}; }
+    friend Floats8 operator&(Floats8 a, Floats8 b) { return {_mm256_and_ps(a.v, b.v)}; }
+    friend Floats8 operator|(Floats8 a, Floats8 b) { return {_mm256_or_ps(a.v, b.v)}; }
+    // A mask's lanes, lane i in bit i.
+    int Bits() const { return _mm256_movemask_ps(v); }
+#else
+    __m128 lo, hi;
+    static Floats8 Load(const float* p) { return {_mm_loadu_ps(p), _mm_loadu_ps(p + 4)}; }
+    static Floats8 All(float x) { return {_mm_set1_ps(x), _mm_set1_ps(x)}; }
+    template <int kShift>
+    static Floats8 Channel(const uint32_t* p) {
+        const __m128i mask = _mm_set1_epi32(0xFF);
+        const __m128i w0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i w1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4));
+        return {_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(w0, kShift), mask)),
+                _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(w1, kShift), mask))};
+    }
+    static Floats8 Lanes(float a, float b, float c, float d, float e, float f, float g, float h) {
+        return {_mm_setr_ps(a, b, c, d), _mm_setr_ps(e, f, g, h)};
+    }
+    static Floats8 Gather(const float* table, Floats8 v, int offset) {
+        alignas(16) int32_t i[8];
+        _mm_store_si128(reinterpret_cast<__m128i*>(i), _mm_cvttps_epi32(v.lo));
+        _mm_store_si128(reinterpret_cast<__m128i*>(i + 4), _mm_cvttps_epi32(v.hi));
+        const float* t = table + offset;
+        return {_mm_setr_ps(t[i[0]], t[i[1]], t[i[2]], t[i[3]]), _mm_setr_ps(t[i[4]], t[i[5]], t[i[6]], t[i[7]])};
+    }
+    void Store(float* p) const { _mm_storeu_ps(p, lo), _mm_storeu_ps(p + 4, hi); }
+    friend Floats8 operator+(Floats8 a, Floats8 b) { return {_mm_add_ps(a.lo, b.lo), _mm_add_ps(a.hi, b.hi)}; }
+    friend Floats8 operator-(Floats8 a, Floats8 b) { return {_mm_sub_ps(a.lo, b.lo), _mm_sub_ps(a.hi, b.hi)}; }
+    friend Floats8 operator*(Floats8 a, Floats8 b) { return {_mm_mul_ps(a.lo, b.lo), _mm_mul_ps(a.hi, b.hi)}; }
+    friend Floats8 operator/(Floats8 a, Floats8 b) { return {_mm_div_ps(a.lo, b.lo), _mm_div_ps(a.hi, b.hi)}; }
+    friend Floats8 Max(Floats8 a, Floats8 b) { return {_mm_max_ps(b.lo, a.lo), _mm_max_ps(b.hi, a.hi)}; }
+    friend Floats8 Min(Floats8 a, Floats8 b) { return {_mm_min_ps(b.lo, a.lo), _mm_min_ps(b.hi, a.hi)}; }
+    friend Floats8 Truncated(Floats8 a) {
+        return {_mm_cvtepi32_ps(_mm_cvttps_epi32(a.lo)), _mm_cvtepi32_ps(_mm_cvttps_epi32(a.hi))};
+    }
+    friend Floats8 IfAtLeast(Floats8 a, Floats8 b, Floats8 x) {
+        return {_mm_and_ps(_mm_cmpge_ps(a.lo, b.lo), x.lo), _mm_and_ps(_mm_cmpge_ps(a.hi, b.hi), x.hi)};
+    }
+    friend Floats8 operator<(Floats8 a, Floats8 b) { return {_mm_cmplt_ps(a.lo, b.lo), _mm_cmplt_ps(a.hi, b.hi)}; }
+    friend Floats8 operator<=(Floats8 a, Floats8 b) { return {_mm_cmple_ps(a.lo, b.lo), _mm_cmple_ps(a.hi, b.hi)}; }
+    friend Floats8 operator>(Floats8 a, Floats8 b) { return {_mm_cmpgt_ps(a.lo, b.lo), _mm_cmpgt_ps(a.hi, b.hi)}; }
+    friend Floats8 operator>=(Floats8 a, Floats8 b) { return {_mm_cmpge_ps(a.lo, b.lo), _mm_cmpge_ps(a.hi, b.hi)}; }
+    friend Floats8 operator&(Floats8 a, Floats8 b) { return {_mm_and_ps(a.lo, b.lo), _mm_and_ps(a.hi, b.hi)}; }
+    friend Floats8 operator|(Floats8 a, Floats8 b) { return {_mm_or_ps(a.lo, b.lo), _mm_or_ps(a.hi, b.hi)}; }
+    int Bits() const { return _mm_movemask_ps(lo) | _mm_movemask_ps(hi) << 4; }
+#endif
+};
+constexpr int kAllLanes = 0xFF;
+
 // The keyed pixel for alpha a: the screen colour that shines through the
 // transparent part taken out (premultiplied result), then the spill limited:
 // the screen channel may stand `excess` (the subject's own, for alpha 255)
@@ -748,6 +839,19 @@ inline float LightOf(const float* table, float v) {
 
 // The light's change per level at level v.
 inline float LightSlope(const float* table, float v) { return LightOf(table, v + 0.5f) - LightOf(table, v - 0.5f); }
+
+// LumaOf lane by lane (beside the scalar one).
+using vistamat::LumaOf;
+inline Floats8 LumaOf(Floats8 r, Floats8 g, Floats8 b) {
+    return (Floats8::All(77) * r + Floats8::All(150) * g + Floats8::All(29) * b) * Floats8::All(1.0f / 256);
+}
+
+// LightOf lane by lane.
+inline Floats8 LightOf(const float* table, Floats8 v) {
+    const Floats8 c = Min(Max(v, Floats8::All(0.0f)), Floats8::All(255.0f));
+    const Floats8 low = Floats8::Gather(table, c, 0);
+    return low + (c - Truncated(c)) * (Floats8::Gather(table, c, 1) - low);
+}
 
 // Whether a colour lies on the coarse screen's ray (from the camera's shadow
 // offset) within the shadows and lights a screen shows (none where the screen
@@ -815,7 +919,28 @@ inline void KeyGroup(const uint32_t* src, const uint32_t* read, uint32_t* __rest
         // on them.
         alignas(32) float eb[kN], eg[kN], er[kN], ey[kN], e2[kN], sy[kN], lsb[kN], lsg[kN], lsr[kN], plb[kN], plg[kN], plr[kN],
             ply[kN], pl2[kN], levelSy[kN], levelY[kN], level2[kN], levelP2[kN];
-        for (int i = 0; i < width; ++i) {
+        if constexpr (kCount == kN) {
+            // The same side by side.
+            using F = Floats8;
+            const F weight = F::All(kLumaWeight);
+            const F vsb = F::Load(sb), vsg = F::Load(sg), vsr = F::Load(sr);
+            const F vfb = F::Load(fb), vfg = F::Load(fg), vfr = F::Load(fr);
+            const F vlsb = LightOf(light, vsb), vlsg = LightOf(light, vsg), vlsr = LightOf(light, vsr);
+            const F vplb = F::Gather(light, vfb, 0), vplg = F::Gather(light, vfg, 0), vplr = F::Gather(light, vfr, 0);
+            const F veb = vplb - vlsb, veg = vplg - vlsg, ver = vplr - vlsr;
+            const F vsy = LumaOf(vlsr, vlsg, vlsb), vply = LumaOf(vplr, vplg, vplb);
+            const F vey = vply - vsy;
+            const F vlevelSy = LumaOf(vsr, vsg, vsb), vlevelY = LumaOf(vfr, vfg, vfb);
+            const F qb = vfb - vsb, qg = vfg - vsg, qr = vfr - vsr, qy = vlevelY - vlevelSy;
+            vlsb.Store(lsb), vlsg.Store(lsg), vlsr.Store(lsr), vplb.Store(plb), vplg.Store(plg), vplr.Store(plr);
+            veb.Store(eb), veg.Store(eg), ver.Store(er), vsy.Store(sy), vply.Store(ply), vey.Store(ey);
+            (veb * veb + veg * veg + ver * ver + weight * vey * vey).Store(e2);
+            (vplb * vplb + vplg * vplg + vplr * vplr + weight * vply * vply).Store(pl2);
+            vlevelSy.Store(levelSy), vlevelY.Store(levelY);
+            (qb * qb + qg * qg + qr * qr + weight * qy * qy).Store(level2);
+            (vfb * vfb + vfg * vfg + vfr * vfr + weight * vlevelY * vlevelY).Store(levelP2);
+        }
+        for (int i = 0; i < (kCount == kN ? 0 : width); ++i) {
             lsb[i] = LightOf(light, sb[i]), lsg[i] = LightOf(light, sg[i]), lsr[i] = LightOf(light, sr[i]);
             plb[i] = light[b[i]], plg[i] = light[g[i]], plr[i] = light[r[i]];
             eb[i] = plb[i] - lsb[i], eg[i] = plg[i] - lsg[i], er[i] = plr[i] - lsr[i];
@@ -843,9 +968,18 @@ inline void KeyGroup(const uint32_t* src, const uint32_t* read, uint32_t* __rest
             invLevelRay2[kMaxSubjects], levelLine2[kMaxSubjects], invLevelLine2[kMaxSubjects],
             screenFromRay2[kMaxSubjects];
         bool patch[kN] = {};
+        // The light's slopes at the middle pixel's screen (LightSlope), side by side.
+        alignas(32) float around[8];
+        LightOf(light, Floats8::Lanes(sb[m] + 0.5f, sg[m] + 0.5f, sr[m] + 0.5f, sb[m] - 0.5f, sg[m] - 0.5f, sr[m] - 0.5f,
+                                      0, 0)).Store(around);
+        const float slopeB = around[0] - around[3], slopeG = around[1] - around[4], slopeR = around[2] - around[5];
         for (int c = 0; c < f->count; ++c) {
             const SubjectCell s = f->cell[c];
-            const float vb = LightOf(light, s.b), vg = LightOf(light, s.g), vr = LightOf(light, s.r);
+            // The colour and its strands' mix (strands only) in the light.
+            alignas(32) float ray[8];
+            LightOf(light, s.strand ? Floats8::Lanes(s.b, s.g, s.r, s.mixB, s.mixG, s.mixR, 0, 0)
+                                    : Floats8::Lanes(s.b, s.g, s.r, 0, 0, 0, 0, 0)).Store(ray);
+            const float vb = ray[0], vg = ray[1], vr = ray[2];
             const float vy = LumaOf(vr, vg, vb);
             const float db = vb - lsb[m], dg = vg - lsg[m], dr = vr - lsr[m], dy = vy - sy[m];
             const float den = std::max(db * db + dg * dg + dr * dr + kLumaWeight * dy * dy, 1.0f);
@@ -856,8 +990,7 @@ inline void KeyGroup(const uint32_t* src, const uint32_t* read, uint32_t* __rest
             // as the subject stands farther. A level's noise reaches the light
             // scaled by the curve's slope at the screen's level.
             const float wy = kLumaWeight * dy * (1.0f / 256);
-            const float gb = (db + 29 * wy) * LightSlope(light, sb[m]), gg = (dg + 150 * wy) * LightSlope(light, sg[m]),
-                        gr = (dr + 77 * wy) * LightSlope(light, sr[m]);
+            const float gb = (db + 29 * wy) * slopeB, gg = (dg + 150 * wy) * slopeG, gr = (dr + 77 * wy) * slopeR;
             const float shared = gb + gg + gr, own = gb * gb + gg * gg + gr * gr;
             floor[c] = std::max(kMinFloor,
                                 std::min(kMaxFloor, std::sqrt(k.sharedNoise2 * shared * shared + k.ownNoise2 * own) * invDen));
@@ -882,7 +1015,7 @@ inline void KeyGroup(const uint32_t* src, const uint32_t* read, uint32_t* __rest
                 // passes smoothly from one to the other.
                 float toMix = 0;
                 if (s.strand) {
-                    const float mb = LightOf(light, s.mixB), mg = LightOf(light, s.mixG), mr = LightOf(light, s.mixR);
+                    const float mb = ray[3], mg = ray[4], mr = ray[5];
                     const float ub = mb - lsb[m], ug = mg - lsg[m], ur = mr - lsr[m], uy = LumaOf(mr, mg, mb) - sy[m];
                     toMix = den / std::max(ub * db + ug * dg + ur * dr + kLumaWeight * uy * dy, 1.0f);
                 }
@@ -1188,11 +1321,54 @@ inline void KeyGroup(const uint32_t* src, const uint32_t* read, uint32_t* __rest
     }
 }
 
-template <bool kBlue, int kCount>
-inline GroupTier TierOfGroup(const uint32_t* src, int count, const float* plate, int stride, const uint8_t* reread,
+// The last test of a group that may be clear: short of the fit's floor along
+// every line to a subject colour, against the screen at the group's middle
+// pixel m. within(gb, gg, gr, limit): whether every pixel's plate difference q
+// has gb qb + gg qg + gr qr <= limit.
+template <typename Within>
+inline GroupTier TierOfFloors(const float* sb, const float* sg, const float* sr, int m, bool strands, bool insideAny,
+                              const SubjectCandidates* f, const KeyParams& k, Within within) {
+    for (int pass = 0; pass < 2; ++pass) {
+        const float* light = pass == 0 ? k.light : k.strandLight;
+        if (pass == 1 && (!strands || k.strandLight == k.light)) break;
+        // The screen's light and the light's slopes there (LightOf, LightSlope), side by side.
+        alignas(32) float screen[8];
+        const float b = sb[m], g = sg[m], r = sr[m];
+        LightOf(light, Floats8::Lanes(b, g, r, b + 0.5f, g + 0.5f, r + 0.5f, b - 0.5f, g - 0.5f)).Store(screen);
+        const float lsb = screen[0], lsg = screen[1], lsr = screen[2];
+        const float sy = LumaOf(lsr, lsg, lsb);
+        const float slopeB = screen[3] - screen[6], slopeG = screen[4] - screen[7],
+                    slopeR = screen[5] - LightOf(light, r - 0.5f);
+        for (int c = 0; c < f->count; ++c) {
+            const SubjectCell s = f->cell[c];
+            // A patch's colour keys its own pixels inside the subject, whatever the screen.
+            if (s.patch && insideAny) return kTierFull;
+            if (s.mixed) continue;
+            alignas(32) float ray[8];
+            LightOf(light, Floats8::Lanes(s.b, s.g, s.r, 0, 0, 0, 0, 0)).Store(ray);
+            const float vb = ray[0], vg = ray[1], vr = ray[2];
+            const float vy = LumaOf(vr, vg, vb);
+            const float db = vb - lsb, dg = vg - lsg, dr = vr - lsr, dy = vy - sy;
+            const float den = std::max(db * db + dg * dg + dr * dr + kLumaWeight * dy * dy, 1.0f);
+            if (den < kMinDistance * kMinDistance) continue;
+            const float wy = kLumaWeight * dy * (1.0f / 256);
+            const float gb = (db + 29 * wy) * slopeB, gg = (dg + 150 * wy) * slopeG, gr = (dr + 77 * wy) * slopeR;
+            const float shared = gb + gg + gr, own = gb * gb + gg * gg + gr * gr;
+            const float floor = std::max(kMinFloor, std::min(kMaxFloor, std::sqrt(k.sharedNoise2 * shared * shared +
+                                                                                    k.ownNoise2 * own) / den));
+            const float limit = kTierFloorShare * floor * den;
+            if (!within(gb, gg, gr, limit)) return kTierFull;
+        }
+    }
+    return kTierClear;
+}
+
+// The tier of a row's last group, short of kKeyGroup pixels (TierOfFullGroup
+// pixel by pixel).
+template <bool kBlue>
+inline GroupTier TierOfGroup(const uint32_t* src, int width, const float* plate, int stride, const uint8_t* reread,
                              const ScreenRef& ref, const SubjectCandidates* f, const KeyParams& k) {
     constexpr int kN = kKeyGroup;
-    const int width = kCount > 0 ? kCount : count;
     const float* sb = plate;
     const float* sg = plate + stride;
     const float* sr = plate + 2 * stride;
@@ -1217,9 +1393,6 @@ inline GroupTier TierOfGroup(const uint32_t* src, int count, const float* plate,
     const bool fitted = f && f->count > 0;
     if (!fitted) return clear ? kTierClear : whole ? kTierWhole : kTierFull;
     if (!clear) return kTierFull;
-    // Within the noise of the screen behind (no seam nor shade reaches such
-    // a pixel), or of the screen's hue beside strands, away from a dark cloth
-    // (no seam, and the shade test passes over it); off any subject's inside.
     const float o = k.screen.offset;
     for (int i = 0; i < width; ++i) {
         const float qy = LumaOf(qr[i], qg[i], qb[i]);
@@ -1236,35 +1409,60 @@ inline GroupTier TierOfGroup(const uint32_t* src, int count, const float* plate,
         insideAny |= inside[i] > 0 ? 1 : 0;
     }
     if (!clear) return kTierFull;
-    // Short of the fit's floor along every line to a subject colour.
-    const int m = width / 2;
-    for (int pass = 0; pass < 2; ++pass) {
-        const float* light = pass == 0 ? k.light : k.strandLight;
-        if (pass == 1 && (!strands || k.strandLight == k.light)) break;
-        const float lsb = LightOf(light, sb[m]), lsg = LightOf(light, sg[m]), lsr = LightOf(light, sr[m]);
-        const float sy = LumaOf(lsr, lsg, lsb);
-        const float slopeB = LightSlope(light, sb[m]), slopeG = LightSlope(light, sg[m]), slopeR = LightSlope(light, sr[m]);
-        for (int c = 0; c < f->count; ++c) {
-            const SubjectCell s = f->cell[c];
-            // A patch's colour keys its own pixels inside the subject, whatever the screen.
-            if (s.patch && insideAny) return kTierFull;
-            if (s.mixed) continue;
-            const float vb = LightOf(light, s.b), vg = LightOf(light, s.g), vr = LightOf(light, s.r);
-            const float vy = LumaOf(vr, vg, vb);
-            const float db = vb - lsb, dg = vg - lsg, dr = vr - lsr, dy = vy - sy;
-            const float den = std::max(db * db + dg * dg + dr * dr + kLumaWeight * dy * dy, 1.0f);
-            if (den < kMinDistance * kMinDistance) continue;
-            const float wy = kLumaWeight * dy * (1.0f / 256);
-            const float gb = (db + 29 * wy) * slopeB, gg = (dg + 150 * wy) * slopeG, gr = (dr + 77 * wy) * slopeR;
-            const float shared = gb + gg + gr, own = gb * gb + gg * gg + gr * gr;
-            const float floor = std::max(kMinFloor, std::min(kMaxFloor, std::sqrt(k.sharedNoise2 * shared * shared +
-                                                                                    k.ownNoise2 * own) / den));
-            const float limit = kTierFloorShare * floor * den;
-            for (int i = 0; i < width; ++i) clear &= gb * qb[i] + gg * qg[i] + gr * qr[i] <= limit ? 1 : 0;
-            if (!clear) return kTierFull;
-        }
-    }
-    return kTierClear;
+    return TierOfFloors(sb, sg, sr, width / 2, strands != 0, insideAny != 0, f, k,
+                        [&](float gb, float gg, float gr, float limit) {
+                            int32_t within = 1;
+                            for (int i = 0; i < width; ++i) within &= gb * qb[i] + gg * qg[i] + gr * qr[i] <= limit ? 1 : 0;
+                            return within != 0;
+                        });
+}
+
+// How a group of kKeyGroup pixels is keyed (GroupTier), its pixels side by
+// side; each test stops at the first that rules out the short ways.
+template <bool kBlue>
+inline GroupTier TierOfFullGroup(const uint32_t* src, const float* plate, int stride, const uint8_t* reread,
+                                 const ScreenRef& ref, const SubjectCandidates* f, const KeyParams& k) {
+    using F = Floats8;
+    const float* sb = plate;
+    const float* sg = plate + stride;
+    const float* sr = plate + 2 * stride;
+    const F inv = F::Load(plate + 3 * stride);
+    const F fb = F::Channel<0>(src), fg = F::Channel<8>(src), fr = F::Channel<16>(src);
+    // The clip: past its transparent point (clear) or its opaque one (whole)
+    // by the margin, the transparent point lowered where the screen is dark.
+    const F n = (kBlue ? fb - Max(fg, fr) : fg - Max(fb, fr)) * inv;
+    const F transparent = Min(F::All(k.transparent), F::All(1.0f) - F::All(k.keyNoise) * inv);
+    bool clear = ((inv > F::All(0.0f)) & (n >= transparent + F::All(kTierClipMargin))).Bits() == kAllLanes;
+    bool whole = ((transparent - n - F::All(kTierClipMargin)) * F::All(k.slope) >= F::All(1.0f)).Bits() == kAllLanes;
+    if (whole && reread) whole = Load64(reread) == 0;
+    const bool fitted = f && f->count > 0;
+    if (!fitted) return clear ? kTierClear : whole ? kTierWhole : kTierFull;
+    if (!clear) return kTierFull;
+    // Within the noise of the screen behind (no seam nor shade reaches such
+    // a pixel), or of the screen's hue beside strands, away from a dark cloth
+    // (no seam, and the shade test passes over it); off any subject's inside.
+    const F qb = fb - F::Load(sb), qg = fg - F::Load(sg), qr = fr - F::Load(sr);
+    const F away = F::Load(plate + 5 * stride);
+    const F nearStrands = away < F::All(kClearOfTheScreen);
+    const F qy = LumaOf(qr, qg, qb);
+    const F level2 = qb * qb + qg * qg + qr * qr + F::All(kLumaWeight) * qy * qy;
+    const float o = k.screen.offset;
+    const F ob = fb + F::All(o), og = fg + F::All(o), orr = fr + F::All(o);
+    const F dot = ob * F::All(ref.b + o) + og * F::All(ref.g + o) + orr * F::All(ref.r + o);
+    const F along = dot * F::All(ref.invShadowNorm2);
+    const F off2 = (ob * ob + og * og + orr * orr) - dot * along;
+    const F hued = (along >= F::All(k.screen.darkest)) & (along <= F::All(k.screen.brightest)) &
+                   (off2 <= F::All(k.screen.maxResidual2)) & nearStrands &
+                   (F::Load(plate + 6 * stride) < F::All(kNearDarkCloth));
+    const F quiet = level2 < F::All(kTierNoiseShare * k.explained2);
+    const F passes = (away < F::All(1.0f)) & (ref.invNorm2 > 0 ? hued | quiet : quiet);
+    if (passes.Bits() != kAllLanes) return kTierFull;
+    const bool strands = nearStrands.Bits() != 0;
+    const bool insideAny = (F::Load(plate + 4 * stride) > F::All(0.0f)).Bits() != 0;
+    return TierOfFloors(sb, sg, sr, kKeyGroup / 2, strands, insideAny, f, k,
+                        [&](float gb, float gg, float gr, float limit) {
+                            return (F::All(gb) * qb + F::All(gg) * qg + F::All(gr) * qr <= F::All(limit)).Bits() == kAllLanes;
+                        });
 }
 
 template <bool kBlue>
@@ -1275,27 +1473,72 @@ void GroupTiers(const uint32_t* src, int n, const float* plate, const uint8_t* r
     for (int g = 0; g < groups; ++g) {
         const int begin = g * kKeyGroup;
         tiers[g] = begin + kKeyGroup <= n
-                       ? TierOfGroup<kBlue, kKeyGroup>(src + begin, kKeyGroup, plate + begin, n,
-                                                       reread ? reread + begin : nullptr, refs[g], subject[g], params)
-                       : TierOfGroup<kBlue, 0>(src + begin, n - begin, plate + begin, n, reread ? reread + begin : nullptr,
-                                               refs[g], subject[g], params);
+                       ? TierOfFullGroup<kBlue>(src + begin, plate + begin, n, reread ? reread + begin : nullptr, refs[g],
+                                                subject[g], params)
+                       : TierOfGroup<kBlue>(src + begin, n - begin, plate + begin, n, reread ? reread + begin : nullptr,
+                                            refs[g], subject[g], params);
     }
+}
+
+// KeyedPixel(b, g, r, 255, 0, 0, 0, spillMix, 0) of eight pixels side by side,
+// for 0 <= spillMix <= 1024: the limit then lies between the other two
+// channels' smaller one and their mean, all within 16 bits.
+template <bool kBlue, bool kRemoveColour>
+inline void OpaqueGroup(const uint32_t* src, uint32_t* __restrict dst, int32_t spillMix) {
+    const __m128i p0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+    const __m128i p1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4));
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    if (!kRemoveColour) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_or_si128(p0, alpha));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4), _mm_or_si128(p1, alpha));
+        return;
+    }
+    const __m128i low = _mm_set1_epi32(0xFF);
+    auto channel = [&](int shift) {
+        const __m128i s = _mm_cvtsi32_si128(shift);
+        return _mm_packs_epi32(_mm_and_si128(_mm_srl_epi32(p0, s), low), _mm_and_si128(_mm_srl_epi32(p1, s), low));
+    };
+    __m128i b = channel(0), g = channel(8);
+    const __m128i r = channel(16);
+    const __m128i o2 = kBlue ? g : b;
+    const __m128i mean = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(r, o2), _mm_set1_epi16(1)), 1);
+    // ((mean - lo) spillMix) >> 10 as the high half of (mean - lo) 64 spillMix.
+    const __m128i cut = _mm_mulhi_epu16(_mm_slli_epi16(_mm_sub_epi16(mean, _mm_min_epi16(r, o2)), 6),
+                                        _mm_set1_epi16(static_cast<int16_t>(spillMix)));
+    const __m128i limit = _mm_sub_epi16(mean, cut);
+    if (kBlue)
+        b = _mm_min_epi16(b, limit);
+    else
+        g = _mm_min_epi16(g, limit);
+    const __m128i bg = _mm_unpacklo_epi8(_mm_packus_epi16(b, b), _mm_packus_epi16(g, g));
+    const __m128i ra = _mm_unpacklo_epi8(_mm_packus_epi16(r, r), _mm_set1_epi8(static_cast<char>(0xFF)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_unpacklo_epi16(bg, ra));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4), _mm_unpackhi_epi16(bg, ra));
 }
 
 template <bool kBlue, bool kRemoveColour>
 void KeyRow(const uint32_t* src, const uint32_t* read, uint32_t* __restrict dst, int n, const float* plate,
             const ScreenRef* refs, const SubjectCandidates* const* subject, const KeyParams& k, const uint8_t* tiers) {
     const KeyParams params = k;
+    const bool opaqueSideBySide = params.spillMix >= 0 && params.spillMix <= 1024;
     const int groups = (n + kKeyGroup - 1) / kKeyGroup;
     for (int g = 0; g < groups; ++g) {
         const int begin = g * kKeyGroup;
+        const bool full = begin + kKeyGroup <= n;
         const int tier = tiers ? static_cast<int>(tiers[g]) : static_cast<int>(kTierFull);
         if (tier == kTierClear) {
-            for (int i = begin; i < std::min(n, begin + kKeyGroup); ++i) dst[i] = 0;
+            if (full)
+                std::memset(dst + begin, 0, sizeof(uint32_t) * kKeyGroup);
+            else
+                for (int i = begin; i < n; ++i) dst[i] = 0;
             continue;
         }
         if (tier == kTierWhole) {
             // Opaque: nothing of the screen to take out, only the spill limited.
+            if (full && opaqueSideBySide) {
+                OpaqueGroup<kBlue, kRemoveColour>(src + begin, dst + begin, params.spillMix);
+                continue;
+            }
             for (int i = begin; i < std::min(n, begin + kKeyGroup); ++i) {
                 const uint32_t p = src[i];
                 dst[i] = KeyedPixel<kBlue, kRemoveColour>(static_cast<int>(p & 0xFF), static_cast<int>((p >> 8) & 0xFF),
@@ -1303,7 +1546,7 @@ void KeyRow(const uint32_t* src, const uint32_t* read, uint32_t* __restrict dst,
             }
             continue;
         }
-        if (begin + kKeyGroup <= n)
+        if (full)
             KeyGroup<kBlue, kRemoveColour, kKeyGroup>(src + begin, read + begin, dst + begin, kKeyGroup, plate + begin, n,
                                                       refs[g], subject[g], params);
         else
@@ -1311,41 +1554,6 @@ void KeyRow(const uint32_t* src, const uint32_t* read, uint32_t* __restrict dst,
                                               subject[g], params);
     }
 }
-
-// Eight floats side by side (a block's stretch of a row): one AVX register, or
-// two SSE ones. Each operation is every lane's own IEEE one, as in the scalar
-// code, so both sets give its bits.
-struct Floats8 {
-#if defined(__AVX2__)
-    __m256 v;
-    static Floats8 Load(const float* p) { return {_mm256_loadu_ps(p)}; }
-    static Floats8 All(float x) { return {_mm256_set1_ps(x)}; }
-    void Store(float* p) const { _mm256_storeu_ps(p, v); }
-    friend Floats8 operator+(Floats8 a, Floats8 b) { return {_mm256_add_ps(a.v, b.v)}; }
-    friend Floats8 operator-(Floats8 a, Floats8 b) { return {_mm256_sub_ps(a.v, b.v)}; }
-    friend Floats8 operator*(Floats8 a, Floats8 b) { return {_mm256_mul_ps(a.v, b.v)}; }
-    friend Floats8 operator/(Floats8 a, Floats8 b) { return {_mm256_div_ps(a.v, b.v)}; }
-    // std::max(a, b), NaNs and signed zeros alike.
-    friend Floats8 Max(Floats8 a, Floats8 b) { return {_mm256_max_ps(b.v, a.v)}; }
-    // a >= b ? x : 0.
-    friend Floats8 IfAtLeast(Floats8 a, Floats8 b, Floats8 x) {
-        return {_mm256_and_ps(_mm256_cmp_ps(a.v, b.v, _CMP_GE_OQ), x.v)};
-    }
-#else
-    __m128 lo, hi;
-    static Floats8 Load(const float* p) { return {_mm_loadu_ps(p), _mm_loadu_ps(p + 4)}; }
-    static Floats8 All(float x) { return {_mm_set1_ps(x), _mm_set1_ps(x)}; }
-    void Store(float* p) const { _mm_storeu_ps(p, lo), _mm_storeu_ps(p + 4, hi); }
-    friend Floats8 operator+(Floats8 a, Floats8 b) { return {_mm_add_ps(a.lo, b.lo), _mm_add_ps(a.hi, b.hi)}; }
-    friend Floats8 operator-(Floats8 a, Floats8 b) { return {_mm_sub_ps(a.lo, b.lo), _mm_sub_ps(a.hi, b.hi)}; }
-    friend Floats8 operator*(Floats8 a, Floats8 b) { return {_mm_mul_ps(a.lo, b.lo), _mm_mul_ps(a.hi, b.hi)}; }
-    friend Floats8 operator/(Floats8 a, Floats8 b) { return {_mm_div_ps(a.lo, b.lo), _mm_div_ps(a.hi, b.hi)}; }
-    friend Floats8 Max(Floats8 a, Floats8 b) { return {_mm_max_ps(b.lo, a.lo), _mm_max_ps(b.hi, a.hi)}; }
-    friend Floats8 IfAtLeast(Floats8 a, Floats8 b, Floats8 x) {
-        return {_mm_and_ps(_mm_cmpge_ps(a.lo, b.lo), x.lo), _mm_and_ps(_mm_cmpge_ps(a.hi, b.hi), x.hi)};
-    }
-#endif
-};
 
 // One plane of the plate along a row of n pixels from its w block columns:
 // pixel kBlock k + kBlock / 2 + j lies (j + 0.5) / kBlock of the way from

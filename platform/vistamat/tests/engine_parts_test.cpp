@@ -210,6 +210,53 @@ TEST(Kernels, InstructionSetsAgree) {
                     same("key");
                 }
             }
+        // The groups' tiers (with pixels read anew here and there, and without),
+        // and the rows keyed with their short ways: of every three groups one
+        // as above, one of the screen behind it (the plate's colour, give or
+        // take noise) and one of a subject's colour far off the screen's hue.
+        std::vector<uint8_t> reread(n);
+        for (int i = 0; i < n; ++i) reread[i] = random() % 64 == 0 ? 1 : 0;
+        for (int blue = 0; blue < 2; ++blue) {
+            std::vector<uint32_t> pixels(a.begin(), a.begin() + n);
+            std::vector<float> screenPlate = plate;
+            for (int i = 0; i < n; ++i) {
+                const int kind = (i / kKeyGroup) % 3;
+                if (kind == 0) continue;
+                auto noisy = [&](float v) { return std::clamp(static_cast<int>(v + 0.5f) + int(random() % 5) - 2, 0, 255); };
+                if (kind == 1) {
+                    const float lit = static_cast<float>(150 + random() % 100), other = static_cast<float>(20 + random() % 60);
+                    screenPlate[i] = blue ? lit : other;
+                    screenPlate[n + i] = blue ? other : lit;
+                    screenPlate[2 * n + i] = other;
+                    screenPlate[3 * n + i] = 1.0f / (lit - other);
+                    pixels[i] = PackBgra(noisy(screenPlate[i]), noisy(screenPlate[n + i]), noisy(screenPlate[2 * n + i]), 255);
+                } else {
+                    pixels[i] = PackBgra(noisy(blue ? 60 : 200), noisy(blue ? 200 : 60), noisy(190), 255);
+                }
+            }
+            int counts[3] = {};
+            for (const bool withMarks : {false, true}) {
+                const uint8_t* marks = withMarks ? reread.data() : nullptr;
+                std::vector<uint8_t> tiers1(refs.size(), 9), tiers2(refs.size(), 9);
+                base.groupTiers[blue](pixels.data(), n, screenPlate.data(), marks, refs.data(), lists.data(), params,
+                                      tiers1.data());
+                avx2->groupTiers[blue](pixels.data(), n, screenPlate.data(), marks, refs.data(), lists.data(), params,
+                                       tiers2.data());
+                EXPECT_EQ(tiers1, tiers2) << "tiers";
+                for (const uint8_t t : tiers1) ++counts[std::min<int>(t, 2)];
+                for (int remove = 0; remove < 2; ++remove) {
+                    base.keyRow[blue][remove](pixels.data(), pixels.data(), x.data(), n, screenPlate.data(), refs.data(),
+                                              lists.data(), params, tiers1.data());
+                    avx2->keyRow[blue][remove](pixels.data(), pixels.data(), y.data(), n, screenPlate.data(), refs.data(),
+                                               lists.data(), params, tiers1.data());
+                    same("key by tiers");
+                }
+            }
+            // Every tier taken somewhere, or the short ways went untried.
+            EXPECT_GT(counts[kTierFull], 0);
+            EXPECT_GT(counts[kTierClear], 0);
+            EXPECT_GT(counts[kTierWhole], 0);
+        }
     }
 
     // The screen plate along a row, from random block columns (weak levels among them).
