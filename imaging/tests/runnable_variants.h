@@ -15,22 +15,30 @@
 
 namespace imaging_test {
 
+// Asked once: a processor query costs microseconds under a virtual machine,
+// and the tests ask in their innermost loops.
 inline int RunnableVariants() {
-    using namespace qelcutdisp;
-    const int own = !CpuHasSsse3() ? 1 : !CpuHasSse41() ? 2 : !CpuHasAvx() ? 3 : 4;
-    const char* told = std::getenv("QELCUTDISP_TEST_VARIANTS");
-    const int limit = told != nullptr ? std::atoi(told) : 4;
-    return limit >= 1 && limit < own ? limit : own;
+    static const int runnable = [] {
+        using namespace qelcutdisp;
+        const int own = !CpuHasSsse3() ? 1 : !CpuHasSse41() ? 2 : !CpuHasAvx() ? 3 : 4;
+        const char* told = std::getenv("QELCUTDISP_TEST_VARIANTS");
+        const int limit = told != nullptr ? std::atoi(told) : 4;
+        return limit >= 1 && limit < own ? limit : own;
+    }();
+    return runnable;
 }
 
 inline bool RunsVariant(int v) { return v < RunnableVariants(); }
 
 // The kernel sets this processor runs, in table order V0, V1, V2, V3, VX (VX
 // needs only SSE2).
-inline std::vector<int> RunnableSets() {
-    std::vector<int> sets;
-    for (int set = 0; set < 5; ++set)
-        if (set == 4 || RunsVariant(set)) sets.push_back(set);
+inline const std::vector<int>& RunnableSets() {
+    static const std::vector<int> sets = [] {
+        std::vector<int> runnable;
+        for (int set = 0; set < 5; ++set)
+            if (set == 4 || RunsVariant(set)) runnable.push_back(set);
+        return runnable;
+    }();
     return sets;
 }
 
