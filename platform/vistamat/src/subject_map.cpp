@@ -606,9 +606,12 @@ void SubjectMap::PrepareRow(const ScreenPlate& plate, const ScreenMap& coarse, b
         // too: every colour of a pattern reaches its edge. (The colours of the
         // screen's hue near each block apart: a block of a pattern's edge
         // holds its solid colours but not the pattern's others.)
-        if (!AwayFromScreen(bx, by)) {
-            const int nx0 = std::max(0, bx - kCoreReach), nx1 = std::min(columns_ - 1, bx + kCoreReach);
-            for (int ny = std::max(0, by - kCoreReach); ny <= std::min(rows_ - 1, by + kCoreReach); ++ny) {
+        const int nx0 = std::max(0, bx - kCoreReach), nx1 = std::min(columns_ - 1, bx + kCoreReach);
+        const int ny0 = std::max(0, by - kCoreReach), ny1 = std::min(rows_ - 1, by + kCoreReach);
+        const int* above = &coreAbove_[static_cast<size_t>(ny0) * (columns_ + 1)];
+        const int* below = &coreAbove_[static_cast<size_t>(ny1 + 1) * (columns_ + 1)];
+        if (!AwayFromScreen(bx, by) && below[nx1 + 1] - below[nx0] != above[nx1 + 1] - above[nx0]) {
+            for (int ny = ny0; ny <= ny1; ++ny) {
                 const int* before = &coreBefore_[static_cast<size_t>(ny) * (columns_ + 1)];
                 if (before[nx1 + 1] == before[nx0]) continue;
                 for (int nx = nx0; nx <= nx1; ++nx) {
@@ -650,14 +653,35 @@ void SubjectMap::Finish(const BlockSums& sums, const ScreenPlate& plate, const S
     parallel(rows_, [&](int by) { MarkRow(sums, plate, by); });
     parallel(rows_, [&](int by) { FindColours(sums, coarse, patchOff2, by); });
     DropMixes(plate, patchOff2, parallel);
+    // (The blocks holding a colour of the screen's hue within a span of rows
+    // and columns then come of four numbers, for PrepareRow.)
+    const size_t stride = static_cast<size_t>(columns_) + 1;
+    coreAbove_.resize(stride * (rows_ + 1));
+    std::fill_n(coreAbove_.begin(), stride, 0);
+    for (int by = 0; by < rows_; ++by) {
+        const int* before = &coreBefore_[by * stride];
+        const int* above = &coreAbove_[by * stride];
+        int* next = &coreAbove_[(by + 1) * stride];
+        for (size_t x = 0; x < stride; ++x) next[x] = above[x] + before[x];
+    }
     // The colours carried to the blocks that are screen nearly throughout come
     // only from blocks with a colour without the screen's hue (see PrepareRow).
-    parallel(2, [&](int open) {
-        if (open)
-            Carry(kinds_, kHoldsSolid, kReach, carry_[1], openFrom_);
-        else
-            Carry(kinds_, kHolds, kReach, carry_[0], colourFrom_);
+    // (Where every block holding colours holds one without the screen's hue,
+    // the two carry the same.)
+    const bool coreOnly = std::any_of(kinds_.begin(), kinds_.begin() + blocks, [](uint8_t kinds) {
+        return (kinds & (kHolds | kHoldsSolid)) == kHolds;
     });
+    if (coreOnly) {
+        parallel(2, [&](int open) {
+            if (open)
+                Carry(kinds_, kHoldsSolid, kReach, carry_[1], openFrom_);
+            else
+                Carry(kinds_, kHolds, kReach, carry_[0], colourFrom_);
+        });
+    } else {
+        Carry(kinds_, kHolds, kReach, carry_[0], colourFrom_);
+        openFrom_ = colourFrom_;
+    }
     parallel(rows_, [&](int by) { PrepareRow(plate, coarse, blue, patchOff2, by); });
 }
 

@@ -173,6 +173,7 @@ private:
     std::vector<uint8_t> kinds_;         // per block, KindFlag of colours_
     std::vector<int> coreBefore_;        // per row of blocks, the blocks before each (and all) holding a colour of
                                          // the screen's hue
+    std::vector<int> coreAbove_;         // the same, summed over the rows above each (and all) rows
     std::vector<int> colourFrom_;        // per block (Bordered), the block of colours_ carried to it (or -1)
     std::vector<int> openFrom_;          // the same for the blocks that are screen nearly throughout
     struct AreaColours {
