@@ -100,6 +100,12 @@ bool ScreenPlate::StrandsBin(const BlockSums& sums, const float* screen, int bx,
 
 bool ScreenPlate::AmidScreen(int bx, int by) const {
     const Level& base = levels_[0];
+    if (bx > 0 && by > 0 && bx + 1 < base.w && by + 1 < base.h) {
+        const char* above = &throughout_[static_cast<size_t>(by - 1) * base.w + bx - 1];
+        const char* here = above + base.w;
+        const char* below = here + base.w;
+        return above[0] && above[1] && above[2] && here[0] && here[1] && here[2] && below[0] && below[1] && below[2];
+    }
     for (int ny = std::max(0, by - 1); ny <= std::min(base.h - 1, by + 1); ++ny)
         for (int nx = std::max(0, bx - 1); nx <= std::min(base.w - 1, bx + 1); ++nx)
             if (!throughout_[static_cast<size_t>(ny) * base.w + nx]) return false;
@@ -635,8 +641,10 @@ void ScreenPlate::SamplePlanesRow(int by) {
         for (int c = 0; c < 3; ++c) planes_[c * count + i] = base.colour[3 * i + c] + toOwnMean_[3 * i + c];
         planes_[3 * count + i] = seen_[i];
         planes_[4 * count + i] = strandsSeen_[i];
-        planes_[5 * count + i] = anyCloth_ ? darkCloth_[i] : 0.0f;
-        for (int c = 0; c < 3; ++c) planes_[(6 + c) * count + i] = anyCloth_ ? clothColour_[3 * i + c] : 0.0f;
+        // (Without a screen-hued cloth SampleRow reads none of its planes.)
+        if (!anyCloth_) continue;
+        planes_[5 * count + i] = darkCloth_[i];
+        for (int c = 0; c < 3; ++c) planes_[(6 + c) * count + i] = clothColour_[3 * i + c];
     }
 }
 
@@ -720,7 +728,12 @@ void ScreenPlate::SampleRow(int y, float* out, std::vector<float>& columns, cons
     const int y0 = static_cast<int>(fy), y1 = std::min(base.h - 1, y0 + 1);
     const float ty = fy - y0;
     columns.resize(static_cast<size_t>(w) * (kPlatePlanes - 1));
-    for (int plane = 0; plane < kPlatePlanes - 1; ++plane) {
+    // (Without a screen-hued cloth its planes are nothing throughout, and
+    // SamplePlanesRow left them out.)
+    constexpr int kFirstClothPlane = 5;
+    const int planes = anyCloth_ ? kPlatePlanes - 1 : kFirstClothPlane;
+    if (!anyCloth_) std::fill(columns.begin() + static_cast<size_t>(kFirstClothPlane) * w, columns.end(), 0.0f);
+    for (int plane = 0; plane < planes; ++plane) {
         const float* blocks = &planes_[plane * count];
         Lerp(blocks + static_cast<size_t>(y0) * w, blocks + static_cast<size_t>(y1) * w, ty, w, &columns[plane * w]);
     }

@@ -12,13 +12,17 @@ float Distance2(const float* a, const float* b) {
     return d0 * d0 + d1 * d1 + d2 * d2;
 }
 
-// The squared distance of a colour from the ray of the screen colour `hue`.
-float OffHue2(const float* colour, const float* hue) {
-    const float norm2 = hue[0] * hue[0] + hue[1] * hue[1] + hue[2] * hue[2];
-    if (norm2 <= 0) return 0;
+float Norm2(const float* c) { return c[0] * c[0] + c[1] * c[1] + c[2] * c[2]; }
+
+// OffHue2 below with the squares of the colour and of the hue known.
+float OffHue2(const float* colour, float colourNorm2, const float* hue, float hueNorm2) {
+    if (hueNorm2 <= 0) return 0;
     const float dot = colour[0] * hue[0] + colour[1] * hue[1] + colour[2] * hue[2];
-    return colour[0] * colour[0] + colour[1] * colour[1] + colour[2] * colour[2] - dot * dot / norm2;
+    return colourNorm2 - dot * dot / hueNorm2;
 }
+
+// The squared distance of a colour from the ray of the screen colour `hue`.
+float OffHue2(const float* colour, const float* hue) { return OffHue2(colour, Norm2(colour), hue, Norm2(hue)); }
 
 // Whether a colour holds some of the screen's hue of its own.
 bool ScreenHued(const float* c, bool blue) {
@@ -61,11 +65,17 @@ void SubjectMap::MarkRow(const BlockSums& sums, const ScreenPlate& plate, int by
 
 void SubjectMap::FindColours(const BlockSums& sums, const ScreenMap& coarse, float patchOff2, int by) {
     const int y0 = std::max(0, by - 1), y1 = std::min(rows_ - 1, by + 1);
+    // (The flags of each column of the three rows once, kept for the next block.)
+    auto column = [&](int nx) {
+        uint8_t flags = 0;
+        for (int ny = y0; ny <= y1; ++ny) flags |= flags_[static_cast<size_t>(ny) * columns_ + nx];
+        return flags;
+    };
+    uint8_t left = 0, here = columns_ > 0 ? column(0) : 0;
     for (int bx = 0; bx < columns_; ++bx) {
-        uint8_t beside = 0;
-        for (int ny = y0; ny <= y1; ++ny)
-            for (int nx = std::max(0, bx - 1); nx <= std::min(columns_ - 1, bx + 1); ++nx)
-                beside |= flags_[static_cast<size_t>(ny) * columns_ + nx];
+        const uint8_t right = bx + 1 < columns_ ? column(bx + 1) : 0;
+        const uint8_t beside = left | here | right;
+        left = here, here = right;
         around_[static_cast<size_t>(by) * columns_ + bx] =
             ((beside & kStrayScreen) ? 0 : kAway) | ((beside & kOffScreen) ? kNearSubject : 0);
     }
@@ -194,9 +204,14 @@ void SubjectMap::DropMixes(const ScreenPlate& plate, float patchOff2, const Para
     // the fringe): the fringe keys against that.
     if (std::find(rowFringes_.begin(), rowFringes_.end(), 1) != rowFringes_.end()) {
         parallel(rows_, [&](int by) { DropMixesOfSolid(&BlockColours::fringe, nullptr, patchOff2, by); });
+        // (A block left without a fringe holds the solid colours found: only
+        // the fringes' colours changed, and only a fringe's were dropped.)
         parallel(rows_, [&](int by) {
-            for (size_t i = static_cast<size_t>(by) * columns_, end = i + columns_; i < end; ++i)
-                CollectSolid(colours_[i], true, i);
+            for (size_t i = static_cast<size_t>(by) * columns_, end = i + columns_; i < end; ++i) {
+                const BlockColours& block = colours_[i];
+                if (std::find(block.fringe, block.fringe + block.count, true) != block.fringe + block.count)
+                    CollectSolid(block, true, i);
+            }
         });
         Carry(solidKinds_, kHolds, kReach, carry_[0], solidFrom_);
     }
@@ -230,9 +245,9 @@ void SubjectMap::DropMixesOfSolid(bool (BlockColours::*kind)[kBinCount], const S
         // blocks a colour is carried to hold the same).
         int solid[9], solids = 0;
         if (any)
-            for (int ny = std::max(0, by - 1); ny <= std::min(rows_ - 1, by + 1); ++ny)
-                for (int nx = std::max(0, bx - 1); nx <= std::min(columns_ - 1, bx + 1); ++nx) {
-                    const int from = solidFrom_[static_cast<size_t>(ny) * columns_ + nx];
+            for (int ny = by - 1; ny <= by + 1; ++ny)
+                for (int nx = bx - 1; nx <= bx + 1; ++nx) {
+                    const int from = solidFrom_[Bordered(nx, ny)];  // (-1 off the picture)
                     bool again = from < 0;
                     for (int k = 0; k < solids && !again; ++k) again = solid[k] == from;
                     if (!again) solid[solids++] = from;
@@ -292,16 +307,17 @@ void SubjectMap::CollectAreaColours(int ay) {
             for (int k = 0; k < block.count && area.count < kAreaColours; ++k) {
                 bool known = false;
                 for (int j = 0; j < area.count && !known; ++j) known = Distance2(area.colour[j], block.colour[k]) < kSameColour2;
-                if (!known) std::copy(block.colour[k], block.colour[k] + 3, area.colour[area.count++]);
+                if (known) continue;
+                std::copy(block.colour[k], block.colour[k] + 3, area.colour[area.count]);
+                area.norm2[area.count++] = Norm2(block.colour[k]);
             }
         }
 }
 
 bool SubjectMap::OfLightStrands(int bx, int by, const float* colour, const float* screen, const ScreenPlate& plate,
                                 float patchOff2, float* strand) const {
-    StrandSources sources;
     return plate.NearStrands(bx, by) && OffHue2(colour, screen) > patchOff2 && Graded(bx, by, colour, screen) &&
-           StrandColour(bx, by, colour, screen, patchOff2, sources, strand);
+           StrandColour(bx, by, colour, screen, patchOff2, strand);
 }
 
 bool SubjectMap::Even(int bx, int by, const float* colour) const {
@@ -358,39 +374,32 @@ bool SubjectMap::Graded(int bx, int by, const float* colour, const float* screen
     return false;
 }
 
-void SubjectMap::GatherStrandSources(int bx, int by, const float* screen, float patchOff2, StrandSources& sources) const {
-    sources.count = 0;
-    const int ax = bx / kAreaBlocks, ay = by / kAreaBlocks;
-    for (int ny = std::max(0, ay - kAreaReach); ny <= std::min(areaRows_ - 1, ay + kAreaReach); ++ny)
-        for (int nx = std::max(0, ax - kAreaReach); nx <= std::min(areaColumns_ - 1, ax + kAreaReach); ++nx) {
-            const AreaColours& area = areas_[static_cast<size_t>(ny) * areaColumns_ + nx];
-            for (int j = 0; j < area.count; ++j) {
-                if (OffHue2(area.colour[j], screen) <= patchOff2) continue;
-                StrandSources::Source& source = sources.source[sources.count++];
-                for (int c = 0; c < 3; ++c) source.v[c] = area.colour[j][c] - screen[c];
-                source.v2 = source.v[0] * source.v[0] + source.v[1] * source.v[1] + source.v[2] * source.v[2];
-            }
-        }
-}
-
-bool SubjectMap::StrandColour(int bx, int by, const float* colour, const float* screen, float patchOff2,
-                              StrandSources& sources, float* strand, bool densest) const {
+bool SubjectMap::StrandColour(int bx, int by, const float* colour, const float* screen, float patchOff2, float* strand,
+                              bool densest) const {
     const float u[3] = {colour[0] - screen[0], colour[1] - screen[1], colour[2] - screen[2]};
     const float u2 = u[0] * u[0] + u[1] * u[1] + u[2] * u[2];
     // Only a mix lighter than the screen: a darker one may be a shade of a
     // screen-hued cloth, on the line from the screen towards black.
     if (u2 <= 0 || LumaOf(colour[2], colour[1], colour[0]) <= LumaOf(screen[2], screen[1], screen[0])) return false;
-    if (sources.count < 0) GatherStrandSources(bx, by, screen, patchOff2, sources);
     // The solid colour nearest the line beyond the mix, within one material's
     // spread of it (or, `densest`, the farthest so near it).
+    const float screenNorm2 = Norm2(screen);
     float best = kEvenSpread * kEvenSpread, along = 0;
-    for (int j = 0; j < sources.count; ++j) {
-        const float* v = sources.source[j].v;
-        const float dot = u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
-        if (dot <= u2) continue;  // not beyond the mix
-        const float off2 = sources.source[j].v2 - dot * dot / u2;
-        if (densest ? off2 < kEvenSpread * kEvenSpread && dot / u2 > along : off2 < best) best = off2, along = dot / u2;
-    }
+    const int ax = bx / kAreaBlocks, ay = by / kAreaBlocks;
+    for (int ny = std::max(0, ay - kAreaReach); ny <= std::min(areaRows_ - 1, ay + kAreaReach); ++ny)
+        for (int nx = std::max(0, ax - kAreaReach); nx <= std::min(areaColumns_ - 1, ax + kAreaReach); ++nx) {
+            const AreaColours& area = areas_[static_cast<size_t>(ny) * areaColumns_ + nx];
+            for (int j = 0; j < area.count; ++j) {
+                const float* c = area.colour[j];
+                const float v[3] = {c[0] - screen[0], c[1] - screen[1], c[2] - screen[2]};
+                const float dot = u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
+                if (dot <= u2) continue;  // not beyond the mix
+                const float off2 = (v[0] * v[0] + v[1] * v[1] + v[2] * v[2]) - dot * dot / u2;
+                if ((densest ? off2 < kEvenSpread * kEvenSpread && dot / u2 > along : off2 < best) &&
+                    OffHue2(c, area.norm2[j], screen, screenNorm2) > patchOff2)
+                    best = off2, along = dot / u2;
+            }
+        }
     if (along <= 0) return false;
     for (int c = 0; c < 3; ++c) strand[c] = screen[c] + u[c] * along;
     return true;
@@ -406,13 +415,12 @@ void SubjectMap::OfferLightStrands(int bx, int by, const float* screen, float pa
     // line from the screen, is offered with the mix; the mix stays for the
     // dense pixels and for a material of that colour.
     const int own = list.count;
-    StrandSources sources;
     for (int k = 0; k < own && list.count < kMaxSubjects; ++k) {
         const SubjectCell& mix = list.cell[k];
         if (mix.patch || mix.mixed || mix.strand) continue;
         const float colour[3] = {mix.b, mix.g, mix.r};
         float strand[3];
-        if (!StrandColour(bx, by, colour, screen, patchOff2, sources, strand, true)) continue;
+        if (!StrandColour(bx, by, colour, screen, patchOff2, strand, true)) continue;
         bool known = false;
         for (int m = 0; m < list.count && !known; ++m) {
             const float c[3] = {list.cell[m].b, list.cell[m].g, list.cell[m].r};
@@ -435,16 +443,19 @@ void SubjectMap::Carry(const std::vector<uint8_t>& kinds, uint8_t passes, int re
     const int stride = columns_ + 2;
     constexpr int kNone = 1 << 29;  // no distance: the border, and blocks that keep their colours but pass none on
     std::vector<int>& distance = scratch.distance;
-    std::vector<int>& origin = scratch.origin;
+    std::vector<int>& origin = from;
     distance.resize(static_cast<size_t>(stride) * (rows_ + 2));
     origin.resize(distance.size());
     std::fill_n(distance.begin(), stride, kNone);
     std::fill_n(distance.end() - stride, stride, kNone);
+    std::fill_n(origin.begin(), stride, -1);
+    std::fill_n(origin.end() - stride, stride, -1);
     for (int by = 0; by < rows_; ++by) {
         int* d = &distance[static_cast<size_t>(by + 1) * stride];
         int* o = &origin[static_cast<size_t>(by + 1) * stride];
         const uint8_t* kind = &kinds[static_cast<size_t>(by) * columns_];
         d[0] = d[columns_ + 1] = kNone;
+        o[0] = o[columns_ + 1] = -1;
         for (int bx = 0; bx < columns_; ++bx) {
             const bool holds = kind[bx] & kHolds;
             d[bx + 1] = !holds ? reach + 1 : (kind[bx] & passes) ? 0 : kNone;
@@ -487,10 +498,6 @@ void SubjectMap::Carry(const std::vector<uint8_t>& kinds, uint8_t passes, int re
         }
     }
     // (A block reached lies within `reach`: one not reached kept no origin.)
-    from.resize(kinds.size());
-    for (int by = 0; by < rows_; ++by)
-        std::copy_n(&origin[static_cast<size_t>(by + 1) * stride + 1], columns_,
-                    &from[static_cast<size_t>(by) * columns_]);
 }
 
 void SubjectMap::SortOwnColours(int by) {
@@ -528,9 +535,7 @@ void SubjectMap::PrepareRow(const ScreenPlate& plate, const ScreenMap& coarse, b
         if (flags_[i] & kOpaque) {
             bool hued = false;
             for (const auto& [dx, dy] : kAround) {
-                const int nx = bx + dx, ny = by + dy;
-                if (nx < 0 || ny < 0 || nx >= columns_ || ny >= rows_) continue;
-                const int from = colourFrom_[static_cast<size_t>(ny) * columns_ + nx];
+                const int from = colourFrom_[Bordered(bx + dx, by + dy)];  // (-1 off the picture)
                 hued = hued || (from >= 0 && (kinds_[from] & kScreenHued));
             }
             if (!hued) continue;
@@ -580,27 +585,39 @@ void SubjectMap::PrepareRow(const ScreenPlate& plate, const ScreenMap& coarse, b
         // a block. (The blocks a colour is carried to offer it once: offered
         // again it is known.)
         const std::vector<int>& carried = (flags_[i] & kOpen) ? openFrom_ : colourFrom_;
-        int offered[9], offers = 0;
+        // (A block that holds colours of its own offers itself: only a block
+        // carried to may have offered it before. `offered` holds the blocks
+        // offered, `carriedTo` those offered by blocks carried to.)
+        int offered[9], offers = 0, carriedTo[9], carriedTos = 0;
         for (const auto& [dx, dy] : kAround) {
-            const int nx = bx + dx, ny = by + dy;
-            if (nx < 0 || ny < 0 || nx >= columns_ || ny >= rows_) continue;
-            const int from = carried[static_cast<size_t>(ny) * columns_ + nx];
-            bool again = from < 0;
-            for (int k = 0; k < offers && !again; ++k) again = offered[k] == from;
+            const int from = carried[Bordered(bx + dx, by + dy)];  // (-1 off the picture)
+            if (from < 0) continue;
+            const bool itself = from == (by + dy) * columns_ + bx + dx;
+            const int* seen = itself ? carriedTo : offered;
+            const int seens = itself ? carriedTos : offers;
+            bool again = false;
+            for (int k = 0; k < seens && !again; ++k) again = seen[k] == from;
             if (again) continue;
             offered[offers++] = from;
+            if (!itself) carriedTo[carriedTos++] = from;
             offer(colours_[from], false);
         }
         // Near the screen, the colours of the screen's hue a little farther
         // too: every colour of a pattern reaches its edge. (The colours of the
         // screen's hue near each block apart: a block of a pattern's edge
         // holds its solid colours but not the pattern's others.)
-        if (!AwayFromScreen(bx, by)) {
-            const int nx0 = std::max(0, bx - kCoreReach), nx1 = std::min(columns_ - 1, bx + kCoreReach);
-            for (int ny = std::max(0, by - kCoreReach); ny <= std::min(rows_ - 1, by + kCoreReach); ++ny) {
+        const int nx0 = std::max(0, bx - kCoreReach), nx1 = std::min(columns_ - 1, bx + kCoreReach);
+        const int ny0 = std::max(0, by - kCoreReach), ny1 = std::min(rows_ - 1, by + kCoreReach);
+        const int* above = &coreAbove_[static_cast<size_t>(ny0) * (columns_ + 1)];
+        const int* below = &coreAbove_[static_cast<size_t>(ny1 + 1) * (columns_ + 1)];
+        if (!AwayFromScreen(bx, by) && below[nx1 + 1] - below[nx0] != above[nx1 + 1] - above[nx0]) {
+            for (int ny = ny0; ny <= ny1; ++ny) {
                 const int* before = &coreBefore_[static_cast<size_t>(ny) * (columns_ + 1)];
                 if (before[nx1 + 1] == before[nx0]) continue;
-                for (int nx = nx0; nx <= nx1; ++nx) offer(colours_[static_cast<size_t>(ny) * columns_ + nx], true);
+                for (int nx = nx0; nx <= nx1; ++nx) {
+                    const size_t n = static_cast<size_t>(ny) * columns_ + nx;
+                    if (kinds_[n] & kHoldsCore) offer(colours_[n], true);
+                }
             }
         }
         DropMixedCandidates(list, even, screen);
@@ -636,14 +653,35 @@ void SubjectMap::Finish(const BlockSums& sums, const ScreenPlate& plate, const S
     parallel(rows_, [&](int by) { MarkRow(sums, plate, by); });
     parallel(rows_, [&](int by) { FindColours(sums, coarse, patchOff2, by); });
     DropMixes(plate, patchOff2, parallel);
+    // (The blocks holding a colour of the screen's hue within a span of rows
+    // and columns then come of four numbers, for PrepareRow.)
+    const size_t stride = static_cast<size_t>(columns_) + 1;
+    coreAbove_.resize(stride * (rows_ + 1));
+    std::fill_n(coreAbove_.begin(), stride, 0);
+    for (int by = 0; by < rows_; ++by) {
+        const int* before = &coreBefore_[by * stride];
+        const int* above = &coreAbove_[by * stride];
+        int* next = &coreAbove_[(by + 1) * stride];
+        for (size_t x = 0; x < stride; ++x) next[x] = above[x] + before[x];
+    }
     // The colours carried to the blocks that are screen nearly throughout come
     // only from blocks with a colour without the screen's hue (see PrepareRow).
-    parallel(2, [&](int open) {
-        if (open)
-            Carry(kinds_, kHoldsSolid, kReach, carry_[1], openFrom_);
-        else
-            Carry(kinds_, kHolds, kReach, carry_[0], colourFrom_);
+    // (Where every block holding colours holds one without the screen's hue,
+    // the two carry the same.)
+    const bool coreOnly = std::any_of(kinds_.begin(), kinds_.begin() + blocks, [](uint8_t kinds) {
+        return (kinds & (kHolds | kHoldsSolid)) == kHolds;
     });
+    if (coreOnly) {
+        parallel(2, [&](int open) {
+            if (open)
+                Carry(kinds_, kHoldsSolid, kReach, carry_[1], openFrom_);
+            else
+                Carry(kinds_, kHolds, kReach, carry_[0], colourFrom_);
+        });
+    } else {
+        Carry(kinds_, kHolds, kReach, carry_[0], colourFrom_);
+        openFrom_ = colourFrom_;
+    }
     parallel(rows_, [&](int by) { PrepareRow(plate, coarse, blue, patchOff2, by); });
 }
 

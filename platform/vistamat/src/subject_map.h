@@ -69,9 +69,9 @@ private:
         kHoldsCore = 4,    // a colour of the screen's hue (evenly coloured)
         kScreenHued = 8,   // a colour with some of the screen's hue of its own
     };
-    // The two sweeps of Carry, one set per carry run at once.
+    // The distances of Carry's two sweeps, one set per carry run at once.
     struct CarryScratch {
-        std::vector<int> distance, origin;  // per block, with a border of blocks that carry nothing
+        std::vector<int> distance;  // per block, with a border of blocks that carry nothing
     };
 
     // Whether a block and the blocks beside it show no screen (but for noise).
@@ -126,24 +126,14 @@ private:
     // The solid colours of the areas of area row ay (kAreaBlocks x kAreaBlocks
     // blocks each), from solid_ before it is carried.
     void CollectAreaColours(int ay);
-    // The solid colours of the areas around a block that stand off the
-    // screen's hue by more than `patchOff2` (those strands may be of), as
-    // offsets from the block's screen colour: gathered once for the block.
-    struct StrandSources {
-        int count = -1;  // not gathered yet
-        struct Source {
-            float v[3];  // the colour's offset from the screen
-            float v2;    // its square
-        } source[(2 * kAreaReach + 1) * (2 * kAreaReach + 1) * kAreaColours];
-    };
-    void GatherStrandSources(int bx, int by, const float* screen, float patchOff2, StrandSources& sources) const;
     // The colour of the strands whose mix with the screen is `colour`: a solid
-    // colour nearby, off the screen's hue by more than `patchOff2`, that the
-    // line from the screen through it reaches (within one material's spread),
-    // taken on that line. False when there is none. `sources`: those colours
-    // of the block, gathered here when they are not yet.
-    bool StrandColour(int bx, int by, const float* colour, const float* screen, float patchOff2, StrandSources& sources,
-                      float* strand, bool densest = false) const;
+    // colour of the areas around the block, off the screen's hue by more than
+    // `patchOff2`, that the line from the screen through it reaches (within one
+    // material's spread), taken on that line. False when there is none.
+    // (Whether a colour stands off the screen's hue is asked only of those
+    // the line reaches: most lie short of it.)
+    bool StrandColour(int bx, int by, const float* colour, const float* screen, float patchOff2, float* strand,
+                      bool densest = false) const;
     // Offers, beside each of a block's candidates near strands over the screen
     // that is a mix of light strands with it, the strands' own colour (the
     // densest found, StrandColour).
@@ -152,7 +142,9 @@ private:
     // the blocks around, at most `reach` blocks: `from` gets, per block, the
     // block whose colours it takes (its own where it holds some, -1 where none
     // reach it). Only blocks of the kinds `passes` pass theirs on (a block of
-    // patches alone may keep them but pass none on).
+    // patches alone may keep them but pass none on). `from` has a border of a
+    // block on every side (-1, see Bordered): the blocks around a block are
+    // read without a test of the edges.
     void Carry(const std::vector<uint8_t>& kinds, uint8_t passes, int reach, CarryScratch& scratch,
                std::vector<int>& from) const;
     // What the blocks of row by hold of their own once the mixes are taken
@@ -160,6 +152,9 @@ private:
     void SortOwnColours(int by);
     // The candidates of the blocks of row by.
     void PrepareRow(const ScreenPlate& plate, const ScreenMap& coarse, bool blue, float patchOff2, int by);
+
+    // The index of block (bx, by) in a grid with a border of a block on every side.
+    size_t Bordered(int bx, int by) const { return static_cast<size_t>(by + 1) * (columns_ + 2) + bx + 1; }
 
     Rect area_;
     int columns_ = 0, rows_ = 0;
@@ -174,15 +169,17 @@ private:
     std::vector<BlockColours> colours_;  // per block, its own colours once they are
     std::vector<BlockColours> solid_;    // per block, its own colours without the screen's hue
     std::vector<uint8_t> solidKinds_;    // per block, KindFlag of solid_
-    std::vector<int> solidFrom_;         // per block, the block of solid_ carried to it (or -1)
+    std::vector<int> solidFrom_;         // per block (Bordered), the block of solid_ carried to it (or -1)
     std::vector<uint8_t> kinds_;         // per block, KindFlag of colours_
     std::vector<int> coreBefore_;        // per row of blocks, the blocks before each (and all) holding a colour of
                                          // the screen's hue
-    std::vector<int> colourFrom_;        // per block, the block of colours_ carried to it (or -1)
+    std::vector<int> coreAbove_;         // the same, summed over the rows above each (and all) rows
+    std::vector<int> colourFrom_;        // per block (Bordered), the block of colours_ carried to it (or -1)
     std::vector<int> openFrom_;          // the same for the blocks that are screen nearly throughout
     struct AreaColours {
         int count = 0;
         float colour[kAreaColours][3] = {};
+        float norm2[kAreaColours] = {};  // each colour's square (from black)
     };
     int areaColumns_ = 0, areaRows_ = 0;
     std::vector<AreaColours> areas_;
