@@ -71,17 +71,46 @@ HRESULT SearchCategoryOnce(REFCLSID category, const wchar_t* friendlyName, IBase
 
 }  // namespace
 
+namespace {
+
+// Our own programs list device categories one at a time (the studio, its
+// helpers and its tools on one desktop), so none of them meets another's
+// rebuild of the list.
+class CategoryListingTurn {
+public:
+    CategoryListingTurn() : mutex_(CreateMutexW(nullptr, FALSE, L"Local\\QelmoraDeviceCategoryListing")) {
+        if (mutex_ == nullptr) return;
+        const DWORD got = WaitForSingleObject(mutex_, 10000);
+        held_ = got == WAIT_OBJECT_0 || got == WAIT_ABANDONED;
+    }
+    ~CategoryListingTurn() {
+        if (held_) ReleaseMutex(mutex_);
+        if (mutex_ != nullptr) CloseHandle(mutex_);
+    }
+    CategoryListingTurn(const CategoryListingTurn&) = delete;
+    CategoryListingTurn& operator=(const CategoryListingTurn&) = delete;
+
+private:
+    HANDLE mutex_;
+    bool held_ = false;
+};
+
+}  // namespace
+
 HRESULT FindFilterByFriendlyName(REFCLSID category, const wchar_t* friendlyName, IBaseFilter** ppFilter) {
     if (friendlyName == nullptr || ppFilter == nullptr) return E_POINTER;
     *ppFilter = nullptr;
     // Each enumeration rebuilds the category's list of devices in the user's
-    // registry (under Wine it is deleted and written again), so another
-    // program enumerating at the same moment can leave it briefly empty or half
-    // written. A device not found is looked for again a few times before the
-    // search gives up.
+    // registry (under Wine it is deleted and written again), so a program
+    // enumerating at the same moment can leave it briefly empty or half
+    // written. Our programs take turns; for any other, a device not found is
+    // looked for again a few times before the search gives up. The pauses grow
+    // and differ between processes.
     HRESULT hr = E_FAIL;
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        if (attempt > 0) Sleep(15 * attempt);
+    const DWORD spread = GetCurrentProcessId() / 4;
+    for (int attempt = 0; attempt < 12; ++attempt) {
+        if (attempt > 0) Sleep(10 * attempt + (spread + 7 * attempt) % 13);
+        CategoryListingTurn turn;
         hr = SearchCategoryOnce(category, friendlyName, ppFilter);
         if (SUCCEEDED(hr) || hr == CO_E_NOTINITIALIZED) break;
     }

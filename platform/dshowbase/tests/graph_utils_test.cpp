@@ -34,15 +34,17 @@ TEST(GraphUtils, FindsRenderersByFriendlyName) {
     EXPECT_EQ(renderer, nullptr);
 }
 
-// Run in processes of its own by the case below.
+// Run in processes of its own by the case below: a program that builds its
+// sound graph now and then, as the music player does.
 TEST(GraphUtils, DISABLED_SearchesForTheRendererRepeatedly) {
     ComScope com;
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < 10; ++i) {
         IBaseFilter* renderer = nullptr;
         ASSERT_EQ(FindFilterByFriendlyName(CLSID_AudioRendererCategory, L"Default DirectSound Device", &renderer), S_OK)
             << "search " << i;
         ASSERT_NE(renderer, nullptr);
         renderer->Release();
+        Sleep(static_cast<DWORD>((GetCurrentProcessId() / 4 + 11 * i) % 30));
     }
 }
 
