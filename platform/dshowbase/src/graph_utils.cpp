@@ -69,9 +69,6 @@ HRESULT SearchCategoryOnce(REFCLSID category, const wchar_t* friendlyName, IBase
     return hr;
 }
 
-}  // namespace
-
-namespace {
 
 // Our own programs list device categories one at a time (the studio, its
 // helpers and its tools on one desktop), so none of them meets another's
