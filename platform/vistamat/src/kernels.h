@@ -197,7 +197,17 @@ constexpr int kPlatePlanes = 10;
 // light over the screen beside it, where a faint fit would leave the screen
 // a little opaque; a pixel keyed faint loses that share of its alpha.
 constexpr int kLensPlane = kPlatePlanes;
-constexpr int kKeyPlanes = kPlatePlanes + 1;
+// And one more: the subject's own screen channel near each pixel, above the
+// mean of its other two as a share of that mean (in 1/1024), as the least
+// spilled parts of the same material around it show it (kUnknownShare where
+// none is seen). The colour removal limits the screen channel to it: the
+// screen's spill goes, the subject's own hue stays.
+constexpr int kOwnHuePlane = kPlatePlanes + 1;
+constexpr int kKeyPlanes = kPlatePlanes + 2;
+constexpr float kUnknownShare = -4096.0f;
+constexpr int kKnownShare = -2048;  // shares above this are known
+// Spill lifts a material's share by no more than this (1/1024).
+constexpr int kSpillReachShare = 154;
 // A camera's lens spreads each pixel's light as a Gaussian of about two thirds
 // of a pixel: this share of it falls on each side neighbour, and on each corner.
 constexpr float kLensSide = 0.116f;

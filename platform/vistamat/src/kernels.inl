@@ -802,22 +802,36 @@ struct Floats8 {
 };
 constexpr int kAllLanes = 0xFF;
 
+// The spill limit of a pixel whose screen channel is `key` and whose other two
+// channels' mean is `mean` (and the smaller of them `lo`): where the
+// subject's own hue near it is known (`ownShare`, kOwnHuePlane), that share
+// above the mean (a pixel of a subject colour with more hue of its own keeps
+// that colour's `excess`); elsewhere, and for a pixel lifted above that share
+// by more than spill lifts a material (kSpillReachShare: a pattern's other
+// colour, finer than the blocks), the mean plus `excess`, or lower with
+// strength. The share scales with the mean, as the subject's shading and alpha
+// scale its channels alike.
+inline int SpillLimit(int key, int mean, int lo, int a, int32_t spillMix, int excess, int ownShare) {
+    const int own = excess > 0 ? mean + Div255(excess * a) : mean - (((mean - lo) * spillMix) >> 10);
+    if (ownShare <= kKnownShare || key > mean + ((mean * (ownShare + kSpillReachShare)) >> 10)) return own;
+    const int share = mean + ((mean * ownShare) >> 10);
+    return excess > 0 ? std::max(share, own) : share;
+}
+
 // The keyed pixel for alpha a: the screen colour that shines through the
-// transparent part taken out (premultiplied result), then the spill limited:
-// the screen channel may stand `excess` (the subject's own, for alpha 255)
-// above the mean of the other two, and no more.
+// transparent part taken out (premultiplied result), then the spill limited
+// (SpillLimit).
 template <bool kBlue, bool kRemoveColour>
-inline uint32_t KeyedPixel(int b, int g, int r, int a, int sb, int sg, int sr, int32_t spillMix, int excess) {
+inline uint32_t KeyedPixel(int b, int g, int r, int a, int sb, int sg, int sr, int32_t spillMix, int excess, int ownShare) {
     const int ia = 255 - a;
     int pb = std::min(a, std::max(0, b - Div255(ia * sb)));
     int pg = std::min(a, std::max(0, g - Div255(ia * sg)));
     const int pr = std::min(a, std::max(0, r - Div255(ia * sr)));
     if (kRemoveColour) {
-        // Limit the screen channel to the mean of the other two, or lower with
-        // strength, but not below what the subject's own colour holds.
+        // Limit the screen channel, but not below what the subject's own colour holds.
         const int o2 = kBlue ? pg : pb;
         const int mean = (pr + o2 + 1) >> 1, lo = std::min(pr, o2);
-        const int limit = excess > 0 ? mean + Div255(excess * a) : mean - (((mean - lo) * spillMix) >> 10);
+        const int limit = SpillLimit(kBlue ? pb : pg, mean, lo, a, spillMix, excess, ownShare);
         if (kBlue)
             pb = std::min(pb, limit);
         else
@@ -1311,13 +1325,14 @@ inline void KeyGroup(const uint32_t* src, const uint32_t* read, uint32_t* __rest
         const float faint = Clamp01((kLensFaint - alpha[i]) * (1.0f / (kLensFaint - kLensFaintest)));
         alpha[i] = alpha[i] * (1.0f - lens[i] * faint);
     }
+    const float* own = plate + kOwnHuePlane * stride;
     for (int i = 0; i < width; ++i) {
         const int a = static_cast<int>(alpha[i] * 255.0f + 0.5f);
         const uint32_t p = src[i];
         dst[i] = KeyedPixel<kBlue, kRemoveColour>(static_cast<int>(p & 0xFF), static_cast<int>((p >> 8) & 0xFF),
                                                   static_cast<int>((p >> 16) & 0xFF), a, static_cast<int>(sb[i] + 0.5f),
                                                   static_cast<int>(sg[i] + 0.5f), static_cast<int>(sr[i] + 0.5f),
-                                                  k.spillMix, excess[i]);
+                                                  k.spillMix, excess[i], static_cast<int>(own[i]));
     }
 }
 
@@ -1480,11 +1495,13 @@ void GroupTiers(const uint32_t* src, int n, const float* plate, const uint8_t* r
     }
 }
 
-// KeyedPixel(b, g, r, 255, 0, 0, 0, spillMix, 0) of eight pixels side by side,
-// for 0 <= spillMix <= 1024: the limit then lies between the other two
-// channels' smaller one and their mean, all within 16 bits.
+// KeyedPixel(b, g, r, 255, 0, 0, 0, spillMix, 0, own) of eight pixels side by
+// side, for 0 <= spillMix <= 1024 and own shares within 16 bits: the limit then
+// lies between the other two channels' smaller one and their mean, or within
+// 16 bits of the mean by the share, and mean 64 share / 65536 is the share's
+// (mean share) >> 10.
 template <bool kBlue, bool kRemoveColour>
-inline void OpaqueGroup(const uint32_t* src, uint32_t* __restrict dst, int32_t spillMix) {
+inline void OpaqueGroup(const uint32_t* src, uint32_t* __restrict dst, int32_t spillMix, const float* own) {
     const __m128i p0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
     const __m128i p1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4));
     const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
@@ -1505,7 +1522,14 @@ inline void OpaqueGroup(const uint32_t* src, uint32_t* __restrict dst, int32_t s
     // ((mean - lo) spillMix) >> 10 as the high half of (mean - lo) 64 spillMix.
     const __m128i cut = _mm_mulhi_epu16(_mm_slli_epi16(_mm_sub_epi16(mean, _mm_min_epi16(r, o2)), 6),
                                         _mm_set1_epi16(static_cast<int16_t>(spillMix)));
-    const __m128i limit = _mm_sub_epi16(mean, cut);
+    const __m128i share = _mm_packs_epi32(_mm_cvttps_epi32(_mm_loadu_ps(own)), _mm_cvttps_epi32(_mm_loadu_ps(own + 4)));
+    const __m128i mean64 = _mm_slli_epi16(mean, 6);
+    const __m128i reach =
+        _mm_add_epi16(mean, _mm_mulhi_epi16(mean64, _mm_add_epi16(share, _mm_set1_epi16(static_cast<int16_t>(kSpillReachShare)))));
+    const __m128i known = _mm_andnot_si128(_mm_cmpgt_epi16(kBlue ? b : g, reach),
+                                           _mm_cmpgt_epi16(share, _mm_set1_epi16(static_cast<int16_t>(kKnownShare))));
+    const __m128i ofShare = _mm_add_epi16(mean, _mm_mulhi_epi16(mean64, share));
+    const __m128i limit = _mm_or_si128(_mm_and_si128(known, ofShare), _mm_andnot_si128(known, _mm_sub_epi16(mean, cut)));
     if (kBlue)
         b = _mm_min_epi16(b, limit);
     else
@@ -1521,6 +1545,7 @@ void KeyRow(const uint32_t* src, const uint32_t* read, uint32_t* __restrict dst,
             const ScreenRef* refs, const SubjectCandidates* const* subject, const KeyParams& k, const uint8_t* tiers) {
     const KeyParams params = k;
     const bool opaqueSideBySide = params.spillMix >= 0 && params.spillMix <= 1024;
+    const float* own = plate + kOwnHuePlane * static_cast<size_t>(n);
     const int groups = (n + kKeyGroup - 1) / kKeyGroup;
     for (int g = 0; g < groups; ++g) {
         const int begin = g * kKeyGroup;
@@ -1536,13 +1561,14 @@ void KeyRow(const uint32_t* src, const uint32_t* read, uint32_t* __restrict dst,
         if (tier == kTierWhole) {
             // Opaque: nothing of the screen to take out, only the spill limited.
             if (full && opaqueSideBySide) {
-                OpaqueGroup<kBlue, kRemoveColour>(src + begin, dst + begin, params.spillMix);
+                OpaqueGroup<kBlue, kRemoveColour>(src + begin, dst + begin, params.spillMix, own + begin);
                 continue;
             }
             for (int i = begin; i < std::min(n, begin + kKeyGroup); ++i) {
                 const uint32_t p = src[i];
                 dst[i] = KeyedPixel<kBlue, kRemoveColour>(static_cast<int>(p & 0xFF), static_cast<int>((p >> 8) & 0xFF),
-                                                          static_cast<int>((p >> 16) & 0xFF), 255, 0, 0, 0, params.spillMix, 0);
+                                                          static_cast<int>((p >> 16) & 0xFF), 255, 0, 0, 0, params.spillMix, 0,
+                                                          static_cast<int>(own[i]));
             }
             continue;
         }

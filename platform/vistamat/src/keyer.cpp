@@ -53,6 +53,14 @@ constexpr float kPairStepDeviations = 4.0f;
 // ... and one of whose pixels has at least this share of the screen's key
 // signal lies across an edge over the screen.
 constexpr float kPairScreenShare = 0.5f;
+// The subject's own hue (FindOwnHues): looked for this many blocks around a
+// block (the spill falls off over a few blocks inward); spill lifts a
+// material's share by no more than kSpillReachShare; an opaque block darker than
+// kOwnHueDarkest (mean of the other two channels) tells no share; no share is
+// taken below kLeastOwnShare.
+constexpr int kOwnHueReach = 4;
+constexpr float kOwnHueDarkest = 16.0f;
+constexpr float kLeastOwnShare = -0.75f;
 
 // Eight bytes of a row of marks (or alphas) at once: most stretches are all clear.
 uint64_t EightMarks(const uint8_t* marks) {
@@ -261,6 +269,83 @@ void Keyer::Finish(const ParallelFor& parallel) {
     const float outlines = (OutlineWidth(parallel) - kSharpOutline) / (kLensOutline - kSharpOutline);
     spreadSeen_ = std::clamp(outlines, 0.0f, 1.0f);
     lens_ = std::max(lens_, spreadSeen_);
+    FindOwnHues();
+}
+
+void Keyer::FindOwnHues() {
+    // The screen's spill lights a surface in proportion to how near it faces
+    // the screen and to its own colour: it lifts the screen channel against
+    // the other two most at the outline, less inward. An opaque block's
+    // colour tells its share; the least of the blocks around it of the same
+    // material (a share no more than kSpillReach below its own: spill lifts
+    // no more) is the material's own, with the least spill. Where no opaque
+    // block is near, nothing is known and the removal keeps its old limit.
+    const int columns = sums_.Columns(), rows = sums_.Rows();
+    const size_t blocks = static_cast<size_t>(columns) * rows;
+    blockShares_.assign(blocks, kUnknownShare);
+    ownShares_.assign(blocks, kUnknownShare);
+    if (!settings_.removeColour) return;
+    const int key = settings_.blue ? kBinB : kBinG, other = settings_.blue ? kBinG : kBinB;
+    for (int by = 0; by < rows; ++by)
+        for (int bx = 0; bx < columns; ++bx) {
+            const int32_t* s = sums_.At(bx, by);
+            const int pixels = sums_.Pixels(bx, by);
+            if (s[kOpaqueCount] < pixels) continue;
+            int64_t k = 0, o = 0, r = 0, count = 0;
+            for (int bin = 0; bin <= kBinCount; ++bin) {
+                const int32_t* f = s + kBinSums + bin * kBinFields;
+                k += f[key], o += f[other], r += f[kBinR], count += f[kBinCountField];
+            }
+            const float mean = 0.5f * static_cast<float>(o + r);
+            if (count * 8 < pixels * 7 || mean < kOwnHueDarkest * count) continue;
+            blockShares_[static_cast<size_t>(by) * columns + bx] = (static_cast<float>(k) - mean) / mean;
+        }
+    auto share = [&](int bx, int by) { return blockShares_[static_cast<size_t>(by) * columns + bx]; };
+    constexpr float kKnown = kUnknownShare / 2;
+    for (int by = 0; by < rows; ++by)
+        for (int bx = 0; bx < columns; ++bx) {
+            // The material's share: the block's own, else (an outline's block)
+            // the most of the opaque blocks beside it.
+            float ref = share(bx, by);
+            for (int ny = std::max(0, by - 1); ref < kKnown && ny <= std::min(rows - 1, by + 1); ++ny)
+                for (int nx = std::max(0, bx - 1); nx <= std::min(columns - 1, bx + 1); ++nx) ref = std::max(ref, share(nx, ny));
+            if (ref < kKnown) continue;
+            float least = ref;
+            for (int ny = std::max(0, by - kOwnHueReach); ny <= std::min(rows - 1, by + kOwnHueReach); ++ny)
+                for (int nx = std::max(0, bx - kOwnHueReach); nx <= std::min(columns - 1, bx + kOwnHueReach); ++nx) {
+                    const float v = share(nx, ny);
+                    if (v >= ref - kSpillReachShare / 1024.0f) least = std::min(least, v);
+                }
+            ownShares_[static_cast<size_t>(by) * columns + bx] = std::round(std::clamp(least, kLeastOwnShare, 1.0f) * 1024);
+        }
+}
+
+void Keyer::OwnHueRow(int y, float* out) const {
+    // Between the blocks' centres on straight lines where both are known,
+    // else the nearer block's.
+    const int n = keyed_.Width(), columns = sums_.Columns(), rows = sums_.Rows();
+    constexpr int kBlock = BlockSums::kBlock;
+    constexpr float kKnown = kUnknownShare / 2;
+    auto between = [&](float a, float b, float t) { return a > kKnown && b > kKnown ? a + (b - a) * t : (t < 0.5f ? a : b); };
+    const float fy = std::clamp((y - keyed_.y0 + 0.5f) / kBlock - 0.5f, 0.0f, static_cast<float>(rows - 1));
+    const int y0 = static_cast<int>(fy), y1 = std::min(y0 + 1, rows - 1);
+    const float ty = fy - static_cast<float>(y0);
+    float column[2] = {kUnknownShare, kUnknownShare};
+    int loaded = -2;
+    for (int x = 0; x < n; ++x) {
+        const float fx = std::clamp((x + 0.5f) / kBlock - 0.5f, 0.0f, static_cast<float>(columns - 1));
+        const int x0 = static_cast<int>(fx), x1 = std::min(x0 + 1, columns - 1);
+        if (x0 != loaded) {
+            for (int c = 0; c < 2; ++c) {
+                const int bx = c ? x1 : x0;
+                column[c] = between(ownShares_[static_cast<size_t>(y0) * columns + bx],
+                                    ownShares_[static_cast<size_t>(y1) * columns + bx], ty);
+            }
+            loaded = x0;
+        }
+        const float v = between(column[0], column[1], fx - static_cast<float>(x0));
+        out[x] = v > kKnown ? std::round(v) : kUnknownShare;
+    }
 }
 
 void Keyer::LeaveDarkClothOutOfTheScreensHue(const ParallelFor& parallel) {
@@ -305,6 +390,7 @@ void Keyer::KeyRows(int y0, int y1, KeyScratch& scratch, const KernelSet& kernel
             tiers = scratch.tiers.data();
         }
         LensSpreadRow(y, scratch.screen.data(), tiers, scratch.screen.data() + kLensPlane * static_cast<size_t>(n));
+        OwnHueRow(y, scratch.screen.data() + kOwnHuePlane * static_cast<size_t>(n));
         // The key reads the pairs' chroma split as an outline's step beside the
         // screen's hue (an outline's pairs); the keyed colours stay as converted.
         const uint32_t* read = row + keyed_.x0;

@@ -129,6 +129,11 @@ private:
     float OutlineWidth(const ParallelFor& parallel) const;
     // Unmarks the pixels of the screen's hue that are a dark cloth of it.
     void LeaveDarkClothOutOfTheScreensHue(const ParallelFor& parallel);
+    // The subject's own hue per block (ownShares_), from the least spilled
+    // blocks of the same material around it, and row y's plane of it per
+    // pixel (kOwnHuePlane).
+    void FindOwnHues();
+    void OwnHueRow(int y, float* share) const;
 
     ScreenMap screen_;
     CameraLight light_;
@@ -153,6 +158,10 @@ private:
     // The keyed area's alpha as KeyRows left it (FirmUpRows reads its
     // neighbours' from here while other bands firm theirs up in place).
     std::vector<uint8_t> keyedAlpha_;
+    // Per block: the screen channel's share above the mean of the other two
+    // of an opaque block's colour (blockShares_, kUnknownShare where none),
+    // and the subject's own share near it (ownShares_, in 1/1024).
+    std::vector<float> blockShares_, ownShares_;
     // Luma apart by more than this within a pair: a step in light (the first pass).
     float pairStep_ = 0;
     bool everyGroupInFull_ = false;

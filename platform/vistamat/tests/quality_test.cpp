@@ -26,6 +26,7 @@
 #include "key_quality.h"
 #include "keying_judge.h"
 #include "keying_scenes.h"
+#include "spilled_scene.h"
 #include "test_window.h"
 
 namespace vistamat_test {
@@ -194,6 +195,52 @@ TEST(KeyingScreenshot, KeyedSubjectOverABackground) {
         EXPECT_TRUE(SavePng(folder + "\\vistamat_keyed_subject.png", pixels, 540, 960));
     }
     Setdisp(nullptr, 0, 0, 1080, 1920);
+}
+
+// Spill that follows the light (spilled_scene.h): the colour removal takes out
+// the screen's spill and no more. Over grey, the subject's colour lies nearer
+// the truth than the camera's own colours, and the key channel's excess over
+// the other two stays at the truth's, not below it by more than the noise
+// (kMaxExcessShort). Khaki before green (its own green pulled down to the
+// mean of red and blue with the noise's peaks); khaki and skin before blue
+// (spill on colours far from the screen's hue left as it was).
+TEST(SpilledKeying, ColourRemovalTakesTheSpillAndNoMore) {
+    constexpr double kMaxExcessShort = 0.5;
+    struct Case {
+        const char* name;
+        SpilledSubject subject;
+        bool blue;
+        unsigned seed;
+        double noise;
+    };
+    const Case cases[] = {
+        {"green_spilled_khaki", SpilledSubject::kKhaki, false, 518, 3.0},
+        {"blue_spilled_khaki", SpilledSubject::kKhaki, true, 520, 1.5},
+        {"blue_spilled_skin", SpilledSubject::kSkin, true, 505, 1.5},
+    };
+    LoadFinished();
+    for (const Case& c : cases) {
+        SpilledOptions options;
+        options.subject = c.subject;
+        options.blue = c.blue;
+        options.seed = c.seed;
+        options.noise = c.noise;
+        const Scene scene = MakeSpilledScene(options);
+        const KeyJudge judge(scene);
+        EXPECT_EQ(AutoKey(scene.yuyv).blue, c.blue) << c.name;
+        Backdrop(128, 128, 128);
+        PlanarFrame overGrey;
+        for (int f = 0; f <= kMaxSettleFrames; ++f) overGrey = Grab(scene.yuyv);
+        KeyQuality engine, camera;
+        judge.JudgeColour(overGrey, &engine);
+        const PlanarFrame cameraOverGrey(RgbToPlanar(scene.rgb.data(), scene.width, scene.height).data());
+        judge.JudgeColour(cameraOverGrey, &camera);
+        const double excess = SubjectKeyExcess(scene, overGrey), truth = SubjectKeyExcessOfTruth(scene);
+        std::printf("  %s: colour error %.2f (camera %.2f), key excess %.2f (camera %.2f, truth %.2f)\n", c.name,
+                    engine.colourError, camera.colourError, excess, SubjectKeyExcess(scene, cameraOverGrey), truth);
+        EXPECT_LT(engine.colourError, camera.colourError) << c.name;
+        EXPECT_GE(excess, truth - kMaxExcessShort) << c.name;
+    }
 }
 
 }  // namespace
