@@ -198,9 +198,9 @@ constexpr int kPlatePlanes = 10;
 // a little opaque; a pixel keyed faint loses that share of its alpha.
 constexpr int kLensPlane = kPlatePlanes;
 // And one more: the subject's own screen channel near each pixel, above the
-// mean of its other two as a share of that mean (in 1/1024), as the least
-// spilled parts of the same material around it show it (kUnknownShare where
-// none is seen). The colour removal limits the screen channel to it: the
+// mean of its other two as a share of that mean (in 1/1024, one value per
+// group), as the least spilled parts of the same material around it show it
+// (kUnknownShare where none is seen). The colour removal limits the screen channel to it: the
 // screen's spill goes, the subject's own hue stays.
 constexpr int kOwnHuePlane = kPlatePlanes + 1;
 constexpr int kKeyPlanes = kPlatePlanes + 2;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "off_ray_blocks.h"
 
@@ -61,6 +62,22 @@ constexpr float kPairScreenShare = 0.5f;
 constexpr int kOwnHueReach = 4;
 constexpr float kOwnHueDarkest = 16.0f;
 constexpr float kLeastOwnShare = -0.75f;
+// A block tells its share only where its pixels' bins (a pattern's colours
+// fall in different ones) agree within kOwnHueAgree, counting bins of at least
+// kOwnHueBinPixels; and the least share near a block is taken where at least
+// kOwnHueSupport blocks show it: one block's noise, or a thread's mix of two
+// colours, is no material's own.
+constexpr float kOwnHueAgree = 0.04f;
+constexpr int kOwnHueBinPixels = 4;
+// ... that many blocks within kOwnHueCluster of each other, among the
+// kOwnHueLeast least shares: a material's blocks agree, a pattern's blocks that
+// mix two colours in varying parts do not.
+constexpr int kOwnHueSupport = 3;
+constexpr int kOwnHueLeast = 6;
+constexpr float kOwnHueCluster = 0.02f;
+// An even surface: the known shares of a block and the eight beside it lie
+// within this of each other (spill's own slope included).
+constexpr float kOwnHueEven = 0.08f;
 
 // Eight bytes of a row of marks (or alphas) at once: most stretches are all clear.
 uint64_t EightMarks(const uint8_t* marks) {
@@ -298,10 +315,27 @@ void Keyer::FindOwnHues() {
             }
             const float mean = 0.5f * static_cast<float>(o + r);
             if (count * 8 < pixels * 7 || mean < kOwnHueDarkest * count) continue;
-            blockShares_[static_cast<size_t>(by) * columns + bx] = (static_cast<float>(k) - mean) / mean;
+            const float blockShare = (static_cast<float>(k) - mean) / mean;
+            bool agree = true;
+            for (int bin = 0; agree && bin <= kBinCount; ++bin) {
+                const int32_t* f = s + kBinSums + bin * kBinFields;
+                if (f[kBinCountField] < kOwnHueBinPixels) continue;
+                const float binMean = 0.5f * static_cast<float>(f[other] + f[kBinR]);
+                agree = binMean > 0 && std::abs((static_cast<float>(f[key]) - binMean) / binMean - blockShare) <= kOwnHueAgree;
+            }
+            if (agree) blockShares_[static_cast<size_t>(by) * columns + bx] = blockShare;
         }
     auto share = [&](int bx, int by) { return blockShares_[static_cast<size_t>(by) * columns + bx]; };
     constexpr float kKnown = kUnknownShare / 2;
+    auto evenAround = [&](int bx, int by) {
+        float lo = std::numeric_limits<float>::max(), hi = -lo;
+        for (int ny = std::max(0, by - 1); ny <= std::min(rows - 1, by + 1); ++ny)
+            for (int nx = std::max(0, bx - 1); nx <= std::min(columns - 1, bx + 1); ++nx) {
+                const float v = share(nx, ny);
+                if (v > kKnown) lo = std::min(lo, v), hi = std::max(hi, v);
+            }
+        return hi - lo <= kOwnHueEven;
+    };
     for (int by = 0; by < rows; ++by)
         for (int bx = 0; bx < columns; ++bx) {
             // The material's share: the block's own, else (an outline's block)
@@ -310,42 +344,66 @@ void Keyer::FindOwnHues() {
             for (int ny = std::max(0, by - 1); ref < kKnown && ny <= std::min(rows - 1, by + 1); ++ny)
                 for (int nx = std::max(0, bx - 1); nx <= std::min(columns - 1, bx + 1); ++nx) ref = std::max(ref, share(nx, ny));
             if (ref < kKnown) continue;
-            float least = ref;
-            for (int ny = std::max(0, by - kOwnHueReach); ny <= std::min(rows - 1, by + kOwnHueReach); ++ny)
-                for (int nx = std::max(0, bx - kOwnHueReach); nx <= std::min(columns - 1, bx + kOwnHueReach); ++nx) {
-                    const float v = share(nx, ny);
-                    if (v >= ref - kSpillReachShare / 1024.0f) least = std::min(least, v);
+            // The least of the same material's shares that enough blocks agree on.
+            float least[kOwnHueLeast];
+            std::fill_n(least, kOwnHueLeast, std::numeric_limits<float>::max());
+            const float lowest = ref - kSpillReachShare / 1024.0f;
+            auto take = [&](float v) {
+                for (int i = 0; i < kOwnHueLeast; ++i)
+                    if (v < least[i]) std::swap(v, least[i]);
+            };
+            const int x0 = std::max(0, bx - kOwnHueReach), x1 = std::min(columns - 1, bx + kOwnHueReach);
+            for (int ny = std::max(0, by - kOwnHueReach); ny <= std::min(rows - 1, by + kOwnHueReach); ++ny) {
+                // Four at a time: most blocks are of another material or above the least.
+                const float* row = blockShares_.data() + static_cast<size_t>(ny) * columns;
+                int nx = x0;
+                for (; nx + 4 <= x1 + 1; nx += 4) {
+                    const __m128 v = _mm_loadu_ps(row + nx);
+                    const int in = _mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(v, _mm_set1_ps(lowest)),
+                                                              _mm_cmplt_ps(v, _mm_set1_ps(least[kOwnHueLeast - 1]))));
+                    for (int i = 0; i < 4; ++i)
+                        if (in & (1 << i)) take(row[nx + i]);
                 }
-            ownShares_[static_cast<size_t>(by) * columns + bx] = std::round(std::clamp(least, kLeastOwnShare, 1.0f) * 1024);
+                for (; nx <= x1; ++nx)
+                    if (row[nx] >= lowest) take(row[nx]);
+            }
+            for (int i = 0; i + kOwnHueSupport <= kOwnHueLeast; ++i)
+                if (least[i + kOwnHueSupport - 1] - least[i] <= kOwnHueCluster) {
+                    float own = std::min(ref, least[i + kOwnHueSupport - 1]);
+                    // Below the other two's mean only on an even surface, else the old limit:
+                    // in a pattern, a colour's pixels blurred or mixed toward a darker one's
+                    // lie within spill's reach of that one's share, and would lose their own.
+                    if (own < 0 && !evenAround(bx, by)) break;
+                    ownShares_[static_cast<size_t>(by) * columns + bx] = std::round(std::clamp(own, kLeastOwnShare, 1.0f) * 1024);
+                    break;
+                }
         }
 }
 
 void Keyer::OwnHueRow(int y, float* out) const {
-    // Between the blocks' centres on straight lines where both are known,
-    // else the nearer block's.
+    // The share is smooth over blocks: one per group (a block column, at its
+    // centre), between the block rows' centres where both are known, else the
+    // nearer block's.
     const int n = keyed_.Width(), columns = sums_.Columns(), rows = sums_.Rows();
     constexpr int kBlock = BlockSums::kBlock;
+    static_assert(kBlock == kKeyGroup, "a group is a block's row");
     constexpr float kKnown = kUnknownShare / 2;
-    auto between = [&](float a, float b, float t) { return a > kKnown && b > kKnown ? a + (b - a) * t : (t < 0.5f ? a : b); };
     const float fy = std::clamp((y - keyed_.y0 + 0.5f) / kBlock - 0.5f, 0.0f, static_cast<float>(rows - 1));
     const int y0 = static_cast<int>(fy), y1 = std::min(y0 + 1, rows - 1);
     const float ty = fy - static_cast<float>(y0);
-    float column[2] = {kUnknownShare, kUnknownShare};
-    int loaded = -2;
-    for (int x = 0; x < n; ++x) {
-        const float fx = std::clamp((x + 0.5f) / kBlock - 0.5f, 0.0f, static_cast<float>(columns - 1));
-        const int x0 = static_cast<int>(fx), x1 = std::min(x0 + 1, columns - 1);
-        if (x0 != loaded) {
-            for (int c = 0; c < 2; ++c) {
-                const int bx = c ? x1 : x0;
-                column[c] = between(ownShares_[static_cast<size_t>(y0) * columns + bx],
-                                    ownShares_[static_cast<size_t>(y1) * columns + bx], ty);
-            }
-            loaded = x0;
-        }
-        const float v = between(column[0], column[1], fx - static_cast<float>(x0));
-        out[x] = v > kKnown ? std::round(v) : kUnknownShare;
+    const float* above = ownShares_.data() + static_cast<size_t>(y0) * columns;
+    const float* below = ownShares_.data() + static_cast<size_t>(y1) * columns;
+    const int whole = n / kBlock;
+    auto at = [&](int bx) {
+        const float a = above[bx], b = below[bx];
+        return a > kKnown && b > kKnown ? a + (b - a) * ty : (ty < 0.5f ? a : b);
+    };
+    for (int bx = 0; bx < whole; ++bx) {
+        const __m128 v = _mm_set1_ps(at(bx));
+        _mm_storeu_ps(out + bx * kBlock, v);
+        _mm_storeu_ps(out + bx * kBlock + 4, v);
     }
+    for (int x = whole * kBlock; x < n; ++x) out[x] = at(whole);
 }
 
 void Keyer::LeaveDarkClothOutOfTheScreensHue(const ParallelFor& parallel) {

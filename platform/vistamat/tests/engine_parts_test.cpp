@@ -177,6 +177,12 @@ TEST(Kernels, InstructionSetsAgree) {
         // The lens's share of the pixel's departure from the screen.
         plate[kLensPlane * n + i] = random() % 3 == 0 ? 0.0f : static_cast<float>(random() % 101) / 100;
     }
+    // The subject's own share near each group (one per group, as the keyer
+    // gives it; unknown for some), from well below the mean to well above.
+    for (int g = 0; g * kKeyGroup < n; ++g) {
+        const float own = random() % 4 == 0 ? kUnknownShare : static_cast<float>(random() % 17920) / 10 - 768;
+        std::fill(plate.begin() + kOwnHuePlane * n + g * kKeyGroup, plate.begin() + kOwnHuePlane * n + std::min(n, (g + 1) * kKeyGroup), own);
+    }
     std::vector<SubjectCandidates> subject(refs.size());
     for (auto& list : subject) {
         list.count = int32_t(random() % (kMaxSubjects + 1));
@@ -305,6 +311,46 @@ TEST(Kernels, InstructionSetsAgree) {
 
 // The conversion of YUV 4:2:2, pixel by pixel as the formula gives it, for
 // every kernel set and for widths that end inside and after its vector steps.
+// An opaque group's spill limit, eight pixels side by side, gives each pixel
+// what it gets keyed alone (a row's last, partial group), in every instruction
+// set: subject colours around the own share's reach, shares known and unknown.
+TEST(Kernels, OpaqueGroupsLimitSpillAsEachPixelAlone) {
+    std::vector<const KernelSet*> sets{&BaselineKernels()};
+    if (const KernelSet* avx2 = Avx2Kernels()) sets.push_back(avx2);
+    std::mt19937 random(7);
+    const ScreenRef ref{60, 180, 40, 1.0f / (60 * 60 + 180 * 180 + 40 * 40), 1.0f / 120};
+    const SubjectCandidates* none = nullptr;
+    const uint8_t whole = kTierWhole;
+    for (int round = 0; round < 400; ++round) {
+        const float own = round % 5 == 0 ? kUnknownShare : static_cast<float>(random() % 17920) / 10 - 768;
+        const int mean = 16 + static_cast<int>(random() % 220);
+        uint32_t in[kKeyGroup];
+        for (uint32_t& p : in) {
+            // The screen channel near the share's limit and its reach, the other two about the mean.
+            const int key = std::clamp(mean + static_cast<int>(mean * (own / 1024)) + static_cast<int>(random() % 81) - 40, 0, 255);
+            const int spread = static_cast<int>(random() % 60);
+            p = PackBgra(key, std::clamp(mean - spread, 0, 255), std::clamp(mean + spread, 0, 255), 255);
+        }
+        KeyParams params;
+        params.spillMix = static_cast<int32_t>(random() % 1025);
+        for (const KernelSet* k : sets)
+            for (int blue = 0; blue < 2; ++blue) {
+                uint32_t side[kKeyGroup], alone[kKeyGroup];
+                uint32_t pixels[kKeyGroup];
+                for (int i = 0; i < kKeyGroup; ++i)
+                    pixels[i] = blue ? in[i] : PackBgra(ChannelG(in[i]), ChannelB(in[i]), ChannelR(in[i]), 255);
+                for (const int n : {kKeyGroup, kKeyGroup - 1}) {
+                    std::vector<float> plate(static_cast<size_t>(kKeyPlanes) * n);
+                    std::fill_n(plate.begin() + kOwnHuePlane * n, n, own);
+                    k->keyRow[blue][1](pixels, pixels, n == kKeyGroup ? side : alone, n, plate.data(), &ref, &none, params, &whole);
+                }
+                for (int i = 0; i < kKeyGroup - 1; ++i)
+                    ASSERT_EQ(side[i], alone[i]) << k->name << " blue " << blue << " round " << round << " pixel " << i << " share "
+                                                 << own << " spillMix " << params.spillMix;
+            }
+    }
+}
+
 TEST(Kernels, YuyvConversionFollowsTheFormulaAtEveryWidth) {
     auto clamp = [](int v) { return std::clamp(v, 0, 255); };
     auto pixel = [&](int y, int u, int v) {
