@@ -262,7 +262,7 @@ TEST(CopyPixels3, ARectanglePastFourGibibytesIsCopiedWhole) {
         // Counted in 32 bits the copy would stop after 131072 bytes, two thirds
         // into the first row.
         {"contiguous", 65536, 21846, 196608},
-        // Rows of 3 MB, 2 GiB apart: the last one starts past 6 GiB.
+        // Rows of 3 MB almost 2 GiB apart: the last one starts near 6 GiB.
         {"rows apart", 1000000, 4, 0x7FFFFF00},
     };
     // Addresses only: nothing is read or written there.
