@@ -159,7 +159,6 @@ void DrawPhoto(const Picture& photo, const Placement& where, Picture& frame) {
         // The row's pixels whose photo point can lie inside the photo (a pixel
         // beyond either side at the row's ends), found from the row's line
         // through the photo; the test below still decides each pixel.
-        int from = x0, to = x1;
         const float rowDy = y + 0.5f - where.centreY;
         float lo = -1e30f, hi = 1e30f;
         const auto limit = [&](float slope, float at, float low, float high) {
@@ -176,8 +175,8 @@ void DrawPhoto(const Picture& photo, const Placement& where, Picture& frame) {
         limit(c, s * rowDy + photo.width * 0.5f - 0.5f, -0.5f, photo.width - 0.5f);
         limit(-s, c * rowDy + photo.height * 0.5f - 0.5f, -0.5f, photo.height - 0.5f);
         if (lo > hi) continue;
-        from = std::max(x0, int(std::floor(lo + where.centreX - 0.5f)) - 2);
-        to = std::min(x1, int(std::ceil(hi + where.centreX - 0.5f)) + 2);
+        const int from = std::max(x0, int(std::floor(lo + where.centreX - 0.5f)) - 2);
+        const int to = std::min(x1, int(std::ceil(hi + where.centreX - 0.5f)) + 2);
         for (int x = from; x <= to; ++x) {
             const float dx = x + 0.5f - where.centreX, dy = rowDy;
             const float u = c * dx + s * dy + photo.width * 0.5f - 0.5f;
