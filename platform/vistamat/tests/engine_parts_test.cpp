@@ -1855,9 +1855,10 @@ CheckScene Checks(bool blue, unsigned seed, double noise = 2.5, bool shadow = tr
 // (no navy pixel is a subject colour to key against), and where the plate
 // misses it, holes open.
 TEST(Keyer, NavyChecksOffTheScreensRayAreFoundAsDarkCloth) {
-    // The sweep's hardest seeds (about half and two thirds found; the other
-    // seeds, in the keyer benchmark, over nine tenths).
-    ExpectCheck(kNavyFoundAsDarkCloth, {Checks(true, 320), Checks(true, 321, 4.5)});
+    // The sweep's hardest seed (about half found; seed 321 with a noisier
+    // camera two thirds, and the other seeds over nine tenths: the keyer
+    // benchmark keys those).
+    ExpectCheck(kNavyFoundAsDarkCloth, {Checks(true, 320)});
 }
 
 // Inside the checked presenter, farther than 16 pixels from the outline and
@@ -1900,18 +1901,10 @@ TEST(Keyer, DarkScreenHuedChecksBesideTheShadowedScreenStayOpaqueUpToTheOutline)
 // darker, on either screen, and the same tie without the shadow (no offset:
 // the navy lies lower) keep it opaque as well.
 TEST(Keyer, AScreenHuedBandAsLightAsTheShadowedScreenInsideTheSubjectStaysOpaque) {
-    // The seeds that keyed out most of the band (about 1 in 28 and 1 in 40 of
-    // it now); the darker navies, the green screen and the tie without its
-    // shadow are in the keyer benchmark.
-    for (const CheckScene& c : {CheckScene{MeasuredPresenter::kBrownKnitTie, true, 662, 4.5, true},
-                                CheckScene{MeasuredPresenter::kBrownKnitTie, true, 863, 2.5, true}}) {
-        KeyedMeasured k;
-        KeyMeasured(k, c);
-        const CheckCount count = kScreenHuedBandsOpaqueInside.measure(k, c.blue);
-        EXPECT_TRUE(kScreenHuedBandsOpaqueInside.meets(count))
-            << count.counted << " of " << count.pixels << " tie pixels of the screen's hue keyed out ("
-            << kScreenHuedBandsOpaqueInside.limit << "), " << Describe(c);
-    }
+    // The seed that keys out most of the band (about 1 in 28 of it now); seed
+    // 863 (1 in 40), the darker navies, the green screen and the tie without
+    // its shadow are in the keyer benchmark.
+    ExpectCheck(kScreenHuedBandsOpaqueInside, {CheckScene{MeasuredPresenter::kBrownKnitTie, true, 662, 4.5, true}});
 }
 
 // The dark cloth the plate finds inside the checked presenter is followed up
