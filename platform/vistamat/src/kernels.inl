@@ -1538,7 +1538,8 @@ inline GroupTier TierOfFloors(const float* sb, const float* sg, const float* sr,
 }
 
 // The tier of a row's last group, short of kKeyGroup pixels (TierOfFullGroup
-// pixel by pixel).
+// pixel by pixel). (Out of line: once a row, and inlined it would crowd the
+// loop over the full groups out of its registers.)
 template <bool kBlue>
 [[gnu::noinline]] GroupTier TierOfGroup(const uint32_t* src, int width, const float* plate, int stride, const uint8_t* reread,
                              const ScreenRef& ref, const SubjectCandidates* f, const KeyParams& k) {
@@ -1591,15 +1592,15 @@ template <bool kBlue>
                         });
 }
 
-GroupTier TierOfClearGroup(const uint32_t* src, const float* plate, int stride, const ScreenRef& ref,
-                           const SubjectCandidates* f, const KeyParams& k);
-
 // How a group of kKeyGroup pixels is keyed (GroupTier), its pixels side by
 // side; each test stops at the first that rules out the short ways.
 template <bool kBlue>
 inline GroupTier TierOfFullGroup(const uint32_t* src, const float* plate, int stride, const uint8_t* reread,
                                  const ScreenRef& ref, const SubjectCandidates* f, const KeyParams& k) {
     using F = Floats8;
+    const float* sb = plate;
+    const float* sg = plate + stride;
+    const float* sr = plate + 2 * stride;
     const F inv = F::Load(plate + 3 * stride);
     const F fb = F::Channel<0>(src), fg = F::Channel<8>(src), fr = F::Channel<16>(src);
     // The clip: past its transparent point (clear) or its opaque one (whole)
@@ -1612,19 +1613,6 @@ inline GroupTier TierOfFullGroup(const uint32_t* src, const float* plate, int st
     const bool fitted = f && f->count > 0;
     if (!fitted) return clear ? kTierClear : whole ? kTierWhole : kTierFull;
     if (!clear) return kTierFull;
-    return TierOfClearGroup(src, plate, stride, ref, f, k);
-}
-
-// The tests a group clear by the clip meets among subject colours
-// (TierOfFullGroup's last part; out of line, so that the first tests keep
-// their values in registers group after group).
-[[gnu::noinline]] GroupTier TierOfClearGroup(const uint32_t* src, const float* plate, int stride, const ScreenRef& ref,
-                                             const SubjectCandidates* f, const KeyParams& k) {
-    using F = Floats8;
-    const float* sb = plate;
-    const float* sg = plate + stride;
-    const float* sr = plate + 2 * stride;
-    const F fb = F::Channel<0>(src), fg = F::Channel<8>(src), fr = F::Channel<16>(src);
     // Within the noise of the screen behind (no seam nor shade reaches such
     // a pixel), or of the screen's hue beside strands, away from a dark cloth
     // (no seam, and the shade test passes over it); off any subject's inside.
