@@ -303,6 +303,146 @@ TEST(Kernels, InstructionSetsAgree) {
     EXPECT_EQ(p, q) << "i420";
 }
 
+// Every instruction set there is.
+std::vector<const KernelSet*> EveryKernelSet() {
+    std::vector<const KernelSet*> sets = {&BaselineKernels()};
+    if (Avx2Kernels()) sets.push_back(Avx2Kernels());
+    return sets;
+}
+
+// A full group is keyed side by side, a row's last group short of kKeyGroup
+// pixel by pixel: before a screen the same along the row (so that the
+// group's middle pixel sees the same screen either way) the last group's
+// pixels key as the same pixels of a full group do. Pixels of the screen, of
+// the subject colours and of their mixes, against screens inside and outside
+// the subject, near strands and dark cloth, with one light and two.
+TEST(Kernels, ARowsLastGroupKeysItsPixelsAsAFullGroupDoes) {
+    constexpr int kTail = kKeyGroup - 1, n = kKeyGroup + kTail;
+    CameraLight broadcast;
+    broadcast.Follow(static_cast<float>(kBroadcastOffset));
+    for (const KernelSet* set : EveryKernelSet())
+        for (const unsigned seed : {1u, 2u, 3u}) {
+            std::mt19937 random(seed);
+            auto level = [&](int most) { return static_cast<float>(random() % (most + 1)); };
+            int differing = 0, trials = 0;
+            for (int trial = 0; trial < 600; ++trial) {
+                const int blue = trial % 2;
+                float screen[3] = {level(90), level(90), level(90)};
+                screen[blue ? 0 : 1] = 100 + level(155);
+                const float keyLevel = screen[blue ? 0 : 1] - std::max(screen[blue ? 1 : 0], screen[2]);
+                std::vector<float> plate(static_cast<size_t>(kKeyPlanes) * n);
+                const float planes[kKeyPlanes] = {screen[0], screen[1], screen[2], random() % 8 == 0 ? 0.0f : 1.0f / keyLevel,
+                                                  static_cast<float>(random() % 3) / 2, static_cast<float>(random() % 9) / 8,
+                                                  static_cast<float>(random() % 2), level(120), level(120), level(120),
+                                                  random() % 2 ? 0.0f : level(100) / 100};
+                for (int p = 0; p < kKeyPlanes; ++p) std::fill_n(plate.begin() + p * n, n, planes[p]);
+                SubjectCandidates list;
+                list.count = 1 + int32_t(random() % kMaxSubjects);
+                for (int c = 0; c < list.count; ++c) {
+                    SubjectCell& cell = list.cell[c];
+                    cell.b = level(255), cell.g = level(255), cell.r = level(255);
+                    cell.luma = LumaOf(cell.r, cell.g, cell.b);
+                    cell.excess = int32_t(random() % 60);
+                    cell.patch = random() % 4 == 0;
+                    cell.mixed = cell.patch && random() % 2 == 0;
+                    cell.strand = !cell.patch && random() % 3 == 0;
+                    cell.mixB = level(255), cell.mixG = level(255), cell.mixR = level(255);
+                }
+                // The group's pixels: the screen, a subject colour, their mix, or any colour; noisy.
+                uint32_t pixels[n];
+                for (int i = 0; i < kKeyGroup; ++i) {
+                    const SubjectCell& cell = list.cell[random() % list.count];
+                    const int kind = static_cast<int>(random() % 4);
+                    const float share = kind == 0 ? 0.0f : kind == 1 ? 1.0f : level(100) / 100;
+                    auto channel = [&](float s, float f) {
+                        const float v = kind == 3 ? level(255) : s + (f - s) * share;
+                        return std::clamp(static_cast<int>(v + 0.5f) + int(random() % 5) - 2, 0, 255);
+                    };
+                    pixels[i] = PackBgra(channel(screen[0], cell.b), channel(screen[1], cell.g), channel(screen[2], cell.r), 255);
+                }
+                std::copy_n(pixels, kTail, pixels + kKeyGroup);
+                ScreenRef ref;
+                ref.b = screen[0], ref.g = screen[1], ref.r = screen[2];
+                ref.invNorm2 = 1.0f / (screen[0] * screen[0] + screen[1] * screen[1] + screen[2] * screen[2]);
+                ref.invLevel = 1.0f / keyLevel;
+                KeyParams params;
+                params.slope = 1.0f / 0.7f;
+                params.spillMix = 300;
+                params.screen.offset = 21.5f;
+                const float o = params.screen.offset;
+                ref.invShadowNorm2 = 1.0f / ((ref.b + o) * (ref.b + o) + (ref.g + o) * (ref.g + o) + (ref.r + o) * (ref.r + o));
+                params.strandLight = random() % 2 ? params.light : broadcast.Table();
+                const ScreenRef refs[2] = {ref, ref};
+                const SubjectCandidates* lists[2] = {&list, &list};
+                uint32_t keyed[n];
+                set->keyRow[blue][random() % 2](pixels, pixels, keyed, n, plate.data(), refs, lists, params, nullptr);
+                ++trials;
+                if (!std::equal(keyed, keyed + kTail, keyed + kKeyGroup)) {
+                    ++differing;
+                    ADD_FAILURE() << set->name << " seed " << seed << " trial " << trial << ": pixel 0 " << std::hex
+                                  << keyed[0] << " as the last group's " << keyed[kKeyGroup];
+                    if (differing >= 3) return;
+                }
+            }
+            EXPECT_EQ(differing, 0) << set->name << ": of " << trials;
+        }
+}
+
+// The key's reading with its marks sparse (long unmarked stretches, a mark
+// alone among them, at every offset from the row's start): each marked pixel
+// reads as it does with every pixel marked, the others as converted.
+TEST(Kernels, TheKeysReadingOfSparseMarksIsThatOfEveryPixelWhereMarked) {
+    const int n = 397;
+    const auto row = RandomPixels(n, 7, false);
+    std::mt19937 random(11);
+    for (const KernelSet* set : EveryKernelSet())
+        for (int trial = 0; trial < 40; ++trial) {
+            const int x0 = trial % 5, x1 = n - (trial / 5) % 4;
+            std::vector<uint8_t> beside(x1 - x0, 0);
+            for (int i = trial % 37; i < x1 - x0; i += 37 + static_cast<int>(random() % 41)) beside[i] = 1;
+            std::vector<uint32_t> every(x1 - x0), sparse(x1 - x0);
+            set->keyReadingRow(row.data(), n, x0, x1, nullptr, every.data());
+            set->keyReadingRow(row.data(), n, x0, x1, beside.data(), sparse.data());
+            for (int i = 0; i < x1 - x0; ++i)
+                ASSERT_EQ(sparse[i], beside[i] ? every[i] : row[x0 + i])
+                    << set->name << " trial " << trial << " pixel " << x0 + i << (beside[i] ? " (marked)" : "");
+        }
+}
+
+// The plate along a row without a dark cloth of the screen's hue (its four
+// block planes zero): its planes are zeros, the others as with the cloth;
+// with the cloth's colour but not the cloth (zero) they are interpolated as
+// ever. At short widths too; nothing written past the planes.
+TEST(Kernels, ThePlateAlongARowWithoutDarkClothHasItsPlanesZero) {
+    std::mt19937 random(5);
+    for (const KernelSet* set : EveryKernelSet())
+        for (const int n : {1, 4, 11, 12, 13, 20, 61, 1021})
+            for (int blue = 0; blue < 2; ++blue) {
+                const int w = (n + kKeyGroup - 1) / kKeyGroup;
+                std::vector<float> columns((kPlatePlanes - 1) * static_cast<size_t>(w));
+                for (auto& c : columns) c = 1 + static_cast<float>(random() % 2550) / 10;
+                auto plateOf = [&](const std::vector<float>& from) {
+                    std::vector<float> out(static_cast<size_t>(kPlatePlanes) * n + kKeyGroup, -7.0f);
+                    set->plateRow[blue](from.data(), w, n, 12, out.data());
+                    for (int i = 0; i < kKeyGroup; ++i) EXPECT_EQ(out[kPlatePlanes * n + i], -7.0f) << "past the planes";
+                    out.resize(static_cast<size_t>(kPlatePlanes) * n);
+                    return out;
+                };
+                const auto withCloth = plateOf(columns);
+                auto none = columns, colourOnly = columns;
+                std::fill(none.begin() + 5 * w, none.end(), 0.0f);
+                std::fill_n(colourOnly.begin() + 5 * w, w, 0.0f);
+                const auto without = plateOf(none), coloured = plateOf(colourOnly);
+                const size_t clothFrom = 6 * static_cast<size_t>(n), colourFrom = 7 * static_cast<size_t>(n);
+                EXPECT_TRUE(std::equal(without.begin(), without.begin() + clothFrom, withCloth.begin())) << set->name << " " << n;
+                for (size_t i = clothFrom; i < without.size(); ++i)
+                    ASSERT_EQ(std::signbit(without[i]) || without[i] != 0, false) << set->name << " " << n << " at " << i;
+                EXPECT_TRUE(std::equal(coloured.begin() + colourFrom, coloured.end(), withCloth.begin() + colourFrom))
+                    << set->name << " " << n;
+                for (size_t i = clothFrom; i < colourFrom; ++i) ASSERT_EQ(coloured[i], 0.0f) << set->name << " " << n;
+            }
+}
+
 // The conversion of YUV 4:2:2, pixel by pixel as the formula gives it, for
 // every kernel set and for widths that end inside and after its vector steps.
 TEST(Kernels, YuyvConversionFollowsTheFormulaAtEveryWidth) {
