@@ -1,5 +1,7 @@
 #include "screen_map.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -866,6 +868,18 @@ bool ScreenMap::LitColourAt(double x, double y, float* b, float* g, float* r) co
     return Interpolate(lit_, x, y, b, g, r);
 }
 
+bool ScreenMap::ColoursAlongRow(const double* xs, int n, double y, float* out) const {
+    if (!valid_) return false;
+    const Axis row = CellAxis(y, gh_);
+    for (int i = 0; i < n; ++i) {
+        const Axis column = CellAxis(xs[i], gw_);
+        float* c = out + 6 * static_cast<size_t>(i);
+        Interpolate(filled_, column, row, &c[0], &c[1], &c[2]);
+        Interpolate(lit_, column, row, &c[3], &c[4], &c[5]);
+    }
+    return true;
+}
+
 bool ScreenMap::Interpolate(const std::vector<float>& colours, double x, double y, float* b, float* g, float* r) const {
     if (!valid_) return false;
     return Interpolate(colours, CellAxis(x, gw_), CellAxis(y, gh_), b, g, r);
@@ -921,7 +935,44 @@ void ScreenMap::SampleRow(int y, ScreenRef* refs, std::vector<ScreenRef>& column
         cell.r = filled_[3 * (y0 * gw_ + cx) + 2] + (filled_[3 * (y1 * gw_ + cx) + 2] - filled_[3 * (y0 * gw_ + cx) + 2]) * ty;
     }
     columns[gw_] = columns[gw_ - 1];
-    for (int k = 0; k < groups; ++k) {
+    // Each group between its two columns, and what the first pass divides by:
+    // four groups at a time, operation by operation as for one (the last ones
+    // one by one).
+    const float minLevel = kMinLevel;
+    int k = 0;
+    const __m128 offset = _mm_set1_ps(offset_), least = _mm_set1_ps(minLevel), one = _mm_set1_ps(1.0f);
+    for (; k + 4 <= groups; k += 4) {
+        const ScreenRef* a[4];
+        const ScreenRef* b[4];
+        for (int j = 0; j < 4; ++j) {
+            a[j] = &columns[groupColumn_[k + j]];
+            b[j] = &columns[std::min(gw_ - 1, groupColumn_[k + j] + 1)];
+        }
+        const __m128 t = _mm_div_ps(_mm_cvtepi32_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&groupWeight_[k]))),
+                                    _mm_set1_ps(256.0f));
+        auto lerp = [&](float ScreenRef::*c) {
+            const __m128 from = _mm_setr_ps(a[0]->*c, a[1]->*c, a[2]->*c, a[3]->*c);
+            const __m128 to = _mm_setr_ps(b[0]->*c, b[1]->*c, b[2]->*c, b[3]->*c);
+            return _mm_add_ps(from, _mm_mul_ps(_mm_sub_ps(to, from), t));
+        };
+        const __m128 rb = lerp(&ScreenRef::b), rg = lerp(&ScreenRef::g), rr = lerp(&ScreenRef::r);
+        // (std::max(x, y) is _mm_max_ps(y, x).)
+        const __m128 level = blue_ ? _mm_sub_ps(rb, _mm_max_ps(rr, rg)) : _mm_sub_ps(rg, _mm_max_ps(rr, rb));
+        const __m128 norm2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(rb, rb), _mm_mul_ps(rg, rg)), _mm_mul_ps(rr, rr));
+        const __m128 known = _mm_cmpge_ps(level, least);
+        const __m128 ob = _mm_add_ps(rb, offset), og = _mm_add_ps(rg, offset), orr = _mm_add_ps(rr, offset);
+        const __m128 shadow2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(ob, ob), _mm_mul_ps(og, og)), _mm_mul_ps(orr, orr));
+        float out[6][4];
+        _mm_storeu_ps(out[0], rb);
+        _mm_storeu_ps(out[1], rg);
+        _mm_storeu_ps(out[2], rr);
+        _mm_storeu_ps(out[3], _mm_and_ps(known, _mm_div_ps(one, norm2)));
+        _mm_storeu_ps(out[4], _mm_and_ps(known, _mm_div_ps(one, level)));
+        _mm_storeu_ps(out[5], _mm_and_ps(known, _mm_div_ps(one, shadow2)));
+        for (int j = 0; j < 4; ++j)
+            refs[k + j] = ScreenRef{out[0][j], out[1][j], out[2][j], out[3][j], out[4][j], out[5][j]};
+    }
+    for (; k < groups; ++k) {
         const ScreenRef& a = columns[groupColumn_[k]];
         const ScreenRef& b = columns[std::min(gw_ - 1, groupColumn_[k] + 1)];
         const float t = groupWeight_[k] / 256.0f;
@@ -931,7 +982,7 @@ void ScreenMap::SampleRow(int y, ScreenRef* refs, std::vector<ScreenRef>& column
         ref.r = a.r + (b.r - a.r) * t;
         const float level = blue_ ? ref.b - std::max(ref.g, ref.r) : ref.g - std::max(ref.b, ref.r);
         const float norm2 = ref.b * ref.b + ref.g * ref.g + ref.r * ref.r;
-        const bool known = level >= kMinLevel;
+        const bool known = level >= minLevel;
         ref.invLevel = known ? 1.0f / level : 0.0f;
         ref.invNorm2 = known ? 1.0f / norm2 : 0.0f;
         const float ob = ref.b + offset_, og = ref.g + offset_, orr = ref.r + offset_;
