@@ -3127,6 +3127,60 @@ TEST(ScreenMap, MeasuresTheSameMapOnTheWorkers) {
     }
 }
 
+// A row read at once is the row read point by point, to the bit: the screen's
+// references of a row's groups (four at a time, the last ones one by one)
+// against each group prepared alone, and the colours along a row of points
+// against ColourAt and LitColourAt there. Green and blue screens, shadowed
+// (the shadow offset in the references) and not, areas whose groups leave
+// none to three over the fours (540 columns cut at 0, 37, 21 and 109).
+TEST(ScreenMap, ReadsARowAsPointByPoint) {
+    struct Case {
+        const char* name;
+        bool blue;
+        bool shadow;
+        int left;
+    } cases[] = {{"green shadowed", false, true, 0},
+                 {"blue unshadowed, cut at an odd column", true, false, 37},
+                 {"green unshadowed, cut", false, false, 21},
+                 {"blue shadowed, cut", true, true, 109}};
+    for (const Case& c : cases) {
+        const Image picture = HalfSizePicture(c.blue, c.shadow, 5, vistamat_test::Presenter::kScreenHuedClothes, false,
+                                              vistamat_test::MeasuredPresenter::kCurlyKnit);
+        const Rect area{c.left, 0, picture.Width(), picture.Height()};
+        ScreenMap map;
+        map.Measure(picture, area, c.blue);
+        ASSERT_TRUE(map.Valid()) << c.name;
+        std::vector<ScreenRef> row, one(1), columns;
+        int differing = 0, groups = 0;
+        for (int y = 0; y < picture.Height(); y += 37) {
+            map.PrepareGroups(area.x0, area.Width());
+            groups = map.Groups();
+            row.resize(groups);
+            map.SampleRow(y, row.data(), columns);
+            for (int k = 0; k < groups; ++k) {
+                map.PrepareGroups(area.x0 + k * kKeyGroup, std::min(kKeyGroup, area.Width() - k * kKeyGroup));
+                map.SampleRow(y, one.data(), columns);
+                differing += std::memcmp(&row[k], &one[0], sizeof(ScreenRef)) != 0;
+            }
+        }
+        EXPECT_EQ(0, differing) << c.name << ": groups read apart from their row (" << groups << " a row)";
+        differing = 0;
+        for (int y = 3; y < picture.Height(); y += 41) {
+            std::vector<double> xs;
+            for (double x = area.x0 + 0.5; x < area.x1; x += 6.25) xs.push_back(x);
+            std::vector<float> along(6 * xs.size());
+            ASSERT_TRUE(map.ColoursAlongRow(xs.data(), static_cast<int>(xs.size()), y + 0.5, along.data())) << c.name;
+            for (size_t i = 0; i < xs.size(); ++i) {
+                float alone[6];
+                map.ColourAt(xs[i], y + 0.5, &alone[0], &alone[1], &alone[2]);
+                map.LitColourAt(xs[i], y + 0.5, &alone[3], &alone[4], &alone[5]);
+                differing += std::memcmp(alone, &along[6 * i], sizeof alone) != 0;
+            }
+        }
+        EXPECT_EQ(0, differing) << c.name << ": points whose colours along the row differ";
+    }
+}
+
 // The plate is the screen the key measures each pixel against: on a noisy
 // screen, flat or unevenly lit, as a camera sends it, it must sit at the
 // screen's own mean. The first pass leaves out the pixels darker than a
