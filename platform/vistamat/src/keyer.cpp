@@ -277,11 +277,15 @@ void Keyer::Finish(const ParallelFor& parallel) {
     key_.ownNoise2 = kFloorDeviations * kFloorDeviations * screen_.Noise() * screen_.Noise();
     plate_.Build(sums_, screen_, std::sqrt(signal2), parallel);
     LeaveDarkClothOutOfTheScreensHue(parallel);
-    hueNear_.Build(parallel);
+    // The outlines read only the marks of the screen's hue and of firm pixels:
+    // they are measured side by side with the counts of those marks near.
+    SideBySide hueNear(parallel, hueNear_.Bands(), [&](int band) { hueNear_.BuildBand(band); });
+    const float width = OutlineWidth(hueNear.Along());
+    hueNear.Finish();
     subject_.Finish(sums_, plate_, screen_, settings_.blue, parallel);
     // A camera that shows no curve in shadows (none cast, or lit evenly) may
     // still see through a lens: its outlines against the screen tell.
-    const float outlines = (OutlineWidth(parallel) - kSharpOutline) / (kLensOutline - kSharpOutline);
+    const float outlines = (width - kSharpOutline) / (kLensOutline - kSharpOutline);
     spreadSeen_ = std::clamp(outlines, 0.0f, 1.0f);
     lens_ = std::max(lens_, spreadSeen_);
 }

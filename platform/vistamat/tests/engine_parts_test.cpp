@@ -2794,13 +2794,12 @@ TEST(Keyer, AKeptKeyerKeysEachFrameAsANewOneWhateverCameBefore) {
 }
 
 // Keyed on the worker threads (the passes' bands and the steps between them
-// shared out) a frame gives the bytes it gives keyed on one thread: green and
-// blue screens, subjects of the screen's hue, a shadow, the cuts, a camera
-// seen through its lens (its outlines firmed up across the bands' edges).
+// shared out, each band keyed and firmed up as the engine does it) a frame
+// gives the bytes it gives keyed on one thread, whatever the number of
+// workers: green and blue screens, subjects of the screen's hue, a shadow, the
+// cuts, a camera seen through its lens (its outlines firmed up across the
+// bands' edges).
 TEST(Keyer, ThreadsKeyTheSameBytesAsOneThread) {
-    WorkerPool pool;
-    pool.Start(3);
-    const ParallelFor onPool = OnPool(pool);
     struct Case {
         bool blue;
         vistamat_test::Presenter presenter;
@@ -2811,6 +2810,11 @@ TEST(Keyer, ThreadsKeyTheSameBytesAsOneThread) {
                  {true, vistamat_test::Presenter::kStripedTie, false, 0},
                  {true, vistamat_test::Presenter::kCheckedScarf, true, 40},
                  {true, vistamat_test::Presenter::kRedShirt, false, 0, true}};
+    // The second band's first step of every chain comes last: a step that read
+    // beyond its reach would see that band's rows before they were written.
+    BandChain::SetBeforeStepHook([](int step, int band) {
+        if (step == 0 && band == 1) Sleep(3);
+    });
     for (const Case& c : cases) {
         const Image picture = HalfSizePicture(c.blue, c.shadow, 21, c.presenter, c.throughALens,
                                               vistamat_test::MeasuredPresenter::kBrownKnitTie);
@@ -2820,29 +2824,69 @@ TEST(Keyer, ThreadsKeyTheSameBytesAsOneThread) {
         const Rect all{0, 0, picture.Width(), picture.Height()};
         const Rect kept = settings.KeptArea(picture.Width(), picture.Height());
         const Rect shown = settings.ShownArea(picture.Width(), picture.Height());
-        Image alone(picture.Width(), picture.Height()), shared(picture.Width(), picture.Height());
+        Image alone(picture.Width(), picture.Height());
         Keyer one;
         one.KeyPicture(picture, all, kept, shown, settings, alone, Kernels());
-        Keyer many;
-        std::vector<KeyScratch> scratch(pool.Slots());
-        many.Begin(picture, all, kept, shown, settings, shared, Kernels());
-        const int bands = (many.RowCount() + 31) / 32;
-        pool.Run(bands, [&](int band, int slot) {
-            many.ClassifyRows(32 * band, std::min(many.RowCount(), 32 * band + 32), scratch[slot], Kernels());
-        });
-        many.Finish(onPool);
-        pool.Run(bands, [&](int band, int slot) {
-            many.KeyRows(32 * band, std::min(many.RowCount(), 32 * band + 32), scratch[slot], Kernels());
-        });
-        pool.Run(bands, [&](int band, int) { many.FirmUpRows(32 * band, std::min(many.RowCount(), 32 * band + 32)); });
-        many.RepeatEdgeIntoCuts();
-        if (c.throughALens) {
-            EXPECT_EQ(many.Lens(), 1.0f) << "seen through a lens";
+        for (const int workers : {1, 2, 3, 8}) {
+            WorkerPool pool;
+            pool.Start(workers);
+            const ParallelFor onPool = OnPool(pool);
+            Image shared(picture.Width(), picture.Height());
+            Keyer many;
+            std::vector<KeyScratch> scratch(pool.Slots());
+            many.Begin(picture, all, kept, shown, settings, shared, Kernels(), onPool);
+            const int rows = many.RowCount(), bands = (rows + 31) / 32;
+            pool.Run(bands, [&](int band, int slot) {
+                many.ClassifyRows(32 * band, std::min(rows, 32 * band + 32), scratch[slot], Kernels());
+            });
+            many.Finish(onPool);
+            BandChain keyThenFirmUp(bands, {0, 1});
+            pool.Run(pool.Slots(), [&](int, int slot) {
+                keyThenFirmUp.Work([&](int step, int band) {
+                    if (step == 0)
+                        many.KeyRows(32 * band, std::min(rows, 32 * band + 32), scratch[slot], Kernels());
+                    else
+                        many.FirmUpRows(32 * band, std::min(rows, 32 * band + 32));
+                });
+            });
+            many.RepeatEdgeIntoCuts();
+            pool.Stop();
+            if (c.throughALens) {
+                EXPECT_EQ(many.Lens(), 1.0f) << "seen through a lens";
+            }
+            EXPECT_EQ(0, std::memcmp(alone.Data(), shared.Data(), sizeof(uint32_t) * picture.Width() * picture.Height()))
+                << "blue " << c.blue << ", cut " << c.cut << ", " << workers << " workers";
         }
-        EXPECT_EQ(0, std::memcmp(alone.Data(), shared.Data(), sizeof(uint32_t) * picture.Width() * picture.Height()))
-            << "blue " << c.blue << ", cut " << c.cut;
     }
-    pool.Stop();
+    BandChain::SetBeforeStepHook(nullptr);
+}
+
+// Steps chained over bands: a band's step waits for the step before on the
+// bands within its reach, however late they come (the first bands' first step
+// comes last here), and for no others; with any number of threads.
+TEST(BandChain, ABandsStepSeesTheStepBeforeOnTheBandsWithinItsReach) {
+    constexpr int kBands = 24;
+    for (const int workers : {0, 1, 3, 8})
+        for (const int reach : {0, 1, 3}) {
+            WorkerPool pool;
+            pool.Start(workers);
+            std::vector<std::atomic<int>> first(kBands);
+            std::atomic<int> wrong{0};
+            BandChain chain(kBands, {0, reach});
+            pool.Run(pool.Slots(), [&](int, int) {
+                chain.Work([&](int step, int band) {
+                    if (step == 0) {
+                        if (band < 4) Sleep(5);
+                        first[band].store(1);
+                        return;
+                    }
+                    for (int b = std::max(0, band - reach); b <= std::min(kBands - 1, band + reach); ++b)
+                        if (first[b].load() == 0) ++wrong;
+                });
+            });
+            pool.Stop();
+            EXPECT_EQ(wrong.load(), 0) << workers << " workers, reach " << reach;
+        }
 }
 
 // The keyer takes groups that are plainly screen or plainly subject by a short
