@@ -13,11 +13,11 @@ namespace {
 
 // n bytes through the span kernel, in runs it can count (below 2 GiB, whole
 // 64-byte blocks but the last).
-void CopyRun(const std::uint8_t* src, std::uint8_t* dst, std::int64_t n, std::uint32_t streaming) {
+void CopyRun(const std::uint8_t* src, std::uint8_t* dst, std::int64_t n, std::uint32_t streaming, CopySpan span) {
     constexpr std::int64_t kLongestRun = 0x7FFFFFC0;
     while (n > 0) {
         const std::int64_t run = n < kLongestRun ? n : kLongestRun;
-        CopyPixels3Span_V0(src, dst, static_cast<std::uint32_t>(run), streaming);
+        span(src, dst, static_cast<std::uint32_t>(run), streaming);
         src += run;
         dst += run;
         n -= run;
@@ -30,15 +30,20 @@ void CopyRun(const std::uint8_t* src, std::uint8_t* dst, std::int64_t n, std::ui
 // the whole rectangle exceeds 1 MiB. Sizes are counted in 64 bits, as the resize
 // driver counts its buffers: a rectangle past 2 GiB is copied whole.
 PrimStatus CopyPixels3_V0(const std::uint8_t* src, int srcStep, std::uint8_t* dst, int dstStep, RoiSize roi) {
+    return CopyPixels3With_V0(src, srcStep, dst, dstStep, roi, CopyPixels3Span_V0);
+}
+
+PrimStatus CopyPixels3With_V0(const std::uint8_t* src, int srcStep, std::uint8_t* dst, int dstStep, RoiSize roi,
+                              CopySpan span) {
     if (const PrimStatus s = CheckCopyArgs(src, dst, roi)) return s;
     const std::int64_t rowBytes = static_cast<std::int64_t>(roi.width) * 3;
     const std::int64_t total = rowBytes * roi.height;
     const std::uint32_t streaming = total > 1048576 ? 1 : 0;
     if (srcStep == rowBytes && dstStep == rowBytes) {
-        CopyRun(src, dst, total, streaming);
+        CopyRun(src, dst, total, streaming, span);
         return kStsOk;
     }
-    for (int y = 0; y < roi.height; ++y, src += srcStep, dst += dstStep) CopyRun(src, dst, rowBytes, streaming);
+    for (int y = 0; y < roi.height; ++y, src += srcStep, dst += dstStep) CopyRun(src, dst, rowBytes, streaming, span);
     return kStsOk;
 }
 

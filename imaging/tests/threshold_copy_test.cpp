@@ -239,21 +239,63 @@ TEST(CopyPixels3, RowsCloseBehindTheirSourceAreCopiedBackwardsExactly) {
         }
 }
 
+// The spans variant 0 hands its span kernel, recorded instead of copied: a
+// rectangle past 4 GiB is followed through its addresses without touching them.
+namespace {
+struct Span {
+    std::uintptr_t src, dst;
+    std::uint32_t bytes, streaming;
+};
+std::vector<Span> g_spans;
+void RecordSpan(const std::uint8_t* src, std::uint8_t* dst, std::uint32_t bytes, std::uint32_t streaming) {
+    g_spans.push_back(Span{reinterpret_cast<std::uintptr_t>(src), reinterpret_cast<std::uintptr_t>(dst), bytes, streaming});
+}
+}  // namespace
+
 TEST(CopyPixels3, ARectanglePastFourGibibytesIsCopiedWhole) {
-    // 65536 x 21846 pixels of 196608-byte rows: 2^32 + 131072 bytes, every row a
-    // view of the same memory. Counted in 32 bits the copy would stop after
-    // 131072 bytes, two thirds into the first row.
-    const int width = 65536, height = 21846;
-    const std::size_t rowBytes = 3 * static_cast<std::size_t>(width);
-    imaging_test::RepeatedRows src(rowBytes, height), dst(rowBytes, height);
-    if (!src.Valid() || !dst.Valid()) GTEST_SKIP() << "no room for the views of a 4 GiB picture";
-    for (std::size_t i = 0; i < rowBytes; ++i) {
-        src.Row(0)[i] = static_cast<std::uint8_t>(i * 7 + (i >> 9));
-        dst.Row(0)[i] = 0x5C;
+    struct Case {
+        const char* name;
+        int width, height, step;
+    };
+    const Case cases[] = {
+        // 65536 x 21846 pixels of 196608-byte rows, one run of 2^32 + 131072 bytes.
+        // Counted in 32 bits the copy would stop after 131072 bytes, two thirds
+        // into the first row.
+        {"contiguous", 65536, 21846, 196608},
+        // Rows of 3 MB almost 2 GiB apart: the last one starts near 6 GiB.
+        {"rows apart", 1000000, 4, 0x7FFFFF00},
+    };
+    // Addresses only: nothing is read or written there.
+    const std::uintptr_t src = std::uintptr_t{1} << 40, dst = std::uintptr_t{3} << 40;
+    for (const Case& c : cases) {
+        g_spans.clear();
+        ASSERT_EQ(CopyPixels3With_V0(reinterpret_cast<const std::uint8_t*>(src), c.step,
+                                     reinterpret_cast<std::uint8_t*>(dst), c.step, RoiSize{c.width, c.height},
+                                     RecordSpan),
+                  kStsOk)
+            << c.name;
+        // The spans, laid end to end within each row, cover every row whole.
+        const std::uint64_t rowBytes = 3 * static_cast<std::uint64_t>(c.width);
+        const bool oneRun = static_cast<std::uint64_t>(c.step) == rowBytes;
+        const std::uint64_t runBytes = oneRun ? rowBytes * c.height : rowBytes;
+        // Streaming stores above 1 MiB in all.
+        const std::uint32_t streaming = rowBytes * c.height > (1u << 20) ? 1 : 0;
+        std::size_t next = 0;
+        for (int run = 0; run < (oneRun ? 1 : c.height); ++run) {
+            const std::uint64_t offset = static_cast<std::uint64_t>(c.step) * run;
+            std::uint64_t covered = 0;
+            while (covered < runBytes && next < g_spans.size()) {
+                const Span& s = g_spans[next++];
+                ASSERT_EQ(s.src, src + offset + covered) << c.name << " span " << next - 1;
+                ASSERT_EQ(s.dst, dst + offset + covered) << c.name << " span " << next - 1;
+                ASSERT_LT(s.bytes, 1u << 31) << c.name << " span " << next - 1;
+                ASSERT_EQ(s.streaming, streaming) << c.name;
+                covered += s.bytes;
+            }
+            ASSERT_EQ(covered, runBytes) << c.name << " run " << run;
+        }
+        EXPECT_EQ(next, g_spans.size()) << c.name;
     }
-    const int step = static_cast<int>(rowBytes);
-    ASSERT_EQ(CopyPixels3_V0(src.Row(0), step, dst.Row(0), step, RoiSize{width, height}), kStsOk);
-    EXPECT_EQ(0, std::memcmp(dst.Row(0), src.Row(0), rowBytes));
 }
 
 TEST(CopyPixels3, NegativeStepsWalkUpwards) {

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -316,18 +317,28 @@ const std::map<std::string, Scenario>& Scenarios() {
              }
              // The face moving out over the frame's left edge: its marks are cut there.
              a.Qelmoralib_SetQelmoraShaderBeautyOrEffVisible(1, false);
-             // Slowly at the end, so that some mark comes within a pixel of the edge.
+             // Steps of at most 20 pixels while the leftmost mark is far from the
+             // edge, slowing to 3 as it comes near, so that some mark comes
+             // within a pixel of the edge.
+             const auto yellow = [](const unsigned char* p) { return p[0] == 0 && p[1] == 255 && p[2] == 255; };
              int edge = 0;
-             for (float x = 960; x > 150 && edge == 0; x -= (x > 400 ? 20.0f : 3.0f)) {
-                 Picture work = GreyFrame();
+             Picture work = GreyFrame();
+             float step = 20;
+             for (float x = 960; x > 150 && edge == 0; x -= step) {
+                 ClearGrey(work);
                  Placement at = FitHeight(portrait, work);
                  at.centreX = x;
                  DrawPhoto(portrait, at, work);
                  QelmoralibClass::Qelmoralib_RenderItemsApp(work.pixels.data());
+                 int leftmost = work.width;
                  for (int y = 0; y < work.height; ++y) {
-                     const unsigned char* p = work.At(0, y);
-                     edge += p[0] == 0 && p[1] == 255 && p[2] == 255;
+                     for (int col = 0; col < leftmost; ++col) {
+                         if (yellow(work.At(col, y))) leftmost = col;
+                     }
                  }
+                 edge = 0;
+                 for (int y = 0; y < work.height; ++y) edge += yellow(work.At(0, y));
+                 step = leftmost == work.width ? 3.0f : std::clamp((leftmost - 2) / 2.0f, 3.0f, 20.0f);
              }
              Print("edge_marks", std::to_string(edge));
          }},

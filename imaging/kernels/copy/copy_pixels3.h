@@ -3,9 +3,16 @@
 
 #include <cstdint>
 
+#include "core/prim_types.h"
+
 namespace qelcutdisp {
 
 void CopyPixels3Span_V0(const std::uint8_t* src, std::uint8_t* dst, std::uint32_t byteCount, std::uint32_t streaming);
+// Variant 0's entry (CopyPixels3_V0) with the span kernel it copies through
+// given: how a test follows a rectangle past 4 GiB without moving its bytes.
+using CopySpan = void (*)(const std::uint8_t* src, std::uint8_t* dst, std::uint32_t byteCount, std::uint32_t streaming);
+PrimStatus CopyPixels3With_V0(const std::uint8_t* src, int srcStep, std::uint8_t* dst, int dstStep, RoiSize roi,
+                              CopySpan span);
 void CopyPixels3Rows_V1(const std::uint8_t* src, int srcStep, std::uint8_t* dst, int dstStep, int rowBytes, int rows);
 void CopyPixels3Rows_V2(const std::uint8_t* src, int srcStep, std::uint8_t* dst, int dstStep, int rowBytes, int rows);
 void CopyPixels3Rows_V3(const std::uint8_t* src, int srcStep, std::uint8_t* dst, int dstStep, int rowBytes, int rows);

@@ -25,7 +25,7 @@ struct Param {
 std::vector<Point> Retracked(const KitSession& kit, const Picture& picture) {
     kit.Fu().fuOnCameraChange();
     if (kit.TrackUntil(picture, 1, 15) < 0) return {};
-    for (int i = 0; i < 15; ++i) kit.Render(picture, {}, i);
+    for (int i = 0; i < 15; ++i) kit.Track(picture, i);
     return kit.Landmarks();
 }
 

@@ -137,12 +137,12 @@ TEST_F(PropsTest, APropStaysAtItsAnchorAlongTheMovingSequence) {
     // The reference landmarks, in photo coordinates.
     const std::vector<Point> inPhoto = kit_.StillLandmarks(portrait_, MovingPortrait(portrait_, 0));
     ASSERT_EQ(75u, inPhoto.size());
-    Picture frame;
+    Picture frame = GreyFrame(), out;
     for (int i = 1; i <= 60; ++i) {
         const Placement where = MovingPortrait(portrait_, i);
-        frame = GreyFrame();
+        ClearGrey(frame);
         DrawPhoto(portrait_, where, frame);
-        const Picture out = kit_.Render(frame, {prop}, i);
+        kit_.RenderInto(frame, {prop}, i, out);
         std::vector<Point> truth;
         for (Point p : inPhoto) truth.push_back(where.ToFrame(p, portrait_));
         const Point l = MeanPoint(truth, 36, 41), r = MeanPoint(truth, 42, 47);

@@ -27,7 +27,7 @@ std::vector<std::vector<Point>> TrackedFaces(const KitSession& kit) {
 
 // Renders the frame a number of times (the search is spread over frames).
 void Track(const KitSession& kit, const Picture& frame, int frames) {
-    for (int i = 0; i < frames; ++i) kit.Render(frame, {}, i);
+    for (int i = 0; i < frames; ++i) kit.Track(frame, i);
 }
 
 class TrackingTest : public ::testing::Test {
@@ -75,7 +75,7 @@ TEST_F(TrackingTest, FindsNoFaceInTheDogPhoto) {
     Picture frame = GreyFrame();
     DrawPhoto(photo, FitHeight(photo, frame), frame);
     for (int i = 0; i < 30; ++i) {
-        kit_.Render(frame, {}, i);
+        kit_.Track(frame, i);
         ASSERT_EQ(0, kit_.Fu().fuIsTracking()) << "frame " << i;
     }
 }
@@ -98,12 +98,12 @@ TEST_F(TrackingTest, FollowsAMovingScalingTurningFace) {
     // Reference: the face held still at the sequence's first place.
     const std::vector<Point> inPhoto = kit_.StillLandmarks(portrait, MovingPortrait(portrait, 0));
     ASSERT_EQ(75u, inPhoto.size());
-    Picture frame;
+    Picture frame = GreyFrame();
     for (int i = 1; i <= 100; ++i) {
         const Placement where = MovingPortrait(portrait, i);
-        frame = GreyFrame();
+        ClearGrey(frame);
         DrawPhoto(portrait, where, frame);
-        kit_.Render(frame, {}, i);
+        kit_.Track(frame, i);
         std::vector<Point> truth;
         for (Point p : inPhoto) truth.push_back(where.ToFrame(p, portrait));
         const std::vector<Point> found = kit_.Landmarks();
@@ -121,11 +121,11 @@ TEST_F(TrackingTest, FindsTheFaceAgainWithinTenFramesAfterItLeft) {
     const Picture empty = GreyFrame();
     int lostAfter = -1;
     for (int i = 1; i <= 20 && lostAfter < 0; ++i) {
-        kit_.Render(empty, {}, i);
+        kit_.Track(empty, i);
         if (kit_.Fu().fuIsTracking() == 0) lostAfter = i;
     }
     EXPECT_GT(lostAfter, 0) << "the face stayed tracked on an empty frame";
-    for (int i = 0; i < 20; ++i) kit_.Render(empty, {}, i);
+    for (int i = 0; i < 20; ++i) kit_.Track(empty, i);
     EXPECT_EQ(0, kit_.Fu().fuIsTracking());
     // It comes back.
     const int found = kit_.TrackUntil(frame, 1, 10);

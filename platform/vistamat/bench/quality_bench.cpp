@@ -3,7 +3,9 @@
 // it and by FFmpeg's chromakey at its best, judged against the truth. Prints
 // each scene's figures and the goals it misses (keying_judge.h), then totals
 // for each group of scenes and screen: scenes meeting every goal, the mean
-// figures of both keys, the worst holes, screen left and settling.
+// figures of both keys, the worst holes, screen left and settling; and where
+// chromakey's best figures no longer match those recorded for the quality
+// test's scenes (recorded_chromakey.h), the lines to record.
 //
 // VISTAMAT_BENCH_SCENES=<text> keys only the scenes whose name holds the text;
 // STUDIO_SWEEP_SEED=<n> moves the sweeps to seeds from n on.
@@ -17,6 +19,7 @@
 #include "Vistamat1080.h"
 #include "keying_judge.h"
 #include "keying_scenes.h"
+#include "recorded_chromakey.h"
 
 using namespace vistamat_test;
 
@@ -69,8 +72,26 @@ struct Group {
     Totals screens[2];  // green, blue
 };
 
+// The quality test holds the engine to chromakey's figures recorded for its
+// scenes: a sweep that no longer gives them is told, with the line to record.
+struct Records {
+    int checked = 0;
+    std::vector<std::string> differing;
+};
+
+void CheckRecord(const std::string& scene, const ChromakeyBest& swept, Records* records) {
+    const RecordedChromakey* recorded = RecordedChromakeyOf(scene);
+    if (recorded == nullptr) return;
+    ++records->checked;
+    if (AgreesWithRecord(swept, *recorded)) return;
+    std::printf("%-24s chromakey's figures differ from those the quality test holds: record %s\n", scene.c_str(),
+                RecordLine(scene, swept).c_str());
+    records->differing.push_back(RecordLine(scene, swept));
+}
+
 template <class Case>
-void KeyAll(const std::string& label, const std::vector<Case>& cases, const char* only, std::vector<Group>* groups) {
+void KeyAll(const std::string& label, const std::vector<Case>& cases, const char* only, std::vector<Group>* groups,
+            Records* records) {
     Group group{label, {}};
     for (const Case& c : cases) {
         if (only != nullptr && c.name.find(only) == std::string::npos) continue;
@@ -79,6 +100,7 @@ void KeyAll(const std::string& label, const std::vector<Case>& cases, const char
         const KeyJudge judge(scene);
         const KeyingFigures f = KeyBesideChromakey(judge, c.name, false);
         const std::vector<std::string> missed = MissedGoals(f, c.blue, true);
+        CheckRecord(c.name, f.chromakey, records);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         if (missed.empty()) {
             std::printf("%-24s every goal met (%.1f s)\n", c.name.c_str(), seconds);
@@ -103,10 +125,11 @@ int main() {
     LoadFinished();
     const auto begin = std::chrono::steady_clock::now();
     std::vector<Group> groups;
-    KeyAll("named", NamedScenes(), only, &groups);
-    KeyAll("named measured", NamedMeasuredScenes(), only, &groups);
-    KeyAll("sweep", SweepScenes(SweepSeed(100)), only, &groups);
-    KeyAll("measured sweep", MeasuredSweepScenes(SweepSeed(300)), only, &groups);
+    Records records;
+    KeyAll("named", NamedScenes(), only, &groups, &records);
+    KeyAll("named measured", NamedMeasuredScenes(), only, &groups, &records);
+    KeyAll("sweep", SweepScenes(SweepSeed(100)), only, &groups, &records);
+    KeyAll("measured sweep", MeasuredSweepScenes(SweepSeed(300)), only, &groups, &records);
     std::printf("\nTotals (measured scenes are not held to every goal yet):\n");
     for (const Group& g : groups)
         for (int blue = 0; blue < 2; ++blue) {
@@ -114,6 +137,9 @@ int main() {
         }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     std::printf("all scenes keyed in %.0f s\n", seconds);
+    std::printf("chromakey's figures recorded for the quality test: %d scenes swept, %zu differ%s\n", records.checked,
+                records.differing.size(), records.differing.empty() ? "" : " (lines for recorded_chromakey.cpp):");
+    for (const std::string& line : records.differing) std::printf("    %s\n", line.c_str());
     ExitSystem();
     return 0;
 }

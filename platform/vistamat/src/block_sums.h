@@ -97,14 +97,12 @@ public:
     // at every block's centre, once for the steps after the first pass.
     void TakeScreen(const ScreenMap& coarse, const ParallelFor& parallel) {
         parallel(rows_, [&](int by) {
-            for (int bx = 0; bx < columns_; ++bx) {
-                const size_t i = static_cast<size_t>(by) * columns_ + bx;
-                const double x = area_.x0 + (bx + 0.5) * kBlock, y = area_.y0 + (by + 0.5) * kBlock;
-                float* c = &screen_[6 * i];
-                const bool known = coarse.ColourAt(x, y, &c[0], &c[1], &c[2]);
-                const bool lit = coarse.LitColourAt(x, y, &c[3], &c[4], &c[5]);
-                screenKnown_[i] = static_cast<char>((known ? 1 : 0) | (lit ? 2 : 0));
-            }
+            std::vector<double> xs(static_cast<size_t>(columns_));
+            for (int bx = 0; bx < columns_; ++bx) xs[bx] = area_.x0 + (bx + 0.5) * kBlock;
+            const size_t first = static_cast<size_t>(by) * columns_;
+            // (ColourAt and LitColourAt know a colour alike: where the map is valid.)
+            const bool known = coarse.ColoursAlongRow(xs.data(), columns_, area_.y0 + (by + 0.5) * kBlock, &screen_[6 * first]);
+            std::fill_n(&screenKnown_[first], columns_, static_cast<char>(known ? 3 : 0));
         });
         screenTaken_ = true;
     }

@@ -407,9 +407,18 @@ const Image* Engine::PrepareFirstVideo(SlotFrame& frame, const Settings& s, cons
         RunBands(keyer_.RowCount(), kKeyBand,
                  [&](int y0, int y1, ThreadScratch& t) { keyer_.ClassifyRows(y0, y1, t.key, kernels_); });
         keyer_.Finish(onPool);
-        RunBands(keyer_.RowCount(), kKeyBand,
-                 [&](int y0, int y1, ThreadScratch& t) { keyer_.KeyRows(y0, y1, t.key, kernels_); });
-        RunBands(keyer_.RowCount(), kKeyBand, [&](int y0, int y1, ThreadScratch&) { keyer_.FirmUpRows(y0, y1); });
+        // A band is firmed up as soon as it and the bands beside it are keyed.
+        const int rows = keyer_.RowCount(), bands = (rows + kKeyBand - 1) / kKeyBand;
+        BandChain keyThenFirmUp(bands, {0, 1});
+        pool_.Run(pool_.Slots(), [&](int, int slot) {
+            keyThenFirmUp.Work([&](int step, int band) {
+                const int y0 = band * kKeyBand, y1 = std::min(rows, y0 + kKeyBand);
+                if (step == 0)
+                    keyer_.KeyRows(y0, y1, scratch_[slot].key, kernels_);
+                else
+                    keyer_.FirmUpRows(y0, y1);
+            });
+        });
         keyer_.RepeatEdgeIntoCuts();
         layer = &keyed_;
     }

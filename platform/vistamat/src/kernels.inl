@@ -359,18 +359,29 @@ void KeyReadingRow(const uint32_t* row, int width, int x0, int x1, const uint8_t
                              _mm_or_si128(_mm_and_si128(keep, converted), _mm_andnot_si128(keep, read)));
         }
     };
-    for (int j = std::max(0, x0 / 2); j < std::min(pairs, (x1 + 1) / 2);) {
-        // Four pairs at once where their neighbours lie within the row and
-        // their pixels within [x0, x1). Most of a row is marked nowhere: such
-        // four pairs are passed over at once.
-        if (j >= 1 && j + 4 < pairs && 2 * j >= x0 && 2 * j + 8 <= x1) {
+    // Four pairs at once where their neighbours lie within the row and their
+    // pixels within [x0, x1): from the first such pair on while the four
+    // pairs' last neighbour lies in the row and their last pixel before x1.
+    // Most of a row is marked nowhere: such stretches are passed over sixteen
+    // pairs at once.
+    const int first = std::max(0, x0 / 2), end = std::min(pairs, (x1 + 1) / 2);
+    const int fourFrom = std::max(1, (x0 + 1) / 2);
+    int j = first;
+    for (; j < std::min(end, fourFrom); ++j) readPair(j);
+    if (j == fourFrom)
+        while (j + 4 < pairs && 2 * j + 8 <= x1) {
+            if (beside && j + 16 < pairs && 2 * j + 32 <= x1) {
+                const uint8_t* m = beside + (2 * j - x0);
+                if ((Load64(m) | Load64(m + 8) | Load64(m + 16) | Load64(m + 24)) == 0) {
+                    j += 16;
+                    continue;
+                }
+            }
             const uint64_t marks = beside ? Load64(beside + (2 * j - x0)) : ~uint64_t{0};
             if (marks != 0) readFourPairs(2 * j, marks);
             j += 4;
-            continue;
         }
-        readPair(j++);
-    }
+    for (; j < end; ++j) readPair(j);
 }
 
 // The first pass in vectors. A step takes kStep pixels: their 16-bit values
@@ -754,6 +765,15 @@ struct Floats8 {
     friend Floats8 operator>=(Floats8 a, Floats8 b) { return {_mm256_cmp_ps(a.v, b.v, _CMP_GE_OQ)}; }
     friend Floats8 operator&(Floats8 a, Floats8 b) { return {_mm256_and_ps(a.v, b.v)}; }
     friend Floats8 operator|(Floats8 a, Floats8 b) { return {_mm256_or_ps(a.v, b.v)}; }
+    // table[index[i]] lane by lane (index 0 to 7; eight floats readable).
+    static Floats8 Pick(const float* table, const int32_t* index) {
+        return {_mm256_permutevar8x32_ps(_mm256_loadu_ps(table),
+                                         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(index)))};
+    }
+    // a mask's lanes ? a : b.
+    friend Floats8 IfElse(Floats8 mask, Floats8 a, Floats8 b) { return {_mm256_blendv_ps(b.v, a.v, mask.v)}; }
+    // a & !b, for masks.
+    friend Floats8 AndNot(Floats8 a, Floats8 b) { return {_mm256_andnot_ps(b.v, a.v)}; }
     // A mask's lanes, lane i in bit i.
     int Bits() const { return _mm256_movemask_ps(v); }
 #else
@@ -797,6 +817,15 @@ struct Floats8 {
     friend Floats8 operator>=(Floats8 a, Floats8 b) { return {_mm_cmpge_ps(a.lo, b.lo), _mm_cmpge_ps(a.hi, b.hi)}; }
     friend Floats8 operator&(Floats8 a, Floats8 b) { return {_mm_and_ps(a.lo, b.lo), _mm_and_ps(a.hi, b.hi)}; }
     friend Floats8 operator|(Floats8 a, Floats8 b) { return {_mm_or_ps(a.lo, b.lo), _mm_or_ps(a.hi, b.hi)}; }
+    static Floats8 Pick(const float* table, const int32_t* index) {
+        return {_mm_setr_ps(table[index[0]], table[index[1]], table[index[2]], table[index[3]]),
+                _mm_setr_ps(table[index[4]], table[index[5]], table[index[6]], table[index[7]])};
+    }
+    friend Floats8 IfElse(Floats8 mask, Floats8 a, Floats8 b) {
+        return {_mm_or_ps(_mm_and_ps(mask.lo, a.lo), _mm_andnot_ps(mask.lo, b.lo)),
+                _mm_or_ps(_mm_and_ps(mask.hi, a.hi), _mm_andnot_ps(mask.hi, b.hi))};
+    }
+    friend Floats8 AndNot(Floats8 a, Floats8 b) { return {_mm_andnot_ps(b.lo, a.lo), _mm_andnot_ps(b.hi, a.hi)}; }
     int Bits() const { return _mm_movemask_ps(lo) | _mm_movemask_ps(hi) << 4; }
 #endif
 };
@@ -880,6 +909,19 @@ inline bool OfScreenHue(float b, float g, float r, const ScreenRef& ref, const C
     return along >= screen.darkest && along <= screen.brightest && off2 <= screen.maxResidual2;
 }
 
+// OfScreenHue lane by lane (a mask).
+inline Floats8 OfScreenHue(Floats8 b, Floats8 g, Floats8 r, const ScreenRef& ref, const ClassifyParams& screen) {
+    using F = Floats8;
+    if (ref.invNorm2 <= 0) return F::All(0.0f);
+    const float o = screen.offset;
+    const F ob = b + F::All(o), og = g + F::All(o), orr = r + F::All(o);
+    const F dot = ob * F::All(ref.b + o) + og * F::All(ref.g + o) + orr * F::All(ref.r + o);
+    const F along = dot * F::All(ref.invShadowNorm2);
+    const F off2 = (ob * ob + og * og + orr * orr) - dot * along;
+    return (along >= F::All(screen.darkest)) & (along <= F::All(screen.brightest)) &
+           (off2 <= F::All(screen.maxResidual2));
+}
+
 // Whether colour m lies between the screen (b, g, r, luma y) and colour f, near
 // enough their line to be a mix of the two.
 inline bool MixOfScreenWith(const SubjectCell& m, const SubjectCell& f, float b, float g, float r, float y) {
@@ -913,18 +955,29 @@ inline void KeyGroup(const uint32_t* src, const uint32_t* read, uint32_t* __rest
     const float* inv = plate + 3 * stride;
     alignas(32) int32_t b[kN], g[kN], r[kN], excess[kN];
     alignas(32) float fb[kN], fg[kN], fr[kN], n[kN], transparent[kN], alpha[kN];
-    for (int i = 0; i < width; ++i) {
-        const uint32_t p = read[i];
-        b[i] = p & 0xFF, g[i] = (p >> 8) & 0xFF, r[i] = (p >> 16) & 0xFF;
-        fb[i] = static_cast<float>(b[i]), fg[i] = static_cast<float>(g[i]), fr[i] = static_cast<float>(r[i]);
-    }
-    for (int i = 0; i < width; ++i) {
-        n[i] = KeySignal<kBlue>(fb[i], fg[i], fr[i]) * inv[i];
-        // The transparent point, lowered where the screen is dark enough for
-        // its noise to reach it (a shadow).
-        transparent[i] = std::min(k.transparent, 1.0f - k.keyNoise * inv[i]);
-        alpha[i] = Clamp01((transparent[i] - n[i]) * k.slope);
-        excess[i] = 0;
+    // The transparent point, lowered where the screen is dark enough for its
+    // noise to reach it (a shadow).
+    if constexpr (kCount == kN) {
+        using F = Floats8;
+        const F vfb = F::Channel<0>(read), vfg = F::Channel<8>(read), vfr = F::Channel<16>(read);
+        const F vinv = F::Load(inv);
+        const F vn = (kBlue ? vfb - Max(vfg, vfr) : vfg - Max(vfb, vfr)) * vinv;
+        const F vtransparent = Min(F::All(k.transparent), F::All(1.0f) - F::All(k.keyNoise) * vinv);
+        vfb.Store(fb), vfg.Store(fg), vfr.Store(fr), vn.Store(n), vtransparent.Store(transparent);
+        Min(Max((vtransparent - vn) * F::All(k.slope), F::All(0.0f)), F::All(1.0f)).Store(alpha);
+        for (int i = 0; i < kN; ++i) excess[i] = 0;
+    } else {
+        for (int i = 0; i < width; ++i) {
+            const uint32_t p = read[i];
+            b[i] = p & 0xFF, g[i] = (p >> 8) & 0xFF, r[i] = (p >> 16) & 0xFF;
+            fb[i] = static_cast<float>(b[i]), fg[i] = static_cast<float>(g[i]), fr[i] = static_cast<float>(r[i]);
+        }
+        for (int i = 0; i < width; ++i) {
+            n[i] = KeySignal<kBlue>(fb[i], fg[i], fr[i]) * inv[i];
+            transparent[i] = std::min(k.transparent, 1.0f - k.keyNoise * inv[i]);
+            alpha[i] = Clamp01((transparent[i] - n[i]) * k.slope);
+            excess[i] = 0;
+        }
     }
     // The fit against the subject colours near the group, in the light of a
     // camera curve, from the clip's alpha and excess.
@@ -978,15 +1031,18 @@ inline void KeyGroup(const uint32_t* src, const uint32_t* read, uint32_t* __rest
         // Each candidate in the camera's light (its ray's squared length's
         // inverse) and its line to the screen on the picture's levels (the
         // line's squared length and its inverse), for the shade test.
-        float rayB[kMaxSubjects], rayG[kMaxSubjects], rayR[kMaxSubjects], rayY[kMaxSubjects], invRay2[kMaxSubjects],
-            invLevelRay2[kMaxSubjects], levelLine2[kMaxSubjects], invLevelLine2[kMaxSubjects],
-            screenFromRay2[kMaxSubjects];
+        // (Eight entries each, so that the pixels pick theirs side by side.)
+        static_assert(kMaxSubjects <= 8, "a candidate's values in a vector of eight");
+        alignas(32) float rayB[8] = {}, rayG[8] = {}, rayR[8] = {}, rayY[8] = {}, invRay2[8] = {}, invLevelRay2[8] = {},
+                          levelLine2[8] = {}, invLevelLine2[8] = {}, screenFromRay2[8] = {};
         bool patch[kN] = {};
         // The light's slopes at the middle pixel's screen (LightSlope), side by side.
         alignas(32) float around[8];
         LightOf(light, Floats8::Lanes(sb[m] + 0.5f, sg[m] + 0.5f, sr[m] + 0.5f, sb[m] - 0.5f, sg[m] - 0.5f, sr[m] - 0.5f,
                                       0, 0)).Store(around);
         const float slopeB = around[0] - around[3], slopeG = around[1] - around[4], slopeR = around[2] - around[5];
+        // The screen's squared length on the picture's levels.
+        const float cc = sb[m] * sb[m] + sg[m] * sg[m] + sr[m] * sr[m] + kLumaWeight * levelSy[m] * levelSy[m];
         for (int c = 0; c < f->count; ++c) {
             const SubjectCell s = f->cell[c];
             // The colour and its strands' mix (strands only) in the light.
@@ -1052,7 +1108,6 @@ inline void KeyGroup(const uint32_t* src, const uint32_t* read, uint32_t* __rest
             invLevelLine2[c] = 1.0f / levelLine2[c];
             // How far the screen lies from the colour's ray, on the picture's levels.
             const float cs = sb[m] * s.b + sg[m] * s.g + sr[m] * s.r + kLumaWeight * levelSy[m] * s.luma;
-            const float cc = sb[m] * sb[m] + sg[m] * sg[m] + sr[m] * sr[m] + kLumaWeight * levelSy[m] * levelSy[m];
             screenFromRay2[c] = cc - cs * cs * invLevelRay2[c];
             if (s.patch)
                 for (int i = 0; i < width; ++i) {
@@ -1068,7 +1123,55 @@ inline void KeyGroup(const uint32_t* src, const uint32_t* read, uint32_t* __rest
         // by candidate over the group's pixels, in selects, so that it vectorises.)
         alignas(32) float nearest[kN], keyed[kN], bestScore[kN], bestKey[kN], bestFit[kN], bestFloor[kN], bestLine[kN];
         alignas(32) int32_t keyedExcess[kN], bestExcess[kN], best[kN];
-        for (int i = 0; i < width; ++i) {
+        constexpr float kOwnMaterial = 1.0e7f;  // above any squared distance of a subject
+        if constexpr (kCount == kN) {
+            // The same side by side; the integers ride in the lanes' bits.
+            using F = Floats8;
+            auto bitsOf = [](int32_t v) {
+                float x;
+                std::memcpy(&x, &v, sizeof x);
+                return F::All(x);
+            };
+            const F zero = F::All(0.0f);
+            F nearestLanes = F::All(kMaxResidual2), keyedLanes = F::Load(alpha), keyedExcessLanes = zero;
+            for (int c = 0; c < f->count; ++c) {
+                const F key = F::Load(keyAlpha[c]);
+                nearestLanes = Min(nearestLanes, F::Load(residual2[c]));
+                const F more = key > keyedLanes;
+                keyedLanes = IfElse(more, key, keyedLanes);
+                keyedExcessLanes = IfElse(more, bitsOf(f->cell[c].excess), keyedExcessLanes);
+            }
+            F score = F::All(-1.0f), bestKeyLanes = zero, bestFitLanes = zero, bestFloorLanes = zero, bestLineLanes = zero,
+              bestLanes = zero, bestExcessLanes = zero;
+            const F tie = nearestLanes + F::All(kTieResidual2);
+            for (int c = 0; c < f->count; ++c) {
+                const F residual = F::Load(residual2[c]), fit = F::Load(projected[c]);
+                const F near = (residual < F::All(kMaxResidual2)) & (residual <= tie);
+                const F cellScore =
+                    IfElse(near, F::All(distance2[c]) + IfElse(fit >= F::All(kRefineTrust), F::All(kOwnMaterial), zero),
+                           F::All(-1.0f));
+                const F better = cellScore > score;
+                score = IfElse(better, cellScore, score);
+                bestKeyLanes = IfElse(better, F::Load(keyAlpha[c]), bestKeyLanes);
+                bestFitLanes = IfElse(better, fit, bestFitLanes);
+                bestFloorLanes = IfElse(better, F::All(floor[c]), bestFloorLanes);
+                bestExcessLanes = IfElse(better, bitsOf(f->cell[c].excess), bestExcessLanes);
+                bestLineLanes = IfElse(better, residual, bestLineLanes);
+                bestLanes = IfElse(better, bitsOf(c), bestLanes);
+            }
+            score.Store(bestScore), bestLineLanes.Store(bestLine);
+            bestLanes.Store(reinterpret_cast<float*>(best)), bestExcessLanes.Store(reinterpret_cast<float*>(bestExcess));
+            // A fit near opaque does not lower the key: shading and texture of the subject.
+            const F key = bestKeyLanes, fitted = bestFitLanes, one = F::All(1.0f);
+            const F fittedAlpha =
+                IfElse(key >= one, one,
+                       IfElse((key > zero) | (fitted > bestFloorLanes),
+                              IfElse(fitted < F::All(kRefineTrust), fitted, Max(fitted, key)), zero));
+            const F lined = score >= zero;
+            IfElse(lined, fittedAlpha, keyedLanes).Store(alpha);
+            IfElse(lined, bestExcessLanes, keyedExcessLanes).Store(reinterpret_cast<float*>(excess));
+        }
+        for (int i = 0; i < (kCount == kN ? 0 : width); ++i) {
             nearest[i] = kMaxResidual2;
             keyed[i] = alpha[i];
             keyedExcess[i] = 0;
@@ -1078,7 +1181,7 @@ inline void KeyGroup(const uint32_t* src, const uint32_t* read, uint32_t* __rest
             best[i] = 0;
             bestExcess[i] = 0;
         }
-        for (int c = 0; c < f->count; ++c) {
+        for (int c = 0; c < (kCount == kN ? 0 : f->count); ++c) {
             const int32_t cellExcess = f->cell[c].excess;
             for (int i = 0; i < width; ++i) {
                 nearest[i] = std::min(nearest[i], residual2[c][i]);
@@ -1087,8 +1190,7 @@ inline void KeyGroup(const uint32_t* src, const uint32_t* read, uint32_t* __rest
                 keyedExcess[i] = more ? cellExcess : keyedExcess[i];
             }
         }
-        constexpr float kOwnMaterial = 1.0e7f;  // above any squared distance of a subject
-        for (int c = 0; c < f->count; ++c) {
+        for (int c = 0; c < (kCount == kN ? 0 : f->count); ++c) {
             const int32_t cellExcess = f->cell[c].excess;
             const float cellFloor = floor[c], cellDistance = distance2[c];
             for (int i = 0; i < width; ++i) {
@@ -1104,7 +1206,7 @@ inline void KeyGroup(const uint32_t* src, const uint32_t* read, uint32_t* __rest
                 best[i] = better ? c : best[i];
             }
         }
-        for (int i = 0; i < width; ++i) {
+        for (int i = 0; i < (kCount == kN ? 0 : width); ++i) {
             const float key = bestKey[i], fitted = bestFit[i];
             // A fit near opaque does not lower the key: shading and texture of the subject.
             const float fittedAlpha = key >= 1.0f                        ? 1.0f
@@ -1127,7 +1229,10 @@ inline void KeyGroup(const uint32_t* src, const uint32_t* read, uint32_t* __rest
         // with the screen, or with a shadow of it, to their lines).
         const float* darkCloth = plate + 6 * stride;
         bool nearCloth = false;
-        for (int i = 0; i < width; ++i) nearCloth = nearCloth || darkCloth[i] >= kNearDarkCloth;
+        if constexpr (kCount == kN)
+            nearCloth = (Floats8::Load(darkCloth) >= Floats8::All(kNearDarkCloth)).Bits() != 0;
+        else
+            for (int i = 0; i < width; ++i) nearCloth = nearCloth || darkCloth[i] >= kNearDarkCloth;
         // One colour and no dark cloth near: no seam to find.
         if (f->count >= 2 || nearCloth) {
             // Judged on the picture's levels: the pixel's distances from the
@@ -1158,7 +1263,7 @@ inline void KeyGroup(const uint32_t* src, const uint32_t* read, uint32_t* __rest
             const float* clothB = plate + 7 * stride;
             const float* clothG = plate + 8 * stride;
             const float* clothR = plate + 9 * stride;
-            const float ss = sb[m] * sb[m] + sg[m] * sg[m] + sr[m] * sr[m] + kLumaWeight * levelSy[m] * levelSy[m];
+            const float ss = cc;
             for (int c = 0; c < f->count && nearCloth; ++c) {
                 if (levelDistance2[c] < kMinDistance * kMinDistance) continue;
                 const SubjectCell u = f->cell[c];
@@ -1238,7 +1343,47 @@ inline void KeyGroup(const uint32_t* src, const uint32_t* read, uint32_t* __rest
         // pixel off the screen's hue (a rounded part's shaded rim, a finger).
         ClassifyParams anyShadow = k.screen;
         anyShadow.darkest = 0;
-        for (int i = 0; i < width; ++i) {
+        if constexpr (kCount == kN) {
+            // The same side by side, each pixel's candidate's values picked
+            // from the candidates'.
+            using F = Floats8;
+            alignas(32) float cellB[8] = {}, cellG[8] = {}, cellR[8] = {}, cellY[8] = {};
+            for (int c = 0; c < f->count; ++c)
+                cellB[c] = f->cell[c].b, cellG[c] = f->cell[c].g, cellR[c] = f->cell[c].r, cellY[c] = f->cell[c].luma;
+            auto pick = [&](const float* table) { return F::Pick(table, best); };
+            const F a = F::Load(alpha);
+            const F vfb = F::Load(fb), vfg = F::Load(fg), vfr = F::Load(fr);
+            const F skip = (F::Load(bestScore) < F::All(0.0f)) | (a >= F::All(1.0f)) |
+                           ((F::Load(plate + 5 * stride) < F::All(kClearOfTheScreen)) &
+                            ((pick(screenFromRay2) < F::All(kShadeApart * kShadeApart)) |
+                             OfScreenHue(vfb, vfg, vfr, ref, anyShadow)));
+            if (skip.Bits() != kAllLanes) {
+                const F weight = F::All(kLumaWeight), zero = F::All(0.0f);
+                const F vply = F::Load(ply);
+                const F along = Max(F::Load(plb) * pick(rayB) + F::Load(plg) * pick(rayG) + F::Load(plr) * pick(rayR) +
+                                        weight * vply * pick(rayY),
+                                    zero);
+                const F lightGain = F::Load(bestLine) - (F::Load(pl2) - along * along * pick(invRay2));
+                const F vsb = F::Load(sb), vsg = F::Load(sg), vsr = F::Load(sr);
+                const F vlevelSy = F::Load(levelSy), vlevelY = F::Load(levelY);
+                const F qb = vfb - vsb, qg = vfg - vsg, qr = vfr - vsr, qy = vlevelY - vlevelSy;
+                const F cb = pick(cellB), cg = pick(cellG), cr = pick(cellR), cy = pick(cellY);
+                const F ub = cb - vsb, ug = cg - vsg, ur = cr - vsr, uy = cy - vlevelSy;
+                const F levelDot = qb * ub + qg * ug + qr * ur + weight * qy * uy;
+                const F t = Min(Max(levelDot * pick(invLevelLine2), zero), F::All(1.25f));
+                const F levelLine = F::Load(level2) - F::All(2.0f) * t * levelDot + t * t * pick(levelLine2);
+                const F levelAlong = Max(vfb * cb + vfg * cg + vfr * cr + weight * vlevelY * cy, zero);
+                const F levelGain = levelLine - (F::Load(levelP2) - levelAlong * levelAlong * pick(invLevelRay2));
+                const F shade = AndNot(Min(lightGain, levelGain) >= F::All(k.explained2), skip);
+                const int bits = shade.Bits();
+                if (bits != 0) {
+                    IfElse(shade, F::All(1.0f), a).Store(alpha);
+                    for (int i = 0; i < kN; ++i)
+                        if ((bits >> i) & 1) excess[i] = bestExcess[i];
+                }
+            }
+        }
+        for (int i = 0; i < (kCount == kN ? 0 : width); ++i) {
             if (bestScore[i] < 0 || alpha[i] >= 1.0f) continue;
             if (plate[5 * stride + i] < kClearOfTheScreen &&
                 (screenFromRay2[best[i]] < kShadeApart * kShadeApart || OfScreenHue(fb[i], fg[i], fr[i], ref, anyShadow)))
@@ -1270,7 +1415,24 @@ inline void KeyGroup(const uint32_t* src, const uint32_t* read, uint32_t* __rest
         // Amid a part mostly firm by its key signal (a cap of hair, a face),
         // a fainter fit is its own groove or shade as well: a dense fringe's
         // mixes lie amid mixes.
-        for (int i = 0; i < width; ++i) {
+        if constexpr (kCount == kN) {
+            using F = Floats8;
+            const F away = F::Load(plate + 5 * stride), a = F::Load(alpha);
+            const F spilled = (a >= F::All(kSpilledSubject)) & (F::Load(n) <= F::All(kSpillSignal));
+            const F inside = (away >= F::All(1.0f)) |
+                             ((away >= F::All(kInsideASolidPart)) & ((a >= F::All(kMostlySubject)) | spilled)) |
+                             ((away >= F::All(kAmidAFirmPart)) & (a >= F::All(kShadeOfAFirmPart)));
+            if (inside.Bits() != 0) {
+                const F vfb = F::Load(fb), vfg = F::Load(fg), vfr = F::Load(fr);
+                const F cb = F::Load(plate + 7 * stride), cg = F::Load(plate + 8 * stride), cr = F::Load(plate + 9 * stride);
+                const F kb = vfb - cb, kg = vfg - cg, kr = vfr - cr, ky = F::Load(levelY) - LumaOf(cr, cg, cb);
+                const F ofCloth = (F::Load(plate + 6 * stride) >= F::All(kNearDarkCloth)) &
+                                  (kb * kb + kg * kg + kr * kr + F::All(kLumaWeight) * ky * ky < F::Load(level2));
+                const F subject = (inside & ofCloth) | AndNot(inside, OfScreenHue(vfb, vfg, vfr, ref, anyShadow));
+                IfElse(subject, F::All(1.0f), a).Store(alpha);
+            }
+        }
+        for (int i = 0; i < (kCount == kN ? 0 : width); ++i) {
             const float away = plate[5 * stride + i];
             const bool spilled = alpha[i] >= kSpilledSubject && n[i] <= kSpillSignal;
             const bool inside = away >= 1.0f || (away >= kInsideASolidPart && (alpha[i] >= kMostlySubject || spilled)) ||
@@ -1301,7 +1463,11 @@ inline void KeyGroup(const uint32_t* src, const uint32_t* read, uint32_t* __rest
         // the plain light.
         // (A group wholly on one side is fitted once.)
         int besideStrands = 0;
-        for (int i = 0; i < width; ++i) besideStrands += plate[5 * stride + i] < kClearOfTheScreen ? 1 : 0;
+        if constexpr (kCount == kN)
+            besideStrands = __builtin_popcount(
+                static_cast<unsigned>((Floats8::Load(plate + 5 * stride) < Floats8::All(kClearOfTheScreen)).Bits()));
+        else
+            for (int i = 0; i < width; ++i) besideStrands += plate[5 * stride + i] < kClearOfTheScreen ? 1 : 0;
         if (besideStrands == 0 || k.strandLight == k.light) {
             fitToSubjects(k.light, alpha, excess);
         } else if (besideStrands == width) {
@@ -1321,9 +1487,17 @@ inline void KeyGroup(const uint32_t* src, const uint32_t* read, uint32_t* __rest
     }
     // The lens's spread from strands beside a faint pixel is not the pixel's own.
     const float* lens = plate + kLensPlane * stride;
-    for (int i = 0; i < width; ++i) {
-        const float faint = Clamp01((kLensFaint - alpha[i]) * (1.0f / (kLensFaint - kLensFaintest)));
-        alpha[i] = alpha[i] * (1.0f - lens[i] * faint);
+    if constexpr (kCount == kN) {
+        using F = Floats8;
+        const F a = F::Load(alpha);
+        const F faint = Min(Max((F::All(kLensFaint) - a) * F::All(1.0f / (kLensFaint - kLensFaintest)), F::All(0.0f)),
+                            F::All(1.0f));
+        (a * (F::All(1.0f) - F::Load(lens) * faint)).Store(alpha);
+    } else {
+        for (int i = 0; i < width; ++i) {
+            const float faint = Clamp01((kLensFaint - alpha[i]) * (1.0f / (kLensFaint - kLensFaintest)));
+            alpha[i] = alpha[i] * (1.0f - lens[i] * faint);
+        }
     }
     const float* own = plate + kOwnHuePlane * stride;
     for (int i = 0; i < width; ++i) {
@@ -1379,9 +1553,10 @@ inline GroupTier TierOfFloors(const float* sb, const float* sg, const float* sr,
 }
 
 // The tier of a row's last group, short of kKeyGroup pixels (TierOfFullGroup
-// pixel by pixel).
+// pixel by pixel). (Out of line: once a row, and inlined it would crowd the
+// loop over the full groups out of its registers.)
 template <bool kBlue>
-inline GroupTier TierOfGroup(const uint32_t* src, int width, const float* plate, int stride, const uint8_t* reread,
+[[gnu::noinline]] GroupTier TierOfGroup(const uint32_t* src, int width, const float* plate, int stride, const uint8_t* reread,
                              const ScreenRef& ref, const SubjectCandidates* f, const KeyParams& k) {
     constexpr int kN = kKeyGroup;
     const float* sb = plate;
@@ -1594,10 +1769,15 @@ void PlateAlongRow(const float* column, int w, int n, float* __restrict row) {
     const int head = std::min(n, kBlock / 2);
     for (int i = 0; i < head; ++i) put(i, column[0]);
     const Floats8 way = Floats8::Load(kWay), one = Floats8::All(1.0f);
+    // The spans between centres that lie whole within the row: one bound,
+    // and each span's ends broadcast from the column (the difference lane
+    // by lane is the scalar one).
+    const int spans = std::min(w - 1, n >= kBlock / 2 + kBlock ? (n - kBlock / 2) / kBlock : 0);
     int k = 0;
-    for (; k + 1 < w && k * kBlock + kBlock / 2 + kBlock <= n; ++k) {
-        const Floats8 v = Floats8::All(column[k]) + Floats8::All(column[k + 1] - column[k]) * way;
-        (kLess ? one - v : v).Store(row + k * kBlock + kBlock / 2);
+    for (float* out = row + kBlock / 2; k < spans; ++k, out += kBlock) {
+        const Floats8 from = Floats8::All(column[k]);
+        const Floats8 v = from + (Floats8::All(column[k + 1]) - from) * way;
+        (kLess ? one - v : v).Store(out);
     }
     for (; k + 1 < w; ++k) {
         const int begin = k * kBlock + kBlock / 2;
@@ -1607,13 +1787,36 @@ void PlateAlongRow(const float* column, int w, int n, float* __restrict row) {
     for (int i = std::max(head, (w - 1) * kBlock + kBlock / 2); i < n; ++i) put(i, column[w - 1]);
 }
 
+// (The zeros stored as vectors, not as a call to memset: glibc's runs a row's
+// kilobytes as one string instruction.)
 template <bool kBlue>
-void PlateRow(const float* columns, int w, int n, float minLevel, float* __restrict out) {
+[[gnu::optimize("no-tree-loop-distribute-patterns")]] void PlateRow(const float* columns, int w, int n, float minLevel,
+                                                                    float* __restrict out) {
     // The columns hold b, g, r, the shares of screen seen and of strands (the
     // row's inside and away from strands are their complements), and the rest
     // as the row's planes.
-    for (const int plane : {0, 1, 2, 6, 7, 8, 9})
-        PlateAlongRow<false>(columns + (plane < 3 ? plane : plane - 1) * w, w, n, out + plane * n);
+    for (const int plane : {0, 1, 2})
+        PlateAlongRow<false>(columns + plane * w, w, n, out + plane * n);
+    // Most rows lie far from any dark cloth of the screen's hue: its four
+    // planes are +0 along the whole row then, as interpolated.
+    const float* cloth = columns + 5 * w;
+    int clothBits = 0;
+    for (int i = 0; i < 4 * w; ++i) {
+        int32_t bits;
+        std::memcpy(&bits, cloth + i, sizeof bits);
+        clothBits |= bits;
+    }
+    if (clothBits == 0) {
+        float* zeros = out + 6 * n;
+        const int count = 4 * n;
+        int i = 0;
+        const Floats8 zero = Floats8::All(0.0f);
+        for (; i + 32 <= count; i += 32)
+            zero.Store(zeros + i), zero.Store(zeros + i + 8), zero.Store(zeros + i + 16), zero.Store(zeros + i + 24);
+        for (; i + 8 <= count; i += 8) zero.Store(zeros + i);
+        for (; i < count; ++i) zeros[i] = 0.0f;
+    } else
+        for (const int plane : {6, 7, 8, 9}) PlateAlongRow<false>(columns + (plane - 1) * w, w, n, out + plane * n);
     for (const int plane : {4, 5}) PlateAlongRow<true>(columns + (plane - 1) * w, w, n, out + plane * n);
     const float* b = out;
     const float* g = out + n;

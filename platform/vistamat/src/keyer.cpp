@@ -98,6 +98,21 @@ void MarksOfGroupsInFull(const uint8_t* marks, const uint8_t* tiers, int n, uint
     for (; i < n; ++i) out[i] = tiers[i / kKeyGroup] == kTierFull ? marks[i] : 0;
 }
 
+// Whether a pair of the eight from `light` (light[0] and light[1], light[2]
+// and light[3], ...) differs by more than `limit` levels: most pairs of a row
+// hold no step in light, and eight are passed over at once.
+bool AnyPairDiffersBy(const int16_t* light, int limit) {
+    const __m128i above = _mm_set1_epi32(limit), below = _mm_set1_epi32(-limit);
+    __m128i any = _mm_setzero_si128();
+    for (int h = 0; h < 2; ++h) {
+        // A pair is a 32-bit lane: its first pixel in the low half.
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(light + 8 * h));
+        const __m128i d = _mm_sub_epi32(_mm_srai_epi32(_mm_slli_epi32(v, 16), 16), _mm_srai_epi32(v, 16));
+        any = _mm_or_si128(any, _mm_or_si128(_mm_cmpgt_epi32(d, above), _mm_cmplt_epi32(d, below)));
+    }
+    return _mm_movemask_epi8(any) != 0;
+}
+
 // The alpha of `n` keyed pixels, sixteen at a time.
 void AlphaOfRow(const uint32_t* keyed, int n, uint8_t* alpha) {
     int i = 0;
@@ -236,17 +251,25 @@ void Keyer::ClassifyRows(int y0, int y1, KeyScratch& scratch, const KernelSet& k
             const int16_t* key = signal[1] + kRowPad;
             scratch.stepped.assign(static_cast<size_t>(std::max(0, width)), 0);
             bool anyStepped = false;
-            // The camera's pairs start at even picture columns; a pixel whose
-            // pair lies outside the keyed part reads as converted.
-            for (int i = (keyed_.x0 & 1) ? 1 : 0; i + 1 < width; i += 2) {
-                if (std::abs(light[i] - light[i + 1]) <= pairStep_) continue;
+            auto readPair = [&](int i) {
+                if (std::abs(light[i] - light[i + 1]) <= pairStep_) return;
                 const int16_t pairKey = std::max(key[i], key[i + 1]);
                 for (const int j : {i, i + 1}) {
                     const float screenShare = pairKey * refs[j / kKeyGroup].invLevel;
                     scratch.stepped[j] = screenShare >= kPairScreenShare ? 1 : 0;
                     anyStepped = anyStepped || scratch.stepped[j] != 0;
                 }
-            }
+            };
+            // The camera's pairs start at even picture columns; a pixel whose
+            // pair lies outside the keyed part reads as converted. Eight pairs
+            // at a time are passed over when none steps: luma differs by whole
+            // levels, which pass pairStep_ exactly where they pass its whole part.
+            const int pairLimit = static_cast<int>(std::floor(std::min(pairStep_, 65536.0f)));
+            int i = (keyed_.x0 & 1) ? 1 : 0;
+            for (; i + 16 <= width; i += 16)
+                if (AnyPairDiffersBy(light + i, pairLimit))
+                    for (int p = i; p < i + 16; p += 2) readPair(p);
+            for (; i + 1 < width; i += 2) readPair(i);
             // A row with no such pair (the open screen, the subject's inside)
             // reads as converted, as it stands.
             if (anyStepped) {
@@ -279,11 +302,15 @@ void Keyer::Finish(const ParallelFor& parallel) {
     key_.ownNoise2 = kFloorDeviations * kFloorDeviations * screen_.Noise() * screen_.Noise();
     plate_.Build(sums_, screen_, std::sqrt(signal2), parallel);
     LeaveDarkClothOutOfTheScreensHue(parallel);
-    hueNear_.Build(parallel);
+    // The outlines read only the marks of the screen's hue and of firm pixels:
+    // they are measured side by side with the counts of those marks near.
+    SideBySide hueNear(parallel, hueNear_.Bands(), [&](int band) { hueNear_.BuildBand(band); });
+    const float width = OutlineWidth(hueNear.Along());
+    hueNear.Finish();
     subject_.Finish(sums_, plate_, screen_, settings_.blue, parallel);
     // A camera that shows no curve in shadows (none cast, or lit evenly) may
     // still see through a lens: its outlines against the screen tell.
-    const float outlines = (OutlineWidth(parallel) - kSharpOutline) / (kLensOutline - kSharpOutline);
+    const float outlines = (width - kSharpOutline) / (kLensOutline - kSharpOutline);
     spreadSeen_ = std::clamp(outlines, 0.0f, 1.0f);
     lens_ = std::max(lens_, spreadSeen_);
     FindOwnHues();

@@ -27,16 +27,23 @@ T KthSmallest(T* values, size_t count, size_t k, std::vector<T>& scratch) {
         if (c < b) b = a < c ? c : a;
         const T pivot = b;
         // The values below the pivot to the front of `to`, the others to its back
-        // (in reverse); both stores every time, the counts choose which one holds.
-        size_t below = 0, rest = 0;
-        for (size_t i = 0; i < n; ++i) {
+        // (in reverse); both stores every time, the comparison moves one end on.
+        // (The ends as pointers: this loop is the selection's cost. The last
+        // value alone, so that the back's end stays within `to`.)
+        T* low = to;
+        T* high = to + n - 1;
+        for (size_t i = 0; i + 1 < n; ++i) {
             const T v = from[i];
-            to[below] = v;
-            to[n - 1 - rest] = v;
+            *low = v;
+            *high = v;
             const size_t isBelow = v < pivot;
-            below += isBelow;
-            rest += 1 - isBelow;
+            low += isBelow;
+            high += isBelow;
+            --high;
         }
+        *low = *high = from[n - 1];
+        low += from[n - 1] < pivot;
+        const size_t below = static_cast<size_t>(low - to), rest = n - below;
         if (k < below) {
             std::swap(from, to);
             n = below;
@@ -44,16 +51,16 @@ T KthSmallest(T* values, size_t count, size_t k, std::vector<T>& scratch) {
         }
         // Of the others, those equal to the pivot, and those above it.
         const T* others = to + below;
-        size_t above = 0;
+        T* above = from;
         for (size_t i = 0; i < rest; ++i) {
             const T v = others[i];
-            from[above] = v;
+            *above = v;
             above += pivot < v;
         }
-        const size_t equal = rest - above;
+        const size_t equal = rest - static_cast<size_t>(above - from);
         if (k < below + equal) return pivot;
         k -= below + equal;
-        n = above;
+        n = rest - equal;
     }
     for (size_t i = 1; i < n; ++i) {
         const T v = from[i];

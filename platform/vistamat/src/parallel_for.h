@@ -3,7 +3,11 @@
 // keyer's steps between its two passes hand it their rows of blocks.
 #pragma once
 
+#include <algorithm>
+#include <atomic>
 #include <functional>
+#include <thread>
+#include <vector>
 
 namespace vistamat {
 
@@ -13,5 +17,90 @@ using ParallelFor = std::function<void(int count, const std::function<void(int i
 inline void RunSerially(int count, const std::function<void(int item)>& job) {
     for (int i = 0; i < count; ++i) job(i);
 }
+
+// Two independent steps side by side: the other step's first job, handed out
+// by Along(), carries these items too (one job, one wait for both).
+class SideBySide {
+public:
+    SideBySide(const ParallelFor& parallel, int count, std::function<void(int item)> job)
+        : parallel_(parallel), count_(count), job_(std::move(job)) {}
+
+    ParallelFor Along() {
+        return [this](int count, const std::function<void(int item)>& other) {
+            if (done_) return parallel_(count, other);
+            done_ = true;
+            parallel_(count_ + count, [&](int item) { item < count_ ? job_(item) : other(item - count_); });
+        };
+    }
+    // Runs these items if no job of the other step carried them.
+    void Finish() {
+        if (!done_) parallel_(count_, job_);
+        done_ = true;
+    }
+
+private:
+    const ParallelFor& parallel_;
+    const int count_;
+    const std::function<void(int item)> job_;
+    bool done_ = false;
+};
+
+// Steps that follow each other over the same bands (of rows, or of rows of
+// blocks) without a barrier between them: a band's step starts as soon as the
+// step before it is done on the bands within the step's reach (the rows around
+// the band that it reads), however far the other bands have come. Every thread
+// that calls Work takes the steps' bands in order, step after step: a band it
+// waits for is always being worked on (never merely handed out), so any number
+// of threads, in any order, finish the chain.
+class BandChain {
+public:
+    // reach[s]: how many bands on either side step s reads of step s - 1's work
+    // (reach[0] is not used).
+    BandChain(int bands, std::vector<int> reach)
+        : bands_(std::max(0, bands)), reach_(std::move(reach)), done_(static_cast<size_t>(bands_) * reach_.size()) {}
+
+    int Items() const { return static_cast<int>(done_.size()); }
+
+    // Runs run(step, band) for the items left; returns when none is left to take
+    // (others may still be working on theirs).
+    template <class Fn>
+    void Work(const Fn& run) {
+        for (;;) {
+            const int item = next_.fetch_add(1, std::memory_order_relaxed);
+            if (item >= Items()) return;
+            const int step = item / bands_, band = item % bands_;
+            if (step > 0) {
+                const int reach = reach_[static_cast<size_t>(step)];
+                const size_t before = static_cast<size_t>(step - 1) * bands_;
+                for (int b = std::max(0, band - reach); b <= std::min(bands_ - 1, band + reach); ++b)
+                    while (!done_[before + b].load(std::memory_order_acquire)) std::this_thread::yield();
+            }
+            if (BeforeStepHook()) BeforeStepHook()(step, band);
+            run(step, band);
+            done_[static_cast<size_t>(item)].store(true, std::memory_order_release);
+        }
+    }
+
+    // The whole chain by `parallel` (one taker per item: the spare ones find none left).
+    template <class Fn>
+    void Run(const ParallelFor& parallel, const Fn& run) {
+        parallel(Items(), [&](int) { Work(run); });
+    }
+
+    // Tests only: called before each step of a band (to hold some bands back
+    // and see that no band's step runs ahead of the bands within its reach).
+    static void SetBeforeStepHook(void (*hook)(int step, int band)) { BeforeStepHook() = hook; }
+
+private:
+    static void (*&BeforeStepHook())(int step, int band) {
+        static void (*hook)(int step, int band) = nullptr;
+        return hook;
+    }
+
+    const int bands_;
+    const std::vector<int> reach_;
+    std::vector<std::atomic<bool>> done_;
+    std::atomic<int> next_{0};
+};
 
 }  // namespace vistamat

@@ -121,32 +121,27 @@ const uint32_t* LayerSampler::RowPointer(const Image& src, int y, int x0, int x1
     const int o0 = x0 - x_.outBegin, o1 = x1 - x_.outBegin;
     const int c0 = x_.index[o0], c1 = x_.index[o1 - 1] + x_.taps;  // relative to srcBegin
     const int span = c1 - c0;
+    // The row the horizontal taps read, from source column srcBegin on (only
+    // columns c0..c1 of it are made or read), so that the taps' indices serve
+    // every part of the row as they stand.
     const uint32_t* line = nullptr;
     s.rowWeights.resize(taps);
     for (int t = 0; t < taps; ++t) {
         s.rowWeights[t] = y_.weights[static_cast<size_t>(t) * rows + i];
-        if (s.rowWeights[t] == 256) line = src.Row(firstRow + t) + x_.srcBegin + c0;
+        if (s.rowWeights[t] == 256) line = src.Row(firstRow + t) + x_.srcBegin;
     }
     if (!line) {
         s.rowPointers.resize(taps);
         for (int t = 0; t < taps; ++t) s.rowPointers[t] = src.Row(firstRow + t) + x_.srcBegin + c0;
-        if (s.vertical.size() < static_cast<size_t>(span)) s.vertical.resize(span);
-        k.verticalTaps(s.rowPointers.data(), s.rowWeights.data(), taps, s.vertical.data(), span);
+        if (s.vertical.size() < static_cast<size_t>(c1)) s.vertical.resize(c1);
+        k.verticalTaps(s.rowPointers.data(), s.rowWeights.data(), taps, s.vertical.data() + c0, span);
         line = s.vertical.data();
     }
-    if (x_.identity) return line;
+    if (x_.identity) return line + c0;
     const int count = o1 - o0;
     if (s.row.size() < static_cast<size_t>(count)) s.row.resize(count);
-    if (c0 == 0) {
-        k.horizontalTaps(line, span, x_.index.data() + o0, x_.weights.data() + o0, x_.Count(), x_.taps,
-                         s.row.data(), count);
-    } else {
-        // The index is relative to the whole source span; shift it to this part.
-        s.index.resize(count);
-        for (int j = 0; j < count; ++j) s.index[j] = x_.index[o0 + j] - c0;
-        k.horizontalTaps(line, span, s.index.data(), x_.weights.data() + o0, x_.Count(), x_.taps, s.row.data(),
-                         count);
-    }
+    k.horizontalTaps(line, c1, x_.index.data() + o0, x_.weights.data() + o0, x_.Count(), x_.taps, s.row.data(),
+                     count);
     return s.row.data();
 }
 

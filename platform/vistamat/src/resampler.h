@@ -43,7 +43,6 @@ struct SamplerScratch {
     std::vector<uint32_t> row;
     std::vector<const uint32_t*> rowPointers;
     std::vector<uint16_t> rowWeights;
-    std::vector<int32_t> index;
 };
 
 class LayerSampler {

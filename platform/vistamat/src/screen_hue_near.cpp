@@ -135,11 +135,11 @@ void ScreenHueNear::Begin(const Rect& keyed) {
         if (plane->size() < size) plane->resize(size);
 }
 
-void ScreenHueNear::Build(const ParallelFor& parallel) {
-    if (area_.Empty()) return;
-    const int h = area_.Height();
-    parallel((h + kBand - 1) / kBand, [&](int band) { BuildRows(band * kBand, std::min(h, (band + 1) * kBand)); });
-}
+void ScreenHueNear::Build(const ParallelFor& parallel) { parallel(Bands(), [&](int band) { BuildBand(band); }); }
+
+int ScreenHueNear::Bands() const { return area_.Empty() ? 0 : (area_.Height() + kBand - 1) / kBand; }
+
+void ScreenHueNear::BuildBand(int band) { BuildRows(band * kBand, std::min(area_.Height(), (band + 1) * kBand)); }
 
 void ScreenHueNear::BuildRows(int y0, int y1) {
     // Boxes of 2 reach + 1 pixels each way: running counts down the columns

@@ -38,6 +38,9 @@ public:
     const uint8_t* FirmRow(int y) const { return &firm_[static_cast<size_t>(y - area_.y0) * area_.Width()]; }
     // Between the passes: which pixels have a pixel of the screen's hue near.
     void Build(const ParallelFor& parallel);
+    // The same in bands of rows, each on its own (to go side by side with other steps).
+    int Bands() const;
+    void BuildBand(int band);
     // 1 for each pixel of picture row y (over the keyed columns) with the screen's hue within kReach.
     const uint8_t* NearRow(int y) const { return &near_[static_cast<size_t>(y - area_.y0) * area_.Width()]; }
     // 1 for each pixel of picture row y with the screen's hue within kEdgeReach.

@@ -1,6 +1,9 @@
 #include "screen_map.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -866,6 +869,18 @@ bool ScreenMap::LitColourAt(double x, double y, float* b, float* g, float* r) co
     return Interpolate(lit_, x, y, b, g, r);
 }
 
+bool ScreenMap::ColoursAlongRow(const double* xs, int n, double y, float* out) const {
+    if (!valid_) return false;
+    const Axis row = CellAxis(y, gh_);
+    for (int i = 0; i < n; ++i) {
+        const Axis column = CellAxis(xs[i], gw_);
+        float* c = out + 6 * static_cast<size_t>(i);
+        Interpolate(filled_, column, row, &c[0], &c[1], &c[2]);
+        Interpolate(lit_, column, row, &c[3], &c[4], &c[5]);
+    }
+    return true;
+}
+
 bool ScreenMap::Interpolate(const std::vector<float>& colours, double x, double y, float* b, float* g, float* r) const {
     if (!valid_) return false;
     return Interpolate(colours, CellAxis(x, gw_), CellAxis(y, gh_), b, g, r);
@@ -921,7 +936,67 @@ void ScreenMap::SampleRow(int y, ScreenRef* refs, std::vector<ScreenRef>& column
         cell.r = filled_[3 * (y0 * gw_ + cx) + 2] + (filled_[3 * (y1 * gw_ + cx) + 2] - filled_[3 * (y0 * gw_ + cx) + 2]) * ty;
     }
     columns[gw_] = columns[gw_ - 1];
-    for (int k = 0; k < groups; ++k) {
+    // Each group between its two columns, and what the first pass divides by:
+    // four groups at a time, operation by operation as for one (the last ones
+    // one by one).
+    const float minLevel = kMinLevel;
+    int k = 0;
+    const __m128 offset = _mm_set1_ps(offset_), least = _mm_set1_ps(minLevel), one = _mm_set1_ps(1.0f);
+    for (; k + 4 <= groups; k += 4) {
+        // Four groups between the same two columns (the columns' centres lie
+        // eight groups apart) read them once.
+        __m128 from[3], to[3];
+        const int c0 = groupColumn_[k];
+        if (groupColumn_[k + 3] == c0) {
+            const ScreenRef& a = columns[c0];
+            const ScreenRef& b = columns[std::min(gw_ - 1, c0 + 1)];
+            from[0] = _mm_set1_ps(a.b), from[1] = _mm_set1_ps(a.g), from[2] = _mm_set1_ps(a.r);
+            to[0] = _mm_set1_ps(b.b), to[1] = _mm_set1_ps(b.g), to[2] = _mm_set1_ps(b.r);
+        } else {
+            const ScreenRef* a[4];
+            const ScreenRef* b[4];
+            for (int j = 0; j < 4; ++j) {
+                a[j] = &columns[groupColumn_[k + j]];
+                b[j] = &columns[std::min(gw_ - 1, groupColumn_[k + j] + 1)];
+            }
+            from[0] = _mm_setr_ps(a[0]->b, a[1]->b, a[2]->b, a[3]->b);
+            from[1] = _mm_setr_ps(a[0]->g, a[1]->g, a[2]->g, a[3]->g);
+            from[2] = _mm_setr_ps(a[0]->r, a[1]->r, a[2]->r, a[3]->r);
+            to[0] = _mm_setr_ps(b[0]->b, b[1]->b, b[2]->b, b[3]->b);
+            to[1] = _mm_setr_ps(b[0]->g, b[1]->g, b[2]->g, b[3]->g);
+            to[2] = _mm_setr_ps(b[0]->r, b[1]->r, b[2]->r, b[3]->r);
+        }
+        const __m128 t = _mm_div_ps(_mm_cvtepi32_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&groupWeight_[k]))),
+                                    _mm_set1_ps(256.0f));
+        __m128 rb = _mm_add_ps(from[0], _mm_mul_ps(_mm_sub_ps(to[0], from[0]), t));
+        __m128 rg = _mm_add_ps(from[1], _mm_mul_ps(_mm_sub_ps(to[1], from[1]), t));
+        __m128 rr = _mm_add_ps(from[2], _mm_mul_ps(_mm_sub_ps(to[2], from[2]), t));
+        // (std::max(x, y) is _mm_max_ps(y, x).)
+        const __m128 level = blue_ ? _mm_sub_ps(rb, _mm_max_ps(rr, rg)) : _mm_sub_ps(rg, _mm_max_ps(rr, rb));
+        const __m128 norm2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(rb, rb), _mm_mul_ps(rg, rg)), _mm_mul_ps(rr, rr));
+        const __m128 known = _mm_cmpge_ps(level, least);
+        const __m128 ob = _mm_add_ps(rb, offset), og = _mm_add_ps(rg, offset), orr = _mm_add_ps(rr, offset);
+        const __m128 shadow2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(ob, ob), _mm_mul_ps(og, og)), _mm_mul_ps(orr, orr));
+        __m128 invNorm2 = _mm_and_ps(known, _mm_div_ps(one, norm2));
+        const __m128 invLevel = _mm_and_ps(known, _mm_div_ps(one, level));
+        const __m128 invShadow2 = _mm_and_ps(known, _mm_div_ps(one, shadow2));
+        // The four references (six floats each) from the six fields' lanes:
+        // b, g, r, 1 / |colour|² of each group as a row of four, then the
+        // other two fields' pairs between them.
+        static_assert(sizeof(ScreenRef) == 6 * sizeof(float) && offsetof(ScreenRef, invNorm2) == 3 * sizeof(float) &&
+                          offsetof(ScreenRef, invLevel) == 4 * sizeof(float),
+                      "b, g, r, 1 / |colour|², 1 / key level, 1 / |colour + offset|²");
+        _MM_TRANSPOSE4_PS(rb, rg, rr, invNorm2);
+        const __m128 last01 = _mm_unpacklo_ps(invLevel, invShadow2), last23 = _mm_unpackhi_ps(invLevel, invShadow2);
+        float* out = reinterpret_cast<float*>(&refs[k]);
+        _mm_storeu_ps(out, rb);
+        _mm_storeu_ps(out + 4, _mm_movelh_ps(last01, rg));
+        _mm_storeu_ps(out + 8, _mm_shuffle_ps(rg, last01, _MM_SHUFFLE(3, 2, 3, 2)));
+        _mm_storeu_ps(out + 12, rr);
+        _mm_storeu_ps(out + 16, _mm_movelh_ps(last23, invNorm2));
+        _mm_storeu_ps(out + 20, _mm_shuffle_ps(invNorm2, last23, _MM_SHUFFLE(3, 2, 3, 2)));
+    }
+    for (; k < groups; ++k) {
         const ScreenRef& a = columns[groupColumn_[k]];
         const ScreenRef& b = columns[std::min(gw_ - 1, groupColumn_[k] + 1)];
         const float t = groupWeight_[k] / 256.0f;
@@ -931,7 +1006,7 @@ void ScreenMap::SampleRow(int y, ScreenRef* refs, std::vector<ScreenRef>& column
         ref.r = a.r + (b.r - a.r) * t;
         const float level = blue_ ? ref.b - std::max(ref.g, ref.r) : ref.g - std::max(ref.b, ref.r);
         const float norm2 = ref.b * ref.b + ref.g * ref.g + ref.r * ref.r;
-        const bool known = level >= kMinLevel;
+        const bool known = level >= minLevel;
         ref.invLevel = known ? 1.0f / level : 0.0f;
         ref.invNorm2 = known ? 1.0f / norm2 : 0.0f;
         const float ob = ref.b + offset_, og = ref.g + offset_, orr = ref.r + offset_;

@@ -44,6 +44,10 @@ public:
     // The lit screen's colour at a point: the light the screen would have there
     // without shadows (false when unknown).
     bool LitColourAt(double x, double y, float* b, float* g, float* r) const;
+    // ColourAt and LitColourAt of the n points (xs[i], y) of a row, six floats
+    // a point (b, g, r, then the lit b, g, r), the row's cells found once
+    // (false, and `out` untouched, when unknown).
+    bool ColoursAlongRow(const double* xs, int n, double y, float* out) const;
     // Key level (screen channel minus the larger other) at a point; 0 when unknown.
     float LevelAt(double x, double y) const;
     // The camera's noise on the screen: deviation per channel, in levels.

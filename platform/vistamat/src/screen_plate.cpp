@@ -131,12 +131,16 @@ void ScreenPlate::Build(const BlockSums& sums, const ScreenMap& coarse, float si
     throughout_.resize(count);
     light_.resize(count);
     reached_.resize(count);
-    parallel(rows, [&](int by) {
-        for (int bx = 0; bx < columns; ++bx)
-            throughout_[static_cast<size_t>(by) * columns + bx] =
-                sums.At(bx, by)[kScreenHuedCount] + kStrayPixels >= sums.Pixels(bx, by);
-    });
-    parallel(rows, [&](int by) {
+    // A row's colours as soon as it and the rows beside it (AmidScreen) know
+    // which blocks are screen throughout.
+    BandChain throughoutThenColours(rows, {0, 1});
+    throughoutThenColours.Run(parallel, [&](int step, int by) {
+        if (step == 0) {
+            for (int bx = 0; bx < columns; ++bx)
+                throughout_[static_cast<size_t>(by) * columns + bx] =
+                    sums.At(bx, by)[kScreenHuedCount] + kStrayPixels >= sums.Pixels(bx, by);
+            return;
+        }
         for (int bx = 0; bx < columns; ++bx) {
             const size_t i = static_cast<size_t>(by) * columns + bx;
             float* colour = &base.colour[3 * i];
@@ -224,8 +228,28 @@ void ScreenPlate::MarkScreenSeen(const BlockSums& sums, const Level& base, float
     static_assert(2 * kSeenReach <= kFringeDepth, "the steps are known as far as screen seen marks strands");
     strands_.resize(count);
     along_.resize(count);
-    parallel(rows, [&](int by) {
+    fromScreen_.resize(count);
+    seen_.resize(count);
+    strandsSeen_.resize(count);
+    // A row's steps across the rows as soon as the rows within kFar of it have
+    // theirs along.
+    BandChain alongThenAcross(rows, {0, kFar - 1});
+    alongThenAcross.Run(parallel, [&](int step, int by) {
         const size_t row = static_cast<size_t>(by) * columns;
+        if (step == 1) {
+            // Screen is seen up to kSeenReach from a block showing it. Strands right
+            // beside the screen seen, no deeper, are no fringe hiding it: the outline
+            // of a solid part passes there (its block holds the part, its edge's
+            // mixes and a little screen). Its pixels are told apart by the screen's
+            // hue near them, as beside the screen: up to twice kSeenReach from screen
+            // seen, the strands plane holds them partly.
+            StepsAcrossRows(along_, columns, rows, by, kFar, &fromScreen_[row]);
+            for (size_t i = row; i < row + columns; ++i) {
+                seen_[i] = fromScreen_[i] <= kSeenReach ? 1.0f : 0.0f;
+                strandsSeen_[i] = fromScreen_[i] <= 2 * kSeenReach ? 1.0f - kBesideScreenSeen : 0.0f;
+            }
+            return;
+        }
         for (int bx = 0; bx < columns; ++bx) {
             const int pixels = sums.Pixels(bx, by);
             strands_[row + bx] = base.weight[row + bx] > 0 && sums.At(bx, by)[kScreenCount] >= kSeenShare * pixels
@@ -234,23 +258,6 @@ void ScreenPlate::MarkScreenSeen(const BlockSums& sums, const Level& base, float
                                                                                                    : kNoStrands;
         }
         StepsAlongRow(&strands_[row], kShowsScreen, columns, kFar, &along_[row]);
-    });
-    // Screen is seen up to kSeenReach from a block showing it. Strands right
-    // beside the screen seen, no deeper, are no fringe hiding it: the outline
-    // of a solid part passes there (its block holds the part, its edge's
-    // mixes and a little screen). Its pixels are told apart by the screen's
-    // hue near them, as beside the screen: up to twice kSeenReach from screen
-    // seen, the strands plane holds them partly.
-    fromScreen_.resize(count);
-    seen_.resize(count);
-    strandsSeen_.resize(count);
-    parallel(rows, [&](int by) {
-        const size_t row = static_cast<size_t>(by) * columns;
-        StepsAcrossRows(along_, columns, rows, by, kFar, &fromScreen_[row]);
-        for (size_t i = row; i < row + columns; ++i) {
-            seen_[i] = fromScreen_[i] <= kSeenReach ? 1.0f : 0.0f;
-            strandsSeen_[i] = fromScreen_[i] <= 2 * kSeenReach ? 1.0f - kBesideScreenSeen : 0.0f;
-        }
     });
     // The strands joined: those up to kSeenReach from screen seen, then from
     // those joined, as far as kFringeDepth from screen seen; each marks the

@@ -650,8 +650,14 @@ void SubjectMap::Finish(const BlockSums& sums, const ScreenPlate& plate, const S
     candidates_.resize(blocks);
     // A patch stands off the screen's hue by more than screen pixels may.
     const float patchOff2 = coarse.MaxResidual2();
-    parallel(rows_, [&](int by) { MarkRow(sums, plate, by); });
-    parallel(rows_, [&](int by) { FindColours(sums, coarse, patchOff2, by); });
+    // The colours of a row as soon as it and the rows beside it are marked.
+    BandChain marksThenColours(rows_, {0, 1});
+    marksThenColours.Run(parallel, [&](int step, int by) {
+        if (step == 0)
+            MarkRow(sums, plate, by);
+        else
+            FindColours(sums, coarse, patchOff2, by);
+    });
     DropMixes(plate, patchOff2, parallel);
     // (The blocks holding a colour of the screen's hue within a span of rows
     // and columns then come of four numbers, for PrepareRow.)

@@ -309,6 +309,146 @@ TEST(Kernels, InstructionSetsAgree) {
     EXPECT_EQ(p, q) << "i420";
 }
 
+// Every instruction set there is.
+std::vector<const KernelSet*> EveryKernelSet() {
+    std::vector<const KernelSet*> sets = {&BaselineKernels()};
+    if (Avx2Kernels()) sets.push_back(Avx2Kernels());
+    return sets;
+}
+
+// A full group is keyed side by side, a row's last group short of kKeyGroup
+// pixel by pixel: before a screen the same along the row (so that the
+// group's middle pixel sees the same screen either way) the last group's
+// pixels key as the same pixels of a full group do. Pixels of the screen, of
+// the subject colours and of their mixes, against screens inside and outside
+// the subject, near strands and dark cloth, with one light and two.
+TEST(Kernels, ARowsLastGroupKeysItsPixelsAsAFullGroupDoes) {
+    constexpr int kTail = kKeyGroup - 1, n = kKeyGroup + kTail;
+    CameraLight broadcast;
+    broadcast.Follow(static_cast<float>(kBroadcastOffset));
+    for (const KernelSet* set : EveryKernelSet())
+        for (const unsigned seed : {1u, 2u, 3u}) {
+            std::mt19937 random(seed);
+            auto level = [&](int most) { return static_cast<float>(random() % (most + 1)); };
+            int differing = 0, trials = 0;
+            for (int trial = 0; trial < 600; ++trial) {
+                const int blue = trial % 2;
+                float screen[3] = {level(90), level(90), level(90)};
+                screen[blue ? 0 : 1] = 100 + level(155);
+                const float keyLevel = screen[blue ? 0 : 1] - std::max(screen[blue ? 1 : 0], screen[2]);
+                std::vector<float> plate(static_cast<size_t>(kKeyPlanes) * n);
+                const float planes[kKeyPlanes] = {screen[0], screen[1], screen[2], random() % 8 == 0 ? 0.0f : 1.0f / keyLevel,
+                                                  static_cast<float>(random() % 3) / 2, static_cast<float>(random() % 9) / 8,
+                                                  static_cast<float>(random() % 2), level(120), level(120), level(120),
+                                                  random() % 2 ? 0.0f : level(100) / 100};
+                for (int p = 0; p < kKeyPlanes; ++p) std::fill_n(plate.begin() + p * n, n, planes[p]);
+                SubjectCandidates list;
+                list.count = 1 + int32_t(random() % kMaxSubjects);
+                for (int c = 0; c < list.count; ++c) {
+                    SubjectCell& cell = list.cell[c];
+                    cell.b = level(255), cell.g = level(255), cell.r = level(255);
+                    cell.luma = LumaOf(cell.r, cell.g, cell.b);
+                    cell.excess = int32_t(random() % 60);
+                    cell.patch = random() % 4 == 0;
+                    cell.mixed = cell.patch && random() % 2 == 0;
+                    cell.strand = !cell.patch && random() % 3 == 0;
+                    cell.mixB = level(255), cell.mixG = level(255), cell.mixR = level(255);
+                }
+                // The group's pixels: the screen, a subject colour, their mix, or any colour; noisy.
+                uint32_t pixels[n];
+                for (int i = 0; i < kKeyGroup; ++i) {
+                    const SubjectCell& cell = list.cell[random() % list.count];
+                    const int kind = static_cast<int>(random() % 4);
+                    const float share = kind == 0 ? 0.0f : kind == 1 ? 1.0f : level(100) / 100;
+                    auto channel = [&](float s, float f) {
+                        const float v = kind == 3 ? level(255) : s + (f - s) * share;
+                        return std::clamp(static_cast<int>(v + 0.5f) + int(random() % 5) - 2, 0, 255);
+                    };
+                    pixels[i] = PackBgra(channel(screen[0], cell.b), channel(screen[1], cell.g), channel(screen[2], cell.r), 255);
+                }
+                std::copy_n(pixels, kTail, pixels + kKeyGroup);
+                ScreenRef ref;
+                ref.b = screen[0], ref.g = screen[1], ref.r = screen[2];
+                ref.invNorm2 = 1.0f / (screen[0] * screen[0] + screen[1] * screen[1] + screen[2] * screen[2]);
+                ref.invLevel = 1.0f / keyLevel;
+                KeyParams params;
+                params.slope = 1.0f / 0.7f;
+                params.spillMix = 300;
+                params.screen.offset = 21.5f;
+                const float o = params.screen.offset;
+                ref.invShadowNorm2 = 1.0f / ((ref.b + o) * (ref.b + o) + (ref.g + o) * (ref.g + o) + (ref.r + o) * (ref.r + o));
+                params.strandLight = random() % 2 ? params.light : broadcast.Table();
+                const ScreenRef refs[2] = {ref, ref};
+                const SubjectCandidates* lists[2] = {&list, &list};
+                uint32_t keyed[n];
+                set->keyRow[blue][random() % 2](pixels, pixels, keyed, n, plate.data(), refs, lists, params, nullptr);
+                ++trials;
+                if (!std::equal(keyed, keyed + kTail, keyed + kKeyGroup)) {
+                    ++differing;
+                    ADD_FAILURE() << set->name << " seed " << seed << " trial " << trial << ": pixel 0 " << std::hex
+                                  << keyed[0] << " as the last group's " << keyed[kKeyGroup];
+                    if (differing >= 3) return;
+                }
+            }
+            EXPECT_EQ(differing, 0) << set->name << ": of " << trials;
+        }
+}
+
+// The key's reading with its marks sparse (long unmarked stretches, a mark
+// alone among them, at every offset from the row's start): each marked pixel
+// reads as it does with every pixel marked, the others as converted.
+TEST(Kernels, TheKeysReadingOfSparseMarksIsThatOfEveryPixelWhereMarked) {
+    const int n = 397;
+    const auto row = RandomPixels(n, 7, false);
+    std::mt19937 random(11);
+    for (const KernelSet* set : EveryKernelSet())
+        for (int trial = 0; trial < 40; ++trial) {
+            const int x0 = trial % 5, x1 = n - (trial / 5) % 4;
+            std::vector<uint8_t> beside(x1 - x0, 0);
+            for (int i = trial % 37; i < x1 - x0; i += 37 + static_cast<int>(random() % 41)) beside[i] = 1;
+            std::vector<uint32_t> every(x1 - x0), sparse(x1 - x0);
+            set->keyReadingRow(row.data(), n, x0, x1, nullptr, every.data());
+            set->keyReadingRow(row.data(), n, x0, x1, beside.data(), sparse.data());
+            for (int i = 0; i < x1 - x0; ++i)
+                ASSERT_EQ(sparse[i], beside[i] ? every[i] : row[x0 + i])
+                    << set->name << " trial " << trial << " pixel " << x0 + i << (beside[i] ? " (marked)" : "");
+        }
+}
+
+// The plate along a row without a dark cloth of the screen's hue (its four
+// block planes zero): its planes are zeros, the others as with the cloth;
+// with the cloth's colour but not the cloth (zero) they are interpolated as
+// ever. At short widths too; nothing written past the planes.
+TEST(Kernels, ThePlateAlongARowWithoutDarkClothHasItsPlanesZero) {
+    std::mt19937 random(5);
+    for (const KernelSet* set : EveryKernelSet())
+        for (const int n : {1, 4, 11, 12, 13, 20, 61, 1021})
+            for (int blue = 0; blue < 2; ++blue) {
+                const int w = (n + kKeyGroup - 1) / kKeyGroup;
+                std::vector<float> columns((kPlatePlanes - 1) * static_cast<size_t>(w));
+                for (auto& c : columns) c = 1 + static_cast<float>(random() % 2550) / 10;
+                auto plateOf = [&](const std::vector<float>& from) {
+                    std::vector<float> out(static_cast<size_t>(kPlatePlanes) * n + kKeyGroup, -7.0f);
+                    set->plateRow[blue](from.data(), w, n, 12, out.data());
+                    for (int i = 0; i < kKeyGroup; ++i) EXPECT_EQ(out[kPlatePlanes * n + i], -7.0f) << "past the planes";
+                    out.resize(static_cast<size_t>(kPlatePlanes) * n);
+                    return out;
+                };
+                const auto withCloth = plateOf(columns);
+                auto none = columns, colourOnly = columns;
+                std::fill(none.begin() + 5 * w, none.end(), 0.0f);
+                std::fill_n(colourOnly.begin() + 5 * w, w, 0.0f);
+                const auto without = plateOf(none), coloured = plateOf(colourOnly);
+                const size_t clothFrom = 6 * static_cast<size_t>(n), colourFrom = 7 * static_cast<size_t>(n);
+                EXPECT_TRUE(std::equal(without.begin(), without.begin() + clothFrom, withCloth.begin())) << set->name << " " << n;
+                for (size_t i = clothFrom; i < without.size(); ++i)
+                    ASSERT_EQ(std::signbit(without[i]) || without[i] != 0, false) << set->name << " " << n << " at " << i;
+                EXPECT_TRUE(std::equal(coloured.begin() + colourFrom, coloured.end(), withCloth.begin() + colourFrom))
+                    << set->name << " " << n;
+                for (size_t i = clothFrom; i < colourFrom; ++i) ASSERT_EQ(coloured[i], 0.0f) << set->name << " " << n;
+            }
+}
+
 // The conversion of YUV 4:2:2, pixel by pixel as the formula gives it, for
 // every kernel set and for widths that end inside and after its vector steps.
 // An opaque group's spill limit, eight pixels side by side, gives each pixel
@@ -1901,9 +2041,10 @@ CheckScene Checks(bool blue, unsigned seed, double noise = 2.5, bool shadow = tr
 // (no navy pixel is a subject colour to key against), and where the plate
 // misses it, holes open.
 TEST(Keyer, NavyChecksOffTheScreensRayAreFoundAsDarkCloth) {
-    // The sweep's hardest seeds (about half and two thirds found; the other
-    // seeds, in the keyer benchmark, over nine tenths).
-    ExpectCheck(kNavyFoundAsDarkCloth, {Checks(true, 320), Checks(true, 321, 4.5)});
+    // The sweep's hardest seed (about half found; seed 321 with a noisier
+    // camera two thirds, and the other seeds over nine tenths: the keyer
+    // benchmark keys those).
+    ExpectCheck(kNavyFoundAsDarkCloth, {Checks(true, 320)});
 }
 
 // Inside the checked presenter, farther than 16 pixels from the outline and
@@ -1946,18 +2087,10 @@ TEST(Keyer, DarkScreenHuedChecksBesideTheShadowedScreenStayOpaqueUpToTheOutline)
 // darker, on either screen, and the same tie without the shadow (no offset:
 // the navy lies lower) keep it opaque as well.
 TEST(Keyer, AScreenHuedBandAsLightAsTheShadowedScreenInsideTheSubjectStaysOpaque) {
-    // The seeds that keyed out most of the band (about 1 in 28 and 1 in 40 of
-    // it now); the darker navies, the green screen and the tie without its
-    // shadow are in the keyer benchmark.
-    for (const CheckScene& c : {CheckScene{MeasuredPresenter::kBrownKnitTie, true, 662, 4.5, true},
-                                CheckScene{MeasuredPresenter::kBrownKnitTie, true, 863, 2.5, true}}) {
-        KeyedMeasured k;
-        KeyMeasured(k, c);
-        const CheckCount count = kScreenHuedBandsOpaqueInside.measure(k, c.blue);
-        EXPECT_TRUE(kScreenHuedBandsOpaqueInside.meets(count))
-            << count.counted << " of " << count.pixels << " tie pixels of the screen's hue keyed out ("
-            << kScreenHuedBandsOpaqueInside.limit << "), " << Describe(c);
-    }
+    // The seed that keys out most of the band (about 1 in 28 of it now); seed
+    // 863 (1 in 40), the darker navies, the green screen and the tie without
+    // its shadow are in the keyer benchmark.
+    ExpectCheck(kScreenHuedBandsOpaqueInside, {CheckScene{MeasuredPresenter::kBrownKnitTie, true, 662, 4.5, true}});
 }
 
 // The dark cloth the plate finds inside the checked presenter is followed up
@@ -2707,13 +2840,12 @@ TEST(Keyer, AKeptKeyerKeysEachFrameAsANewOneWhateverCameBefore) {
 }
 
 // Keyed on the worker threads (the passes' bands and the steps between them
-// shared out) a frame gives the bytes it gives keyed on one thread: green and
-// blue screens, subjects of the screen's hue, a shadow, the cuts, a camera
-// seen through its lens (its outlines firmed up across the bands' edges).
+// shared out, each band keyed and firmed up as the engine does it) a frame
+// gives the bytes it gives keyed on one thread, whatever the number of
+// workers: green and blue screens, subjects of the screen's hue, a shadow, the
+// cuts, a camera seen through its lens (its outlines firmed up across the
+// bands' edges).
 TEST(Keyer, ThreadsKeyTheSameBytesAsOneThread) {
-    WorkerPool pool;
-    pool.Start(3);
-    const ParallelFor onPool = OnPool(pool);
     struct Case {
         bool blue;
         vistamat_test::Presenter presenter;
@@ -2724,6 +2856,11 @@ TEST(Keyer, ThreadsKeyTheSameBytesAsOneThread) {
                  {true, vistamat_test::Presenter::kStripedTie, false, 0},
                  {true, vistamat_test::Presenter::kCheckedScarf, true, 40},
                  {true, vistamat_test::Presenter::kRedShirt, false, 0, true}};
+    // The second band's first step of every chain comes last: a step that read
+    // beyond its reach would see that band's rows before they were written.
+    BandChain::SetBeforeStepHook([](int step, int band) {
+        if (step == 0 && band == 1) Sleep(3);
+    });
     for (const Case& c : cases) {
         const Image picture = HalfSizePicture(c.blue, c.shadow, 21, c.presenter, c.throughALens,
                                               vistamat_test::MeasuredPresenter::kBrownKnitTie);
@@ -2733,29 +2870,69 @@ TEST(Keyer, ThreadsKeyTheSameBytesAsOneThread) {
         const Rect all{0, 0, picture.Width(), picture.Height()};
         const Rect kept = settings.KeptArea(picture.Width(), picture.Height());
         const Rect shown = settings.ShownArea(picture.Width(), picture.Height());
-        Image alone(picture.Width(), picture.Height()), shared(picture.Width(), picture.Height());
+        Image alone(picture.Width(), picture.Height());
         Keyer one;
         one.KeyPicture(picture, all, kept, shown, settings, alone, Kernels());
-        Keyer many;
-        std::vector<KeyScratch> scratch(pool.Slots());
-        many.Begin(picture, all, kept, shown, settings, shared, Kernels());
-        const int bands = (many.RowCount() + 31) / 32;
-        pool.Run(bands, [&](int band, int slot) {
-            many.ClassifyRows(32 * band, std::min(many.RowCount(), 32 * band + 32), scratch[slot], Kernels());
-        });
-        many.Finish(onPool);
-        pool.Run(bands, [&](int band, int slot) {
-            many.KeyRows(32 * band, std::min(many.RowCount(), 32 * band + 32), scratch[slot], Kernels());
-        });
-        pool.Run(bands, [&](int band, int) { many.FirmUpRows(32 * band, std::min(many.RowCount(), 32 * band + 32)); });
-        many.RepeatEdgeIntoCuts();
-        if (c.throughALens) {
-            EXPECT_EQ(many.Lens(), 1.0f) << "seen through a lens";
+        for (const int workers : {1, 2, 3, 8}) {
+            WorkerPool pool;
+            pool.Start(workers);
+            const ParallelFor onPool = OnPool(pool);
+            Image shared(picture.Width(), picture.Height());
+            Keyer many;
+            std::vector<KeyScratch> scratch(pool.Slots());
+            many.Begin(picture, all, kept, shown, settings, shared, Kernels(), onPool);
+            const int rows = many.RowCount(), bands = (rows + 31) / 32;
+            pool.Run(bands, [&](int band, int slot) {
+                many.ClassifyRows(32 * band, std::min(rows, 32 * band + 32), scratch[slot], Kernels());
+            });
+            many.Finish(onPool);
+            BandChain keyThenFirmUp(bands, {0, 1});
+            pool.Run(pool.Slots(), [&](int, int slot) {
+                keyThenFirmUp.Work([&](int step, int band) {
+                    if (step == 0)
+                        many.KeyRows(32 * band, std::min(rows, 32 * band + 32), scratch[slot], Kernels());
+                    else
+                        many.FirmUpRows(32 * band, std::min(rows, 32 * band + 32));
+                });
+            });
+            many.RepeatEdgeIntoCuts();
+            pool.Stop();
+            if (c.throughALens) {
+                EXPECT_EQ(many.Lens(), 1.0f) << "seen through a lens";
+            }
+            EXPECT_EQ(0, std::memcmp(alone.Data(), shared.Data(), sizeof(uint32_t) * picture.Width() * picture.Height()))
+                << "blue " << c.blue << ", cut " << c.cut << ", " << workers << " workers";
         }
-        EXPECT_EQ(0, std::memcmp(alone.Data(), shared.Data(), sizeof(uint32_t) * picture.Width() * picture.Height()))
-            << "blue " << c.blue << ", cut " << c.cut;
     }
-    pool.Stop();
+    BandChain::SetBeforeStepHook(nullptr);
+}
+
+// Steps chained over bands: a band's step waits for the step before on the
+// bands within its reach, however late they come (the first bands' first step
+// comes last here), and for no others; with any number of threads.
+TEST(BandChain, ABandsStepSeesTheStepBeforeOnTheBandsWithinItsReach) {
+    constexpr int kBands = 24;
+    for (const int workers : {0, 1, 3, 8})
+        for (const int reach : {0, 1, 3}) {
+            WorkerPool pool;
+            pool.Start(workers);
+            std::vector<std::atomic<int>> first(kBands);
+            std::atomic<int> wrong{0};
+            BandChain chain(kBands, {0, reach});
+            pool.Run(pool.Slots(), [&](int, int) {
+                chain.Work([&](int step, int band) {
+                    if (step == 0) {
+                        if (band < 4) Sleep(5);
+                        first[band].store(1);
+                        return;
+                    }
+                    for (int b = std::max(0, band - reach); b <= std::min(kBands - 1, band + reach); ++b)
+                        if (first[b].load() == 0) ++wrong;
+                });
+            });
+            pool.Stop();
+            EXPECT_EQ(wrong.load(), 0) << workers << " workers, reach " << reach;
+        }
 }
 
 // The keyer takes groups that are plainly screen or plainly subject by a short
@@ -3037,6 +3214,60 @@ TEST(ScreenMap, MeasuresTheSameMapOnTheWorkers) {
             ASSERT_EQ(0, std::memcmp(refsAlone.data(), refsShared.data(), sizeof(ScreenRef) * refsAlone.size()))
                 << c.name << ", row " << y;
         }
+    }
+}
+
+// A row read at once is the row read point by point, to the bit: the screen's
+// references of a row's groups (four at a time, the last ones one by one)
+// against each group prepared alone, and the colours along a row of points
+// against ColourAt and LitColourAt there. Green and blue screens, shadowed
+// (the shadow offset in the references) and not, areas whose groups leave
+// none to three over the fours (540 columns cut at 0, 37, 21 and 109).
+TEST(ScreenMap, ReadsARowAsPointByPoint) {
+    struct Case {
+        const char* name;
+        bool blue;
+        bool shadow;
+        int left;
+    } cases[] = {{"green shadowed", false, true, 0},
+                 {"blue unshadowed, cut at an odd column", true, false, 37},
+                 {"green unshadowed, cut", false, false, 21},
+                 {"blue shadowed, cut", true, true, 109}};
+    for (const Case& c : cases) {
+        const Image picture = HalfSizePicture(c.blue, c.shadow, 5, vistamat_test::Presenter::kScreenHuedClothes, false,
+                                              vistamat_test::MeasuredPresenter::kCurlyKnit);
+        const Rect area{c.left, 0, picture.Width(), picture.Height()};
+        ScreenMap map;
+        map.Measure(picture, area, c.blue);
+        ASSERT_TRUE(map.Valid()) << c.name;
+        std::vector<ScreenRef> row, one(1), columns;
+        int differing = 0, groups = 0;
+        for (int y = 0; y < picture.Height(); y += 37) {
+            map.PrepareGroups(area.x0, area.Width());
+            groups = map.Groups();
+            row.resize(groups);
+            map.SampleRow(y, row.data(), columns);
+            for (int k = 0; k < groups; ++k) {
+                map.PrepareGroups(area.x0 + k * kKeyGroup, std::min(kKeyGroup, area.Width() - k * kKeyGroup));
+                map.SampleRow(y, one.data(), columns);
+                differing += std::memcmp(&row[k], &one[0], sizeof(ScreenRef)) != 0;
+            }
+        }
+        EXPECT_EQ(0, differing) << c.name << ": groups read apart from their row (" << groups << " a row)";
+        differing = 0;
+        for (int y = 3; y < picture.Height(); y += 41) {
+            std::vector<double> xs;
+            for (double x = area.x0 + 0.5; x < area.x1; x += 6.25) xs.push_back(x);
+            std::vector<float> along(6 * xs.size());
+            ASSERT_TRUE(map.ColoursAlongRow(xs.data(), static_cast<int>(xs.size()), y + 0.5, along.data())) << c.name;
+            for (size_t i = 0; i < xs.size(); ++i) {
+                float alone[6];
+                map.ColourAt(xs[i], y + 0.5, &alone[0], &alone[1], &alone[2]);
+                map.LitColourAt(xs[i], y + 0.5, &alone[3], &alone[4], &alone[5]);
+                differing += std::memcmp(alone, &along[6 * i], sizeof alone) != 0;
+            }
+        }
+        EXPECT_EQ(0, differing) << c.name << ": points whose colours along the row differ";
     }
 }
 

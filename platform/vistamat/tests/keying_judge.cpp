@@ -59,8 +59,9 @@ EngineResult KeyWithEngine(const KeyJudge& judge, const std::string& name, bool 
     const PlanarFrame onBlack = Grab(s.yuyv);
     Backdrop(255, 255, 255);
     const PlanarFrame onWhite = Grab(s.yuyv);
+    // The settled picture over grey: the last of the still ones.
+    const PlanarFrame& onGrey = still.back();
     Backdrop(128, 128, 128);
-    const PlanarFrame onGrey = Grab(s.yuyv);
     // Over black the canvas holds alpha x subject; over white that plus (1 - alpha) x white.
     judge.JudgeAlpha(
         [&](int x, int y) { return std::clamp(1.0 - (onWhite.Y(x, y) - onBlack.Y(x, y)) / 219.0, 0.0, 1.0); },

@@ -27,8 +27,9 @@ constexpr double kMaxHoles = 0.005;
 constexpr double kMaxScreenLeft = 0.005;
 constexpr double kMaxColourToChromakey = 1.2;
 constexpr int kMaxSettleFrames = 5;
-// A still picture is fed this many times (the settling is judged on them).
-constexpr int kStillFrames = 12;
+// A still picture is fed this many times (the settling is judged on them:
+// settled by frame kMaxSettleFrames, it must stay so over the three pairs after).
+constexpr int kStillFrames = 8;
 // Consecutive canvases count as the same when fewer than this share of pixels
 // differ by more than kStillLevels.
 constexpr double kStillShare = 0.001;

@@ -2,12 +2,13 @@
 // limits (keying_judge.h): generated presenters before green and blue screens
 // (soft shadows on unevenly lit screens, clothes of the screen's hue - olive,
 // khaki, denim and navy - stripes and checks, fine hair, skin, noise and
-// spill), keyed by the engine as the studio keys them and by FFmpeg's
-// chromakey at its best; measured presenters with strands thinner than a pixel
+// spill), keyed by the engine as the studio keys them, held to FFmpeg's
+// chromakey at its best (its figures recorded by the quality benchmark); measured presenters with strands thinner than a pixel
 // seen through a camera's blur, which must settle on a still picture; a moving
 // presenter keyed as if each frame were still, with no trails.
-// The other named scenes and the sweeps over fresh seeds are keyed by the
-// quality benchmark (vistamat_quality_bench, run by `tools/studio bench`).
+// The other named scenes, the sweeps over fresh seeds and the search for
+// chromakey's best setting are run by the quality benchmark
+// (vistamat_quality_bench, run by `tools/studio bench`).
 //
 // Saves each keyed scene over grey, and a screenshot of a window painted by the
 // engine: the keyed subject over a background.
@@ -26,18 +27,23 @@
 #include "key_quality.h"
 #include "keying_judge.h"
 #include "keying_scenes.h"
+#include "recorded_chromakey.h"
 #include "spilled_scene.h"
 #include "test_window.h"
 
 namespace vistamat_test {
 namespace {
 
-// Keys the scene with the engine and with chromakey at its best, and checks
-// the goals (without `alphaAndColourGoals` the engine's key alone, for the
-// automatic key and the settling).
+// Keys the scene with the engine and checks the goals against chromakey at its
+// best: its figures recorded by the quality benchmark (recorded_chromakey.h),
+// or, for a scene not recorded, FFmpeg swept now (without
+// `alphaAndColourGoals` the engine's key alone, for the automatic key and the
+// settling).
 void KeyAndJudge(const Scene& scene, const std::string& name, bool alphaAndColourGoals = true) {
     const KeyJudge judge(scene);
-    const KeyingFigures f = KeyBesideChromakey(judge, name, true, !alphaAndColourGoals);
+    const RecordedChromakey* recorded = alphaAndColourGoals ? RecordedChromakeyOf(name) : nullptr;
+    KeyingFigures f = KeyBesideChromakey(judge, name, true, !alphaAndColourGoals || recorded != nullptr);
+    if (recorded != nullptr) f.chromakey = AsChromakeyBest(*recorded);
     ::testing::Test::RecordProperty(name + "_engine", std::to_string(f.engine.quality.alphaError) + " / " +
                                                           std::to_string(f.engine.quality.edgeError));
     if (alphaAndColourGoals) {
@@ -115,8 +121,8 @@ TEST(KeyingMotion, AMovingPresenterIsKeyedAsIfStillWithoutTrails) {
     options.seed = 4;
     options.shadow = true;
     const Scene scene = MakeScene(options);
-    // Three steps show a trail as plainly as more would.
-    constexpr int kFrames = 4, kStep = 30;
+    // Two steps show a trail as plainly as more would.
+    constexpr int kFrames = 3, kStep = 30;
     std::vector<MovedScene> frames;
     for (int t = 0; t < kFrames; ++t) frames.push_back(MovePresenter(scene, kStep * t, 100 + t));
     EXPECT_FALSE(AutoKey(frames[0].yuyv).blue);

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -136,9 +138,14 @@ Picture GreyFrame(int width, int height) {
     Picture f;
     f.width = width;
     f.height = height;
-    f.pixels.assign(size_t(width) * height * 4, 128);
-    for (size_t i = 3; i < f.pixels.size(); i += 4) f.pixels[i] = 255;
+    ClearGrey(f);
     return f;
+}
+
+void ClearGrey(Picture& frame) {
+    frame.pixels.resize(size_t(frame.width) * frame.height * 4);
+    const uint32_t grey = 0xFF808080u;  // B, G, R 128, A 255
+    for (size_t i = 0; i < frame.pixels.size(); i += 4) std::memcpy(&frame.pixels[i], &grey, 4);
 }
 
 void DrawPhoto(const Picture& photo, const Placement& where, Picture& frame) {
@@ -149,8 +156,29 @@ void DrawPhoto(const Picture& photo, const Placement& where, Picture& frame) {
     const int x0 = std::max(0, int(where.centreX - reach)), x1 = std::min(frame.width - 1, int(where.centreX + reach));
     const int y0 = std::max(0, int(where.centreY - reach)), y1 = std::min(frame.height - 1, int(where.centreY + reach));
     for (int y = y0; y <= y1; ++y) {
-        for (int x = x0; x <= x1; ++x) {
-            const float dx = x + 0.5f - where.centreX, dy = y + 0.5f - where.centreY;
+        // The row's pixels whose photo point can lie inside the photo (a pixel
+        // beyond either side at the row's ends), found from the row's line
+        // through the photo; the test below still decides each pixel.
+        const float rowDy = y + 0.5f - where.centreY;
+        float lo = -1e30f, hi = 1e30f;
+        const auto limit = [&](float slope, float at, float low, float high) {
+            // low <= at + slope * dx <= high, for dx = x + 0.5 - centreX.
+            if (std::fabs(slope) < 1e-6f) {
+                if (at < low - 1 || at > high + 1) lo = 1, hi = 0;
+                return;
+            }
+            float a = (low - at) / slope, b = (high - at) / slope;
+            if (a > b) std::swap(a, b);
+            lo = std::max(lo, a);
+            hi = std::min(hi, b);
+        };
+        limit(c, s * rowDy + photo.width * 0.5f - 0.5f, -0.5f, photo.width - 0.5f);
+        limit(-s, c * rowDy + photo.height * 0.5f - 0.5f, -0.5f, photo.height - 0.5f);
+        if (lo > hi) continue;
+        const int from = std::max(x0, int(std::floor(lo + where.centreX - 0.5f)) - 2);
+        const int to = std::min(x1, int(std::ceil(hi + where.centreX - 0.5f)) + 2);
+        for (int x = from; x <= to; ++x) {
+            const float dx = x + 0.5f - where.centreX, dy = rowDy;
             const float u = c * dx + s * dy + photo.width * 0.5f - 0.5f;
             const float v = -s * dx + c * dy + photo.height * 0.5f - 0.5f;
             if (u < -0.5f || v < -0.5f || u > photo.width - 0.5f || v > photo.height - 0.5f) continue;

@@ -49,6 +49,9 @@ struct Placement {
 
 // A 1920 x 1080 mid-grey frame.
 Picture GreyFrame(int width = 1920, int height = 1080);
+// Makes the frame mid-grey again, in its own memory (a frame a sequence reuses:
+// under Wine a fresh 8 MB picture costs more than drawing it).
+void ClearGrey(Picture& frame);
 // Draws the photo into the frame (bilinear).
 void DrawPhoto(const Picture& photo, const Placement& where, Picture& frame);
 // The placement that fits the photo to the frame's height, centred.

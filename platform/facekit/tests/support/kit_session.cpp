@@ -71,21 +71,27 @@ int KitSession::ItemFromPropFile(const std::string& path) const {
 }
 
 int KitSession::TrackUntil(const Picture& frame, int faces, int maxFrames) const {
-    Picture work = frame;
     for (int i = 1; i <= maxFrames; ++i) {
-        work.pixels = frame.pixels;
-        fu_.fuRenderItemsEx2(0, work.pixels.data(), 0, work.pixels.data(), work.width, work.height, i, nullptr, 0,
-                             0x11F0, nullptr);
+        Track(frame, i);
         if (fu_.fuIsTracking() >= faces) return i;
     }
     return -1;
 }
 
+void KitSession::Track(const Picture& frame, int frameId) const { RenderInto(frame, {}, frameId, work_); }
+
 Picture KitSession::Render(const Picture& frame, const std::vector<int>& items, int frameId) const {
-    Picture out = frame;
+    Picture out;
+    RenderInto(frame, items, frameId, out);
+    return out;
+}
+
+void KitSession::RenderInto(const Picture& frame, const std::vector<int>& items, int frameId, Picture& out) const {
+    out.width = frame.width;
+    out.height = frame.height;
+    out.pixels.assign(frame.pixels.begin(), frame.pixels.end());
     fu_.fuRenderItemsEx2(0, out.pixels.data(), 0, out.pixels.data(), out.width, out.height, frameId, items.data(),
                          int(items.size()), 0x11F0, nullptr);
-    return out;
 }
 
 std::vector<Point> KitSession::Landmarks(int face) const {
@@ -100,7 +106,7 @@ std::vector<Point> KitSession::StillLandmarks(const Picture& photo, const Placem
     Picture frame = GreyFrame();
     DrawPhoto(photo, where, frame);
     if (TrackUntil(frame, 1, 12) < 0) return {};
-    for (int i = 0; i < 20; ++i) Render(frame, {}, i);
+    for (int i = 0; i < 20; ++i) Track(frame, i);
     std::vector<Point> points = Landmarks();
     for (Point& p : points) p = where.ToPhoto(p, photo);
     return points;

@@ -37,6 +37,10 @@ public:
     int TrackUntil(const Picture& frame, int faces, int maxFrames) const;
     // Renders the items over a copy of the frame.
     Picture Render(const Picture& frame, const std::vector<int>& items, int frameId = 0) const;
+    // The same into `out`, whose memory is kept from call to call.
+    void RenderInto(const Picture& frame, const std::vector<int>& items, int frameId, Picture& out) const;
+    // Tracks one frame (rendering no items) where only the tracking matters.
+    void Track(const Picture& frame, int frameId) const;
     // The landmarks of tracked face n (75 points), empty when not tracked.
     std::vector<Point> Landmarks(int face = 0) const;
     // The landmarks of a photo's face held still at a place, settled and taken
@@ -51,6 +55,7 @@ private:
     FacekitFunctions fu_;
     std::vector<unsigned char> pack_;
     double setupSeconds_ = 0;
+    mutable Picture work_;  // the frame Track and TrackUntil render into
 };
 
 }  // namespace facetest

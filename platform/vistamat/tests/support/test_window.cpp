@@ -104,6 +104,10 @@ bool SavePng(const std::string& path, const std::vector<uint8_t>& bgra, int widt
         png_init_io(png, file);
         png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                      PNG_FILTER_TYPE_DEFAULT);
+        // Camera pictures are noisy: on a full frame deflate's default level
+        // takes about ten times as long as its fastest, for a file only a
+        // seventh smaller.
+        png_set_compression_level(png, 1);
         png_write_info(png, info);
         std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
         for (int y = 0; y < height; ++y) {
