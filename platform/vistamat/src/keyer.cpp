@@ -371,13 +371,22 @@ void Keyer::FindOwnHues() {
             for (int ny = std::max(0, by - 1); ref < kKnown && ny <= std::min(rows - 1, by + 1); ++ny)
                 for (int nx = std::max(0, bx - 1); nx <= std::min(columns - 1, bx + 1); ++nx) ref = std::max(ref, share(nx, ny));
             if (ref < kKnown) continue;
-            // The least of the same material's shares that enough blocks agree on.
-            float least[kOwnHueLeast];
-            std::fill_n(least, kOwnHueLeast, std::numeric_limits<float>::max());
-            const float lowest = ref - kSpillReachShare / 1024.0f;
-            auto take = [&](float v) {
-                for (int i = 0; i < kOwnHueLeast; ++i)
-                    if (v < least[i]) std::swap(v, least[i]);
+            // The least of the same material's shares that enough blocks agree on,
+            // kept sorted in two vectors (the last two lanes past kOwnHueLeast stay
+            // above all): a share goes in at its place, each lane taking the lesser of
+            // its own and the greater of the share and the lane before it.
+            static_assert(kOwnHueLeast > 4 && kOwnHueLeast <= 8, "the least shares fill two vectors");
+            const __m128 none = _mm_set1_ps(std::numeric_limits<float>::max());
+            __m128 least0 = none, least1 = none;
+            const __m128 lowest = _mm_set1_ps(ref - kSpillReachShare / 1024.0f);
+            constexpr int kLastLane = (kOwnHueLeast - 5) * 0x55;
+            auto take = [&](float share) {
+                const __m128 v = _mm_set1_ps(share);
+                const __m128 before0 = _mm_move_ss(_mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(least0), 4)), v);
+                const __m128 before1 = _mm_move_ss(_mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(least1), 4)),
+                                                   _mm_shuffle_ps(least0, least0, 0xFF));
+                least0 = _mm_min_ps(least0, _mm_max_ps(v, before0));
+                least1 = _mm_min_ps(least1, _mm_max_ps(v, before1));
             };
             const int x0 = std::max(0, bx - kOwnHueReach), x1 = std::min(columns - 1, bx + kOwnHueReach);
             for (int ny = std::max(0, by - kOwnHueReach); ny <= std::min(rows - 1, by + kOwnHueReach); ++ny) {
@@ -386,14 +395,17 @@ void Keyer::FindOwnHues() {
                 int nx = x0;
                 for (; nx + 4 <= x1 + 1; nx += 4) {
                     const __m128 v = _mm_loadu_ps(row + nx);
-                    const int in = _mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(v, _mm_set1_ps(lowest)),
-                                                              _mm_cmplt_ps(v, _mm_set1_ps(least[kOwnHueLeast - 1]))));
-                    for (int i = 0; i < 4; ++i)
-                        if (in & (1 << i)) take(row[nx + i]);
+                    int in = _mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(v, lowest),
+                                                        _mm_cmplt_ps(v, _mm_shuffle_ps(least1, least1, kLastLane))));
+                    for (; in; in &= in - 1) take(row[nx + __builtin_ctz(static_cast<unsigned>(in))]);
                 }
                 for (; nx <= x1; ++nx)
-                    if (row[nx] >= lowest) take(row[nx]);
+                    if (row[nx] >= _mm_cvtss_f32(lowest) && row[nx] < _mm_cvtss_f32(_mm_shuffle_ps(least1, least1, kLastLane)))
+                        take(row[nx]);
             }
+            float least[8];
+            _mm_storeu_ps(least, least0);
+            _mm_storeu_ps(least + 4, least1);
             for (int i = 0; i + kOwnHueSupport <= kOwnHueLeast; ++i)
                 if (least[i + kOwnHueSupport - 1] - least[i] <= kOwnHueCluster) {
                     float own = std::min(ref, least[i + kOwnHueSupport - 1]);
