@@ -207,7 +207,7 @@ constexpr int kKeyPlanes = kPlatePlanes + 2;
 constexpr float kUnknownShare = -4096.0f;
 constexpr int kKnownShare = -2048;  // shares above this are known
 // Spill lifts a material's share by no more than this (1/1024).
-constexpr int kSpillReachShare = 154;
+constexpr int kSpillReachShare = 102;
 // A camera's lens spreads each pixel's light as a Gaussian of about two thirds
 // of a pixel: this share of it falls on each side neighbour, and on each corner.
 constexpr float kLensSide = 0.116f;

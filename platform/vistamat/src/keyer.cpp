@@ -78,6 +78,8 @@ constexpr float kOwnHueCluster = 0.02f;
 // An even surface: the known shares of a block and the eight beside it lie
 // within this of each other (spill's own slope included).
 constexpr float kOwnHueEven = 0.08f;
+// The part of a share above the other two's mean taken as the material's own.
+constexpr float kOwnHueAboveKept = 0.5f;
 
 // Eight bytes of a row of marks (or alphas) at once: most stretches are all clear.
 uint64_t EightMarks(const uint8_t* marks) {
@@ -413,6 +415,9 @@ void Keyer::FindOwnHues() {
                     // in a pattern, a colour's pixels blurred or mixed toward a darker one's
                     // lie within spill's reach of that one's share, and would lose their own.
                     if (own < 0 && !evenAround(bx, by)) break;
+                    // Above it the least spilled blocks still hold spill about as much as
+                    // the material's own hue: half the share is kept.
+                    if (own > 0) own *= kOwnHueAboveKept;
                     ownShares_[static_cast<size_t>(by) * columns + bx] = std::round(std::clamp(own, kLeastOwnShare, 1.0f) * 1024);
                     break;
                 }
