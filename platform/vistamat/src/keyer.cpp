@@ -442,7 +442,22 @@ void Keyer::OwnHueRow(int y, float* out) const {
         const float a = above[bx], b = below[bx];
         return a > kKnown && b > kKnown ? a + (b - a) * ty : (ty < 0.5f ? a : b);
     };
-    for (int bx = 0; bx < whole; ++bx) {
+    // Four block columns at a time, each lane as at() gives it.
+    const __m128 known = _mm_set1_ps(kKnown), t = _mm_set1_ps(ty);
+    const bool nearAbove = ty < 0.5f;
+    int bx = 0;
+    for (; bx + 4 <= whole; bx += 4) {
+        const __m128 a = _mm_loadu_ps(above + bx), b = _mm_loadu_ps(below + bx);
+        const __m128 both = _mm_and_ps(_mm_cmpgt_ps(a, known), _mm_cmpgt_ps(b, known));
+        const __m128 between = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), t));
+        const __m128 v = _mm_or_ps(_mm_and_ps(both, between), _mm_andnot_ps(both, nearAbove ? a : b));
+        float* o = out + bx * kBlock;
+        const __m128 v0 = _mm_shuffle_ps(v, v, 0x00), v1 = _mm_shuffle_ps(v, v, 0x55);
+        const __m128 v2 = _mm_shuffle_ps(v, v, 0xAA), v3 = _mm_shuffle_ps(v, v, 0xFF);
+        _mm_storeu_ps(o, v0), _mm_storeu_ps(o + 4, v0), _mm_storeu_ps(o + 8, v1), _mm_storeu_ps(o + 12, v1);
+        _mm_storeu_ps(o + 16, v2), _mm_storeu_ps(o + 20, v2), _mm_storeu_ps(o + 24, v3), _mm_storeu_ps(o + 28, v3);
+    }
+    for (; bx < whole; ++bx) {
         const __m128 v = _mm_set1_ps(at(bx));
         _mm_storeu_ps(out + bx * kBlock, v);
         _mm_storeu_ps(out + bx * kBlock + 4, v);
