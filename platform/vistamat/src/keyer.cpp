@@ -79,7 +79,7 @@ constexpr float kOwnHueCluster = 0.02f;
 // within this of each other (spill's own slope included).
 constexpr float kOwnHueEven = 0.08f;
 // The part of a share above the other two's mean taken as the material's own.
-constexpr float kOwnHueAboveKept = 0.5f;
+constexpr float kOwnHueAboveKept = 0.7f;
 
 // Eight bytes of a row of marks (or alphas) at once: most stretches are all clear.
 uint64_t EightMarks(const uint8_t* marks) {
@@ -416,7 +416,7 @@ void Keyer::FindOwnHues() {
                     // lie within spill's reach of that one's share, and would lose their own.
                     if (own < 0 && !evenAround(bx, by)) break;
                     // Above it the least spilled blocks still hold spill about as much as
-                    // the material's own hue: half the share is kept.
+                    // the material's own hue: part of the share is kept (kOwnHueAboveKept).
                     if (own > 0) own *= kOwnHueAboveKept;
                     ownShares_[static_cast<size_t>(by) * columns + bx] = std::round(std::clamp(own, kLeastOwnShare, 1.0f) * 1024);
                     break;
