@@ -250,6 +250,26 @@ using GroupTiersFn = void (*)(const uint32_t* src, int n, const float* plate, co
 // or null) is 0 the pixel reads as converted.
 using KeyReadingRowFn = void (*)(const uint32_t* row, int width, int x0, int x1, const uint8_t* beside, uint32_t* out);
 
+// The strands plane's refinement by the marks of the screen's hue around each
+// pixel (`away` in: how far from strands the plate puts it; out: the plane
+// KeyRow reads). Away from strands (`away` whole), or beside the screen seen
+// (at least `solidFrom`) with none of the hue near (`nearMarks` 0), is away; else
+// with some of it right beside (`beside` not 0) 0; else kAmidAFirmPart beside
+// the screen seen where at least `mostlyFirm` pixels around are firm (`firm`),
+// kInsideASolidPart beside the screen seen, kClearOfTheScreen elsewhere.
+inline float AwayFromScreen(float away, uint8_t nearMarks, uint8_t beside, uint8_t firm, float solidFrom,
+                           int mostlyFirm) {
+    const bool solid = away >= solidFrom;
+    return away >= 1.0f || (solid && nearMarks == 0) ? 1.0f
+           : beside != 0                         ? 0.0f
+           : solid && firm >= mostlyFirm         ? kAmidAFirmPart
+           : solid                               ? kInsideASolidPart
+                                                 : kClearOfTheScreen;
+}
+// AwayFromScreen over a row of n pixels, in place.
+using AwayFromScreenRowFn = void (*)(const uint8_t* nearMarks, const uint8_t* beside, const uint8_t* firm, int n,
+                                     float solidFrom, int mostlyFirm, float* away);
+
 // The screen behind a row's pixels from the plate's blocks: `columns` holds
 // kPlatePlanes - 1 planes of w floats, the block columns' b, g, r, share of
 // seen screen, of seen strands over it and of dark screen-hued cloth, and the
@@ -280,6 +300,7 @@ struct KernelSet {
     GroupTiersFn groupTiers[2];
     PlateRowFn plateRow[2];
     KeyReadingRowFn keyReadingRow;
+    AwayFromScreenRowFn awayFromScreenRow;
     // dst = src + dst * (255 - src alpha) / 255, src premultiplied, dst opaque.
     void (*overRow)(uint32_t* dst, const uint32_t* src, int n);
     // out[i] = sum over t of rows[t][i] * weights[t] / 256 (weights sum to 256).

@@ -745,6 +745,10 @@ struct Floats8 {
     static Floats8 Gather(const float* table, Floats8 v, int offset) {
         return {_mm256_i32gather_ps(table + offset, _mm256_cvttps_epi32(v.v), 4)};
     }
+    // Eight bytes as floats.
+    static Floats8 Bytes(const uint8_t* p) {
+        return {_mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))))};
+    }
     void Store(float* p) const { _mm256_storeu_ps(p, v); }
     friend Floats8 operator+(Floats8 a, Floats8 b) { return {_mm256_add_ps(a.v, b.v)}; }
     friend Floats8 operator-(Floats8 a, Floats8 b) { return {_mm256_sub_ps(a.v, b.v)}; }
@@ -797,6 +801,11 @@ struct Floats8 {
         _mm_store_si128(reinterpret_cast<__m128i*>(i + 4), _mm_cvttps_epi32(v.hi));
         const float* t = table + offset;
         return {_mm_setr_ps(t[i[0]], t[i[1]], t[i[2]], t[i[3]]), _mm_setr_ps(t[i[4]], t[i[5]], t[i[6]], t[i[7]])};
+    }
+    static Floats8 Bytes(const uint8_t* p) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i w = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+        return {_mm_cvtepi32_ps(_mm_unpacklo_epi16(w, zero)), _mm_cvtepi32_ps(_mm_unpackhi_epi16(w, zero))};
     }
     void Store(float* p) const { _mm_storeu_ps(p, lo), _mm_storeu_ps(p + 4, hi); }
     friend Floats8 operator+(Floats8 a, Floats8 b) { return {_mm_add_ps(a.lo, b.lo), _mm_add_ps(a.hi, b.hi)}; }
@@ -1808,6 +1817,36 @@ template <bool kBlue>
     }
 }
 
+// Whether any of eight bytes is 0.
+inline bool AnyByteZero(uint64_t x) {
+    return ((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull) != 0;
+}
+
+void AwayFromScreenRow(const uint8_t* nearMarks, const uint8_t* beside, const uint8_t* firm, int n, float solidFrom,
+                       int mostlyFirm, float* __restrict away) {
+    using F = Floats8;
+    const F solidFrom8 = F::All(solidFrom), whole8 = F::All(1.0f), none = F::All(0.0f);
+    const F firmFrom = F::All(static_cast<float>(mostlyFirm));
+    const F amid = F::All(kAmidAFirmPart), inside = F::All(kInsideASolidPart), clear = F::All(kClearOfTheScreen);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const F v = F::Load(away + i);
+        // Eight pixels all with the screen's hue near and right beside (most
+        // of the screen's own) are whole where they already are, else 0.
+        if (!AnyByteZero(Load64(nearMarks + i)) && !AnyByteZero(Load64(beside + i))) {
+            IfAtLeast(v, whole8, whole8).Store(away + i);
+            continue;
+        }
+        const F solid = v >= solidFrom8;
+        const F whole = (v >= whole8) | (solid & (F::Bytes(nearMarks + i) <= none));
+        F out = IfElse(solid, inside, clear);
+        out = IfElse(solid & (F::Bytes(firm + i) >= firmFrom), amid, out);
+        out = (F::Bytes(beside + i) <= none) & out;
+        IfElse(whole, whole8, out).Store(away + i);
+    }
+    for (; i < n; ++i) away[i] = AwayFromScreen(away[i], nearMarks[i], beside[i], firm[i], solidFrom, mostlyFirm);
+}
+
 void OverRow(uint32_t* __restrict dst, const uint32_t* src, int n) {
     for (int i = 0; i < n; ++i) {
         const uint32_t s = src[i], d = dst[i];
@@ -1954,6 +1993,7 @@ const KernelSet kSet = {
     {GroupTiers<false>, GroupTiers<true>},
     {PlateRow<false>, PlateRow<true>},
     KeyReadingRow,
+    AwayFromScreenRow,
     OverRow,
     VerticalTaps,
     HorizontalTaps,

@@ -409,6 +409,56 @@ TEST(Kernels, TheKeysReadingOfSparseMarksIsThatOfEveryPixelWhereMarked) {
         }
 }
 
+// The strands plane refined by the marks around each pixel, row at a time, is
+// AwayFromScreen pixel by pixel, bit for bit, in every set: at every width up
+// to five groups (every tail), over groups all marked near and beside (the
+// screen's own: its shortcut), all marked but for one pixel's near or beside
+// mark (at each place in the group), and every mix of marks; with planes
+// whole, at and about the screen seen's bound and the firm count's, and zero.
+TEST(Kernels, TheStrandsPlaneRefinedAlongARowIsThatOfEveryPixel) {
+    constexpr float kSolidFrom = 0.5f;
+    constexpr int kMostlyFirm = 61;
+    const float planes[] = {0.0f, 0.25f, std::nextafter(kSolidFrom, 0.0f), kSolidFrom, 0.75f,
+                            std::nextafter(1.0f, 0.0f), 1.0f};
+    const uint8_t firms[] = {0, kMostlyFirm - 1, kMostlyFirm, 121};
+    enum Group { kAllMarked, kNearMissing, kBesideMissing, kAnyMarks, kGroupKinds };
+    const char* const kGroupNames[] = {"all marked", "one near mark missing", "one beside mark missing", "any marks"};
+    std::mt19937 random(23);
+    auto pick = [&](int count) { return static_cast<int>(random() % static_cast<unsigned>(count)); };
+    for (const KernelSet* set : EveryKernelSet())
+        for (int n = 1; n <= 5 * kKeyGroup; ++n)
+            for (int kind = 0; kind < kGroupKinds; ++kind)
+                for (int trial = 0; trial < 2 * kKeyGroup; ++trial) {
+                    std::vector<uint8_t> nearMarks(n), beside(n), firm(n);
+                    std::vector<float> away(n);
+                    for (int i = 0; i < n; ++i) {
+                        const bool marked = kind != kAnyMarks;
+                        // In the first group, the missing mark at each place in turn; later ones at random.
+                        const bool missing = i % kKeyGroup == (i < kKeyGroup ? trial % kKeyGroup : pick(kKeyGroup));
+                        const bool nearMarked = marked && !(kind == kNearMissing && missing);
+                        const bool besideMarked = marked && !(kind == kBesideMissing && missing);
+                        nearMarks[i] = static_cast<uint8_t>(nearMarked ? 1 + pick(255) : pick(2));
+                        beside[i] = static_cast<uint8_t>(besideMarked ? 1 + pick(255) : pick(2));
+                        firm[i] = firms[pick(4)];
+                        away[i] = planes[pick(7)];
+                    }
+                    std::vector<float> row = away;
+                    set->awayFromScreenRow(nearMarks.data(), beside.data(), firm.data(), n, kSolidFrom, kMostlyFirm,
+                                           row.data());
+                    for (int i = 0; i < n; ++i) {
+                        const float want =
+                            AwayFromScreen(away[i], nearMarks[i], beside[i], firm[i], kSolidFrom, kMostlyFirm);
+                        uint32_t got = 0, expected = 0;
+                        std::memcpy(&got, &row[i], 4);
+                        std::memcpy(&expected, &want, 4);
+                        ASSERT_EQ(got, expected)
+                            << set->name << " width " << n << ", " << kGroupNames[kind] << ", trial " << trial
+                            << ", pixel " << i << ": plane " << away[i] << ", near " << int(nearMarks[i]) << ", beside "
+                            << int(beside[i]) << ", firm " << int(firm[i]);
+                    }
+                }
+}
+
 // The plate along a row without a dark cloth of the screen's hue (its four
 // block planes zero): its planes are zeros, the others as with the cloth;
 // with the cloth's colour but not the cloth (zero) they are interpolated as
