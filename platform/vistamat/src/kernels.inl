@@ -976,7 +976,8 @@ inline void KeyGroup(const uint32_t* src, const uint32_t* read, uint32_t* __rest
     }
     // The fit against the subject colours near the group, in the light of a
     // camera curve, from the clip's alpha and excess.
-    auto fitToSubjects = [&](const float* light, float* alpha, int32_t* excess) {
+    auto fitToSubjects = [&](int pass, float* alpha, int32_t* excess) {
+        const float* light = pass == 0 ? k.light : k.strandLight;
         // The lines are fitted in the camera's light, where an edge's mixes lie
         // on them.
         alignas(32) float eb[kN], eg[kN], er[kN], ey[kN], e2[kN], sy[kN], lsb[kN], lsg[kN], lsr[kN], plb[kN], plg[kN], plr[kN],
@@ -1039,13 +1040,11 @@ inline void KeyGroup(const uint32_t* src, const uint32_t* read, uint32_t* __rest
         // The screen's squared length on the picture's levels.
         const float cc = sb[m] * sb[m] + sg[m] * sg[m] + sr[m] * sr[m] + kLumaWeight * levelSy[m] * levelSy[m];
         for (int c = 0; c < f->count; ++c) {
-            const SubjectCell s = f->cell[c];
+            const SubjectCell& s = f->cell[c];
             // The colour and its strands' mix (strands only) in the light.
-            alignas(32) float ray[8];
-            LightOf(light, s.strand ? Floats8::Lanes(s.b, s.g, s.r, s.mixB, s.mixG, s.mixR, 0, 0)
-                                    : Floats8::Lanes(s.b, s.g, s.r, 0, 0, 0, 0, 0)).Store(ray);
-            const float vb = ray[0], vg = ray[1], vr = ray[2];
-            const float vy = LumaOf(vr, vg, vb);
+            const SubjectInLight& ray = f->light[pass][c];
+            const float vb = ray.b, vg = ray.g, vr = ray.r;
+            const float vy = ray.y;
             const float db = vb - lsb[m], dg = vg - lsg[m], dr = vr - lsr[m], dy = vy - sy[m];
             const float den = std::max(db * db + dg * dg + dr * dr + kLumaWeight * dy * dy, 1.0f);
             const float invDen = 1.0f / den;
@@ -1080,7 +1079,7 @@ inline void KeyGroup(const uint32_t* src, const uint32_t* read, uint32_t* __rest
                 // passes smoothly from one to the other.
                 float toMix = 0;
                 if (s.strand) {
-                    const float mb = ray[3], mg = ray[4], mr = ray[5];
+                    const float mb = ray.mixB, mg = ray.mixG, mr = ray.mixR;
                     const float ub = mb - lsb[m], ug = mg - lsg[m], ur = mr - lsr[m], uy = LumaOf(mr, mg, mb) - sy[m];
                     toMix = den / std::max(ub * db + ug * dg + ur * dr + kLumaWeight * uy * dy, 1.0f);
                 }
@@ -1096,8 +1095,8 @@ inline void KeyGroup(const uint32_t* src, const uint32_t* read, uint32_t* __rest
                 }
             }
             rayB[c] = vb, rayG[c] = vg, rayR[c] = vr, rayY[c] = vy;
-            invRay2[c] = 1.0f / std::max(vb * vb + vg * vg + vr * vr + kLumaWeight * vy * vy, 1.0f);
-            invLevelRay2[c] = 1.0f / std::max(s.b * s.b + s.g * s.g + s.r * s.r + kLumaWeight * s.luma * s.luma, 1.0f);
+            invRay2[c] = ray.invRay2;
+            invLevelRay2[c] = f->invLevelRay2[c];
             const float hb = s.b - sb[m], hg = s.g - sg[m], hr = s.r - sr[m], hy = s.luma - levelSy[m];
             levelLine2[c] = std::max(hb * hb + hg * hg + hr * hr + kLumaWeight * hy * hy, 1.0f);
             invLevelLine2[c] = 1.0f / levelLine2[c];
@@ -1464,15 +1463,15 @@ inline void KeyGroup(const uint32_t* src, const uint32_t* read, uint32_t* __rest
         else
             for (int i = 0; i < width; ++i) besideStrands += plate[5 * stride + i] < kClearOfTheScreen ? 1 : 0;
         if (besideStrands == 0 || k.strandLight == k.light) {
-            fitToSubjects(k.light, alpha, excess);
+            fitToSubjects(0, alpha, excess);
         } else if (besideStrands == width) {
-            fitToSubjects(k.strandLight, alpha, excess);
+            fitToSubjects(1, alpha, excess);
         } else {
             alignas(32) float strandAlpha[kN];
             alignas(32) int32_t strandExcess[kN];
             for (int i = 0; i < width; ++i) strandAlpha[i] = alpha[i], strandExcess[i] = excess[i];
-            fitToSubjects(k.light, alpha, excess);
-            fitToSubjects(k.strandLight, strandAlpha, strandExcess);
+            fitToSubjects(0, alpha, excess);
+            fitToSubjects(1, strandAlpha, strandExcess);
             for (int i = 0; i < width; ++i) {
                 const bool strands = plate[5 * stride + i] < kClearOfTheScreen;
                 alpha[i] = strands ? strandAlpha[i] : alpha[i];
@@ -1523,14 +1522,13 @@ inline GroupTier TierOfFloors(const float* sb, const float* sg, const float* sr,
         const float slopeB = screen[3] - screen[6], slopeG = screen[4] - screen[7],
                     slopeR = screen[5] - LightOf(light, r - 0.5f);
         for (int c = 0; c < f->count; ++c) {
-            const SubjectCell s = f->cell[c];
+            const SubjectCell& s = f->cell[c];
             // A patch's colour keys its own pixels inside the subject, whatever the screen.
             if (s.patch && insideAny) return kTierFull;
             if (s.mixed) continue;
-            alignas(32) float ray[8];
-            LightOf(light, Floats8::Lanes(s.b, s.g, s.r, 0, 0, 0, 0, 0)).Store(ray);
-            const float vb = ray[0], vg = ray[1], vr = ray[2];
-            const float vy = LumaOf(vr, vg, vb);
+            const SubjectInLight& ray = f->light[pass][c];
+            const float vb = ray.b, vg = ray.g, vr = ray.r;
+            const float vy = ray.y;
             const float db = vb - lsb, dg = vg - lsg, dr = vr - lsr, dy = vy - sy;
             const float den = std::max(db * db + dg * dg + dr * dr + kLumaWeight * dy * dy, 1.0f);
             if (den < kMinDistance * kMinDistance) continue;
@@ -1817,6 +1815,32 @@ template <bool kBlue>
     }
 }
 
+void SubjectsInLight(SubjectCandidates* lists, int count, const float* light, const float* strandLight) {
+    for (int l = 0; l < count; ++l) {
+        SubjectCandidates& list = lists[l];
+        for (int c = 0; c < list.count; ++c) {
+            const SubjectCell& s = list.cell[c];
+            for (int pass = 0; pass < 2; ++pass) {
+                SubjectInLight& v = list.light[pass][c];
+                if (pass == 1 && strandLight == light) {
+                    v = list.light[0][c];
+                    break;
+                }
+                alignas(32) float ray[8];
+                LightOf(pass == 0 ? light : strandLight,
+                        s.strand ? Floats8::Lanes(s.b, s.g, s.r, s.mixB, s.mixG, s.mixR, 0, 0)
+                                 : Floats8::Lanes(s.b, s.g, s.r, 0, 0, 0, 0, 0)).Store(ray);
+                v.b = ray[0], v.g = ray[1], v.r = ray[2];
+                v.y = LumaOf(v.r, v.g, v.b);
+                v.invRay2 = 1.0f / std::max(v.b * v.b + v.g * v.g + v.r * v.r + kLumaWeight * v.y * v.y, 1.0f);
+                v.mixB = ray[3], v.mixG = ray[4], v.mixR = ray[5];
+            }
+            list.invLevelRay2[c] =
+                1.0f / std::max(s.b * s.b + s.g * s.g + s.r * s.r + kLumaWeight * s.luma * s.luma, 1.0f);
+        }
+    }
+}
+
 // Whether any of eight bytes is 0.
 inline bool AnyByteZero(uint64_t x) {
     return ((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull) != 0;
@@ -1994,6 +2018,7 @@ const KernelSet kSet = {
     {PlateRow<false>, PlateRow<true>},
     KeyReadingRow,
     AwayFromScreenRow,
+    SubjectsInLight,
     OverRow,
     VerticalTaps,
     HorizontalTaps,

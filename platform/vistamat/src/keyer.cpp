@@ -135,7 +135,8 @@ Rect KeySettings::ShownArea(int w, int h) const {
 Rect KeyedArea(const Rect& area, const Rect& kept) { return area.Intersect(kept); }
 
 void Keyer::Begin(const Image& picture, const Rect& area, const Rect& kept, const Rect& shown,
-                  const KeySettings& settings, Image& out, const KernelSet&, const ParallelFor& parallel) {
+                  const KeySettings& settings, Image& out, const KernelSet& kernels, const ParallelFor& parallel) {
+    kernels_ = &kernels;
     picture_ = &picture;
     out_ = &out;
     area_ = area;
@@ -283,6 +284,8 @@ void Keyer::Finish(const ParallelFor& parallel) {
     const float width = OutlineWidth(hueNear.Along());
     hueNear.Finish();
     subject_.Finish(sums_, plate_, screen_, settings_.blue, parallel);
+    // (The second pass reads each candidate in the fit's lights for every group near it.)
+    subject_.PutInLight(key_.light, key_.strandLight, *kernels_);
     // A camera that shows no curve in shadows (none cast, or lit evenly) may
     // still see through a lens: its outlines against the screen tell.
     const float outlines = (width - kSharpOutline) / (kLensOutline - kSharpOutline);

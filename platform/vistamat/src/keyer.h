@@ -140,6 +140,7 @@ private:
     ScreenPlate plate_;
     SubjectMap subject_;
     const Image* picture_ = nullptr;
+    const KernelSet* kernels_ = nullptr;  // Begin's
     Image* out_ = nullptr;
     Rect area_, keyed_, shown_;
     KeySettings settings_;

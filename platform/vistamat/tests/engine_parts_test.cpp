@@ -202,6 +202,15 @@ TEST(Kernels, InstructionSetsAgree) {
     broadcast.Follow(static_cast<float>(kBroadcastOffset));
     for (const float* strandLight : {params.light, broadcast.Table()}) {
         params.strandLight = strandLight;
+        // The lists in the fit's lights, as the keyer puts them before its second pass: alike in both sets.
+        std::vector<SubjectCandidates> litByAvx2 = subject;
+        base.subjectsInLight(subject.data(), static_cast<int>(subject.size()), params.light, strandLight);
+        avx2->subjectsInLight(litByAvx2.data(), static_cast<int>(litByAvx2.size()), params.light, strandLight);
+        for (size_t l = 0; l < subject.size(); ++l) {
+            EXPECT_EQ(0, std::memcmp(subject[l].light, litByAvx2[l].light, sizeof subject[l].light)) << "in light";
+            EXPECT_EQ(0, std::memcmp(subject[l].invLevelRay2, litByAvx2[l].invLevelRay2, sizeof subject[l].invLevelRay2))
+                << "in light";
+        }
         for (int blue = 0; blue < 2; ++blue)
             for (int remove = 0; remove < 2; ++remove) {
                 for (const uint32_t* read : {a.data(), b.data()}) {
@@ -372,6 +381,7 @@ TEST(Kernels, ARowsLastGroupKeysItsPixelsAsAFullGroupDoes) {
                 const float o = params.screen.offset;
                 ref.invShadowNorm2 = 1.0f / ((ref.b + o) * (ref.b + o) + (ref.g + o) * (ref.g + o) + (ref.r + o) * (ref.r + o));
                 params.strandLight = random() % 2 ? params.light : broadcast.Table();
+                set->subjectsInLight(&list, 1, params.light, params.strandLight);
                 const ScreenRef refs[2] = {ref, ref};
                 const SubjectCandidates* lists[2] = {&list, &list};
                 uint32_t keyed[n];
