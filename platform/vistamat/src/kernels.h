@@ -96,9 +96,21 @@ struct SubjectCell {
 // The subject colours a group of pixels is refined against: those of its block
 // and the blocks around it, so that each pixel finds its own material.
 constexpr int kMaxSubjects = 6;
+// A subject colour in the camera's light of the fit: its colour, its luma and
+// its ray's squared length's inverse, and its strands' mix (strands only).
+struct SubjectInLight {
+    float b = 0, g = 0, r = 0, y = 0, invRay2 = 0;
+    float mixB = 0, mixG = 0, mixR = 0;
+};
 struct SubjectCandidates {
     int32_t count = 0;
     SubjectCell cell[kMaxSubjects];
+    // Each cell in the fit's lights (0: KeyParams::light, 1: its strandLight)
+    // and its ray's squared length's inverse on the picture's levels: the
+    // same for every group near the list, so made once a frame
+    // (SubjectsInLightFn).
+    SubjectInLight light[2][kMaxSubjects];
+    float invLevelRay2[kMaxSubjects] = {};
 };
 constexpr float kLumaWeight = 8;
 inline float LumaOf(float r, float g, float b) { return (77 * r + 150 * g + 29 * b) * (1.0f / 256); }
@@ -260,6 +272,29 @@ using GroupTiersFn = void (*)(const uint32_t* src, int n, const float* plate, co
 // or null) is 0 the pixel reads as converted.
 using KeyReadingRowFn = void (*)(const uint32_t* row, int width, int x0, int x1, const uint8_t* beside, uint32_t* out);
 
+// The strands plane's refinement by the marks of the screen's hue around each
+// pixel (`away` in: how far from strands the plate puts it; out: the plane
+// KeyRow reads). Away from strands (`away` whole), or beside the screen seen
+// (at least `solidFrom`) with none of the hue near (`nearMarks` 0), is away; else
+// with some of it right beside (`beside` not 0) 0; else kAmidAFirmPart beside
+// the screen seen where at least `mostlyFirm` pixels around are firm (`firm`),
+// kInsideASolidPart beside the screen seen, kClearOfTheScreen elsewhere.
+inline float AwayFromScreen(float away, uint8_t nearMarks, uint8_t beside, uint8_t firm, float solidFrom,
+                           int mostlyFirm) {
+    const bool solid = away >= solidFrom;
+    return away >= 1.0f || (solid && nearMarks == 0) ? 1.0f
+           : beside != 0                         ? 0.0f
+           : solid && firm >= mostlyFirm         ? kAmidAFirmPart
+           : solid                               ? kInsideASolidPart
+                                                 : kClearOfTheScreen;
+}
+// Each list's cells in the fit's lights (SubjectCandidates::light,
+// invLevelRay2), for `count` lists.
+using SubjectsInLightFn = void (*)(SubjectCandidates* lists, int count, const float* light, const float* strandLight);
+// AwayFromScreen over a row of n pixels, in place.
+using AwayFromScreenRowFn = void (*)(const uint8_t* nearMarks, const uint8_t* beside, const uint8_t* firm, int n,
+                                     float solidFrom, int mostlyFirm, float* away);
+
 // The screen behind a row's pixels from the plate's blocks: `columns` holds
 // kPlatePlanes - 1 planes of w floats, the block columns' b, g, r, share of
 // seen screen, of seen strands over it and of dark screen-hued cloth, and the
@@ -290,6 +325,8 @@ struct KernelSet {
     GroupTiersFn groupTiers[2];
     PlateRowFn plateRow[2];
     KeyReadingRowFn keyReadingRow;
+    AwayFromScreenRowFn awayFromScreenRow;
+    SubjectsInLightFn subjectsInLight;
     // dst = src + dst * (255 - src alpha) / 255, src premultiplied, dst opaque.
     void (*overRow)(uint32_t* dst, const uint32_t* src, int n);
     // out[i] = sum over t of rows[t][i] * weights[t] / 256 (weights sum to 256).

@@ -745,6 +745,10 @@ struct Floats8 {
     static Floats8 Gather(const float* table, Floats8 v, int offset) {
         return {_mm256_i32gather_ps(table + offset, _mm256_cvttps_epi32(v.v), 4)};
     }
+    // Eight bytes as floats.
+    static Floats8 Bytes(const uint8_t* p) {
+        return {_mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))))};
+    }
     void Store(float* p) const { _mm256_storeu_ps(p, v); }
     friend Floats8 operator+(Floats8 a, Floats8 b) { return {_mm256_add_ps(a.v, b.v)}; }
     friend Floats8 operator-(Floats8 a, Floats8 b) { return {_mm256_sub_ps(a.v, b.v)}; }
@@ -797,6 +801,11 @@ struct Floats8 {
         _mm_store_si128(reinterpret_cast<__m128i*>(i + 4), _mm_cvttps_epi32(v.hi));
         const float* t = table + offset;
         return {_mm_setr_ps(t[i[0]], t[i[1]], t[i[2]], t[i[3]]), _mm_setr_ps(t[i[4]], t[i[5]], t[i[6]], t[i[7]])};
+    }
+    static Floats8 Bytes(const uint8_t* p) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i w = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+        return {_mm_cvtepi32_ps(_mm_unpacklo_epi16(w, zero)), _mm_cvtepi32_ps(_mm_unpackhi_epi16(w, zero))};
     }
     void Store(float* p) const { _mm_storeu_ps(p, lo), _mm_storeu_ps(p + 4, hi); }
     friend Floats8 operator+(Floats8 a, Floats8 b) { return {_mm_add_ps(a.lo, b.lo), _mm_add_ps(a.hi, b.hi)}; }
@@ -981,7 +990,8 @@ inline void KeyGroup(const uint32_t* src, const uint32_t* read, uint32_t* __rest
     }
     // The fit against the subject colours near the group, in the light of a
     // camera curve, from the clip's alpha and excess.
-    auto fitToSubjects = [&](const float* light, float* alpha, int32_t* excess) {
+    auto fitToSubjects = [&](int pass, float* alpha, int32_t* excess) {
+        const float* light = pass == 0 ? k.light : k.strandLight;
         // The lines are fitted in the camera's light, where an edge's mixes lie
         // on them.
         alignas(32) float eb[kN], eg[kN], er[kN], ey[kN], e2[kN], sy[kN], lsb[kN], lsg[kN], lsr[kN], plb[kN], plg[kN], plr[kN],
@@ -1044,13 +1054,11 @@ inline void KeyGroup(const uint32_t* src, const uint32_t* read, uint32_t* __rest
         // The screen's squared length on the picture's levels.
         const float cc = sb[m] * sb[m] + sg[m] * sg[m] + sr[m] * sr[m] + kLumaWeight * levelSy[m] * levelSy[m];
         for (int c = 0; c < f->count; ++c) {
-            const SubjectCell s = f->cell[c];
+            const SubjectCell& s = f->cell[c];
             // The colour and its strands' mix (strands only) in the light.
-            alignas(32) float ray[8];
-            LightOf(light, s.strand ? Floats8::Lanes(s.b, s.g, s.r, s.mixB, s.mixG, s.mixR, 0, 0)
-                                    : Floats8::Lanes(s.b, s.g, s.r, 0, 0, 0, 0, 0)).Store(ray);
-            const float vb = ray[0], vg = ray[1], vr = ray[2];
-            const float vy = LumaOf(vr, vg, vb);
+            const SubjectInLight& ray = f->light[pass][c];
+            const float vb = ray.b, vg = ray.g, vr = ray.r;
+            const float vy = ray.y;
             const float db = vb - lsb[m], dg = vg - lsg[m], dr = vr - lsr[m], dy = vy - sy[m];
             const float den = std::max(db * db + dg * dg + dr * dr + kLumaWeight * dy * dy, 1.0f);
             const float invDen = 1.0f / den;
@@ -1085,7 +1093,7 @@ inline void KeyGroup(const uint32_t* src, const uint32_t* read, uint32_t* __rest
                 // passes smoothly from one to the other.
                 float toMix = 0;
                 if (s.strand) {
-                    const float mb = ray[3], mg = ray[4], mr = ray[5];
+                    const float mb = ray.mixB, mg = ray.mixG, mr = ray.mixR;
                     const float ub = mb - lsb[m], ug = mg - lsg[m], ur = mr - lsr[m], uy = LumaOf(mr, mg, mb) - sy[m];
                     toMix = den / std::max(ub * db + ug * dg + ur * dr + kLumaWeight * uy * dy, 1.0f);
                 }
@@ -1101,8 +1109,8 @@ inline void KeyGroup(const uint32_t* src, const uint32_t* read, uint32_t* __rest
                 }
             }
             rayB[c] = vb, rayG[c] = vg, rayR[c] = vr, rayY[c] = vy;
-            invRay2[c] = 1.0f / std::max(vb * vb + vg * vg + vr * vr + kLumaWeight * vy * vy, 1.0f);
-            invLevelRay2[c] = 1.0f / std::max(s.b * s.b + s.g * s.g + s.r * s.r + kLumaWeight * s.luma * s.luma, 1.0f);
+            invRay2[c] = ray.invRay2;
+            invLevelRay2[c] = f->invLevelRay2[c];
             const float hb = s.b - sb[m], hg = s.g - sg[m], hr = s.r - sr[m], hy = s.luma - levelSy[m];
             levelLine2[c] = std::max(hb * hb + hg * hg + hr * hr + kLumaWeight * hy * hy, 1.0f);
             invLevelLine2[c] = 1.0f / levelLine2[c];
@@ -1469,15 +1477,15 @@ inline void KeyGroup(const uint32_t* src, const uint32_t* read, uint32_t* __rest
         else
             for (int i = 0; i < width; ++i) besideStrands += plate[5 * stride + i] < kClearOfTheScreen ? 1 : 0;
         if (besideStrands == 0 || k.strandLight == k.light) {
-            fitToSubjects(k.light, alpha, excess);
+            fitToSubjects(0, alpha, excess);
         } else if (besideStrands == width) {
-            fitToSubjects(k.strandLight, alpha, excess);
+            fitToSubjects(1, alpha, excess);
         } else {
             alignas(32) float strandAlpha[kN];
             alignas(32) int32_t strandExcess[kN];
             for (int i = 0; i < width; ++i) strandAlpha[i] = alpha[i], strandExcess[i] = excess[i];
-            fitToSubjects(k.light, alpha, excess);
-            fitToSubjects(k.strandLight, strandAlpha, strandExcess);
+            fitToSubjects(0, alpha, excess);
+            fitToSubjects(1, strandAlpha, strandExcess);
             for (int i = 0; i < width; ++i) {
                 const bool strands = plate[5 * stride + i] < kClearOfTheScreen;
                 alpha[i] = strands ? strandAlpha[i] : alpha[i];
@@ -1529,14 +1537,13 @@ inline GroupTier TierOfFloors(const float* sb, const float* sg, const float* sr,
         const float slopeB = screen[3] - screen[6], slopeG = screen[4] - screen[7],
                     slopeR = screen[5] - LightOf(light, r - 0.5f);
         for (int c = 0; c < f->count; ++c) {
-            const SubjectCell s = f->cell[c];
+            const SubjectCell& s = f->cell[c];
             // A patch's colour keys its own pixels inside the subject, whatever the screen.
             if (s.patch && insideAny) return kTierFull;
             if (s.mixed) continue;
-            alignas(32) float ray[8];
-            LightOf(light, Floats8::Lanes(s.b, s.g, s.r, 0, 0, 0, 0, 0)).Store(ray);
-            const float vb = ray[0], vg = ray[1], vr = ray[2];
-            const float vy = LumaOf(vr, vg, vb);
+            const SubjectInLight& ray = f->light[pass][c];
+            const float vb = ray.b, vg = ray.g, vr = ray.r;
+            const float vy = ray.y;
             const float db = vb - lsb, dg = vg - lsg, dr = vr - lsr, dy = vy - sy;
             const float den = std::max(db * db + dg * dg + dr * dr + kLumaWeight * dy * dy, 1.0f);
             if (den < kMinDistance * kMinDistance) continue;
@@ -1834,6 +1841,62 @@ template <bool kBlue>
     }
 }
 
+void SubjectsInLight(SubjectCandidates* lists, int count, const float* light, const float* strandLight) {
+    for (int l = 0; l < count; ++l) {
+        SubjectCandidates& list = lists[l];
+        for (int c = 0; c < list.count; ++c) {
+            const SubjectCell& s = list.cell[c];
+            for (int pass = 0; pass < 2; ++pass) {
+                SubjectInLight& v = list.light[pass][c];
+                if (pass == 1 && strandLight == light) {
+                    v = list.light[0][c];
+                    break;
+                }
+                alignas(32) float ray[8];
+                LightOf(pass == 0 ? light : strandLight,
+                        s.strand ? Floats8::Lanes(s.b, s.g, s.r, s.mixB, s.mixG, s.mixR, 0, 0)
+                                 : Floats8::Lanes(s.b, s.g, s.r, 0, 0, 0, 0, 0)).Store(ray);
+                v.b = ray[0], v.g = ray[1], v.r = ray[2];
+                v.y = LumaOf(v.r, v.g, v.b);
+                v.invRay2 = 1.0f / std::max(v.b * v.b + v.g * v.g + v.r * v.r + kLumaWeight * v.y * v.y, 1.0f);
+                v.mixB = ray[3], v.mixG = ray[4], v.mixR = ray[5];
+            }
+            list.invLevelRay2[c] =
+                1.0f / std::max(s.b * s.b + s.g * s.g + s.r * s.r + kLumaWeight * s.luma * s.luma, 1.0f);
+        }
+    }
+}
+
+// Whether any of eight bytes is 0.
+inline bool AnyByteZero(uint64_t x) {
+    return ((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull) != 0;
+}
+
+void AwayFromScreenRow(const uint8_t* nearMarks, const uint8_t* beside, const uint8_t* firm, int n, float solidFrom,
+                       int mostlyFirm, float* __restrict away) {
+    using F = Floats8;
+    const F solidFrom8 = F::All(solidFrom), whole8 = F::All(1.0f), none = F::All(0.0f);
+    const F firmFrom = F::All(static_cast<float>(mostlyFirm));
+    const F amid = F::All(kAmidAFirmPart), inside = F::All(kInsideASolidPart), clear = F::All(kClearOfTheScreen);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const F v = F::Load(away + i);
+        // Eight pixels all with the screen's hue near and right beside (most
+        // of the screen's own) are whole where they already are, else 0.
+        if (!AnyByteZero(Load64(nearMarks + i)) && !AnyByteZero(Load64(beside + i))) {
+            IfAtLeast(v, whole8, whole8).Store(away + i);
+            continue;
+        }
+        const F solid = v >= solidFrom8;
+        const F whole = (v >= whole8) | (solid & (F::Bytes(nearMarks + i) <= none));
+        F out = IfElse(solid, inside, clear);
+        out = IfElse(solid & (F::Bytes(firm + i) >= firmFrom), amid, out);
+        out = (F::Bytes(beside + i) <= none) & out;
+        IfElse(whole, whole8, out).Store(away + i);
+    }
+    for (; i < n; ++i) away[i] = AwayFromScreen(away[i], nearMarks[i], beside[i], firm[i], solidFrom, mostlyFirm);
+}
+
 void OverRow(uint32_t* __restrict dst, const uint32_t* src, int n) {
     for (int i = 0; i < n; ++i) {
         const uint32_t s = src[i], d = dst[i];
@@ -1980,6 +2043,8 @@ const KernelSet kSet = {
     {GroupTiers<false>, GroupTiers<true>},
     {PlateRow<false>, PlateRow<true>},
     KeyReadingRow,
+    AwayFromScreenRow,
+    SubjectsInLight,
     OverRow,
     VerticalTaps,
     HorizontalTaps,

@@ -162,7 +162,8 @@ Rect KeySettings::ShownArea(int w, int h) const {
 Rect KeyedArea(const Rect& area, const Rect& kept) { return area.Intersect(kept); }
 
 void Keyer::Begin(const Image& picture, const Rect& area, const Rect& kept, const Rect& shown,
-                  const KeySettings& settings, Image& out, const KernelSet&, const ParallelFor& parallel) {
+                  const KeySettings& settings, Image& out, const KernelSet& kernels, const ParallelFor& parallel) {
+    kernels_ = &kernels;
     picture_ = &picture;
     out_ = &out;
     area_ = area;
@@ -310,6 +311,8 @@ void Keyer::Finish(const ParallelFor& parallel) {
     const float width = OutlineWidth(hueNear.Along());
     hueNear.Finish();
     subject_.Finish(sums_, plate_, screen_, settings_.blue, parallel);
+    // (The second pass reads each candidate in the fit's lights for every group near it.)
+    subject_.PutInLight(key_.light, key_.strandLight, *kernels_);
     // A camera that shows no curve in shadows (none cast, or lit evenly) may
     // still see through a lens: its outlines against the screen tell.
     const float outlines = (width - kSharpOutline) / (kLensOutline - kSharpOutline);
@@ -494,7 +497,7 @@ void Keyer::KeyRows(int y0, int y1, KeyScratch& scratch, const KernelSet& kernel
         if (keyed_.x1 < area_.x1) std::memset(dst + keyed_.x1, 0, sizeof(uint32_t) * (area_.x1 - keyed_.x1));
         const int n = keyed_.Width();
         plate_.SampleRow(y, scratch.screen.data(), scratch.plateColumns, kernels);
-        AwayFromScreenFinely(y, scratch.screen.data() + 5 * static_cast<size_t>(n));
+        AwayFromScreenFinely(y, scratch.screen.data() + 5 * static_cast<size_t>(n), kernels);
         const uint32_t* row = picture_->Row(y);
         const SubjectCandidates* const* candidates = subject_.CandidatesForRow(y);
         // Which groups need every test (the coarse screen's references as the first pass sampled them).
@@ -592,7 +595,7 @@ void Keyer::RepeatEdgeIntoCuts() {
         std::memcpy(out_->Row(y) + shown.x0, out_->Row(keyed_.y1 - 1) + shown.x0, bytes);
 }
 
-void Keyer::AwayFromScreenFinely(int y, float* away) const {
+void Keyer::AwayFromScreenFinely(int y, float* away, const KernelSet& kernels) const {
     // Away from strands, beside the screen seen but with none of its hue near
     // (a solid part a little way in from its outline), is away as well; with
     // none of it right beside, such a pixel is inside the solid part, clear of
@@ -601,50 +604,8 @@ void Keyer::AwayFromScreenFinely(int y, float* away) const {
     // outline's mixes.
     constexpr int kReach = ScreenHueNear::kFirmReach;
     constexpr int kMostlyFirm = (2 * kReach + 1) * (2 * kReach + 1) / 2 + 1;
-    const uint8_t* near = hueNear_.NearRow(y);
-    const uint8_t* beside = hueNear_.BesideRow(y);
-    const uint8_t* firm = hueNear_.FirmAroundRow(y);
-    const int n = keyed_.Width();
-    int i = 0;
-    // Eight at a time: the marks' bytes widened to the lanes of four floats.
-    const __m128i zero = _mm_setzero_si128();
-    const __m128 solidFrom = _mm_set1_ps(ScreenPlate::kBesideScreenSeen), wholeFrom = _mm_set1_ps(1.0f);
-    const __m128 amid = _mm_set1_ps(kAmidAFirmPart), inside = _mm_set1_ps(kInsideASolidPart),
-                 clear = _mm_set1_ps(kClearOfTheScreen);
-    const __m128i fewestFirm = _mm_set1_epi16(kMostlyFirm - 1);
-    auto select = [](__m128 mask, __m128 a, __m128 b) {
-        return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
-    };
-    auto eight = [&](const uint8_t* row) {
-        return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + i)), zero);
-    };
-    for (; i + 8 <= n; i += 8) {
-        const __m128i nearNone = _mm_cmpeq_epi16(eight(near), zero);
-        const __m128i besideNone = _mm_cmpeq_epi16(eight(beside), zero);
-        const __m128i mostlyFirm = _mm_cmpgt_epi16(eight(firm), fewestFirm);
-        for (int half = 0; half < 2; ++half) {
-            // Each 16-bit mask widened to 32 bits.
-            auto lanes = [&](__m128i m) {
-                return _mm_castsi128_ps(half ? _mm_unpackhi_epi16(m, m) : _mm_unpacklo_epi16(m, m));
-            };
-            float* a = away + i + 4 * half;
-            const __m128 v = _mm_loadu_ps(a);
-            const __m128 solid = _mm_cmpge_ps(v, solidFrom);
-            const __m128 whole = _mm_or_ps(_mm_cmpge_ps(v, wholeFrom), _mm_and_ps(solid, lanes(nearNone)));
-            __m128 out = select(solid, inside, clear);
-            out = select(_mm_and_ps(solid, lanes(mostlyFirm)), amid, out);
-            out = _mm_and_ps(lanes(besideNone), out);
-            _mm_storeu_ps(a, select(whole, wholeFrom, out));
-        }
-    }
-    for (; i < n; ++i) {
-        const bool solid = away[i] >= ScreenPlate::kBesideScreenSeen;
-        away[i] = away[i] >= 1.0f || (solid && near[i] == 0) ? 1.0f
-                  : beside[i] != 0                             ? 0.0f
-                  : solid && firm[i] >= kMostlyFirm            ? kAmidAFirmPart
-                  : solid                                      ? kInsideASolidPart
-                                                               : kClearOfTheScreen;
-    }
+    kernels.awayFromScreenRow(hueNear_.NearRow(y), hueNear_.BesideRow(y), hueNear_.FirmAroundRow(y), keyed_.Width(),
+                              ScreenPlate::kBesideScreenSeen, kMostlyFirm, away);
 }
 
 void Keyer::LensSpreadRow(int y, const float* plate, const uint8_t* tiers, float* lens) const {

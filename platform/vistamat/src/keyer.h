@@ -119,7 +119,7 @@ private:
     ScreenRef* RowRefs(int y) { return &rowRefs_[static_cast<size_t>(y - keyed_.y0) * refStride_]; }
     // Sharpens row y's plane of how far each pixel lies from strands and the
     // screen seen (1 where the interior holds) with the screen's hue seen near it.
-    void AwayFromScreenFinely(int y, float* away) const;
+    void AwayFromScreenFinely(int y, float* away, const KernelSet& kernels) const;
     // Row y's share of each pixel's departure from the screen behind it (the
     // plate's colour) that the lens spread there from the pixels around it.
     // (Only for the groups keyed in full, by `tiers`; 0 elsewhere.)
@@ -145,6 +145,7 @@ private:
     ScreenPlate plate_;
     SubjectMap subject_;
     const Image* picture_ = nullptr;
+    const KernelSet* kernels_ = nullptr;  // Begin's
     Image* out_ = nullptr;
     Rect area_, keyed_, shown_;
     KeySettings settings_;

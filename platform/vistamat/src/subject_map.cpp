@@ -691,6 +691,11 @@ void SubjectMap::Finish(const BlockSums& sums, const ScreenPlate& plate, const S
     parallel(rows_, [&](int by) { PrepareRow(plate, coarse, blue, patchOff2, by); });
 }
 
+void SubjectMap::PutInLight(const float* light, const float* strandLight, const KernelSet& kernels) {
+    for (std::vector<SubjectCandidates>& lists : lists_)
+        kernels.subjectsInLight(lists.data(), static_cast<int>(lists.size()), light, strandLight);
+}
+
 const SubjectCandidates* const* SubjectMap::CandidatesForRow(int y) const {
     const int by = std::clamp((y - area_.y0) / BlockSums::kBlock, 0, std::max(0, rows_ - 1));
     return &candidates_[static_cast<size_t>(by) * columns_];

@@ -208,6 +208,15 @@ TEST(Kernels, InstructionSetsAgree) {
     broadcast.Follow(static_cast<float>(kBroadcastOffset));
     for (const float* strandLight : {params.light, broadcast.Table()}) {
         params.strandLight = strandLight;
+        // The lists in the fit's lights, as the keyer puts them before its second pass: alike in both sets.
+        std::vector<SubjectCandidates> litByAvx2 = subject;
+        base.subjectsInLight(subject.data(), static_cast<int>(subject.size()), params.light, strandLight);
+        avx2->subjectsInLight(litByAvx2.data(), static_cast<int>(litByAvx2.size()), params.light, strandLight);
+        for (size_t l = 0; l < subject.size(); ++l) {
+            EXPECT_EQ(0, std::memcmp(subject[l].light, litByAvx2[l].light, sizeof subject[l].light)) << "in light";
+            EXPECT_EQ(0, std::memcmp(subject[l].invLevelRay2, litByAvx2[l].invLevelRay2, sizeof subject[l].invLevelRay2))
+                << "in light";
+        }
         for (int blue = 0; blue < 2; ++blue)
             for (int remove = 0; remove < 2; ++remove) {
                 for (const uint32_t* read : {a.data(), b.data()}) {
@@ -378,6 +387,7 @@ TEST(Kernels, ARowsLastGroupKeysItsPixelsAsAFullGroupDoes) {
                 const float o = params.screen.offset;
                 ref.invShadowNorm2 = 1.0f / ((ref.b + o) * (ref.b + o) + (ref.g + o) * (ref.g + o) + (ref.r + o) * (ref.r + o));
                 params.strandLight = random() % 2 ? params.light : broadcast.Table();
+                set->subjectsInLight(&list, 1, params.light, params.strandLight);
                 const ScreenRef refs[2] = {ref, ref};
                 const SubjectCandidates* lists[2] = {&list, &list};
                 uint32_t keyed[n];
@@ -413,6 +423,56 @@ TEST(Kernels, TheKeysReadingOfSparseMarksIsThatOfEveryPixelWhereMarked) {
                 ASSERT_EQ(sparse[i], beside[i] ? every[i] : row[x0 + i])
                     << set->name << " trial " << trial << " pixel " << x0 + i << (beside[i] ? " (marked)" : "");
         }
+}
+
+// The strands plane refined by the marks around each pixel, row at a time, is
+// AwayFromScreen pixel by pixel, bit for bit, in every set: at every width up
+// to five groups (every tail), over groups all marked near and beside (the
+// screen's own: its shortcut), all marked but for one pixel's near or beside
+// mark (at each place in the group), and every mix of marks; with planes
+// whole, at and about the screen seen's bound and the firm count's, and zero.
+TEST(Kernels, TheStrandsPlaneRefinedAlongARowIsThatOfEveryPixel) {
+    constexpr float kSolidFrom = 0.5f;
+    constexpr int kMostlyFirm = 61;
+    const float planes[] = {0.0f, 0.25f, std::nextafter(kSolidFrom, 0.0f), kSolidFrom, 0.75f,
+                            std::nextafter(1.0f, 0.0f), 1.0f};
+    const uint8_t firms[] = {0, kMostlyFirm - 1, kMostlyFirm, 121};
+    enum Group { kAllMarked, kNearMissing, kBesideMissing, kAnyMarks, kGroupKinds };
+    const char* const kGroupNames[] = {"all marked", "one near mark missing", "one beside mark missing", "any marks"};
+    std::mt19937 random(23);
+    auto pick = [&](int count) { return static_cast<int>(random() % static_cast<unsigned>(count)); };
+    for (const KernelSet* set : EveryKernelSet())
+        for (int n = 1; n <= 5 * kKeyGroup; ++n)
+            for (int kind = 0; kind < kGroupKinds; ++kind)
+                for (int trial = 0; trial < 2 * kKeyGroup; ++trial) {
+                    std::vector<uint8_t> nearMarks(n), beside(n), firm(n);
+                    std::vector<float> away(n);
+                    for (int i = 0; i < n; ++i) {
+                        const bool marked = kind != kAnyMarks;
+                        // In the first group, the missing mark at each place in turn; later ones at random.
+                        const bool missing = i % kKeyGroup == (i < kKeyGroup ? trial % kKeyGroup : pick(kKeyGroup));
+                        const bool nearMarked = marked && !(kind == kNearMissing && missing);
+                        const bool besideMarked = marked && !(kind == kBesideMissing && missing);
+                        nearMarks[i] = static_cast<uint8_t>(nearMarked ? 1 + pick(255) : pick(2));
+                        beside[i] = static_cast<uint8_t>(besideMarked ? 1 + pick(255) : pick(2));
+                        firm[i] = firms[pick(4)];
+                        away[i] = planes[pick(7)];
+                    }
+                    std::vector<float> row = away;
+                    set->awayFromScreenRow(nearMarks.data(), beside.data(), firm.data(), n, kSolidFrom, kMostlyFirm,
+                                           row.data());
+                    for (int i = 0; i < n; ++i) {
+                        const float want =
+                            AwayFromScreen(away[i], nearMarks[i], beside[i], firm[i], kSolidFrom, kMostlyFirm);
+                        uint32_t got = 0, expected = 0;
+                        std::memcpy(&got, &row[i], 4);
+                        std::memcpy(&expected, &want, 4);
+                        ASSERT_EQ(got, expected)
+                            << set->name << " width " << n << ", " << kGroupNames[kind] << ", trial " << trial
+                            << ", pixel " << i << ": plane " << away[i] << ", near " << int(nearMarks[i]) << ", beside "
+                            << int(beside[i]) << ", firm " << int(firm[i]);
+                    }
+                }
 }
 
 // The plate along a row without a dark cloth of the screen's hue (its four
