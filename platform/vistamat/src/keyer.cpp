@@ -310,7 +310,15 @@ void Keyer::Finish(const ParallelFor& parallel) {
     SideBySide hueNear(parallel, hueNear_.Bands(), [&](int band) { hueNear_.BuildBand(band); });
     const float width = OutlineWidth(hueNear.Along());
     hueNear.Finish();
-    subject_.Finish(sums_, plate_, screen_, settings_.blue, parallel);
+    // The subject's own hues read only the block sums: block rows in a chain
+    // (a row's own share reads the block shares of the rows within
+    // kOwnHueReach), beside the subject map's finish.
+    BandChain sharesThenOwn(ClearOwnHues(), {0, kOwnHueReach});
+    SideBySide ownHues(parallel, sharesThenOwn.Items(), [&](int) {
+        sharesThenOwn.Work([&](int step, int by) { step == 0 ? BlockShareRow(by) : OwnShareRow(by); });
+    });
+    subject_.Finish(sums_, plate_, screen_, settings_.blue, ownHues.Along());
+    ownHues.Finish();
     // (The second pass reads each candidate in the fit's lights for every group near it.)
     subject_.PutInLight(key_.light, key_.strandLight, *kernels_);
     // A camera that shows no curve in shadows (none cast, or lit evenly) may
@@ -318,113 +326,127 @@ void Keyer::Finish(const ParallelFor& parallel) {
     const float outlines = (width - kSharpOutline) / (kLensOutline - kSharpOutline);
     spreadSeen_ = std::clamp(outlines, 0.0f, 1.0f);
     lens_ = std::max(lens_, spreadSeen_);
-    FindOwnHues();
 }
 
-void Keyer::FindOwnHues() {
+int Keyer::ClearOwnHues() {
     // The screen's spill lights a surface in proportion to how near it faces
     // the screen and to its own colour: it lifts the screen channel against
     // the other two most at the outline, less inward. An opaque block's
-    // colour tells its share; the least of the blocks around it of the same
-    // material (a share no more than kSpillReach below its own: spill lifts
-    // no more) is the material's own, with the least spill. Where no opaque
-    // block is near, nothing is known and the removal keeps its old limit.
+    // colour tells its share (BlockShareRow); the least of the blocks around
+    // it of the same material (a share no more than kSpillReach below its
+    // own: spill lifts no more) is the material's own, with the least spill
+    // (OwnShareRow). Where no opaque block is near, nothing is known and the
+    // removal keeps its old limit.
     const int columns = sums_.Columns(), rows = sums_.Rows();
-    const size_t blocks = static_cast<size_t>(columns) * rows;
-    blockShares_.assign(blocks, kUnknownShare);
-    ownShares_.assign(blocks, kUnknownShare);
-    if (!settings_.removeColour) return;
+    shareStride_ = kShareLeftPad + columns + kShareRightPad;
+    blockShares_.assign(static_cast<size_t>(shareStride_) * rows, kUnknownShare);
+    ownShares_.assign(static_cast<size_t>(columns) * rows, kUnknownShare);
+    return settings_.removeColour ? rows : 0;
+}
+
+void Keyer::BlockShareRow(int by) {
+    const int columns = sums_.Columns();
     const int key = settings_.blue ? kBinB : kBinG, other = settings_.blue ? kBinG : kBinB;
-    for (int by = 0; by < rows; ++by)
-        for (int bx = 0; bx < columns; ++bx) {
-            const int32_t* s = sums_.At(bx, by);
-            const int pixels = sums_.Pixels(bx, by);
-            if (s[kOpaqueCount] < pixels) continue;
-            int64_t k = 0, o = 0, r = 0, count = 0;
-            for (int bin = 0; bin <= kBinCount; ++bin) {
-                const int32_t* f = s + kBinSums + bin * kBinFields;
-                k += f[key], o += f[other], r += f[kBinR], count += f[kBinCountField];
-            }
-            const float mean = 0.5f * static_cast<float>(o + r);
-            if (count * 8 < pixels * 7 || mean < kOwnHueDarkest * count) continue;
-            const float blockShare = (static_cast<float>(k) - mean) / mean;
-            bool agree = true;
-            for (int bin = 0; agree && bin <= kBinCount; ++bin) {
-                const int32_t* f = s + kBinSums + bin * kBinFields;
-                if (f[kBinCountField] < kOwnHueBinPixels) continue;
-                const float binMean = 0.5f * static_cast<float>(f[other] + f[kBinR]);
-                agree = binMean > 0 && std::abs((static_cast<float>(f[key]) - binMean) / binMean - blockShare) <= kOwnHueAgree;
-            }
-            if (agree) blockShares_[static_cast<size_t>(by) * columns + bx] = blockShare;
+    float* shares = blockShares_.data() + static_cast<size_t>(by) * shareStride_ + kShareLeftPad;
+    for (int bx = 0; bx < columns; ++bx) {
+        const int32_t* s = sums_.At(bx, by);
+        const int pixels = sums_.Pixels(bx, by);
+        if (s[kOpaqueCount] < pixels) continue;
+        int64_t k = 0, o = 0, r = 0, count = 0;
+        for (int bin = 0; bin <= kBinCount; ++bin) {
+            const int32_t* f = s + kBinSums + bin * kBinFields;
+            k += f[key], o += f[other], r += f[kBinR], count += f[kBinCountField];
         }
-    auto share = [&](int bx, int by) { return blockShares_[static_cast<size_t>(by) * columns + bx]; };
+        const float mean = 0.5f * static_cast<float>(o + r);
+        if (count * 8 < pixels * 7 || mean < kOwnHueDarkest * count) continue;
+        const float blockShare = (static_cast<float>(k) - mean) / mean;
+        bool agree = true;
+        for (int bin = 0; agree && bin <= kBinCount; ++bin) {
+            const int32_t* f = s + kBinSums + bin * kBinFields;
+            if (f[kBinCountField] < kOwnHueBinPixels) continue;
+            const float binMean = 0.5f * static_cast<float>(f[other] + f[kBinR]);
+            agree = binMean > 0 && std::abs((static_cast<float>(f[key]) - binMean) / binMean - blockShare) <= kOwnHueAgree;
+        }
+        if (agree) shares[bx] = blockShare;
+    }
+}
+
+void Keyer::OwnShareRow(int by) {
+    const int columns = sums_.Columns(), rows = sums_.Rows();
     constexpr float kKnown = kUnknownShare / 2;
-    auto evenAround = [&](int bx, int by) {
+    // Rows of block shares with unknown ones padded around: no column needs a bound.
+    auto shareRow = [&](int ny) { return blockShares_.data() + static_cast<size_t>(ny) * shareStride_ + kShareLeftPad; };
+    const int top = std::max(0, by - 1), bottom = std::min(rows - 1, by + 1);
+    auto evenAround = [&](int bx) {
         float lo = std::numeric_limits<float>::max(), hi = -lo;
-        for (int ny = std::max(0, by - 1); ny <= std::min(rows - 1, by + 1); ++ny)
-            for (int nx = std::max(0, bx - 1); nx <= std::min(columns - 1, bx + 1); ++nx) {
-                const float v = share(nx, ny);
+        for (int ny = top; ny <= bottom; ++ny)
+            for (int nx = bx - 1; nx <= bx + 1; ++nx) {
+                const float v = shareRow(ny)[nx];
                 if (v > kKnown) lo = std::min(lo, v), hi = std::max(hi, v);
             }
         return hi - lo <= kOwnHueEven;
     };
-    for (int by = 0; by < rows; ++by)
-        for (int bx = 0; bx < columns; ++bx) {
-            // The material's share: the block's own, else (an outline's block)
-            // the most of the opaque blocks beside it.
-            float ref = share(bx, by);
-            for (int ny = std::max(0, by - 1); ref < kKnown && ny <= std::min(rows - 1, by + 1); ++ny)
-                for (int nx = std::max(0, bx - 1); nx <= std::min(columns - 1, bx + 1); ++nx) ref = std::max(ref, share(nx, ny));
-            if (ref < kKnown) continue;
-            // The least of the same material's shares that enough blocks agree on,
-            // kept sorted in two vectors (the last two lanes past kOwnHueLeast stay
-            // above all): a share goes in at its place, each lane taking the lesser of
-            // its own and the greater of the share and the lane before it.
-            static_assert(kOwnHueLeast > 4 && kOwnHueLeast <= 8, "the least shares fill two vectors");
-            const __m128 none = _mm_set1_ps(std::numeric_limits<float>::max());
-            __m128 least0 = none, least1 = none;
-            const __m128 lowest = _mm_set1_ps(ref - kSpillReachShare / 1024.0f);
-            constexpr int kLastLane = (kOwnHueLeast - 5) * 0x55;
-            auto take = [&](float share) {
-                const __m128 v = _mm_set1_ps(share);
-                const __m128 before0 = _mm_move_ss(_mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(least0), 4)), v);
-                const __m128 before1 = _mm_move_ss(_mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(least1), 4)),
-                                                   _mm_shuffle_ps(least0, least0, 0xFF));
-                least0 = _mm_min_ps(least0, _mm_max_ps(v, before0));
-                least1 = _mm_min_ps(least1, _mm_max_ps(v, before1));
-            };
-            const int x0 = std::max(0, bx - kOwnHueReach), x1 = std::min(columns - 1, bx + kOwnHueReach);
-            for (int ny = std::max(0, by - kOwnHueReach); ny <= std::min(rows - 1, by + kOwnHueReach); ++ny) {
-                // Four at a time: most blocks are of another material or above the least.
-                const float* row = blockShares_.data() + static_cast<size_t>(ny) * columns;
-                int nx = x0;
-                for (; nx + 4 <= x1 + 1; nx += 4) {
-                    const __m128 v = _mm_loadu_ps(row + nx);
-                    int in = _mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(v, lowest),
-                                                        _mm_cmplt_ps(v, _mm_shuffle_ps(least1, least1, kLastLane))));
-                    for (; in; in &= in - 1) take(row[nx + __builtin_ctz(static_cast<unsigned>(in))]);
-                }
-                for (; nx <= x1; ++nx)
-                    if (row[nx] >= _mm_cvtss_f32(lowest) && row[nx] < _mm_cvtss_f32(_mm_shuffle_ps(least1, least1, kLastLane)))
-                        take(row[nx]);
+    const float* own = shareRow(by);
+    float* out = ownShares_.data() + static_cast<size_t>(by) * columns;
+    const int windowTop = std::max(0, by - kOwnHueReach), windowBottom = std::min(rows - 1, by + kOwnHueReach);
+    static_assert(kOwnHueReach == 4 && kShareLeftPad >= 4 && kShareRightPad >= 7, "a window's row is two vectors and one lane");
+    for (int bx = 0; bx < columns; ++bx) {
+        // The material's share: the block's own, else (an outline's block)
+        // the most of the opaque blocks beside it.
+        float ref = own[bx];
+        if (ref < kKnown)
+            for (int ny = top; ny <= bottom; ++ny) {
+                const float* row = shareRow(ny);
+                ref = std::max(ref, std::max(row[bx - 1], std::max(row[bx], row[bx + 1])));
             }
-            float least[8];
-            _mm_storeu_ps(least, least0);
-            _mm_storeu_ps(least + 4, least1);
-            for (int i = 0; i + kOwnHueSupport <= kOwnHueLeast; ++i)
-                if (least[i + kOwnHueSupport - 1] - least[i] <= kOwnHueCluster) {
-                    float own = std::min(ref, least[i + kOwnHueSupport - 1]);
-                    // Below the other two's mean only on an even surface, else the old limit:
-                    // in a pattern, a colour's pixels blurred or mixed toward a darker one's
-                    // lie within spill's reach of that one's share, and would lose their own.
-                    if (own < 0 && !evenAround(bx, by)) break;
-                    // Above it the least spilled blocks still hold spill about as much as
-                    // the material's own hue: part of the share is kept (kOwnHueAboveKept).
-                    if (own > 0) own *= kOwnHueAboveKept;
-                    ownShares_[static_cast<size_t>(by) * columns + bx] = std::round(std::clamp(own, kLeastOwnShare, 1.0f) * 1024);
-                    break;
-                }
+        if (ref < kKnown) continue;
+        // The least of the same material's shares that enough blocks agree on,
+        // kept sorted in two vectors (the last two lanes past kOwnHueLeast stay
+        // above all): a share goes in at its place, each lane taking the lesser of
+        // its own and the greater of the share and the lane before it.
+        static_assert(kOwnHueLeast > 4 && kOwnHueLeast <= 8, "the least shares fill two vectors");
+        const __m128 none = _mm_set1_ps(std::numeric_limits<float>::max());
+        __m128 least0 = none, least1 = none;
+        const __m128 lowest = _mm_set1_ps(ref - kSpillReachShare / 1024.0f);
+        constexpr int kLastLane = (kOwnHueLeast - 5) * 0x55;
+        auto take = [&](float share) {
+            const __m128 v = _mm_set1_ps(share);
+            const __m128 before0 = _mm_move_ss(_mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(least0), 4)), v);
+            const __m128 before1 = _mm_move_ss(_mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(least1), 4)),
+                                               _mm_shuffle_ps(least0, least0, 0xFF));
+            least0 = _mm_min_ps(least0, _mm_max_ps(v, before0));
+            least1 = _mm_min_ps(least1, _mm_max_ps(v, before1));
+        };
+        // The window's rows: most blocks are of another material or above the
+        // least, so each row's nine are tested in vectors and only those within
+        // taken (in any order: the least ones come out the same).
+        for (int ny = windowTop; ny <= windowBottom; ++ny) {
+            const float* row = shareRow(ny) + bx - kOwnHueReach;
+            const __m128 above = _mm_shuffle_ps(least1, least1, kLastLane);
+            auto within = [&](const float* at) {
+                const __m128 v = _mm_loadu_ps(at);
+                return _mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(v, lowest), _mm_cmplt_ps(v, above)));
+            };
+            const int in = within(row) | within(row + 4) << 4 | (within(row + 8) & 1) << 8;
+            for (int bits = in; bits; bits &= bits - 1) take(row[__builtin_ctz(static_cast<unsigned>(bits))]);
         }
+        float least[8];
+        _mm_storeu_ps(least, least0);
+        _mm_storeu_ps(least + 4, least1);
+        for (int i = 0; i + kOwnHueSupport <= kOwnHueLeast; ++i)
+            if (least[i + kOwnHueSupport - 1] - least[i] <= kOwnHueCluster) {
+                float found = std::min(ref, least[i + kOwnHueSupport - 1]);
+                // Below the other two's mean only on an even surface, else the old limit:
+                // in a pattern, a colour's pixels blurred or mixed toward a darker one's
+                // lie within spill's reach of that one's share, and would lose their own.
+                if (found < 0 && !evenAround(bx)) break;
+                // Above it the least spilled blocks still hold spill about as much as
+                // the material's own hue: part of the share is kept (kOwnHueAboveKept).
+                if (found > 0) found *= kOwnHueAboveKept;
+                out[bx] = std::round(std::clamp(found, kLeastOwnShare, 1.0f) * 1024);
+                break;
+            }
+    }
 }
 
 void Keyer::OwnHueRow(int y, float* out) const {

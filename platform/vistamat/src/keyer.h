@@ -130,9 +130,13 @@ private:
     // Unmarks the pixels of the screen's hue that are a dark cloth of it.
     void LeaveDarkClothOutOfTheScreensHue(const ParallelFor& parallel);
     // The subject's own hue per block (ownShares_), from the least spilled
-    // blocks of the same material around it, and row y's plane of it per
-    // pixel (kOwnHuePlane).
-    void FindOwnHues();
+    // blocks of the same material around it: both planes cleared (returns the
+    // block rows to find them in, none where the colour is kept), a block
+    // row's shares, a block row's own shares (reading the shares of the rows
+    // within kOwnHueReach); and row y's plane of it per pixel (kOwnHuePlane).
+    int ClearOwnHues();
+    void BlockShareRow(int by);
+    void OwnShareRow(int by);
     void OwnHueRow(int y, float* share) const;
 
     ScreenMap screen_;
@@ -162,7 +166,11 @@ private:
     // Per block: the screen channel's share above the mean of the other two
     // of an opaque block's colour (blockShares_, kUnknownShare where none),
     // and the subject's own share near it (ownShares_, in 1/1024).
+    // blockShares_ rows are padded with unknown shares, kShareLeftPad before
+    // and kShareRightPad after each row's `columns` (shareStride_ apart).
     std::vector<float> blockShares_, ownShares_;
+    static constexpr int kShareLeftPad = 4, kShareRightPad = 8;
+    int shareStride_ = 0;
     // Luma apart by more than this within a pair: a step in light (the first pass).
     float pairStep_ = 0;
     bool everyGroupInFull_ = false;
