@@ -130,6 +130,7 @@ int main() {
     KeyAll("named measured", NamedMeasuredScenes(), only, &groups, &records);
     KeyAll("sweep", SweepScenes(SweepSeed(100)), only, &groups, &records);
     KeyAll("measured sweep", MeasuredSweepScenes(SweepSeed(300)), only, &groups, &records);
+    KeyAll("spilled sweep", SpilledSweepScenes(SweepSeed(500)), only, &groups, &records);
     std::printf("\nTotals (measured scenes are not held to every goal yet):\n");
     for (const Group& g : groups)
         for (int blue = 0; blue < 2; ++blue) {

@@ -42,6 +42,15 @@ Scene MakeCaseScene(const MeasuredCase& c) {
     return MakeMeasuredScene(options);
 }
 
+Scene MakeCaseScene(const SpilledCase& c) {
+    SpilledOptions options;
+    options.subject = c.subject;
+    options.blue = c.blue;
+    options.seed = c.seed;
+    options.noise = c.noise;
+    return MakeSpilledScene(options);
+}
+
 const std::vector<SceneCase>& NamedScenes() {
     using P = Presenter;
     static const std::vector<SceneCase> scenes = {
@@ -185,6 +194,23 @@ std::string CamelCase(const std::string& words) {
         upper = false;
     }
     return name;
+}
+
+std::vector<SpilledCase> SpilledSweepScenes(unsigned firstSeed) {
+    std::vector<SpilledCase> cases;
+    const std::pair<SpilledSubject, const char*> subjects[] = {
+        {SpilledSubject::kSkin, "skin"}, {SpilledSubject::kOlive, "olive"}, {SpilledSubject::kKhaki, "khaki"}};
+    unsigned seed = firstSeed;
+    for (const auto& [subject, label] : subjects)
+        for (const bool blue : {false, true})
+            for (const double noise : {1.5, 3.0})
+                for (int twice = 0; twice < 2; ++twice) {
+                    char name[96];
+                    std::snprintf(name, sizeof name, "%s_spilled_%s_n%.0f_s%u", blue ? "blue" : "green", label, noise * 10,
+                                  seed);
+                    cases.push_back(SpilledCase{name, blue, subject, seed++, noise});
+                }
+    return cases;
 }
 
 }  // namespace vistamat_test

@@ -9,6 +9,7 @@
 
 #include "green_screen_scene.h"
 #include "measured_scene.h"
+#include "spilled_scene.h"
 
 namespace vistamat_test {
 
@@ -34,8 +35,18 @@ struct MeasuredCase {
     double noise = 2.5;
 };
 
+// A scene whose spill follows the light (spilled_scene.h).
+struct SpilledCase {
+    std::string name;
+    bool blue = false;
+    SpilledSubject subject = SpilledSubject::kOlive;
+    unsigned seed = 1;
+    double noise = 2.5;
+};
+
 Scene MakeCaseScene(const SceneCase& c);
 Scene MakeCaseScene(const MeasuredCase& c);
+Scene MakeCaseScene(const SpilledCase& c);
 
 // The named generated scenes: those looked at while the keyer was tuned, those
 // held out, a second light of another colour, other cameras, and those a sweep
@@ -56,6 +67,9 @@ std::vector<SceneCase> SweepScenes(unsigned firstSeed);
 // Every measured presenter before both screens: an ordinary, a noisy and a
 // clean camera with the shadow, and an ordinary one without it.
 std::vector<MeasuredCase> MeasuredSweepScenes(unsigned firstSeed);
+// Skin, olive and khaki before both screens with spill that follows the light:
+// a clean and a noisy camera, two seeds each.
+std::vector<SpilledCase> SpilledSweepScenes(unsigned firstSeed);
 
 // "green_red_shirt" as "GreenRedShirt", a test name.
 std::string CamelCase(const std::string& words);
