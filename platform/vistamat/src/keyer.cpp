@@ -313,14 +313,14 @@ void Keyer::Finish(const ParallelFor& parallel) {
     // The subject's own hues read only the block sums: block rows in a chain
     // (a row's own share reads the block shares of the rows within
     // kOwnHueReach), beside the subject map's finish.
-    BandChain sharesThenOwn(ClearOwnHues(), {0, kOwnHueReach});
+    BandChain sharesThenOwn(ClearOwnHues(), {0, kOwnHueReach}, kBlockRowsPerItem);
     SideBySide ownHues(parallel, sharesThenOwn.Items(), [&](int) {
         sharesThenOwn.Work([&](int step, int by) { step == 0 ? BlockShareRow(by) : OwnShareRow(by); });
     });
     subject_.Finish(sums_, plate_, screen_, settings_.blue, ownHues.Along());
     ownHues.Finish();
     // (The second pass reads each candidate in the fit's lights for every group near it.)
-    subject_.PutInLight(key_.light, key_.strandLight, *kernels_);
+    subject_.PutInLight(key_.light, key_.strandLight, *kernels_, parallel);
     // A camera that shows no curve in shadows (none cast, or lit evenly) may
     // still see through a lens: its outlines against the screen tell.
     const float outlines = (width - kSharpOutline) / (kLensOutline - kSharpOutline);

@@ -13,6 +13,10 @@ namespace vistamat {
 
 using ParallelFor = std::function<void(int count, const std::function<void(int item)>& job)>;
 
+// Rows of blocks (8 x 8 pixels) a chain's item takes (BandChain): one row's
+// work is a few microseconds.
+constexpr int kBlockRowsPerItem = 8;
+
 // Every item on the calling thread, in order.
 inline void RunSerially(int count, const std::function<void(int item)>& job) {
     for (int i = 0; i < count; ++i) job(i);
@@ -55,9 +59,15 @@ private:
 class BandChain {
 public:
     // reach[s]: how many bands on either side step s reads of step s - 1's work
-    // (reach[0] is not used).
-    BandChain(int bands, std::vector<int> reach)
-        : bands_(std::max(0, bands)), reach_(std::move(reach)), done_(static_cast<size_t>(bands_) * reach_.size()) {}
+    // (reach[0] is not used). `bandsPerItem` bands make one item of a step (in
+    // order, on one thread): bands of little work (a row of blocks) grouped so
+    // that the hand-over and the waits do not outweigh the work.
+    BandChain(int bands, std::vector<int> reach, int bandsPerItem = 1)
+        : bands_(std::max(0, bands)),
+          perItem_(std::max(1, bandsPerItem)),
+          itemsPerStep_((bands_ + perItem_ - 1) / perItem_),
+          reach_(std::move(reach)),
+          done_(static_cast<size_t>(itemsPerStep_) * reach_.size()) {}
 
     int Items() const { return static_cast<int>(done_.size()); }
 
@@ -68,15 +78,18 @@ public:
         for (;;) {
             const int item = next_.fetch_add(1, std::memory_order_relaxed);
             if (item >= Items()) return;
-            const int step = item / bands_, band = item % bands_;
+            const int step = item / itemsPerStep_, group = item % itemsPerStep_;
             if (step > 0) {
-                const int reach = reach_[static_cast<size_t>(step)];
-                const size_t before = static_cast<size_t>(step - 1) * bands_;
-                for (int b = std::max(0, band - reach); b <= std::min(bands_ - 1, band + reach); ++b)
-                    while (!done_[before + b].load(std::memory_order_acquire)) std::this_thread::yield();
+                // The items holding the bands within reach of this item's bands.
+                const int reach = (reach_[static_cast<size_t>(step)] + perItem_ - 1) / perItem_;
+                const size_t before = static_cast<size_t>(step - 1) * itemsPerStep_;
+                for (int g = std::max(0, group - reach); g <= std::min(itemsPerStep_ - 1, group + reach); ++g)
+                    while (!done_[before + g].load(std::memory_order_acquire)) std::this_thread::yield();
             }
-            if (BeforeStepHook()) BeforeStepHook()(step, band);
-            run(step, band);
+            for (int band = group * perItem_; band < std::min(bands_, (group + 1) * perItem_); ++band) {
+                if (BeforeStepHook()) BeforeStepHook()(step, band);
+                run(step, band);
+            }
             done_[static_cast<size_t>(item)].store(true, std::memory_order_release);
         }
     }
@@ -97,7 +110,7 @@ private:
         return hook;
     }
 
-    const int bands_;
+    const int bands_, perItem_, itemsPerStep_;
     const std::vector<int> reach_;
     std::vector<std::atomic<bool>> done_;
     std::atomic<int> next_{0};

@@ -133,7 +133,7 @@ void ScreenPlate::Build(const BlockSums& sums, const ScreenMap& coarse, float si
     reached_.resize(count);
     // A row's colours as soon as it and the rows beside it (AmidScreen) know
     // which blocks are screen throughout.
-    BandChain throughoutThenColours(rows, {0, 1});
+    BandChain throughoutThenColours(rows, {0, 1}, kBlockRowsPerItem);
     throughoutThenColours.Run(parallel, [&](int step, int by) {
         if (step == 0) {
             for (int bx = 0; bx < columns; ++bx)
@@ -233,7 +233,7 @@ void ScreenPlate::MarkScreenSeen(const BlockSums& sums, const Level& base, float
     strandsSeen_.resize(count);
     // A row's steps across the rows as soon as the rows within kFar of it have
     // theirs along.
-    BandChain alongThenAcross(rows, {0, kFar - 1});
+    BandChain alongThenAcross(rows, {0, kFar - 1}, kBlockRowsPerItem);
     alongThenAcross.Run(parallel, [&](int step, int by) {
         const size_t row = static_cast<size_t>(by) * columns;
         if (step == 1) {

@@ -651,7 +651,7 @@ void SubjectMap::Finish(const BlockSums& sums, const ScreenPlate& plate, const S
     // A patch stands off the screen's hue by more than screen pixels may.
     const float patchOff2 = coarse.MaxResidual2();
     // The colours of a row as soon as it and the rows beside it are marked.
-    BandChain marksThenColours(rows_, {0, 1});
+    BandChain marksThenColours(rows_, {0, 1}, kBlockRowsPerItem);
     marksThenColours.Run(parallel, [&](int step, int by) {
         if (step == 0)
             MarkRow(sums, plate, by);
@@ -691,9 +691,13 @@ void SubjectMap::Finish(const BlockSums& sums, const ScreenPlate& plate, const S
     parallel(rows_, [&](int by) { PrepareRow(plate, coarse, blue, patchOff2, by); });
 }
 
-void SubjectMap::PutInLight(const float* light, const float* strandLight, const KernelSet& kernels) {
-    for (std::vector<SubjectCandidates>& lists : lists_)
-        kernels.subjectsInLight(lists.data(), static_cast<int>(lists.size()), light, strandLight);
+void SubjectMap::PutInLight(const float* light, const float* strandLight, const KernelSet& kernels,
+                            const ParallelFor& parallel) {
+    const int rows = static_cast<int>(lists_.size());
+    parallel((rows + kBlockRowsPerItem - 1) / kBlockRowsPerItem, [&](int item) {
+        for (int by = item * kBlockRowsPerItem; by < std::min(rows, (item + 1) * kBlockRowsPerItem); ++by)
+            kernels.subjectsInLight(lists_[by].data(), static_cast<int>(lists_[by].size()), light, strandLight);
+    });
 }
 
 const SubjectCandidates* const* SubjectMap::CandidatesForRow(int y) const {

@@ -40,7 +40,8 @@ public:
     // The candidates of the groups of row y (null where nothing is refined).
     const SubjectCandidates* const* CandidatesForRow(int y) const;
     // Puts every candidate in the fit's lights (KernelSet::subjectsInLight), after Finish.
-    void PutInLight(const float* light, const float* strandLight, const KernelSet& kernels);
+    void PutInLight(const float* light, const float* strandLight, const KernelSet& kernels,
+                    const ParallelFor& parallel = RunSerially);
 
 private:
     struct BlockColours {

@@ -2968,31 +2968,41 @@ TEST(Keyer, ThreadsKeyTheSameBytesAsOneThread) {
 }
 
 // Steps chained over bands: a band's step waits for the step before on the
-// bands within its reach, however late they come (the first bands' first step
-// comes last here), and for no others; with any number of threads.
+// bands within its reach, however late they come (the fifth to eighth bands'
+// first step comes last here, across the items' bounds when bands are grouped),
+// and for no others; with any number of threads, and with bands grouped into
+// items (the last item short); each band's step runs once.
 TEST(BandChain, ABandsStepSeesTheStepBeforeOnTheBandsWithinItsReach) {
     constexpr int kBands = 24;
     for (const int workers : {0, 1, 3, 8})
-        for (const int reach : {0, 1, 3}) {
-            WorkerPool pool;
-            pool.Start(workers);
-            std::vector<std::atomic<int>> first(kBands);
-            std::atomic<int> wrong{0};
-            BandChain chain(kBands, {0, reach});
-            pool.Run(pool.Slots(), [&](int, int) {
-                chain.Work([&](int step, int band) {
-                    if (step == 0) {
-                        if (band < 4) Sleep(5);
-                        first[band].store(1);
-                        return;
-                    }
-                    for (int b = std::max(0, band - reach); b <= std::min(kBands - 1, band + reach); ++b)
-                        if (first[b].load() == 0) ++wrong;
+        for (const int reach : {0, 1, 3})
+            for (const int perItem : {1, 5}) {
+                WorkerPool pool;
+                pool.Start(workers);
+                std::vector<std::atomic<int>> first(kBands), second(kBands);
+                std::atomic<int> wrong{0};
+                BandChain chain(kBands, {0, reach}, perItem);
+                pool.Run(pool.Slots(), [&](int, int) {
+                    chain.Work([&](int step, int band) {
+                        if (step == 0) {
+                            if (band >= 4 && band < 8) Sleep(5);
+                            first[band].fetch_add(1);
+                            return;
+                        }
+                        second[band].fetch_add(1);
+                        for (int b = std::max(0, band - reach); b <= std::min(kBands - 1, band + reach); ++b)
+                            if (first[b].load() == 0) ++wrong;
+                    });
                 });
-            });
-            pool.Stop();
-            EXPECT_EQ(wrong.load(), 0) << workers << " workers, reach " << reach;
-        }
+                pool.Stop();
+                const std::string where = std::to_string(workers) + " workers, reach " + std::to_string(reach) +
+                                          ", " + std::to_string(perItem) + " bands an item";
+                EXPECT_EQ(wrong.load(), 0) << where;
+                for (int b = 0; b < kBands; ++b) {
+                    EXPECT_EQ(first[b].load(), 1) << where << ", band " << b;
+                    EXPECT_EQ(second[b].load(), 1) << where << ", band " << b;
+                }
+            }
 }
 
 // The keyer takes groups that are plainly screen or plainly subject by a short
