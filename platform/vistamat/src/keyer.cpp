@@ -80,6 +80,10 @@ constexpr float kOwnHueCluster = 0.02f;
 constexpr float kOwnHueEven = 0.08f;
 // The part of a share above the other two's mean taken as the material's own.
 constexpr float kOwnHueAboveKept = 0.7f;
+// Blocks of the same material are lit alike: the mean of the other two
+// channels within this factor of the block's (dark hair beside skin holds a
+// share near skin's, at a quarter of its light).
+constexpr float kOwnHueLight = 2.0f;
 
 // Eight bytes of a row of marks (or alphas) at once: most stretches are all clear.
 uint64_t EightMarks(const uint8_t* marks) {
@@ -340,6 +344,7 @@ int Keyer::ClearOwnHues() {
     const int columns = sums_.Columns(), rows = sums_.Rows();
     shareStride_ = kShareLeftPad + columns + kShareRightPad;
     blockShares_.assign(static_cast<size_t>(shareStride_) * rows, kUnknownShare);
+    blockLight_.assign(static_cast<size_t>(shareStride_) * rows, 0.0f);
     ownShares_.assign(static_cast<size_t>(columns) * rows, kUnknownShare);
     return settings_.removeColour ? rows : 0;
 }
@@ -348,6 +353,7 @@ void Keyer::BlockShareRow(int by) {
     const int columns = sums_.Columns();
     const int key = settings_.blue ? kBinB : kBinG, other = settings_.blue ? kBinG : kBinB;
     float* shares = blockShares_.data() + static_cast<size_t>(by) * shareStride_ + kShareLeftPad;
+    float* light = blockLight_.data() + static_cast<size_t>(by) * shareStride_ + kShareLeftPad;
     for (int bx = 0; bx < columns; ++bx) {
         const int32_t* s = sums_.At(bx, by);
         const int pixels = sums_.Pixels(bx, by);
@@ -367,7 +373,7 @@ void Keyer::BlockShareRow(int by) {
             const float binMean = 0.5f * static_cast<float>(f[other] + f[kBinR]);
             agree = binMean > 0 && std::abs((static_cast<float>(f[key]) - binMean) / binMean - blockShare) <= kOwnHueAgree;
         }
-        if (agree) shares[bx] = blockShare;
+        if (agree) shares[bx] = blockShare, light[bx] = mean / static_cast<float>(count);
     }
 }
 
@@ -376,6 +382,7 @@ void Keyer::OwnShareRow(int by) {
     constexpr float kKnown = kUnknownShare / 2;
     // Rows of block shares with unknown ones padded around: no column needs a bound.
     auto shareRow = [&](int ny) { return blockShares_.data() + static_cast<size_t>(ny) * shareStride_ + kShareLeftPad; };
+    auto lightRow = [&](int ny) { return blockLight_.data() + static_cast<size_t>(ny) * shareStride_ + kShareLeftPad; };
     const int top = std::max(0, by - 1), bottom = std::min(rows - 1, by + 1);
     auto evenAround = [&](int bx) {
         float lo = std::numeric_limits<float>::max(), hi = -lo;
@@ -393,12 +400,11 @@ void Keyer::OwnShareRow(int by) {
     for (int bx = 0; bx < columns; ++bx) {
         // The material's share: the block's own, else (an outline's block)
         // the most of the opaque blocks beside it.
-        float ref = own[bx];
+        float ref = own[bx], refLight = lightRow(by)[bx];
         if (ref < kKnown)
-            for (int ny = top; ny <= bottom; ++ny) {
-                const float* row = shareRow(ny);
-                ref = std::max(ref, std::max(row[bx - 1], std::max(row[bx], row[bx + 1])));
-            }
+            for (int ny = top; ny <= bottom; ++ny)
+                for (int nx = bx - 1; nx <= bx + 1; ++nx)
+                    if (shareRow(ny)[nx] > ref) ref = shareRow(ny)[nx], refLight = lightRow(ny)[nx];
         if (ref < kKnown) continue;
         // The least of the same material's shares that enough blocks agree on,
         // kept sorted in two vectors (the last two lanes past kOwnHueLeast stay
@@ -408,6 +414,7 @@ void Keyer::OwnShareRow(int by) {
         const __m128 none = _mm_set1_ps(std::numeric_limits<float>::max());
         __m128 least0 = none, least1 = none;
         const __m128 lowest = _mm_set1_ps(ref - kSpillReachShare / 1024.0f);
+        const __m128 darkest = _mm_set1_ps(refLight / kOwnHueLight), lightest = _mm_set1_ps(refLight * kOwnHueLight);
         constexpr int kLastLane = (kOwnHueLeast - 5) * 0x55;
         auto take = [&](float share) {
             const __m128 v = _mm_set1_ps(share);
@@ -422,12 +429,14 @@ void Keyer::OwnShareRow(int by) {
         // taken (in any order: the least ones come out the same).
         for (int ny = windowTop; ny <= windowBottom; ++ny) {
             const float* row = shareRow(ny) + bx - kOwnHueReach;
+            const float* lit = lightRow(ny) + bx - kOwnHueReach;
             const __m128 above = _mm_shuffle_ps(least1, least1, kLastLane);
-            auto within = [&](const float* at) {
-                const __m128 v = _mm_loadu_ps(at);
-                return _mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(v, lowest), _mm_cmplt_ps(v, above)));
+            auto within = [&](int i) {
+                const __m128 v = _mm_loadu_ps(row + i), l = _mm_loadu_ps(lit + i);
+                return _mm_movemask_ps(_mm_and_ps(_mm_and_ps(_mm_cmpge_ps(v, lowest), _mm_cmplt_ps(v, above)),
+                                                  _mm_and_ps(_mm_cmpge_ps(l, darkest), _mm_cmple_ps(l, lightest))));
             };
-            const int in = within(row) | within(row + 4) << 4 | (within(row + 8) & 1) << 8;
+            const int in = within(0) | within(4) << 4 | (within(8) & 1) << 8;
             for (int bits = in; bits; bits &= bits - 1) take(row[__builtin_ctz(static_cast<unsigned>(bits))]);
         }
         float least[8];

@@ -166,9 +166,10 @@ private:
     // Per block: the screen channel's share above the mean of the other two
     // of an opaque block's colour (blockShares_, kUnknownShare where none),
     // and the subject's own share near it (ownShares_, in 1/1024).
-    // blockShares_ rows are padded with unknown shares, kShareLeftPad before
+    // blockShares_ (and blockLight_) rows are padded with unknown shares, kShareLeftPad before
     // and kShareRightPad after each row's `columns` (shareStride_ apart).
-    std::vector<float> blockShares_, ownShares_;
+    // blockLight_ holds the mean of the other two channels of each block with a share.
+    std::vector<float> blockShares_, blockLight_, ownShares_;
     static constexpr int kShareLeftPad = 4, kShareRightPad = 8;
     int shareStride_ = 0;
     // Luma apart by more than this within a pair: a step in light (the first pass).

@@ -2899,6 +2899,40 @@ TEST(Keyer, AKeptKeyerKeysEachFrameAsANewOneWhateverCameBefore) {
     }
 }
 
+// Dark hair beside skin: before green the hair's green stands below its red
+// and blue's mean by about as much as the skin's (a share within spill's
+// reach of the skin's), at a quarter of the skin's light. It is no part of the
+// skin's material: the skin below it keeps its own green, as the camera gave it
+// (flat colours, as the studio's test camera draws its presenter).
+TEST(Keyer, SkinBesideDarkHairKeepsItsOwnGreen) {
+    constexpr int kW = 320, kH = 240, kHairTop = 24, kSkinTop = 64, kLeft = 64, kRight = 256;
+    constexpr int kSkin[3] = {138, 171, 223}, kHair[3] = {30, 42, 60}, kScreen[3] = {50, 180, 40};
+    Image picture(kW, kH);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const bool inside = x >= kLeft && x < kRight && y >= kHairTop;
+            const int* colour = !inside ? kScreen : y < kSkinTop ? kHair : kSkin;
+            picture.Row(y)[x] = PackBgra(colour[0], colour[1], colour[2], 255);
+        }
+    KeySettings settings;
+    settings.blue = false;
+    const Rect all{0, 0, kW, kH};
+    Image out(kW, kH);
+    Keyer keyer;
+    keyer.KeyPicture(picture, all, settings.KeptArea(kW, kH), settings.ShownArea(kW, kH), settings, out, Kernels());
+    // The skin's first 40 rows below the hair, clear of the screen at its sides.
+    double keyed = 0, camera = 0;
+    int pixels = 0;
+    for (int y = kSkinTop + 2; y < kSkinTop + 40; ++y)
+        for (int x = kLeft + 24; x < kRight - 24; ++x) {
+            ASSERT_EQ(ChannelA(out.Row(y)[x]), 255) << x << ", " << y;
+            keyed += ChannelG(out.Row(y)[x]);
+            camera += ChannelG(picture.Row(y)[x]);
+            ++pixels;
+        }
+    EXPECT_GE(keyed / pixels, camera / pixels - 0.5) << "the skin's green below the hair, keyed against the camera's";
+}
+
 // Keyed on the worker threads (the passes' bands and the steps between them
 // shared out, each band keyed and firmed up as the engine does it) a frame
 // gives the bytes it gives keyed on one thread, whatever the number of
