@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "camera_model.h"
 #include "yuv_convert.h"
 
 namespace vistamat_test {
@@ -211,37 +212,10 @@ Scene MakeMeasuredScene(const MeasuredOptions& o) {
         }
 
     // The lens: a slight blur, under a pixel.
-    const double psf = dice.Uniform(0.45, 0.7);
-    float taps[5], tapSum = 0;
-    for (int k = -2; k <= 2; ++k) tapSum += taps[k + 2] = static_cast<float>(std::exp(-k * k / (2 * psf * psf)));
-    for (float& t : taps) t /= tapSum;
-    std::vector<float> pass(n * 3);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            for (int c = 0; c < 3; ++c) {
-                float v = 0;
-                for (int k = -2; k <= 2; ++k) v += taps[k + 2] * sensor[(static_cast<size_t>(y) * w + std::clamp(x + k, 0, w - 1)) * 3 + c];
-                pass[(static_cast<size_t>(y) * w + x) * 3 + c] = v;
-            }
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            for (int c = 0; c < 3; ++c) {
-                float v = 0;
-                for (int k = -2; k <= 2; ++k) v += taps[k + 2] * pass[(static_cast<size_t>(std::clamp(y + k, 0, h - 1)) * w + x) * 3 + c];
-                sensor[(static_cast<size_t>(y) * w + x) * 3 + c] = v;
-            }
+    BlurUnderAPixel(sensor, w, h, dice.Uniform(0.45, 0.7));
 
-    // The sensor's noise: shot noise grows with the light, read noise does not.
-    // `noise` is the deviation at mid grey after the curve; a fifth of its variance is read noise.
-    const double midGrey = ToLinear(128), slope = (ToDisplay(static_cast<float>(midGrey) + 1e-3f) - ToDisplay(static_cast<float>(midGrey))) / 1e-3;
-    const double deviation = o.noise / slope;
-    const double read2 = 0.2 * deviation * deviation, shot = 0.8 * deviation * deviation / midGrey;
-    s.rgb.resize(n * 3);
-    for (size_t i = 0; i < n * 3; ++i) {
-        const double v = sensor[i];
-        const double noisy = v + std::sqrt(read2 + shot * std::max(0.0, v)) * dice.Gauss();
-        s.rgb[i] = static_cast<uint8_t>(std::clamp(std::lround(display(static_cast<float>(noisy))), 0L, 255L));
-    }
+    // The sensor's noise, then the curve.
+    s.rgb = NoisyDisplayBytes(sensor, o.noise, [&] { return dice.Gauss(); }, display);
     s.yuyv = RgbToYuyv(s.rgb.data(), w, h);
 
     // The screen colour a user would pick: the camera's mean over the lit screen.
