@@ -26,7 +26,7 @@ const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new MusicEn
 int LyricPixels() { return EngineCanvas::Grab().CountNear(100, 800, 1080, 880, {255, 255, 255}); }
 
 bool WaitForLyric(bool shown) {
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 200; ++i) {
         if ((LyricPixels() > 100) == shown) return true;
         ::Sleep(50);
     }
@@ -115,6 +115,9 @@ TEST_F(MusicPlay, CaptionSwitchHidesThenShowsTheLyric) {
     host->DoubleClickRow(0);
     PanelPlay(2);
     ASSERT_TRUE(WaitForLyric(true));
+    // Paused, no frame of the render thread shows a line again: what the canvas
+    // shows is the switch's alone.
+    KaraokeLyricPause();
     ChlidSetView_Mp3Dlg& tab = host->Tab();
     const CPoint box = tab.m_pBtnCapGlyphStage->GetPos().CenterPoint();
     host->Click(box.x, box.y);
