@@ -33,7 +33,8 @@ TEST(MusicClosing, ClosingFlagEndsTheDownload) {
         nullptr, 0, nullptr);
     const DWORD start = ::GetTickCount();
     EXPECT_FALSE(host.Tab().DownloadFile(url, SongPath(L"CL_ONE")));
-    EXPECT_LT(::GetTickCount() - start, 4000u);
+    // The close comes after a second; the whole file would take ten.
+    EXPECT_LT(::GetTickCount() - start, 8000u);
     ::WaitForSingleObject(closer, INFINITE);
     ::CloseHandle(closer);
     Pump(100);

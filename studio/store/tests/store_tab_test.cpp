@@ -311,10 +311,13 @@ TEST_F(StoreTabTest, DownloadUnpacksListsAndRefuses) {
         percents.push_back(_wtoi(t.c_str() + at + 3));
     ASSERT_GE(percents.size(), 2u) << t;
     EXPECT_EQ(percents.back(), 100);
+    // Progress climbs; its last report may come with the last bytes (100) just
+    // before the end's own 100.
     for (size_t i = 0; i + 1 < percents.size(); ++i) {
         EXPECT_GT(percents[i], 0);
-        EXPECT_LT(percents[i], 100);
+        EXPECT_LE(percents[i], percents[i + 1]);
     }
+    EXPECT_LT(percents.front(), 100);
     EXPECT_EQ(RequestCount("/pkg/sea.zip"), 1);  // the second request was ignored
     EXPECT_TRUE(Exists(Mould(L"bk\\pic.png")));
     EXPECT_TRUE(Exists(Mould(L"bk\\pic_f.png")));
