@@ -166,9 +166,10 @@ private:
     // Per block: the screen channel's share above the mean of the other two
     // of an opaque block's colour (blockShares_, kUnknownShare where none),
     // and the subject's own share near it (ownShares_, in 1/1024).
-    // blockShares_ (and blockLight_) rows are padded with unknown shares, kShareLeftPad before
-    // and kShareRightPad after each row's `columns` (shareStride_ apart).
-    // blockLight_ holds the mean of the other two channels of each block with a share.
+    // blockLight_: the mean of the other two channels of each block with a
+    // share (0 elsewhere). Both are laid out alike: rows shareStride_ apart,
+    // kShareLeftPad before and kShareRightPad after each row's `columns`, the
+    // pads holding unknown shares (and no light).
     std::vector<float> blockShares_, blockLight_, ownShares_;
     static constexpr int kShareLeftPad = 4, kShareRightPad = 8;
     int shareStride_ = 0;
