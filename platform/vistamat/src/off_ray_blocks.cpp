@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "order_statistic.h"
@@ -29,6 +30,23 @@ void AddToCore(int32_t* sums, const int64_t* colour, int n, float along, float n
 void ScreenColoured(const int32_t* s, int64_t* colour, int* n) {
     for (int c = 0; c < 3; ++c) colour[c] = s[kScreenB + c] + s[kDimmedSums + kBinB + c];
     *n = s[kScreenCount] + s[kDimmedSums + kBinCountField];
+}
+
+// Above every drift: the end of a sorted list of them.
+constexpr float kAbove = std::numeric_limits<float>::infinity();
+
+// Merges the sorted values a[0, na) and b[0, nb), each followed by kAbove,
+// into out[0, na + nb), followed by kAbove. Without branches on the values:
+// those of noisy drifts fall in no order a processor could predict.
+void MergeSorted(const float* a, size_t na, const float* b, size_t nb, float* out) {
+    for (size_t i = 0; i < na + nb; ++i) {
+        const float x = *a, y = *b;
+        const bool fromB = y < x;
+        out[i] = fromB ? y : x;
+        a += !fromB;
+        b += fromB;
+    }
+    out[na + nb] = kAbove;
 }
 
 }  // namespace
@@ -69,10 +87,15 @@ void OffRayBlocks::Move(BlockSums& sums, const ScreenMap& coarse, const Parallel
     // their tiles' medians and their blocks' moves.
     static_assert(kDriftReach % kDriftTile == 0, "the blocks near a tile are whole tiles");
     constexpr int kTileBlocks = kDriftTile * kDriftTile, kTileReach = kDriftReach / kDriftTile;
+    constexpr int kReachTiles = 2 * kTileReach + 1;
+    // A tile's drifts a channel, sorted, and the value above all after them
+    // (MergeSorted's end); a column's of kReachTiles tiles likewise.
+    constexpr size_t kTileList = kTileBlocks + 1, kColumnList = kReachTiles * kTileBlocks + 1;
+    constexpr size_t kNone = ~size_t{0};
     const int tileColumns = (columns + kDriftTile - 1) / kDriftTile, tileRows = (rows + kDriftTile - 1) / kDriftTile;
     const size_t tiles = static_cast<size_t>(tileColumns) * tileRows;
     if (tilePure_.size() < tiles) {
-        tileDrifts_.resize(tiles * 3 * kTileBlocks);
+        tileDrifts_.resize(tiles * 3 * kTileList);
         tilePure_.resize(tiles);
         tileShift_.resize(tiles * 3);
     }
@@ -104,20 +127,51 @@ void OffRayBlocks::Move(BlockSums& sums, const ScreenMap& coarse, const Parallel
         }
         for (int tx = 0; tx < tileColumns; ++tx) {
             const size_t t = static_cast<size_t>(ty) * tileColumns + tx;
-            float* list = &tileDrifts_[t * 3 * kTileBlocks];
+            float* list = &tileDrifts_[t * 3 * kTileList];
             int count = 0;
             for (int by = ty * kDriftTile; by < std::min(rows, (ty + 1) * kDriftTile); ++by)
                 for (int bx = tx * kDriftTile; bx < std::min(columns, (tx + 1) * kDriftTile); ++bx) {
                     const size_t j = static_cast<size_t>(by) * columns + bx;
                     if (!pure_[j]) continue;
-                    for (int c = 0; c < 3; ++c) list[c * kTileBlocks + count] = drift_[3 * j + c];
+                    for (int c = 0; c < 3; ++c) {
+                        float* l = list + c * kTileList;
+                        const float v = drift_[3 * j + c];
+                        int at = count;
+                        for (; at > 0 && v < l[at - 1]; --at) l[at] = l[at - 1];
+                        l[at] = v;
+                    }
                     ++count;
                 }
+            for (int c = 0; c < 3; ++c) list[c * kTileList + count] = kAbove;
             tilePure_[t] = count;
         }
     });
     parallel(tileRows, [&](int ty) {
-        std::vector<float> near[3], scratch;
+        // Per column of tiles, the sorted drifts of the tiles within reach of
+        // this row (made as a tile first needs them).
+        const int ny0 = std::max(0, ty - kTileReach), ny1 = std::min(tileRows - 1, ty + kTileReach);
+        std::vector<float> columnDrifts(static_cast<size_t>(tileColumns) * 3 * kColumnList), merged(kColumnList);
+        std::vector<const float*> columnList(static_cast<size_t>(tileColumns) * 3);
+        std::vector<size_t> columnPure(tileColumns, kNone);
+        auto mergeColumn = [&](int nx) {
+            size_t& count = columnPure[nx];
+            if (count != kNone) return;
+            for (int c = 0; c < 3; ++c) {
+                const size_t t0 = static_cast<size_t>(ny0) * tileColumns + nx;
+                const float* from = &tileDrifts_[(t0 * 3 + c) * kTileList];
+                count = tilePure_[t0];
+                // Merged row by row, the last into the column's own place.
+                for (int ny = ny0 + 1; ny <= ny1; ++ny) {
+                    const size_t t = static_cast<size_t>(ny) * tileColumns + nx;
+                    float* to = (ny1 - ny) % 2 == 0 ? &columnDrifts[(static_cast<size_t>(nx) * 3 + c) * kColumnList]
+                                                    : merged.data();
+                    MergeSorted(from, count, &tileDrifts_[(t * 3 + c) * kTileList], tilePure_[t], to);
+                    from = to;
+                    count += tilePure_[t];
+                }
+                columnList[static_cast<size_t>(nx) * 3 + c] = from;
+            }
+        };
         for (int tx = 0; tx < tileColumns; ++tx) {
             float* shift = &tileShift_[3 * (static_cast<size_t>(ty) * tileColumns + tx)];
             shift[0] = shift[1] = shift[2] = 0;
@@ -129,16 +183,20 @@ void OffRayBlocks::Move(BlockSums& sums, const ScreenMap& coarse, const Parallel
                     moves = own_[4 * i + 3] != 0 && h[0] * h[0] + h[1] * h[1] + h[2] * h[2] > 0;
                 }
             if (!moves) continue;
-            for (auto& v : near) v.clear();
-            for (int ny = std::max(0, ty - kTileReach); ny <= std::min(tileRows - 1, ty + kTileReach); ++ny)
-                for (int nx = std::max(0, tx - kTileReach); nx <= std::min(tileColumns - 1, tx + kTileReach); ++nx) {
-                    const size_t t = static_cast<size_t>(ny) * tileColumns + nx;
-                    const float* list = &tileDrifts_[t * 3 * kTileBlocks];
-                    for (int c = 0; c < 3; ++c)
-                        near[c].insert(near[c].end(), list + c * kTileBlocks, list + c * kTileBlocks + tilePure_[t]);
-                }
-            if (near[0].size() < kLeastDriftBlocks) continue;
-            for (int c = 0; c < 3; ++c) shift[c] = KthSmallest(near[c].data(), near[c].size(), near[c].size() / 2, scratch);
+            // The columns of tiles within reach (those past the area's edge
+            // empty).
+            const float* lists[3][kReachTiles] = {};
+            size_t counts[kReachTiles] = {}, near = 0;
+            for (int r = 0; r < kReachTiles; ++r) {
+                const int nx = tx - kTileReach + r;
+                if (nx < 0 || nx >= tileColumns) continue;
+                mergeColumn(nx);
+                counts[r] = columnPure[nx];
+                near += counts[r];
+                for (int c = 0; c < 3; ++c) lists[c][r] = columnList[static_cast<size_t>(nx) * 3 + c];
+            }
+            if (near < kLeastDriftBlocks) continue;
+            for (int c = 0; c < 3; ++c) shift[c] = KthSmallestOfSorted(lists[c], counts, near / 2);
         }
         // Each row's screen-coloured sums with those of the blocks around it (3
         // x 3, cut at the area's edge): a thin stripe leaves few pixels in each

@@ -4,6 +4,7 @@
 // mispredicted branches would cost more than the comparisons themselves.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -69,6 +70,45 @@ T KthSmallest(T* values, size_t count, size_t k, std::vector<T>& scratch) {
         from[j] = v;
     }
     return from[k];
+}
+
+// Returns the value that sorting the values of kLists lists together would put
+// at index k (k < their count), each list sorted (ascending) already. Each
+// round drops, from the list whose value at index ceil(k / lists left) - 1 (or
+// its last) is least, its values up to that one: fewer than k values sort
+// before any of them, so k falls by as many. A few rounds, of a few
+// comparisons each, where a selection would go through every value.
+template <class T, size_t kLists>
+T KthSmallestOfSorted(const T* const (&lists)[kLists], const size_t (&counts)[kLists], size_t k) {
+    const T* from[kLists];
+    size_t left[kLists], live = 0;
+    for (size_t i = 0; i < kLists; ++i) {
+        if (counts[i] == 0) continue;
+        from[live] = lists[i];
+        left[live++] = counts[i];
+    }
+    while (k > 0 && live > 1) {
+        const size_t step = (k + live - 1) / live;
+        size_t least = 0, drop = std::min(step, left[0]);
+        T leastValue = from[0][drop - 1];
+        for (size_t i = 1; i < live; ++i) {
+            const size_t at = std::min(step, left[i]);
+            const T v = from[i][at - 1];
+            if (v < leastValue) least = i, drop = at, leastValue = v;
+        }
+        from[least] += drop;
+        left[least] -= drop;
+        k -= drop;
+        if (left[least] == 0) {
+            --live;
+            from[least] = from[live];
+            left[least] = left[live];
+        }
+    }
+    if (live == 1) return from[0][k];
+    T least = from[0][0];
+    for (size_t i = 1; i < live; ++i) least = std::min(least, from[i][0]);
+    return least;
 }
 
 }  // namespace vistamat
