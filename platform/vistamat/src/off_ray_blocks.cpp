@@ -12,12 +12,12 @@ namespace {
 
 // Adds n pixels of colour sums `colour` to the core bin of their brightness
 // along the screen's ray, as an evenly coloured part (spread by the noise).
-void AddToCore(int32_t* sums, const int64_t* colour, int n, float along, float noise) {
+void AddToCore(int32_t* sums, const int32_t* colour, int n, float along, float noise) {
     const int bin = along < kDarkBin ? kCoreDark : along <= kLightBin ? kCoreMid : kCoreLight;
     int32_t* b = sums + kBinSums + bin * kBinFields;
     float square = 0;
     for (int c = 0; c < 3; ++c) {
-        b[kBinB + c] += static_cast<int32_t>(colour[c]);
+        b[kBinB + c] += colour[c];
         const float mean = static_cast<float>(colour[c]) / n;
         square += mean * mean + noise * noise;
     }
@@ -27,7 +27,7 @@ void AddToCore(int32_t* sums, const int64_t* colour, int n, float along, float n
 
 // A block's pixels of the screen's colour: clean screen, and those darker than
 // a neighbour (a stripe's edge pixels are).
-void ScreenColoured(const int32_t* s, int64_t* colour, int* n) {
+void ScreenColoured(const int32_t* s, int32_t* colour, int* n) {
     for (int c = 0; c < 3; ++c) colour[c] = s[kScreenB + c] + s[kDimmedSums + kBinB + c];
     *n = s[kScreenCount] + s[kDimmedSums + kBinCountField];
 }
@@ -47,6 +47,12 @@ void MergeSorted(const float* a, size_t na, const float* b, size_t nb, float* ou
         b += fromB;
     }
     out[na + nb] = kAbove;
+}
+
+// out[i] = a[i] + b[i] + c[i] for i < n (out apart from the others, so that
+// the compiler adds several at once).
+void AddThree(const int32_t* a, const int32_t* b, const int32_t* c, int32_t* __restrict out, size_t n) {
+    for (size_t i = 0; i < n; ++i) out[i] = a[i] + b[i] + c[i];
 }
 
 }  // namespace
@@ -200,22 +206,16 @@ void OffRayBlocks::Move(BlockSums& sums, const ScreenMap& coarse, const Parallel
         }
         // Each row's screen-coloured sums with those of the blocks around it (3
         // x 3, cut at the area's edge): a thin stripe leaves few pixels in each
-        // block. Summed down the columns, then along the row.
-        std::vector<int64_t> column(static_cast<size_t>(columns) * 4), pooled(column.size());
+        // block. Summed down the columns (a row of zeros past the area's edge),
+        // then along the row (a block of zeros either side).
+        const size_t fields = static_cast<size_t>(columns) * 4;
+        std::vector<int32_t> none(fields), column(fields + 8), pooled(fields);
         for (int by = ty * kDriftTile; by < std::min(rows, (ty + 1) * kDriftTile); ++by) {
-            const int64_t* row = &own_[static_cast<size_t>(by) * columns * 4];
-            for (size_t j = 0; j < column.size(); ++j) {
-                int64_t sum = row[j];
-                if (by > 0) sum += row[j - columns * 4];
-                if (by + 1 < rows) sum += row[j + columns * 4];
-                column[j] = sum;
-            }
-            for (size_t j = 0; j < column.size(); ++j) {
-                int64_t sum = column[j];
-                if (j >= 4) sum += column[j - 4];
-                if (j + 4 < column.size()) sum += column[j + 4];
-                pooled[j] = sum;
-            }
+            const int32_t* row = &own_[static_cast<size_t>(by) * fields];
+            const int32_t* above = by > 0 ? row - fields : none.data();
+            const int32_t* below = by + 1 < rows ? row + fields : none.data();
+            AddThree(above, row, below, &column[4], fields);
+            AddThree(&column[0], &column[4], &column[8], pooled.data(), fields);
             for (int bx = 0; bx < columns; ++bx) {
                 const size_t i = static_cast<size_t>(by) * columns + bx;
                 const int n = static_cast<int>(own_[4 * i + 3]);
@@ -228,7 +228,7 @@ void OffRayBlocks::Move(BlockSums& sums, const ScreenMap& coarse, const Parallel
                 // Whether the mean of n pixels of these colour sums stands off the
                 // screen's ray by more than the mean's noise (in two directions
                 // across it) and the hue's misfit; and how bright it is along it.
-                auto offRay = [&](const int64_t* colour, int count, float* along) {
+                auto offRay = [&](const int32_t* colour, int count, float* along) {
                     if (count < kLeastMeanPixels) return false;
                     float mean[3], perp[3];
                     for (int c = 0; c < 3; ++c) mean[c] = static_cast<float>(colour[c]) / count;
@@ -243,7 +243,7 @@ void OffRayBlocks::Move(BlockSums& sums, const ScreenMap& coarse, const Parallel
                     return off2 > reach * reach;
                 };
                 // The block alone, and with the blocks around it.
-                const int64_t* around = &pooled[4 * static_cast<size_t>(bx)];
+                const int32_t* around = &pooled[4 * static_cast<size_t>(bx)];
                 float along = 0, pooledAlong = 0;
                 if (!offRay(&own_[4 * i], n, &along) && !offRay(around, static_cast<int>(around[3]), &pooledAlong)) continue;
                 // Off the ray: its screen-coloured pixels go to the subject (the

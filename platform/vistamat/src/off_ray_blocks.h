@@ -52,7 +52,7 @@ private:
     std::vector<float> hue_;     // the coarse screen colour at its centre (b, g, r)
     std::vector<float> drift_;   // the offset of clean screen across that colour's ray, per unit of brightness
     std::vector<char> pure_;     // 1 where the block is clean screen nearly throughout, by that hue
-    std::vector<int64_t> own_;   // its screen-coloured sums: b, g, r, count
+    std::vector<int32_t> own_;   // its screen-coloured sums: b, g, r, count (nine blocks' fit too)
     // Per tile of kDriftTile x kDriftTile blocks: the drifts of its pure
     // blocks (kDriftTile² places a channel), how many, and the median drift
     // of the pure blocks within kDriftReach blocks of the tile.
