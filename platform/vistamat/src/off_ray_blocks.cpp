@@ -90,7 +90,7 @@ void OffRayBlocks::Move(BlockSums& sums, const ScreenMap& coarse, const Parallel
     // they come in: none is NaN or -0, each a clean screen's offset divided
     // by its positive brightness.) Only tiles holding a block to move need one.
     // Shared out by rows of tiles: their blocks and their tiles' lists, then
-    // their tiles' medians and their blocks' moves.
+    // their tiles' medians and their blocks' moves, in a chain.
     static_assert(kDriftReach % kDriftTile == 0, "the blocks near a tile are whole tiles");
     constexpr int kTileBlocks = kDriftTile * kDriftTile, kTileReach = kDriftReach / kDriftTile;
     constexpr int kReachTiles = 2 * kTileReach + 1;
@@ -105,7 +105,7 @@ void OffRayBlocks::Move(BlockSums& sums, const ScreenMap& coarse, const Parallel
         tilePure_.resize(tiles);
         tileShift_.resize(tiles * 3);
     }
-    parallel(tileRows, [&](int ty) {
+    auto listRow = [&](int ty) {
         for (int by = ty * kDriftTile; by < std::min(rows, (ty + 1) * kDriftTile); ++by) {
             for (int bx = 0; bx < columns; ++bx) {
                 const size_t i = static_cast<size_t>(by) * columns + bx;
@@ -151,8 +151,8 @@ void OffRayBlocks::Move(BlockSums& sums, const ScreenMap& coarse, const Parallel
             for (int c = 0; c < 3; ++c) list[c * kTileList + count] = kAbove;
             tilePure_[t] = count;
         }
-    });
-    parallel(tileRows, [&](int ty) {
+    };
+    auto moveRow = [&](int ty) {
         // Per column of tiles, the sorted drifts of the tiles within reach of
         // this row (made as a tile first needs them).
         const int ny0 = std::max(0, ty - kTileReach), ny1 = std::min(tileRows - 1, ty + kTileReach);
@@ -218,7 +218,7 @@ void OffRayBlocks::Move(BlockSums& sums, const ScreenMap& coarse, const Parallel
             AddThree(&column[0], &column[4], &column[8], pooled.data(), fields);
             for (int bx = 0; bx < columns; ++bx) {
                 const size_t i = static_cast<size_t>(by) * columns + bx;
-                const int n = static_cast<int>(own_[4 * i + 3]);
+                const int n = own_[4 * i + 3];
                 if (n == 0) continue;
                 const float* h = &hue_[3 * i];
                 const float norm2 = h[0] * h[0] + h[1] * h[1] + h[2] * h[2];
@@ -258,7 +258,11 @@ void OffRayBlocks::Move(BlockSums& sums, const ScreenMap& coarse, const Parallel
                 for (int f = 0; f < kBinFields; ++f) s[kDimmedSums + f] = 0;
             }
         }
-    });
+    };
+    // A row's moves wait only for the lists of the rows within reach (whose
+    // blocks hold the rows next to its own), not for every row's.
+    BandChain listsThenMoves(tileRows, {0, kTileReach});
+    listsThenMoves.Run(parallel, [&](int step, int ty) { step == 0 ? listRow(ty) : moveRow(ty); });
 }
 
 }  // namespace vistamat
