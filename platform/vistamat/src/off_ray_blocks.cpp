@@ -1,5 +1,7 @@
 #include "off_ray_blocks.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -49,6 +51,31 @@ void MergeSorted(const float* a, size_t na, const float* b, size_t nb, float* ou
     out[na + nb] = kAbove;
 }
 
+// Batcher's odd-even merge sort of kSortedLanes values: its first 1, 5 and 19
+// comparisons sort the first 2, 4 and 8 values alone.
+constexpr int kSortedLanes = 16;
+constexpr uint8_t kSortPairs[63][2] = {
+    {0, 1},   {2, 3},   {0, 2},   {1, 3},   {1, 2},   {4, 5},   {6, 7},   {4, 6},   {5, 7},   {5, 6},   {0, 4},
+    {2, 6},   {2, 4},   {1, 5},   {3, 7},   {3, 5},   {1, 2},   {3, 4},   {5, 6},   {8, 9},   {10, 11}, {8, 10},
+    {9, 11},  {9, 10},  {12, 13}, {14, 15}, {12, 14}, {13, 15}, {13, 14}, {8, 12},  {10, 14}, {10, 12}, {9, 13},
+    {11, 15}, {11, 13}, {9, 10},  {11, 12}, {13, 14}, {0, 8},   {4, 12},  {4, 8},   {2, 10},  {6, 14},  {6, 10},
+    {2, 4},   {6, 8},   {10, 12}, {1, 9},   {5, 13},  {5, 9},   {3, 11},  {7, 15},  {7, 11},  {3, 5},   {7, 9},
+    {11, 13}, {1, 2},   {3, 4},   {5, 6},   {7, 8},   {9, 10},  {11, 12}, {13, 14}};
+
+// Sorts v[0, count) lane by lane, the values after them (up to kSortedLanes)
+// above all. A network of comparisons: no branch on the values (noisy drifts
+// fall in no order a processor could predict), and four lanes at once.
+void SortLanes(__m128* v, int count) {
+    const int pairs = count <= 1 ? 0 : count <= 2 ? 1 : count <= 4 ? 5 : count <= 8 ? 19 : 63;
+    for (int p = 0; p < pairs; ++p) {
+        __m128& a = v[kSortPairs[p][0]];
+        __m128& b = v[kSortPairs[p][1]];
+        const __m128 least = _mm_min_ps(a, b);
+        b = _mm_max_ps(a, b);
+        a = least;
+    }
+}
+
 // out[i] = a[i] + b[i] + c[i] for i < n (out apart from the others, so that
 // the compiler adds several at once).
 void AddThree(const int32_t* a, const int32_t* b, const int32_t* c, int32_t* __restrict out, size_t n) {
@@ -68,7 +95,7 @@ void OffRayBlocks::Move(BlockSums& sums, const ScreenMap& coarse, const Parallel
     // And its screen-coloured sums (b, g, r, count).
     if (hue_.size() < blocks * 3) {
         hue_.resize(blocks * 3);
-        drift_.resize(blocks * 3);
+        drift_.resize(blocks * 4);
         pure_.resize(blocks);
         own_.resize(blocks * 4);
     }
@@ -92,6 +119,7 @@ void OffRayBlocks::Move(BlockSums& sums, const ScreenMap& coarse, const Parallel
     // Shared out by rows of tiles: their blocks and their tiles' lists, then
     // their tiles' medians and their blocks' moves, in a chain.
     static_assert(kDriftReach % kDriftTile == 0, "the blocks near a tile are whole tiles");
+    static_assert(kDriftTile * kDriftTile == kSortedLanes, "a tile's drifts are sorted at once");
     constexpr int kTileBlocks = kDriftTile * kDriftTile, kTileReach = kDriftReach / kDriftTile;
     constexpr int kReachTiles = 2 * kTileReach + 1;
     // A tile's drifts a channel, sorted, and the value above all after them
@@ -123,8 +151,8 @@ void OffRayBlocks::Move(BlockSums& sums, const ScreenMap& coarse, const Parallel
                 if (along <= 0) continue;
                 float drift2 = 0;
                 for (int c = 0; c < 3; ++c) {
-                    drift_[3 * i + c] = perp[c] / along;
-                    drift2 += drift_[3 * i + c] * drift_[3 * i + c];
+                    drift_[4 * i + c] = perp[c] / along;
+                    drift2 += drift_[4 * i + c] * drift_[4 * i + c];
                 }
                 // A badge or a stripe of nearly the screen's hue may fill a block
                 // too: the coarse hue misses the screen's by less.
@@ -134,20 +162,22 @@ void OffRayBlocks::Move(BlockSums& sums, const ScreenMap& coarse, const Parallel
         for (int tx = 0; tx < tileColumns; ++tx) {
             const size_t t = static_cast<size_t>(ty) * tileColumns + tx;
             float* list = &tileDrifts_[t * 3 * kTileList];
+            // The drifts of its pure blocks (b, g, r lanes), kAbove after them.
+            __m128 drifts[kSortedLanes];
+            std::fill_n(drifts, kSortedLanes, _mm_set1_ps(kAbove));
             int count = 0;
             for (int by = ty * kDriftTile; by < std::min(rows, (ty + 1) * kDriftTile); ++by)
                 for (int bx = tx * kDriftTile; bx < std::min(columns, (tx + 1) * kDriftTile); ++bx) {
                     const size_t j = static_cast<size_t>(by) * columns + bx;
                     if (!pure_[j]) continue;
-                    for (int c = 0; c < 3; ++c) {
-                        float* l = list + c * kTileList;
-                        const float v = drift_[3 * j + c];
-                        int at = count;
-                        for (; at > 0 && v < l[at - 1]; --at) l[at] = l[at - 1];
-                        l[at] = v;
-                    }
-                    ++count;
+                    drifts[count++] = _mm_loadu_ps(&drift_[4 * j]);
                 }
+            SortLanes(drifts, count);
+            // Lanes to lists: each four values' transposed.
+            for (int first = 0; first < count; first += 4) {
+                _MM_TRANSPOSE4_PS(drifts[first], drifts[first + 1], drifts[first + 2], drifts[first + 3]);
+                for (int c = 0; c < 3; ++c) _mm_storeu_ps(list + c * kTileList + first, drifts[first + c]);
+            }
             for (int c = 0; c < 3; ++c) list[c * kTileList + count] = kAbove;
             tilePure_[t] = count;
         }

@@ -50,7 +50,7 @@ public:
 private:
     // Per block, kept from frame to frame (each frame writes what it reads):
     std::vector<float> hue_;     // the coarse screen colour at its centre (b, g, r)
-    std::vector<float> drift_;   // the offset of clean screen across that colour's ray, per unit of brightness
+    std::vector<float> drift_;   // the offset of clean screen across that colour's ray, per unit of brightness (b, g, r, a spare lane)
     std::vector<char> pure_;     // 1 where the block is clean screen nearly throughout, by that hue
     std::vector<int32_t> own_;   // its screen-coloured sums: b, g, r, count (nine blocks' fit too)
     // Per tile of kDriftTile x kDriftTile blocks: the drifts of its pure
