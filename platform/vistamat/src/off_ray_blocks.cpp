@@ -38,17 +38,27 @@ void ScreenColoured(const int32_t* s, int32_t* colour, int* n) {
 constexpr float kAbove = std::numeric_limits<float>::infinity();
 
 // Merges the sorted values a[0, na) and b[0, nb), each followed by kAbove,
-// into out[0, na + nb), followed by kAbove. Without branches on the values:
-// those of noisy drifts fall in no order a processor could predict.
-void MergeSorted(const float* a, size_t na, const float* b, size_t nb, float* out) {
-    for (size_t i = 0; i < na + nb; ++i) {
+// into out[0, na + nb), followed by kAbove: for the three channels at once,
+// their lists aNext, bNext and outNext apart. Without branches on the values
+// (those of noisy drifts fall in no order a processor could predict), and
+// the channels side by side: each one's next step waits on its comparison.
+void MergeSorted(const float* a, size_t aNext, size_t na, const float* b, size_t bNext, size_t nb, float* out,
+                 size_t outNext) {
+    auto step = [](const float*& a, const float*& b, float* out) {
         const float x = *a, y = *b;
         const bool fromB = y < x;
-        out[i] = fromB ? y : x;
+        *out = fromB ? y : x;
         a += !fromB;
         b += fromB;
+    };
+    const float *a1 = a + aNext, *a2 = a1 + aNext, *b1 = b + bNext, *b2 = b1 + bNext;
+    float *out1 = out + outNext, *out2 = out1 + outNext;
+    for (size_t i = 0; i < na + nb; ++i) {
+        step(a, b, out + i);
+        step(a1, b1, out1 + i);
+        step(a2, b2, out2 + i);
     }
-    out[na + nb] = kAbove;
+    out[na + nb] = out1[na + nb] = out2[na + nb] = kAbove;
 }
 
 // Batcher's odd-even merge sort of kSortedLanes values: its first 1, 5 and 19
@@ -186,27 +196,26 @@ void OffRayBlocks::Move(BlockSums& sums, const ScreenMap& coarse, const Parallel
         // Per column of tiles, the sorted drifts of the tiles within reach of
         // this row (made as a tile first needs them).
         const int ny0 = std::max(0, ty - kTileReach), ny1 = std::min(tileRows - 1, ty + kTileReach);
-        std::vector<float> columnDrifts(static_cast<size_t>(tileColumns) * 3 * kColumnList), merged(kColumnList);
+        std::vector<float> columnDrifts(static_cast<size_t>(tileColumns) * 3 * kColumnList), merged(3 * kColumnList);
         std::vector<const float*> columnList(static_cast<size_t>(tileColumns) * 3);
         std::vector<size_t> columnPure(tileColumns, kNone);
         auto mergeColumn = [&](int nx) {
             size_t& count = columnPure[nx];
             if (count != kNone) return;
-            for (int c = 0; c < 3; ++c) {
-                const size_t t0 = static_cast<size_t>(ny0) * tileColumns + nx;
-                const float* from = &tileDrifts_[(t0 * 3 + c) * kTileList];
-                count = tilePure_[t0];
-                // Merged row by row, the last into the column's own place.
-                for (int ny = ny0 + 1; ny <= ny1; ++ny) {
-                    const size_t t = static_cast<size_t>(ny) * tileColumns + nx;
-                    float* to = (ny1 - ny) % 2 == 0 ? &columnDrifts[(static_cast<size_t>(nx) * 3 + c) * kColumnList]
-                                                    : merged.data();
-                    MergeSorted(from, count, &tileDrifts_[(t * 3 + c) * kTileList], tilePure_[t], to);
-                    from = to;
-                    count += tilePure_[t];
-                }
-                columnList[static_cast<size_t>(nx) * 3 + c] = from;
+            const size_t t0 = static_cast<size_t>(ny0) * tileColumns + nx;
+            const float* from = &tileDrifts_[t0 * 3 * kTileList];
+            size_t next = kTileList;
+            count = tilePure_[t0];
+            // Merged row by row, the last into the column's own place.
+            for (int ny = ny0 + 1; ny <= ny1; ++ny) {
+                const size_t t = static_cast<size_t>(ny) * tileColumns + nx;
+                float* to = (ny1 - ny) % 2 == 0 ? &columnDrifts[static_cast<size_t>(nx) * 3 * kColumnList] : merged.data();
+                MergeSorted(from, next, count, &tileDrifts_[t * 3 * kTileList], kTileList, tilePure_[t], to, kColumnList);
+                from = to;
+                next = kColumnList;
+                count += tilePure_[t];
             }
+            for (int c = 0; c < 3; ++c) columnList[static_cast<size_t>(nx) * 3 + c] = from + c * next;
         };
         for (int tx = 0; tx < tileColumns; ++tx) {
             float* shift = &tileShift_[3 * (static_cast<size_t>(ty) * tileColumns + tx)];
