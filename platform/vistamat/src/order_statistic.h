@@ -74,7 +74,7 @@ T KthSmallest(T* values, size_t count, size_t k, std::vector<T>& scratch) {
 
 // Returns the value that sorting the values of kLists lists together would put
 // at index k (k < their count), each list sorted (ascending) already. Each
-// round drops, from the list whose value at index ceil(k / lists left) - 1 (or
+// round drops, from the list whose value at index ceil(k / kLists) - 1 (or
 // its last) is least, its values up to that one: fewer than k values sort
 // before any of them, so k falls by as many. A few rounds, of a few
 // comparisons each, where a selection would go through every value.
@@ -88,13 +88,18 @@ T KthSmallestOfSorted(const T* const (&lists)[kLists], const size_t (&counts)[kL
         left[live++] = counts[i];
     }
     while (k > 0 && live > 1) {
-        const size_t step = (k + live - 1) / live;
+        // (By all kLists, empty or not: a step no larger, and no division.)
+        const size_t step = (k + kLists - 1) / kLists;
         size_t least = 0, drop = std::min(step, left[0]);
         T leastValue = from[0][drop - 1];
         for (size_t i = 1; i < live; ++i) {
             const size_t at = std::min(step, left[i]);
             const T v = from[i][at - 1];
-            if (v < leastValue) least = i, drop = at, leastValue = v;
+            // Selected without a branch: which list holds the least is noise.
+            const bool less = v < leastValue;
+            least = less ? i : least;
+            drop = less ? at : drop;
+            leastValue = less ? v : leastValue;
         }
         from[least] += drop;
         left[least] -= drop;
