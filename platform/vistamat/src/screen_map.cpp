@@ -544,7 +544,7 @@ void ScreenMap::Measure(const Image& picture, const Rect& requested, bool blue, 
             measured[i] = 1;
         }
     });
-    valid_ = Fill(measured, filled_, parallel);
+    valid_ = Fill(measured, filled_);
     if (!valid_) return;
     // The lit screen: the cells that keep up with the light field, filled in
     // from around where the subject, a shadow or a dark screen-hued cloth is.
@@ -552,7 +552,7 @@ void ScreenMap::Measure(const Image& picture, const Rect& requested, bool blue, 
     LeaveOutUnlit(cellLight, lit);
     lit_.assign(cells * 3, 0.0f);
     for (size_t i = 0; i < cells * 3; ++i) lit_[i] = lit[i / 3] ? filled_[i] : 0.0f;
-    if (!Fill(lit, lit_, parallel)) lit_ = filled_;
+    if (!Fill(lit, lit_)) lit_ = filled_;
 
     // A shadow of the screen on the camera's levels: see FitShadowOffset. The
     // shadowed cells' colours move onto that course, and the cells between
@@ -567,7 +567,7 @@ void ScreenMap::Measure(const Image& picture, const Rect& requested, bool blue, 
         const float m = ShadowLight(c[0], c[1], c[2], l[0], l[1], l[2]);
         for (int k = 0; k < 3; ++k) c[k] = m * (l[k] + offset_) - offset_;
     }
-    Fill(measured, filled_, parallel);
+    Fill(measured, filled_);
 }
 
 bool ScreenMap::LitOnHue(double x, double y, float* l) const {
@@ -738,7 +738,7 @@ void ScreenMap::LeaveOutUnlit(const std::vector<double>& cellLight, std::vector<
     for (size_t i = 0; i < cells; ++i) lit[i] = inlier[i];
 }
 
-bool ScreenMap::Fill(const std::vector<char>& measured, std::vector<float>& colours, const ParallelFor& parallel) {
+bool ScreenMap::Fill(const std::vector<char>& measured, std::vector<float>& colours) {
     const size_t count = measured.size();
     size_t remaining = count;
     for (const char m : measured) remaining -= m ? 1 : 0;
@@ -778,59 +778,36 @@ bool ScreenMap::Fill(const std::vector<char>& measured, std::vector<float>& colo
         for (const int i : filled) known[i] = 1;
     }
     // Then relax the filled cells toward the mean of their four neighbours: holes
-    // take the smooth course of the light across them instead of steps.
-    // (The filled cells and their neighbours listed once, in the order of the
-    // passes. The holes joined through their cells' four neighbours make
-    // groups that read none of each other's cells: each group is relaxed
-    // apart, its cells in their order. The three channels of a cell lie side
-    // by side in four lanes, each lane summed and divided as the channel
-    // alone would be.)
-    std::vector<int>& group = fillGroup_;
-    group.assign(count, -1);
-    std::vector<int>& stack = fillPending_;
-    int groups = 0;
-    for (size_t start = 0; start < count; ++start) {
-        if (measured[start] || group[start] >= 0) continue;
-        group[start] = groups;
-        stack.assign(1, static_cast<int>(start));
-        while (!stack.empty()) {
-            const int i = stack.back();
-            stack.pop_back();
-            const int cx = i % gw_, cy = i / gw_;
+    // take the smooth course of the light across them instead of steps. Each
+    // pass takes the cells in the grid's order: a cell reads its left and upper
+    // neighbours as this pass left them, its right and lower ones as the pass
+    // before did. So a cell on diagonal d (x + y) of pass p needs diagonal d - 1
+    // of pass p and diagonal d + 1 of pass p - 1 done, and none of the cells of
+    // step d + 2p reads another: the passes run as a wave over the diagonals,
+    // the cells of a step in flight together instead of each one waiting for
+    // the one before. (The filled cells and their neighbours listed once, by
+    // diagonal. The three channels of a cell lie side by side in four lanes,
+    // each lane summed and divided as the channel alone would be.)
+    const int diagonals = gw_ + gh_ - 1;
+    std::vector<int>& diagonalStart = fillDiagonalStart_;
+    diagonalStart.assign(diagonals + 2, 0);
+    for (size_t i = 0; i < count; ++i)
+        if (!measured[i]) ++diagonalStart[static_cast<int>(i) % gw_ + static_cast<int>(i) / gw_ + 2];
+    for (int d = 0; d < diagonals; ++d) diagonalStart[d + 2] += diagonalStart[d + 1];
+    std::vector<Relaxed>& relaxed = relaxed_;
+    relaxed.resize(diagonalStart[diagonals + 1]);
+    for (int cy = 0; cy < gh_; ++cy)
+        for (int cx = 0; cx < gw_; ++cx) {
+            const int i = cy * gw_ + cx;
+            if (measured[i]) continue;
+            Relaxed r{i, 0, {}};
             for (const auto& [dx, dy] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}}) {
                 const int nx = cx + dx, ny = cy + dy;
                 if (nx < 0 || ny < 0 || nx >= gw_ || ny >= gh_) continue;
-                const int j = ny * gw_ + nx;
-                if (measured[j] || group[j] >= 0) continue;
-                group[j] = groups;
-                stack.push_back(j);
+                r.around[r.count++] = ny * gw_ + nx;
             }
+            relaxed[diagonalStart[cx + cy + 1]++] = r;
         }
-        ++groups;
-    }
-    std::vector<int>& groupStart = fillGroupStart_;
-    groupStart.assign(groups + 1, 0);
-    for (size_t i = 0; i < count; ++i)
-        if (group[i] >= 0) ++groupStart[group[i] + 1];
-    for (int g = 0; g < groups; ++g) groupStart[g + 1] += groupStart[g];
-    std::vector<Relaxed>& relaxed = relaxed_;
-    relaxed.resize(groupStart[groups]);
-    {
-        std::vector<int>& next = fillFilled_;
-        next.assign(groupStart.begin(), groupStart.end() - 1);
-        for (int cy = 0; cy < gh_; ++cy)
-            for (int cx = 0; cx < gw_; ++cx) {
-                const int i = cy * gw_ + cx;
-                if (measured[i]) continue;
-                Relaxed r{i, 0, {}};
-                for (const auto& [dx, dy] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}}) {
-                    const int nx = cx + dx, ny = cy + dy;
-                    if (nx < 0 || ny < 0 || nx >= gw_ || ny >= gh_) continue;
-                    r.around[r.count++] = ny * gw_ + nx;
-                }
-                relaxed[next[group[i]]++] = r;
-            }
-    }
     typedef float Lanes __attribute__((vector_size(16)));
     std::vector<float>& lanes = relaxedColours_;
     lanes.resize(4 * count);
@@ -839,15 +816,16 @@ bool ScreenMap::Fill(const std::vector<char>& measured, std::vector<float>& colo
         lanes[4 * i + 3] = 0;
     }
     float* cells = lanes.data();
-    parallel(groups, [&](int g) {
-        auto load = [&](int i) {
-            Lanes v;
-            std::memcpy(&v, cells + 4 * static_cast<size_t>(i), sizeof v);
-            return v;
-        };
-        constexpr int kRelaxations = 60;
-        for (int pass = 0; pass < kRelaxations; ++pass)
-            for (int k = groupStart[g]; k < groupStart[g + 1]; ++k) {
+    auto load = [&](int i) {
+        Lanes v;
+        std::memcpy(&v, cells + 4 * static_cast<size_t>(i), sizeof v);
+        return v;
+    };
+    constexpr int kRelaxations = 60;
+    for (int step = 0; step < diagonals + 2 * (kRelaxations - 1); ++step)
+        for (int pass = std::max(0, (step - diagonals + 2) / 2); pass <= std::min(kRelaxations - 1, step / 2); ++pass) {
+            const int d = step - 2 * pass;
+            for (int k = diagonalStart[d]; k < diagonalStart[d + 1]; ++k) {
                 const Relaxed& r = relaxed[k];
                 Lanes sum = {0, 0, 0, 0};
                 for (int n = 0; n < r.count; ++n) sum += load(r.around[n]);
@@ -855,7 +833,7 @@ bool ScreenMap::Fill(const std::vector<char>& measured, std::vector<float>& colo
                 const Lanes mean = sum / Lanes{n, n, n, n};
                 std::memcpy(cells + 4 * static_cast<size_t>(r.cell), &mean, sizeof mean);
             }
-    });
+        }
     for (const Relaxed& r : relaxed)
         for (int c = 0; c < 3; ++c) colours[3 * static_cast<size_t>(r.cell) + c] = cells[4 * static_cast<size_t>(r.cell) + c];
     return true;

@@ -95,7 +95,7 @@ private:
                     const ParallelFor& parallel);
     // Grows the measured cells' colours into the others, smoothly (false when
     // none is measured).
-    bool Fill(const std::vector<char>& measured, std::vector<float>& colours, const ParallelFor& parallel);
+    bool Fill(const std::vector<char>& measured, std::vector<float>& colours);
     // Leaves out of `lit` the cells whose light falls below the fitted light field.
     void LeaveOutUnlit(const std::vector<double>& cellLight, std::vector<char>& lit) const;
     // The lit screen's light at a point on the screen's own hue there (false when unknown).
@@ -145,13 +145,13 @@ private:
     };
     std::vector<CorrectionScratch> correction_;  // per row of cells
     std::vector<char> fillKnown_;
-    std::vector<int> fillPending_, fillFilled_, fillGroup_, fillGroupStart_;
+    std::vector<int> fillPending_, fillFilled_, fillDiagonalStart_;
     struct Relaxed {
         int cell;
         int count;
         int around[4];
     };
-    std::vector<Relaxed> relaxed_;  // grouped, each group in the grid's order
+    std::vector<Relaxed> relaxed_;  // by diagonal
     std::vector<float> relaxedColours_;  // four floats per cell (b, g, r and none) for the relaxation
     mutable std::vector<double> medianScratch_;  // the medians' working memory, reused between them
 };
