@@ -801,20 +801,26 @@ bool ScreenMap::Fill(const std::vector<char>& measured, std::vector<float>& colo
             const int i = cy * gw_ + cx;
             if (measured[i]) continue;
             Relaxed r{i, 0, {}};
+            int n = 0;
             for (const auto& [dx, dy] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}}) {
                 const int nx = cx + dx, ny = cy + dy;
                 if (nx < 0 || ny < 0 || nx >= gw_ || ny >= gh_) continue;
-                r.around[r.count++] = ny * gw_ + nx;
+                r.around[n++] = ny * gw_ + nx;
             }
+            r.count = static_cast<float>(n);
+            // (A cell at the edge adds the zero after the others: a sum begun
+            // at zero is never -0, and adding zero leaves it as it is.)
+            for (; n < 4; ++n) r.around[n] = static_cast<int>(count);
             relaxed[diagonalStart[cx + cy + 1]++] = r;
         }
     typedef float Lanes __attribute__((vector_size(16)));
     std::vector<float>& lanes = relaxedColours_;
-    lanes.resize(4 * count);
+    lanes.resize(4 * (count + 1));
     for (size_t i = 0; i < count; ++i) {
         for (int c = 0; c < 3; ++c) lanes[4 * i + c] = colours[3 * i + c];
         lanes[4 * i + 3] = 0;
     }
+    std::fill_n(&lanes[4 * count], 4, 0.0f);
     float* cells = lanes.data();
     auto load = [&](int i) {
         Lanes v;
@@ -827,10 +833,9 @@ bool ScreenMap::Fill(const std::vector<char>& measured, std::vector<float>& colo
             const int d = step - 2 * pass;
             for (int k = diagonalStart[d]; k < diagonalStart[d + 1]; ++k) {
                 const Relaxed& r = relaxed[k];
-                Lanes sum = {0, 0, 0, 0};
-                for (int n = 0; n < r.count; ++n) sum += load(r.around[n]);
-                const float n = static_cast<float>(r.count);
-                const Lanes mean = sum / Lanes{n, n, n, n};
+                const Lanes zero = {0, 0, 0, 0};
+                const Lanes sum = zero + load(r.around[0]) + load(r.around[1]) + load(r.around[2]) + load(r.around[3]);
+                const Lanes mean = sum / Lanes{r.count, r.count, r.count, r.count};
                 std::memcpy(cells + 4 * static_cast<size_t>(r.cell), &mean, sizeof mean);
             }
         }

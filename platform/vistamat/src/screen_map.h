@@ -148,8 +148,8 @@ private:
     std::vector<int> fillPending_, fillFilled_, fillDiagonalStart_;
     struct Relaxed {
         int cell;
-        int count;
-        int around[4];
+        float count;    // of its neighbours
+        int around[4];  // and they, then the zero cell after the grid's
     };
     std::vector<Relaxed> relaxed_;  // by diagonal
     std::vector<float> relaxedColours_;  // four floats per cell (b, g, r and none) for the relaxation
