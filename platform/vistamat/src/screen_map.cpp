@@ -334,34 +334,54 @@ void ScreenMap::Measure(const Image& picture, const Rect& requested, bool blue, 
     const size_t cells = static_cast<size_t>(gw_) * gh_;
     filled_.assign(cells * 3, 0.0f);
 
-    // The samples, and the bright end of the key signal: the lit screen.
+    // The samples, and the bright end of the key signal: the lit screen. Each
+    // band of rows of samples counts its samples of each key signal above zero
+    // and adds up their channels (whole numbers: their sum is the same in any
+    // order, and the global colour below reads the screen's samples from it).
     const int sx0 = area.x0 + kSampleStep / 2, sy0 = area.y0 + kSampleStep / 2;
     const int columns = sx0 < area.x1 ? (area.x1 - sx0 + kSampleStep - 1) / kSampleStep : 0;
     const int rows = sy0 < area.y1 ? (area.y1 - sy0 + kSampleStep - 1) / kSampleStep : 0;
     sampleColumns_ = columns;
     samples_.resize(static_cast<size_t>(columns) * rows);
-    int histogram[256] = {};
-    int strong = 0;
-    for (int j = 0; j < rows; ++j) {
-        const int y = sy0 + j * kSampleStep;
-        const uint32_t* row = picture.Row(y);
-        Sample* out = &samples_[static_cast<size_t>(j) * columns];
-        for (int i = 0; i < columns; ++i) {
-            const int x = sx0 + i * kSampleStep;
-            const uint32_t p = row[x];
-            out[i] = Sample{static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<uint8_t>(ChannelB(p)),
-                            static_cast<uint8_t>(ChannelG(p)), static_cast<uint8_t>(ChannelR(p))};
-            const int d = KeySignal(p, blue);
-            if (d > 16) {
-                ++histogram[d];
-                ++strong;
+    constexpr int kBandRows = 16;
+    const int bands = (rows + kBandRows - 1) / kBandRows;
+    signalTally_.assign(static_cast<size_t>(bands) * 256, Tally{});
+    parallel(bands, [&](int band) {
+        Tally* tally = &signalTally_[static_cast<size_t>(band) * 256];
+        for (int j = band * kBandRows; j < std::min(rows, (band + 1) * kBandRows); ++j) {
+            const int y = sy0 + j * kSampleStep;
+            const uint32_t* row = picture.Row(y);
+            Sample* out = &samples_[static_cast<size_t>(j) * columns];
+            for (int i = 0; i < columns; ++i) {
+                const int x = sx0 + i * kSampleStep;
+                const uint32_t p = row[x];
+                out[i] = Sample{static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<uint8_t>(ChannelB(p)),
+                                static_cast<uint8_t>(ChannelG(p)), static_cast<uint8_t>(ChannelR(p))};
+                const int d = KeySignal(p, blue);
+                if (d <= 0) continue;
+                Tally& t = tally[d];
+                ++t.count;
+                t.b += ChannelB(p);
+                t.g += ChannelG(p);
+                t.r += ChannelR(p);
             }
         }
-    }
+    });
+    Tally all[256] = {};
+    for (int band = 0; band < bands; ++band)
+        for (int d = 1; d < 256; ++d) {
+            const Tally& t = signalTally_[static_cast<size_t>(band) * 256 + d];
+            all[d].count += t.count;
+            all[d].b += t.b;
+            all[d].g += t.g;
+            all[d].r += t.r;
+        }
+    int strong = 0;
+    for (int d = 17; d < 256; ++d) strong += static_cast<int>(all[d].count);
     if (strong < 16) return;  // no screen in view
     int seen = 0, p90 = 255;
     for (int d = 255; d > 16; --d) {
-        seen += histogram[d];
+        seen += static_cast<int>(all[d].count);
         if (seen * 10 >= strong) {
             p90 = d;
             break;
@@ -370,13 +390,12 @@ void ScreenMap::Measure(const Image& picture, const Rect& requested, bool blue, 
     // The global screen colour and the directions across it.
     double sum[3] = {0, 0, 0};
     int count = 0;
-    for (const Sample& s : samples_) {
-        const int d = blue ? s.b - std::max(s.g, s.r) : s.g - std::max(s.b, s.r);
+    for (int d = 1; d < 256; ++d) {
         if (d * 10 < p90 * 6) continue;
-        sum[0] += s.b;
-        sum[1] += s.g;
-        sum[2] += s.r;
-        ++count;
+        sum[0] += static_cast<double>(all[d].b);
+        sum[1] += static_cast<double>(all[d].g);
+        sum[2] += static_cast<double>(all[d].r);
+        count += static_cast<int>(all[d].count);
     }
     if (count == 0) return;
     const double norm = std::sqrt(sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2]) / count;

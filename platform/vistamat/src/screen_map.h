@@ -120,6 +120,10 @@ private:
     std::vector<int> groupWeight_; // and the weight of the column to the right (0..256)
     // Working memory reused between measurements.
     std::vector<Sample> samples_;    // a grid of sampleColumns_ per row, row by row
+    struct Tally {
+        int64_t count, b, g, r;  // samples, and their channels' sums
+    };
+    std::vector<Tally> signalTally_;  // per band of rows of samples, per key signal (0..255)
     int sampleColumns_ = 0;
     std::vector<Axis> sampleX_, sampleY_;  // per column and row of samples, at the samples' centres
     std::vector<Axis> noiseX_;             // per column, at the column the noise is read on
