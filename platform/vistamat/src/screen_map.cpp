@@ -488,7 +488,9 @@ void ScreenMap::Measure(const Image& picture, const Rect& requested, bool blue, 
     CorrectHue(cellCv, cellCw, pure, parallel);
 
     // The noise: distances of the hued samples from the fitted hue's ray, in
-    // cells that agree with the field (a distance in two directions).
+    // cells that agree with the field (a distance in two directions). (Each
+    // sample's own light and distance, for the cells' light below, are found
+    // on the same rows of samples: the rows share out evenly over the workers.)
     auto offRay2 = [&](const Axis& x, const Axis& y, double along, double cv, double cw) {
         float hb, hg, hr;
         HueAt(x, y, &hb, &hg, &hr);
@@ -498,9 +500,19 @@ void ScreenMap::Measure(const Image& picture, const Rect& requested, bool blue, 
         return along * along * ((cv - fv) * (cv - fv) + (cw - fw) * (cw - fw));
     };
     sampleValue_.resize(samples_.size());
+    sampleAlong_.resize(samples_.size());
+    sampleOff2_.resize(samples_.size());
     parallel(rows, [&](int j) {
         for (int i = 0; i < columns; ++i) {
             const size_t n = static_cast<size_t>(j) * columns + i;
+            {
+                double along, cv, cw;
+                sampleAlong_[n] = 0;  // too dim
+                if (project(samples_[n], &along, &cv, &cw)) {
+                    sampleAlong_[n] = static_cast<float>(along);
+                    sampleOff2_[n] = offRay2(sampleX_[i], sampleY_[j], along, cv, cw);
+                }
+            }
             double& distance = sampleValue_[n];
             distance = -1;  // none
             if (weight[sampleCell_[n]] <= 0) continue;
@@ -527,7 +539,8 @@ void ScreenMap::Measure(const Image& picture, const Rect& requested, bool blue, 
 
     // The light on the screen per cell: its screen samples' brightness (the
     // upper quarter: a shadow's deepest part, hair and badges do not darken it).
-    // Each row of cells gathers its cells' samples in their order.
+    // Each row of cells gathers its cells' samples (found with the noise's
+    // above) in their order.
     const double limit2 = MaxResidual2();
     constexpr int kCellSide = (kCellSize + kSampleStep - 1) / kSampleStep;
     constexpr int kCellSamples = kCellSide * kCellSide;
@@ -539,15 +552,12 @@ void ScreenMap::Measure(const Image& picture, const Rect& requested, bool blue, 
     parallel(gh_, [&](int cy) {
         const size_t first = static_cast<size_t>(cy) * gw_;
         std::fill_n(&lightCount_[first], gw_, 0);
-        for (int j = rowsOfCells[cy]; j < rowsOfCells[cy + 1]; ++j)
-            for (int i = 0; i < columns; ++i) {
-                const size_t n = static_cast<size_t>(j) * columns + i;
-                double along, cv, cw;
-                if (!project(samples_[n], &along, &cv, &cw)) continue;
-                if (offRay2(sampleX_[i], sampleY_[j], along, cv, cw) > limit2) continue;
-                const size_t cell = sampleCell_[n];
-                lightByCell_[cell * kCellSamples + lightCount_[cell]++] = static_cast<float>(along);
-            }
+        const size_t end = static_cast<size_t>(rowsOfCells[cy + 1]) * columns;
+        for (size_t n = static_cast<size_t>(rowsOfCells[cy]) * columns; n < end; ++n) {
+            if (sampleAlong_[n] <= 0 || sampleOff2_[n] > limit2) continue;
+            const size_t cell = sampleCell_[n];
+            lightByCell_[cell * kCellSamples + lightCount_[cell]++] = sampleAlong_[n];
+        }
         for (size_t i = first; i < first + gw_; ++i) {
             const size_t n = lightCount_[i];
             if (static_cast<int>(n) < std::max(6, static_cast<int>(total[i] * kScreenShare))) continue;

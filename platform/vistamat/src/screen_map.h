@@ -129,6 +129,8 @@ private:
     std::vector<Axis> noiseX_;             // per column, at the column the noise is read on
     std::vector<int> sampleCell_;    // per sample, its cell
     std::vector<double> sampleValue_;  // per sample, its distance from the screen's ray (below 0: none)
+    std::vector<float> sampleAlong_;   // per sample, its light along the global colour (0: too dim for a hue)
+    std::vector<double> sampleOff2_;   // and its own squared distance from the hue's ray there
     std::vector<double> distances_;    // the noise's samples
     struct Lean {
         double t, c, gn, y;  // light along the lit screen's ray, grey's share of it, grey across it, the lean
