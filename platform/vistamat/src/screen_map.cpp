@@ -116,8 +116,8 @@ void ScreenMap::FieldAt(double x, double y, double* cv, double* cw) const {
     Terms(x / width_ - 0.5, y / height_ - 0.5, t);
     *cv = *cw = 0;
     for (int k = 0; k < 6; ++k) {
-        *cv += hue_[0][k] * t[k];
-        *cw += hue_[1][k] * t[k];
+        *cv += hue_[k][0] * t[k];
+        *cw += hue_[k][1] * t[k];
     }
 }
 
@@ -147,24 +147,23 @@ ScreenMap::Axis ScreenMap::YAxis(double y) const {
 void ScreenMap::HueAt(double x, double y, float* b, float* g, float* r) const { HueAt(XAxis(x), YAxis(y), b, g, r); }
 
 void ScreenMap::HueAt(const Axis& x, const Axis& y, float* b, float* g, float* r) const {
-    // The field (as FieldAt), then the local correction between the cells' centres.
+    // The field (as FieldAt), then the local correction between the cells'
+    // centres: the two offsets side by side in two lanes (as the colour's blue
+    // and green below), each worked out as alone.
     const double t[6] = {1, x.field, y.field, x.field2, x.field * y.field, y.field2};
-    double cv = 0, cw = 0;
-    for (int k = 0; k < 6; ++k) {
-        cv += hue_[0][k] * t[k];
-        cw += hue_[1][k] * t[k];
-    }
-    for (int c = 0; c < 2; ++c) {
-        auto at = [&](int cx, int cy) { return hueCorrection_[2 * (static_cast<size_t>(cy) * gw_ + cx) + c]; };
-        const double top = at(x.c0, y.c0) + (at(x.c1, y.c0) - at(x.c0, y.c0)) * x.t;
-        const double bottom = at(x.c0, y.c1) + (at(x.c1, y.c1) - at(x.c0, y.c1)) * x.t;
-        (c == 0 ? cv : cw) += top + (bottom - top) * y.t;
-    }
-    double c[3];
-    for (int i = 0; i < 3; ++i) c[i] = unit_[0][i] + cv * unit_[1][i] + cw * unit_[2][i];
-    *b = static_cast<float>(c[0]);
-    *g = static_cast<float>(c[1]);
-    *r = static_cast<float>(c[2]);
+    __m128d off = _mm_setzero_pd();
+    for (int k = 0; k < 6; ++k) off = _mm_add_pd(off, _mm_mul_pd(_mm_loadu_pd(hue_[k]), _mm_set1_pd(t[k])));
+    auto at = [&](int cx, int cy) { return _mm_loadu_pd(&hueCorrection_[2 * (static_cast<size_t>(cy) * gw_ + cx)]); };
+    const __m128d tx = _mm_set1_pd(x.t), ty = _mm_set1_pd(y.t);
+    const __m128d top = _mm_add_pd(at(x.c0, y.c0), _mm_mul_pd(_mm_sub_pd(at(x.c1, y.c0), at(x.c0, y.c0)), tx));
+    const __m128d bottom = _mm_add_pd(at(x.c0, y.c1), _mm_mul_pd(_mm_sub_pd(at(x.c1, y.c1), at(x.c0, y.c1)), tx));
+    off = _mm_add_pd(off, _mm_add_pd(top, _mm_mul_pd(_mm_sub_pd(bottom, top), ty)));
+    const double cv = _mm_cvtsd_f64(off), cw = _mm_cvtsd_f64(_mm_unpackhi_pd(off, off));
+    const __m128d bg = _mm_add_pd(_mm_add_pd(_mm_loadu_pd(unit_[0]), _mm_mul_pd(_mm_set1_pd(cv), _mm_loadu_pd(unit_[1]))),
+                                  _mm_mul_pd(_mm_set1_pd(cw), _mm_loadu_pd(unit_[2])));
+    *b = static_cast<float>(_mm_cvtsd_f64(bg));
+    *g = static_cast<float>(_mm_cvtsd_f64(_mm_unpackhi_pd(bg, bg)));
+    *r = static_cast<float>(unit_[0][2] + cv * unit_[1][2] + cw * unit_[2][2]);
 }
 
 void ScreenMap::FitHue(const std::vector<double>& cv, const std::vector<double>& cw, const std::vector<double>& weight) {
@@ -193,8 +192,8 @@ void ScreenMap::FitHue(const std::vector<double>& cv, const std::vector<double>&
         std::copy(a, a + 36, a2);
         if (!Solve(a, bv, terms) || !Solve(a2, bw, terms)) return;
         for (int k = 0; k < 6; ++k) {
-            hue_[0][k] = k < terms ? bv[k] : 0.0;
-            hue_[1][k] = k < terms ? bw[k] : 0.0;
+            hue_[k][0] = k < terms ? bv[k] : 0.0;
+            hue_[k][1] = k < terms ? bw[k] : 0.0;
         }
         std::vector<double> off(weight.size(), 0.0), typical;
         for (size_t i = 0; i < weight.size(); ++i) {

@@ -112,7 +112,7 @@ private:
     float noise_ = 2;
     float offset_ = 0;
     double unit_[3][3] = {};  // the global screen direction and two directions across it (b, g, r each)
-    double hue_[2][6] = {};   // the hue's offsets across the global direction: quadratics in x, y
+    double hue_[6][2] = {};   // the hue's two offsets across the global direction: quadratics in x, y, term by term
     std::vector<double> hueCorrection_;  // per cell, what the quadratics miss locally (two offsets)
     std::vector<float> filled_;    // b, g, r per cell, holes filled from neighbours
     std::vector<float> lit_;       // the same of the lit screen: shadowed and dark cells filled too
