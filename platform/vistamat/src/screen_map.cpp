@@ -900,13 +900,23 @@ bool ScreenMap::Interpolate(const std::vector<float>& colours, double x, double 
 bool ScreenMap::Interpolate(const std::vector<float>& colours, const Axis& x, const Axis& y, float* b, float* g,
                             float* r) const {
     if (!valid_) return false;
+    // Blue and green side by side in two lanes, each worked out as alone, then red.
     const double tx = x.t, ty = y.t;
-    float* out[3] = {b, g, r};
-    for (int c = 0; c < 3; ++c) {
-        const double top = colours[3 * (y.c0 * gw_ + x.c0) + c] * (1 - tx) + colours[3 * (y.c0 * gw_ + x.c1) + c] * tx;
-        const double bottom = colours[3 * (y.c1 * gw_ + x.c0) + c] * (1 - tx) + colours[3 * (y.c1 * gw_ + x.c1) + c] * tx;
-        *out[c] = static_cast<float>(top * (1 - ty) + bottom * ty);
-    }
+    const float* c00 = &colours[3 * (y.c0 * gw_ + x.c0)];
+    const float* c10 = &colours[3 * (y.c0 * gw_ + x.c1)];
+    const float* c01 = &colours[3 * (y.c1 * gw_ + x.c0)];
+    const float* c11 = &colours[3 * (y.c1 * gw_ + x.c1)];
+    auto pair = [](const float* c) {
+        return _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(c))));
+    };
+    const __m128d left = _mm_set1_pd(1 - tx), right = _mm_set1_pd(tx);
+    const __m128d top = _mm_add_pd(_mm_mul_pd(pair(c00), left), _mm_mul_pd(pair(c10), right));
+    const __m128d bottom = _mm_add_pd(_mm_mul_pd(pair(c01), left), _mm_mul_pd(pair(c11), right));
+    const __m128d bg = _mm_add_pd(_mm_mul_pd(top, _mm_set1_pd(1 - ty)), _mm_mul_pd(bottom, _mm_set1_pd(ty)));
+    *b = static_cast<float>(_mm_cvtsd_f64(bg));
+    *g = static_cast<float>(_mm_cvtsd_f64(_mm_unpackhi_pd(bg, bg)));
+    const double topR = c00[2] * (1 - tx) + c10[2] * tx, bottomR = c01[2] * (1 - tx) + c11[2] * tx;
+    *r = static_cast<float>(topR * (1 - ty) + bottomR * ty);
     return true;
 }
 
