@@ -771,39 +771,57 @@ bool ScreenMap::Fill(const std::vector<char>& measured, std::vector<float>& colo
     size_t remaining = count;
     for (const char m : measured) remaining -= m ? 1 : 0;
     if (remaining == count) return false;
-    // Grow the known cells into the holes, one ring of neighbours at a time.
-    std::vector<char>& known = fillKnown_;
-    known.assign(measured.begin(), measured.end());
-    std::vector<int>& pending = fillPending_;  // the holes left, in the grid's order
-    std::vector<int>& filled = fillFilled_;    // those this ring fills
-    pending.clear();
-    for (size_t i = 0; i < count; ++i)
-        if (!measured[i]) pending.push_back(static_cast<int>(i));
-    while (!pending.empty()) {
-        filled.clear();
-        size_t left = 0;
-        for (const int i : pending) {
-            const int cx = i % gw_, cy = i / gw_;
-            float sum[3] = {0, 0, 0};
-            int n = 0;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const int nx = cx + dx, ny = cy + dy;
-                    if (nx < 0 || ny < 0 || nx >= gw_ || ny >= gh_) continue;
-                    const size_t j = static_cast<size_t>(ny) * gw_ + nx;
-                    if (!known[j]) continue;
-                    for (int c = 0; c < 3; ++c) sum[c] += colours[3 * j + c];
-                    ++n;
-                }
-            if (n == 0) {
-                pending[left++] = i;
-                continue;
-            }
-            for (int c = 0; c < 3; ++c) colours[3 * static_cast<size_t>(i) + c] = sum[c] / n;
-            filled.push_back(i);
+    // Grow the known cells into the holes, one ring of neighbours at a time,
+    // each hole the mean of its neighbours of the rings inside its own. (A
+    // hole's ring is its distance from the nearest measured cell in steps to
+    // any of the eight neighbours: a sweep down the grid and one back up find
+    // it, each cell taking the four neighbours the sweep has passed.)
+    std::vector<int>& ring = fillRing_;
+    ring.resize(count);
+    for (size_t i = 0; i < count; ++i) ring[i] = measured[i] ? 0 : gw_ + gh_;
+    auto take = [&](int cx, int cy, int nx, int ny) {
+        if (nx < 0 || ny < 0 || nx >= gw_ || ny >= gh_) return;
+        int& r = ring[static_cast<size_t>(cy) * gw_ + cx];
+        r = std::min(r, ring[static_cast<size_t>(ny) * gw_ + nx] + 1);
+    };
+    for (int cy = 0; cy < gh_; ++cy)
+        for (int cx = 0; cx < gw_; ++cx) {
+            take(cx, cy, cx - 1, cy);
+            take(cx, cy, cx - 1, cy - 1);
+            take(cx, cy, cx, cy - 1);
+            take(cx, cy, cx + 1, cy - 1);
         }
-        pending.resize(left);
-        for (const int i : filled) known[i] = 1;
+    for (int cy = gh_ - 1; cy >= 0; --cy)
+        for (int cx = gw_ - 1; cx >= 0; --cx) {
+            take(cx, cy, cx + 1, cy);
+            take(cx, cy, cx + 1, cy + 1);
+            take(cx, cy, cx, cy + 1);
+            take(cx, cy, cx - 1, cy + 1);
+        }
+    // The holes ring by ring (in the grid's order within one).
+    const int rings = *std::max_element(ring.begin(), ring.end()) + 1;
+    std::vector<int>& ringStart = fillRingStart_;
+    ringStart.assign(rings + 1, 0);
+    for (const int r : ring) ++ringStart[r + 1];
+    for (int r = 0; r < rings; ++r) ringStart[r + 1] += ringStart[r];
+    std::vector<int>& order = fillOrder_;
+    order.resize(count);
+    for (size_t i = 0; i < count; ++i) order[ringStart[ring[i]]++] = static_cast<int>(i);
+    for (size_t k = count - remaining; k < count; ++k) {
+        const int i = order[k];
+        const int cx = i % gw_, cy = i / gw_;
+        float sum[3] = {0, 0, 0};
+        int n = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int nx = cx + dx, ny = cy + dy;
+                if (nx < 0 || ny < 0 || nx >= gw_ || ny >= gh_) continue;
+                const size_t j = static_cast<size_t>(ny) * gw_ + nx;
+                if (ring[j] >= ring[i]) continue;
+                for (int c = 0; c < 3; ++c) sum[c] += colours[3 * j + c];
+                ++n;
+            }
+        for (int c = 0; c < 3; ++c) colours[3 * static_cast<size_t>(i) + c] = sum[c] / n;
     }
     // Then relax the filled cells toward the mean of their four neighbours: holes
     // take the smooth course of the light across them instead of steps. Each

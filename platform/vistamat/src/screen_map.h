@@ -150,8 +150,7 @@ private:
         std::vector<double> v, w, off, apart, select;
     };
     std::vector<CorrectionScratch> correction_;  // per row of cells
-    std::vector<char> fillKnown_;
-    std::vector<int> fillPending_, fillFilled_, fillDiagonalStart_;
+    std::vector<int> fillRing_, fillRingStart_, fillOrder_, fillDiagonalStart_;
     struct Relaxed {
         int cell;
         float count;    // of its neighbours
