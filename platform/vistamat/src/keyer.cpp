@@ -540,7 +540,11 @@ void Keyer::KeyRows(int y0, int y1, KeyScratch& scratch, const KernelSet& kernel
                                                        RowRefs(y), candidates, key_, scratch.tiers.data());
             tiers = scratch.tiers.data();
         }
-        LensSpreadRow(y, scratch.screen.data(), tiers, scratch.screen.data() + kLensPlane * static_cast<size_t>(n));
+        // (Most frames see through no lens: the plane stays clear from row to row.)
+        bool lensClear = scratch.lensClear == n;
+        LensSpreadRow(y, scratch.screen.data(), tiers, scratch.screen.data() + kLensPlane * static_cast<size_t>(n),
+                      lensClear);
+        scratch.lensClear = lensClear ? n : -1;
         OwnHueRow(y, scratch.screen.data() + kOwnHuePlane * static_cast<size_t>(n));
         // The key reads the pairs' chroma split as an outline's step beside the
         // screen's hue (an outline's pairs); the keyed colours stay as converted.
@@ -639,7 +643,7 @@ void Keyer::AwayFromScreenFinely(int y, float* away, const KernelSet& kernels) c
                               ScreenPlate::kBesideScreenSeen, kMostlyFirm, away);
 }
 
-void Keyer::LensSpreadRow(int y, const float* plate, const uint8_t* tiers, float* lens) const {
+void Keyer::LensSpreadRow(int y, const float* plate, const uint8_t* tiers, float* lens, bool& clear) const {
     // Each pixel's departure from the screen (colour and weighted luma, as the
     // fit measures it) against the lens's spread from its eight neighbours:
     // as far as a neighbour departs the pixel's way beyond the pixel itself,
@@ -654,7 +658,8 @@ void Keyer::LensSpreadRow(int y, const float* plate, const uint8_t* tiers, float
     // vouch for the gaps: nothing of the screen is seen there to tell a
     // strand's faint flank from the spread.)
     const int n = keyed_.Width();
-    std::fill_n(lens, n, 0.0f);
+    if (!clear) std::fill_n(lens, n, 0.0f);
+    clear = true;
     // (The keyed area's first and last rows and columns have no neighbours all round.)
     if (lens_ <= 0 || y == keyed_.y0 || y + 1 >= keyed_.y1) return;
     const uint8_t* beside = hueNear_.BesideRow(y);
@@ -692,6 +697,7 @@ void Keyer::LensSpreadRow(int y, const float* plate, const uint8_t* tiers, float
             if (k != 1) spread += kLensSide * std::max(dot(own, departure(rows[k][i], i)) - own2, 0.0f);
         }
         lens[i] = weight * std::min(kLensUndone * spread / own2, 1.0f);
+        clear = false;
     };
     // The same for four pixels from i, lane by lane (each operation as above, in its order).
     const __m128i low = _mm_set1_epi32(0xFF), none = _mm_setzero_si128();
@@ -746,6 +752,7 @@ void Keyer::LensSpreadRow(int y, const float* plate, const uint8_t* tiers, float
         const __m128 share =
             _mm_min_ps(_mm_set1_ps(1.0f), _mm_div_ps(_mm_mul_ps(_mm_set1_ps(kLensUndone), spread), own2));
         _mm_storeu_ps(lens + i, _mm_and_ps(wanted, _mm_mul_ps(weight, share)));
+        clear = false;
     };
     // Group by group (only those keyed in full, where tiers are given); a
     // group's last four may overlap its first four.
