@@ -257,7 +257,8 @@ void Keyer::ClassifyRows(int y0, int y1, KeyScratch& scratch, const KernelSet& k
         if (settings_.chromaInPairs) {
             const int16_t* light = luma[1] + kRowPad;
             const int16_t* key = signal[1] + kRowPad;
-            scratch.stepped.assign(static_cast<size_t>(std::max(0, width)), 0);
+            // (The marks stay clear between rows: a row that marks a pair clears them after.)
+            scratch.stepped.resize(static_cast<size_t>(std::max(0, width)));
             bool anyStepped = false;
             auto readPair = [&](int i) {
                 if (std::abs(light[i] - light[i + 1]) <= pairStep_) return;
@@ -285,6 +286,7 @@ void Keyer::ClassifyRows(int y0, int y1, KeyScratch& scratch, const KernelSet& k
                 kernels.keyReadingRow(picture_->Row(y), picture_->Width(), keyed_.x0, keyed_.x1,
                                       scratch.stepped.data(), scratch.read.data());
                 colours = scratch.read.data();
+                std::fill(scratch.stepped.begin(), scratch.stepped.end(), 0);
             }
         }
         classify(colours, luma, signal, width, refs, classify_, sums_.FirstPassRow(y), hueNear_.HuedRow(y),
