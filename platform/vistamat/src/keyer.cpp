@@ -91,6 +91,7 @@ uint64_t EightMarks(const uint8_t* marks) {
     std::memcpy(&v, marks, sizeof v);
     return v;
 }
+__m128i SixteenMarks(const uint8_t* marks) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(marks)); }
 
 // The marks of a row's `n` pixels within the groups keyed in full (by their
 // tiers), 0 elsewhere.
@@ -256,7 +257,8 @@ void Keyer::ClassifyRows(int y0, int y1, KeyScratch& scratch, const KernelSet& k
         if (settings_.chromaInPairs) {
             const int16_t* light = luma[1] + kRowPad;
             const int16_t* key = signal[1] + kRowPad;
-            scratch.stepped.assign(static_cast<size_t>(std::max(0, width)), 0);
+            // (The marks stay clear between rows: a row that marks a pair clears them after.)
+            scratch.stepped.resize(static_cast<size_t>(std::max(0, width)));
             bool anyStepped = false;
             auto readPair = [&](int i) {
                 if (std::abs(light[i] - light[i + 1]) <= pairStep_) return;
@@ -284,6 +286,7 @@ void Keyer::ClassifyRows(int y0, int y1, KeyScratch& scratch, const KernelSet& k
                 kernels.keyReadingRow(picture_->Row(y), picture_->Width(), keyed_.x0, keyed_.x1,
                                       scratch.stepped.data(), scratch.read.data());
                 colours = scratch.read.data();
+                std::fill(scratch.stepped.begin(), scratch.stepped.end(), 0);
             }
         }
         classify(colours, luma, signal, width, refs, classify_, sums_.FirstPassRow(y), hueNear_.HuedRow(y),
@@ -540,7 +543,11 @@ void Keyer::KeyRows(int y0, int y1, KeyScratch& scratch, const KernelSet& kernel
                                                        RowRefs(y), candidates, key_, scratch.tiers.data());
             tiers = scratch.tiers.data();
         }
-        LensSpreadRow(y, scratch.screen.data(), tiers, scratch.screen.data() + kLensPlane * static_cast<size_t>(n));
+        // (Most frames see through no lens: the plane stays clear from row to row.)
+        bool lensClear = scratch.lensClear == n;
+        LensSpreadRow(y, scratch.screen.data(), tiers, scratch.screen.data() + kLensPlane * static_cast<size_t>(n),
+                      lensClear);
+        scratch.lensClear = lensClear ? n : -1;
         OwnHueRow(y, scratch.screen.data() + kOwnHuePlane * static_cast<size_t>(n));
         // The key reads the pairs' chroma split as an outline's step beside the
         // screen's hue (an outline's pairs); the keyed colours stay as converted.
@@ -639,7 +646,7 @@ void Keyer::AwayFromScreenFinely(int y, float* away, const KernelSet& kernels) c
                               ScreenPlate::kBesideScreenSeen, kMostlyFirm, away);
 }
 
-void Keyer::LensSpreadRow(int y, const float* plate, const uint8_t* tiers, float* lens) const {
+void Keyer::LensSpreadRow(int y, const float* plate, const uint8_t* tiers, float* lens, bool& clear) const {
     // Each pixel's departure from the screen (colour and weighted luma, as the
     // fit measures it) against the lens's spread from its eight neighbours:
     // as far as a neighbour departs the pixel's way beyond the pixel itself,
@@ -654,7 +661,8 @@ void Keyer::LensSpreadRow(int y, const float* plate, const uint8_t* tiers, float
     // vouch for the gaps: nothing of the screen is seen there to tell a
     // strand's faint flank from the spread.)
     const int n = keyed_.Width();
-    std::fill_n(lens, n, 0.0f);
+    if (!clear) std::fill_n(lens, n, 0.0f);
+    clear = true;
     // (The keyed area's first and last rows and columns have no neighbours all round.)
     if (lens_ <= 0 || y == keyed_.y0 || y + 1 >= keyed_.y1) return;
     const uint8_t* beside = hueNear_.BesideRow(y);
@@ -692,6 +700,7 @@ void Keyer::LensSpreadRow(int y, const float* plate, const uint8_t* tiers, float
             if (k != 1) spread += kLensSide * std::max(dot(own, departure(rows[k][i], i)) - own2, 0.0f);
         }
         lens[i] = weight * std::min(kLensUndone * spread / own2, 1.0f);
+        clear = false;
     };
     // The same for four pixels from i, lane by lane (each operation as above, in its order).
     const __m128i low = _mm_set1_epi32(0xFF), none = _mm_setzero_si128();
@@ -746,6 +755,7 @@ void Keyer::LensSpreadRow(int y, const float* plate, const uint8_t* tiers, float
         const __m128 share =
             _mm_min_ps(_mm_set1_ps(1.0f), _mm_div_ps(_mm_mul_ps(_mm_set1_ps(kLensUndone), spread), own2));
         _mm_storeu_ps(lens + i, _mm_and_ps(wanted, _mm_mul_ps(weight, share)));
+        clear = false;
     };
     // Group by group (only those keyed in full, where tiers are given); a
     // group's last four may overlap its first four.
@@ -786,8 +796,8 @@ float Keyer::OutlineWidth(const ParallelFor& parallel) const {
     auto distance2 = [](const Colour& u, const Colour& v) {
         return (u.b - v.b) * (u.b - v.b) + (u.g - v.g) * (u.g - v.g) + (u.r - v.r) * (u.r - v.r);
     };
-    // Bands of rows shared out (the marks are read along the rows, eight at a
-    // time: most stretches hold no such ends); within a band, a column that
+    // Bands of rows shared out (the marks are read along the rows, sixteen at
+    // a time: most stretches hold no such ends); within a band, a column that
     // found a step resumes 4 rows on.
     constexpr int kBand = 64;
     const int n = keyed_.Width(), first = keyed_.y0 + 4, end = keyed_.y1 - 4;
@@ -802,57 +812,67 @@ float Keyer::OutlineWidth(const ParallelFor& parallel) const {
             const uint8_t* marks[2][4] = {
                 {hueNear_.HuedRow(y - 4), hueNear_.HuedRow(y - 3), hueNear_.FirmRow(y + 2), hueNear_.FirmRow(y + 3)},
                 {hueNear_.HuedRow(y + 3), hueNear_.HuedRow(y + 2), hueNear_.FirmRow(y - 3), hueNear_.FirmRow(y - 4)}};
-            for (int i0 = 0; i0 < n; i0 += 8) {
-                if (i0 + 8 <= n) {
-                    uint64_t any = 0;
-                    for (const auto& e : marks)
-                        any |= EightMarks(e[0] + i0) & EightMarks(e[1] + i0) & EightMarks(e[2] + i0) &
-                               EightMarks(e[3] + i0);
-                    if (any == 0) continue;
+            // A measured column's step (every kColumnStep-th, inside by kSide).
+            auto measureAt = [&](int i) {
+                if (i < kSide || i >= n - kSide || i % kColumnStep != 0 || y < resume[i / kColumnStep]) return;
+                int down = 0;
+                for (int k = 0; k < 2 && down == 0; ++k)
+                    if (marks[k][0][i] & marks[k][1][i] & marks[k][2][i] & marks[k][3][i]) down = k == 0 ? 1 : -1;
+                if (down == 0) return;
+                const int x = keyed_.x0 + i;
+                const int sy = down > 0 ? y - 4 : y + 3;  // the screen's far end, stepping `down` toward the part
+                const int by = sy + 7 * down;
+                auto ends = [&](int cx, Colour* s, Colour* b) {
+                    const Colour s0 = colour(cx, sy), s1 = colour(cx, sy + down), b0 = colour(cx, by),
+                                 b1 = colour(cx, by - down);
+                    if (distance2(s0, s1) > flat2 || distance2(b0, b1) > flat2) return false;
+                    *s = Colour{(s0.b + s1.b) / 2, (s0.g + s1.g) / 2, (s0.r + s1.r) / 2};
+                    *b = Colour{(b0.b + b1.b) / 2, (b0.g + b1.g) / 2, (b0.r + b1.r) / 2};
+                    return distance2(*s, *b) >= contrast2;
+                };
+                Colour s, b;
+                if (!ends(x, &s, &b)) return;
+                const Colour d{b.b - s.b, b.g - s.g, b.r - s.r};
+                const float inverse = 1.0f / (d.b * d.b + d.g * d.g + d.r * d.r);
+                auto mix = [&](int cx, int k) {
+                    const Colour p = colour(cx, sy + k * down);
+                    return ((p.b - s.b) * d.b + (p.g - s.g) * d.g + (p.r - s.r) * d.r) * inverse;
+                };
+                // The step's crossing lies between the 3rd and 4th pixel from the screen's far end.
+                if (!(mix(x, 3) < 0.5f && mix(x, 4) >= 0.5f)) return;
+                float width = 0, at = 0;
+                for (int k = 1; k <= 6; ++k) {
+                    const float a = mix(x, k);
+                    width += a * (1 - a);
+                    at += 1 - a;
                 }
-                for (int i = std::max(i0, kSide); i < std::min(i0 + 8, n - kSide); ++i) {
-                    if (i % kColumnStep != 0 || y < resume[i / kColumnStep]) continue;
-                    int down = 0;
-                    for (int k = 0; k < 2 && down == 0; ++k)
-                        if (marks[k][0][i] & marks[k][1][i] & marks[k][2][i] & marks[k][3][i]) down = k == 0 ? 1 : -1;
-                    if (down == 0) continue;
-                    const int x = keyed_.x0 + i;
-                    const int sy = down > 0 ? y - 4 : y + 3;  // the screen's far end, stepping `down` toward the part
-                    const int by = sy + 7 * down;
-                    auto ends = [&](int cx, Colour* s, Colour* b) {
-                        const Colour s0 = colour(cx, sy), s1 = colour(cx, sy + down), b0 = colour(cx, by),
-                                     b1 = colour(cx, by - down);
-                        if (distance2(s0, s1) > flat2 || distance2(b0, b1) > flat2) return false;
-                        *s = Colour{(s0.b + s1.b) / 2, (s0.g + s1.g) / 2, (s0.r + s1.r) / 2};
-                        *b = Colour{(b0.b + b1.b) / 2, (b0.g + b1.g) / 2, (b0.r + b1.r) / 2};
-                        return distance2(*s, *b) >= contrast2;
-                    };
-                    Colour s, b;
-                    if (!ends(x, &s, &b)) continue;
-                    const Colour d{b.b - s.b, b.g - s.g, b.r - s.r};
-                    const float inverse = 1.0f / (d.b * d.b + d.g * d.g + d.r * d.r);
-                    auto mix = [&](int cx, int k) {
-                        const Colour p = colour(cx, sy + k * down);
-                        return ((p.b - s.b) * d.b + (p.g - s.g) * d.g + (p.r - s.r) * d.r) * inverse;
-                    };
-                    // The step's crossing lies between the 3rd and 4th pixel from the screen's far end.
-                    if (!(mix(x, 3) < 0.5f && mix(x, 4) >= 0.5f)) continue;
-                    float width = 0, at = 0;
-                    for (int k = 1; k <= 6; ++k) {
-                        const float a = mix(x, k);
-                        width += a * (1 - a);
-                        at += 1 - a;
-                    }
-                    // The same step beside, from the same ends: where it crosses.
-                    bool level = true;
-                    for (int side : {-kSide, kSide}) {
-                        float there = 0;
-                        for (int k = 1; k <= 6; ++k) there += 1 - mix(x + side, k);
-                        level = level && std::fabs(there - at) <= 0.5f;
-                    }
-                    if (level) widths.push_back(width);
-                    resume[i / kColumnStep] = y + 4;
+                // The same step beside, from the same ends: where it crosses.
+                bool level = true;
+                for (int side : {-kSide, kSide}) {
+                    float there = 0;
+                    for (int k = 1; k <= 6; ++k) there += 1 - mix(x + side, k);
+                    level = level && std::fabs(there - at) <= 0.5f;
                 }
+                if (level) widths.push_back(width);
+                resume[i / kColumnStep] = y + 4;
+            };
+            for (int i0 = 0; i0 < n; i0 += 16) {
+                if (i0 + 16 > n) {
+                    for (int i = i0; i < n; ++i) measureAt(i);
+                    break;
+                }
+                __m128i any = _mm_setzero_si128();
+                for (const auto& e : marks) {
+                    const __m128i screen = _mm_and_si128(SixteenMarks(e[0] + i0), SixteenMarks(e[1] + i0));
+                    const __m128i part = _mm_and_si128(SixteenMarks(e[2] + i0), SixteenMarks(e[3] + i0));
+                    any = _mm_or_si128(any, _mm_and_si128(screen, part));
+                }
+                // (Only the measured columns: the even ones.)
+                static_assert(kColumnStep == 2, "the measured columns are the even bytes");
+                const unsigned clear =
+                    static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())));
+                for (unsigned columns = ~clear & 0x5555; columns != 0; columns &= columns - 1)
+                    measureAt(i0 + __builtin_ctz(columns));
             }
         }
     });

@@ -68,6 +68,9 @@ struct KeyScratch {
     // The luma and key signal of three rows in turn, and which row each holds.
     std::vector<int16_t> luma[3], signal[3];
     int measured[3] = {-1, -1, -1};
+    // The row width whose lens plane (in `screen`) holds zeros throughout, as
+    // most rows leave it (-1: none known).
+    int lensClear = -1;
 };
 
 class Keyer {
@@ -122,8 +125,9 @@ private:
     void AwayFromScreenFinely(int y, float* away, const KernelSet& kernels) const;
     // Row y's share of each pixel's departure from the screen behind it (the
     // plate's colour) that the lens spread there from the pixels around it.
-    // (Only for the groups keyed in full, by `tiers`; 0 elsewhere.)
-    void LensSpreadRow(int y, const float* plate, const uint8_t* tiers, float* lens) const;
+    // (Only for the groups keyed in full, by `tiers`; 0 elsewhere.) `clear`:
+    // the plane holds zeros throughout already; told whether it still does.
+    void LensSpreadRow(int y, const float* plate, const uint8_t* tiers, float* lens, bool& clear) const;
     // How wide the picture's outlines against the screen change, in the sum of
     // a(1 - a) over their mixes (see the definition); -1 where too few are found.
     float OutlineWidth(const ParallelFor& parallel) const;

@@ -116,8 +116,8 @@ void ScreenMap::FieldAt(double x, double y, double* cv, double* cw) const {
     Terms(x / width_ - 0.5, y / height_ - 0.5, t);
     *cv = *cw = 0;
     for (int k = 0; k < 6; ++k) {
-        *cv += hue_[0][k] * t[k];
-        *cw += hue_[1][k] * t[k];
+        *cv += hue_[k][0] * t[k];
+        *cw += hue_[k][1] * t[k];
     }
 }
 
@@ -147,24 +147,23 @@ ScreenMap::Axis ScreenMap::YAxis(double y) const {
 void ScreenMap::HueAt(double x, double y, float* b, float* g, float* r) const { HueAt(XAxis(x), YAxis(y), b, g, r); }
 
 void ScreenMap::HueAt(const Axis& x, const Axis& y, float* b, float* g, float* r) const {
-    // The field (as FieldAt), then the local correction between the cells' centres.
+    // The field (as FieldAt), then the local correction between the cells'
+    // centres: the two offsets side by side in two lanes (as the colour's blue
+    // and green below), each worked out as alone.
     const double t[6] = {1, x.field, y.field, x.field2, x.field * y.field, y.field2};
-    double cv = 0, cw = 0;
-    for (int k = 0; k < 6; ++k) {
-        cv += hue_[0][k] * t[k];
-        cw += hue_[1][k] * t[k];
-    }
-    for (int c = 0; c < 2; ++c) {
-        auto at = [&](int cx, int cy) { return hueCorrection_[2 * (static_cast<size_t>(cy) * gw_ + cx) + c]; };
-        const double top = at(x.c0, y.c0) + (at(x.c1, y.c0) - at(x.c0, y.c0)) * x.t;
-        const double bottom = at(x.c0, y.c1) + (at(x.c1, y.c1) - at(x.c0, y.c1)) * x.t;
-        (c == 0 ? cv : cw) += top + (bottom - top) * y.t;
-    }
-    double c[3];
-    for (int i = 0; i < 3; ++i) c[i] = unit_[0][i] + cv * unit_[1][i] + cw * unit_[2][i];
-    *b = static_cast<float>(c[0]);
-    *g = static_cast<float>(c[1]);
-    *r = static_cast<float>(c[2]);
+    __m128d off = _mm_setzero_pd();
+    for (int k = 0; k < 6; ++k) off = _mm_add_pd(off, _mm_mul_pd(_mm_loadu_pd(hue_[k]), _mm_set1_pd(t[k])));
+    auto at = [&](int cx, int cy) { return _mm_loadu_pd(&hueCorrection_[2 * (static_cast<size_t>(cy) * gw_ + cx)]); };
+    const __m128d tx = _mm_set1_pd(x.t), ty = _mm_set1_pd(y.t);
+    const __m128d top = _mm_add_pd(at(x.c0, y.c0), _mm_mul_pd(_mm_sub_pd(at(x.c1, y.c0), at(x.c0, y.c0)), tx));
+    const __m128d bottom = _mm_add_pd(at(x.c0, y.c1), _mm_mul_pd(_mm_sub_pd(at(x.c1, y.c1), at(x.c0, y.c1)), tx));
+    off = _mm_add_pd(off, _mm_add_pd(top, _mm_mul_pd(_mm_sub_pd(bottom, top), ty)));
+    const double cv = _mm_cvtsd_f64(off), cw = _mm_cvtsd_f64(_mm_unpackhi_pd(off, off));
+    const __m128d bg = _mm_add_pd(_mm_add_pd(_mm_loadu_pd(unit_[0]), _mm_mul_pd(_mm_set1_pd(cv), _mm_loadu_pd(unit_[1]))),
+                                  _mm_mul_pd(_mm_set1_pd(cw), _mm_loadu_pd(unit_[2])));
+    *b = static_cast<float>(_mm_cvtsd_f64(bg));
+    *g = static_cast<float>(_mm_cvtsd_f64(_mm_unpackhi_pd(bg, bg)));
+    *r = static_cast<float>(unit_[0][2] + cv * unit_[1][2] + cw * unit_[2][2]);
 }
 
 void ScreenMap::FitHue(const std::vector<double>& cv, const std::vector<double>& cw, const std::vector<double>& weight) {
@@ -193,8 +192,8 @@ void ScreenMap::FitHue(const std::vector<double>& cv, const std::vector<double>&
         std::copy(a, a + 36, a2);
         if (!Solve(a, bv, terms) || !Solve(a2, bw, terms)) return;
         for (int k = 0; k < 6; ++k) {
-            hue_[0][k] = k < terms ? bv[k] : 0.0;
-            hue_[1][k] = k < terms ? bw[k] : 0.0;
+            hue_[k][0] = k < terms ? bv[k] : 0.0;
+            hue_[k][1] = k < terms ? bw[k] : 0.0;
         }
         std::vector<double> off(weight.size(), 0.0), typical;
         for (size_t i = 0; i < weight.size(); ++i) {
@@ -334,34 +333,54 @@ void ScreenMap::Measure(const Image& picture, const Rect& requested, bool blue, 
     const size_t cells = static_cast<size_t>(gw_) * gh_;
     filled_.assign(cells * 3, 0.0f);
 
-    // The samples, and the bright end of the key signal: the lit screen.
+    // The samples, and the bright end of the key signal: the lit screen. Each
+    // band of rows of samples counts its samples of each key signal above zero
+    // and adds up their channels (whole numbers: their sum is the same in any
+    // order, and the global colour below reads the screen's samples from it).
     const int sx0 = area.x0 + kSampleStep / 2, sy0 = area.y0 + kSampleStep / 2;
     const int columns = sx0 < area.x1 ? (area.x1 - sx0 + kSampleStep - 1) / kSampleStep : 0;
     const int rows = sy0 < area.y1 ? (area.y1 - sy0 + kSampleStep - 1) / kSampleStep : 0;
     sampleColumns_ = columns;
     samples_.resize(static_cast<size_t>(columns) * rows);
-    int histogram[256] = {};
-    int strong = 0;
-    for (int j = 0; j < rows; ++j) {
-        const int y = sy0 + j * kSampleStep;
-        const uint32_t* row = picture.Row(y);
-        Sample* out = &samples_[static_cast<size_t>(j) * columns];
-        for (int i = 0; i < columns; ++i) {
-            const int x = sx0 + i * kSampleStep;
-            const uint32_t p = row[x];
-            out[i] = Sample{static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<uint8_t>(ChannelB(p)),
-                            static_cast<uint8_t>(ChannelG(p)), static_cast<uint8_t>(ChannelR(p))};
-            const int d = KeySignal(p, blue);
-            if (d > 16) {
-                ++histogram[d];
-                ++strong;
+    constexpr int kBandRows = 16;
+    const int bands = (rows + kBandRows - 1) / kBandRows;
+    signalTally_.assign(static_cast<size_t>(bands) * 256, Tally{});
+    parallel(bands, [&](int band) {
+        Tally* tally = &signalTally_[static_cast<size_t>(band) * 256];
+        for (int j = band * kBandRows; j < std::min(rows, (band + 1) * kBandRows); ++j) {
+            const int y = sy0 + j * kSampleStep;
+            const uint32_t* row = picture.Row(y);
+            Sample* out = &samples_[static_cast<size_t>(j) * columns];
+            for (int i = 0; i < columns; ++i) {
+                const int x = sx0 + i * kSampleStep;
+                const uint32_t p = row[x];
+                out[i] = Sample{static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<uint8_t>(ChannelB(p)),
+                                static_cast<uint8_t>(ChannelG(p)), static_cast<uint8_t>(ChannelR(p))};
+                const int d = KeySignal(p, blue);
+                if (d <= 0) continue;
+                Tally& t = tally[d];
+                ++t.count;
+                t.b += ChannelB(p);
+                t.g += ChannelG(p);
+                t.r += ChannelR(p);
             }
         }
-    }
+    });
+    Tally all[256] = {};
+    for (int band = 0; band < bands; ++band)
+        for (int d = 1; d < 256; ++d) {
+            const Tally& t = signalTally_[static_cast<size_t>(band) * 256 + d];
+            all[d].count += t.count;
+            all[d].b += t.b;
+            all[d].g += t.g;
+            all[d].r += t.r;
+        }
+    int strong = 0;
+    for (int d = 17; d < 256; ++d) strong += static_cast<int>(all[d].count);
     if (strong < 16) return;  // no screen in view
     int seen = 0, p90 = 255;
     for (int d = 255; d > 16; --d) {
-        seen += histogram[d];
+        seen += static_cast<int>(all[d].count);
         if (seen * 10 >= strong) {
             p90 = d;
             break;
@@ -370,13 +389,12 @@ void ScreenMap::Measure(const Image& picture, const Rect& requested, bool blue, 
     // The global screen colour and the directions across it.
     double sum[3] = {0, 0, 0};
     int count = 0;
-    for (const Sample& s : samples_) {
-        const int d = blue ? s.b - std::max(s.g, s.r) : s.g - std::max(s.b, s.r);
+    for (int d = 1; d < 256; ++d) {
         if (d * 10 < p90 * 6) continue;
-        sum[0] += s.b;
-        sum[1] += s.g;
-        sum[2] += s.r;
-        ++count;
+        sum[0] += static_cast<double>(all[d].b);
+        sum[1] += static_cast<double>(all[d].g);
+        sum[2] += static_cast<double>(all[d].r);
+        count += static_cast<int>(all[d].count);
     }
     if (count == 0) return;
     const double norm = std::sqrt(sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2]) / count;
@@ -469,7 +487,9 @@ void ScreenMap::Measure(const Image& picture, const Rect& requested, bool blue, 
     CorrectHue(cellCv, cellCw, pure, parallel);
 
     // The noise: distances of the hued samples from the fitted hue's ray, in
-    // cells that agree with the field (a distance in two directions).
+    // cells that agree with the field (a distance in two directions). (Each
+    // sample's own light and distance, for the cells' light below, are found
+    // on the same rows of samples: the rows share out evenly over the workers.)
     auto offRay2 = [&](const Axis& x, const Axis& y, double along, double cv, double cw) {
         float hb, hg, hr;
         HueAt(x, y, &hb, &hg, &hr);
@@ -479,9 +499,19 @@ void ScreenMap::Measure(const Image& picture, const Rect& requested, bool blue, 
         return along * along * ((cv - fv) * (cv - fv) + (cw - fw) * (cw - fw));
     };
     sampleValue_.resize(samples_.size());
+    sampleAlong_.resize(samples_.size());
+    sampleOff2_.resize(samples_.size());
     parallel(rows, [&](int j) {
         for (int i = 0; i < columns; ++i) {
             const size_t n = static_cast<size_t>(j) * columns + i;
+            {
+                double along, cv, cw;
+                sampleAlong_[n] = 0;  // too dim
+                if (project(samples_[n], &along, &cv, &cw)) {
+                    sampleAlong_[n] = static_cast<float>(along);
+                    sampleOff2_[n] = offRay2(sampleX_[i], sampleY_[j], along, cv, cw);
+                }
+            }
             double& distance = sampleValue_[n];
             distance = -1;  // none
             if (weight[sampleCell_[n]] <= 0) continue;
@@ -508,7 +538,8 @@ void ScreenMap::Measure(const Image& picture, const Rect& requested, bool blue, 
 
     // The light on the screen per cell: its screen samples' brightness (the
     // upper quarter: a shadow's deepest part, hair and badges do not darken it).
-    // Each row of cells gathers its cells' samples in their order.
+    // Each row of cells gathers its cells' samples (found with the noise's
+    // above) in their order.
     const double limit2 = MaxResidual2();
     constexpr int kCellSide = (kCellSize + kSampleStep - 1) / kSampleStep;
     constexpr int kCellSamples = kCellSide * kCellSide;
@@ -520,15 +551,12 @@ void ScreenMap::Measure(const Image& picture, const Rect& requested, bool blue, 
     parallel(gh_, [&](int cy) {
         const size_t first = static_cast<size_t>(cy) * gw_;
         std::fill_n(&lightCount_[first], gw_, 0);
-        for (int j = rowsOfCells[cy]; j < rowsOfCells[cy + 1]; ++j)
-            for (int i = 0; i < columns; ++i) {
-                const size_t n = static_cast<size_t>(j) * columns + i;
-                double along, cv, cw;
-                if (!project(samples_[n], &along, &cv, &cw)) continue;
-                if (offRay2(sampleX_[i], sampleY_[j], along, cv, cw) > limit2) continue;
-                const size_t cell = sampleCell_[n];
-                lightByCell_[cell * kCellSamples + lightCount_[cell]++] = static_cast<float>(along);
-            }
+        const size_t end = static_cast<size_t>(rowsOfCells[cy + 1]) * columns;
+        for (size_t n = static_cast<size_t>(rowsOfCells[cy]) * columns; n < end; ++n) {
+            if (sampleAlong_[n] <= 0 || sampleOff2_[n] > limit2) continue;
+            const size_t cell = sampleCell_[n];
+            lightByCell_[cell * kCellSamples + lightCount_[cell]++] = sampleAlong_[n];
+        }
         for (size_t i = first; i < first + gw_; ++i) {
             const size_t n = lightCount_[i];
             if (static_cast<int>(n) < std::max(6, static_cast<int>(total[i] * kScreenShare))) continue;
@@ -544,7 +572,7 @@ void ScreenMap::Measure(const Image& picture, const Rect& requested, bool blue, 
             measured[i] = 1;
         }
     });
-    valid_ = Fill(measured, filled_, parallel);
+    valid_ = Fill(measured, filled_);
     if (!valid_) return;
     // The lit screen: the cells that keep up with the light field, filled in
     // from around where the subject, a shadow or a dark screen-hued cloth is.
@@ -552,7 +580,7 @@ void ScreenMap::Measure(const Image& picture, const Rect& requested, bool blue, 
     LeaveOutUnlit(cellLight, lit);
     lit_.assign(cells * 3, 0.0f);
     for (size_t i = 0; i < cells * 3; ++i) lit_[i] = lit[i / 3] ? filled_[i] : 0.0f;
-    if (!Fill(lit, lit_, parallel)) lit_ = filled_;
+    if (!Fill(lit, lit_)) lit_ = filled_;
 
     // A shadow of the screen on the camera's levels: see FitShadowOffset. The
     // shadowed cells' colours move onto that course, and the cells between
@@ -567,7 +595,7 @@ void ScreenMap::Measure(const Image& picture, const Rect& requested, bool blue, 
         const float m = ShadowLight(c[0], c[1], c[2], l[0], l[1], l[2]);
         for (int k = 0; k < 3; ++k) c[k] = m * (l[k] + offset_) - offset_;
     }
-    Fill(measured, filled_, parallel);
+    Fill(measured, filled_);
 }
 
 bool ScreenMap::LitOnHue(double x, double y, float* l) const {
@@ -738,124 +766,125 @@ void ScreenMap::LeaveOutUnlit(const std::vector<double>& cellLight, std::vector<
     for (size_t i = 0; i < cells; ++i) lit[i] = inlier[i];
 }
 
-bool ScreenMap::Fill(const std::vector<char>& measured, std::vector<float>& colours, const ParallelFor& parallel) {
+bool ScreenMap::Fill(const std::vector<char>& measured, std::vector<float>& colours) {
     const size_t count = measured.size();
     size_t remaining = count;
     for (const char m : measured) remaining -= m ? 1 : 0;
     if (remaining == count) return false;
-    // Grow the known cells into the holes, one ring of neighbours at a time.
-    std::vector<char>& known = fillKnown_;
-    known.assign(measured.begin(), measured.end());
-    std::vector<int>& pending = fillPending_;  // the holes left, in the grid's order
-    std::vector<int>& filled = fillFilled_;    // those this ring fills
-    pending.clear();
-    for (size_t i = 0; i < count; ++i)
-        if (!measured[i]) pending.push_back(static_cast<int>(i));
-    while (!pending.empty()) {
-        filled.clear();
-        size_t left = 0;
-        for (const int i : pending) {
-            const int cx = i % gw_, cy = i / gw_;
-            float sum[3] = {0, 0, 0};
-            int n = 0;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const int nx = cx + dx, ny = cy + dy;
-                    if (nx < 0 || ny < 0 || nx >= gw_ || ny >= gh_) continue;
-                    const size_t j = static_cast<size_t>(ny) * gw_ + nx;
-                    if (!known[j]) continue;
-                    for (int c = 0; c < 3; ++c) sum[c] += colours[3 * j + c];
-                    ++n;
-                }
-            if (n == 0) {
-                pending[left++] = i;
-                continue;
-            }
-            for (int c = 0; c < 3; ++c) colours[3 * static_cast<size_t>(i) + c] = sum[c] / n;
-            filled.push_back(i);
+    // Grow the known cells into the holes, one ring of neighbours at a time,
+    // each hole the mean of its neighbours of the rings inside its own. (A
+    // hole's ring is its distance from the nearest measured cell in steps to
+    // any of the eight neighbours: a sweep down the grid and one back up find
+    // it, each cell taking the four neighbours the sweep has passed.)
+    std::vector<int>& ring = fillRing_;
+    ring.resize(count);
+    for (size_t i = 0; i < count; ++i) ring[i] = measured[i] ? 0 : gw_ + gh_;
+    auto take = [&](int cx, int cy, int nx, int ny) {
+        if (nx < 0 || ny < 0 || nx >= gw_ || ny >= gh_) return;
+        int& r = ring[static_cast<size_t>(cy) * gw_ + cx];
+        r = std::min(r, ring[static_cast<size_t>(ny) * gw_ + nx] + 1);
+    };
+    for (int cy = 0; cy < gh_; ++cy)
+        for (int cx = 0; cx < gw_; ++cx) {
+            take(cx, cy, cx - 1, cy);
+            take(cx, cy, cx - 1, cy - 1);
+            take(cx, cy, cx, cy - 1);
+            take(cx, cy, cx + 1, cy - 1);
         }
-        pending.resize(left);
-        for (const int i : filled) known[i] = 1;
+    for (int cy = gh_ - 1; cy >= 0; --cy)
+        for (int cx = gw_ - 1; cx >= 0; --cx) {
+            take(cx, cy, cx + 1, cy);
+            take(cx, cy, cx + 1, cy + 1);
+            take(cx, cy, cx, cy + 1);
+            take(cx, cy, cx - 1, cy + 1);
+        }
+    // The holes ring by ring (in the grid's order within one).
+    const int rings = *std::max_element(ring.begin(), ring.end()) + 1;
+    std::vector<int>& ringStart = fillRingStart_;
+    ringStart.assign(rings + 1, 0);
+    for (const int r : ring) ++ringStart[r + 1];
+    for (int r = 0; r < rings; ++r) ringStart[r + 1] += ringStart[r];
+    std::vector<int>& order = fillOrder_;
+    order.resize(count);
+    for (size_t i = 0; i < count; ++i) order[ringStart[ring[i]]++] = static_cast<int>(i);
+    for (size_t k = count - remaining; k < count; ++k) {
+        const int i = order[k];
+        const int cx = i % gw_, cy = i / gw_;
+        float sum[3] = {0, 0, 0};
+        int n = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int nx = cx + dx, ny = cy + dy;
+                if (nx < 0 || ny < 0 || nx >= gw_ || ny >= gh_) continue;
+                const size_t j = static_cast<size_t>(ny) * gw_ + nx;
+                if (ring[j] >= ring[i]) continue;
+                for (int c = 0; c < 3; ++c) sum[c] += colours[3 * j + c];
+                ++n;
+            }
+        for (int c = 0; c < 3; ++c) colours[3 * static_cast<size_t>(i) + c] = sum[c] / n;
     }
     // Then relax the filled cells toward the mean of their four neighbours: holes
-    // take the smooth course of the light across them instead of steps.
-    // (The filled cells and their neighbours listed once, in the order of the
-    // passes. The holes joined through their cells' four neighbours make
-    // groups that read none of each other's cells: each group is relaxed
-    // apart, its cells in their order. The three channels of a cell lie side
-    // by side in four lanes, each lane summed and divided as the channel
-    // alone would be.)
-    std::vector<int>& group = fillGroup_;
-    group.assign(count, -1);
-    std::vector<int>& stack = fillPending_;
-    int groups = 0;
-    for (size_t start = 0; start < count; ++start) {
-        if (measured[start] || group[start] >= 0) continue;
-        group[start] = groups;
-        stack.assign(1, static_cast<int>(start));
-        while (!stack.empty()) {
-            const int i = stack.back();
-            stack.pop_back();
-            const int cx = i % gw_, cy = i / gw_;
+    // take the smooth course of the light across them instead of steps. Each
+    // pass takes the cells in the grid's order: a cell reads its left and upper
+    // neighbours as this pass left them, its right and lower ones as the pass
+    // before did. So a cell on diagonal d (x + y) of pass p needs diagonal d - 1
+    // of pass p and diagonal d + 1 of pass p - 1 done, and none of the cells of
+    // step d + 2p reads another: the passes run as a wave over the diagonals,
+    // the cells of a step in flight together instead of each one waiting for
+    // the one before. (The filled cells and their neighbours listed once, by
+    // diagonal. The three channels of a cell lie side by side in four lanes,
+    // each lane summed and divided as the channel alone would be.)
+    const int diagonals = gw_ + gh_ - 1;
+    std::vector<int>& diagonalStart = fillDiagonalStart_;
+    diagonalStart.assign(diagonals + 2, 0);
+    for (size_t i = 0; i < count; ++i)
+        if (!measured[i]) ++diagonalStart[static_cast<int>(i) % gw_ + static_cast<int>(i) / gw_ + 2];
+    for (int d = 0; d < diagonals; ++d) diagonalStart[d + 2] += diagonalStart[d + 1];
+    std::vector<Relaxed>& relaxed = relaxed_;
+    relaxed.resize(diagonalStart[diagonals + 1]);
+    for (int cy = 0; cy < gh_; ++cy)
+        for (int cx = 0; cx < gw_; ++cx) {
+            const int i = cy * gw_ + cx;
+            if (measured[i]) continue;
+            Relaxed r{i, 0, {}};
+            int n = 0;
             for (const auto& [dx, dy] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}}) {
                 const int nx = cx + dx, ny = cy + dy;
                 if (nx < 0 || ny < 0 || nx >= gw_ || ny >= gh_) continue;
-                const int j = ny * gw_ + nx;
-                if (measured[j] || group[j] >= 0) continue;
-                group[j] = groups;
-                stack.push_back(j);
+                r.around[n++] = ny * gw_ + nx;
             }
+            r.count = static_cast<float>(n);
+            // (A cell at the edge adds the zero after the others: a sum begun
+            // at zero is never -0, and adding zero leaves it as it is.)
+            for (; n < 4; ++n) r.around[n] = static_cast<int>(count);
+            relaxed[diagonalStart[cx + cy + 1]++] = r;
         }
-        ++groups;
-    }
-    std::vector<int>& groupStart = fillGroupStart_;
-    groupStart.assign(groups + 1, 0);
-    for (size_t i = 0; i < count; ++i)
-        if (group[i] >= 0) ++groupStart[group[i] + 1];
-    for (int g = 0; g < groups; ++g) groupStart[g + 1] += groupStart[g];
-    std::vector<Relaxed>& relaxed = relaxed_;
-    relaxed.resize(groupStart[groups]);
-    {
-        std::vector<int>& next = fillFilled_;
-        next.assign(groupStart.begin(), groupStart.end() - 1);
-        for (int cy = 0; cy < gh_; ++cy)
-            for (int cx = 0; cx < gw_; ++cx) {
-                const int i = cy * gw_ + cx;
-                if (measured[i]) continue;
-                Relaxed r{i, 0, {}};
-                for (const auto& [dx, dy] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}}) {
-                    const int nx = cx + dx, ny = cy + dy;
-                    if (nx < 0 || ny < 0 || nx >= gw_ || ny >= gh_) continue;
-                    r.around[r.count++] = ny * gw_ + nx;
-                }
-                relaxed[next[group[i]]++] = r;
-            }
-    }
     typedef float Lanes __attribute__((vector_size(16)));
     std::vector<float>& lanes = relaxedColours_;
-    lanes.resize(4 * count);
+    lanes.resize(4 * (count + 1));
     for (size_t i = 0; i < count; ++i) {
         for (int c = 0; c < 3; ++c) lanes[4 * i + c] = colours[3 * i + c];
         lanes[4 * i + 3] = 0;
     }
+    std::fill_n(&lanes[4 * count], 4, 0.0f);
     float* cells = lanes.data();
-    parallel(groups, [&](int g) {
-        auto load = [&](int i) {
-            Lanes v;
-            std::memcpy(&v, cells + 4 * static_cast<size_t>(i), sizeof v);
-            return v;
-        };
-        constexpr int kRelaxations = 60;
-        for (int pass = 0; pass < kRelaxations; ++pass)
-            for (int k = groupStart[g]; k < groupStart[g + 1]; ++k) {
+    auto load = [&](int i) {
+        Lanes v;
+        std::memcpy(&v, cells + 4 * static_cast<size_t>(i), sizeof v);
+        return v;
+    };
+    constexpr int kRelaxations = 60;
+    for (int step = 0; step < diagonals + 2 * (kRelaxations - 1); ++step)
+        for (int pass = std::max(0, (step - diagonals + 2) / 2); pass <= std::min(kRelaxations - 1, step / 2); ++pass) {
+            const int d = step - 2 * pass;
+            for (int k = diagonalStart[d]; k < diagonalStart[d + 1]; ++k) {
                 const Relaxed& r = relaxed[k];
-                Lanes sum = {0, 0, 0, 0};
-                for (int n = 0; n < r.count; ++n) sum += load(r.around[n]);
-                const float n = static_cast<float>(r.count);
-                const Lanes mean = sum / Lanes{n, n, n, n};
+                const Lanes zero = {0, 0, 0, 0};
+                const Lanes sum = zero + load(r.around[0]) + load(r.around[1]) + load(r.around[2]) + load(r.around[3]);
+                const Lanes mean = sum / Lanes{r.count, r.count, r.count, r.count};
                 std::memcpy(cells + 4 * static_cast<size_t>(r.cell), &mean, sizeof mean);
             }
-    });
+        }
     for (const Relaxed& r : relaxed)
         for (int c = 0; c < 3; ++c) colours[3 * static_cast<size_t>(r.cell) + c] = cells[4 * static_cast<size_t>(r.cell) + c];
     return true;
@@ -889,13 +918,23 @@ bool ScreenMap::Interpolate(const std::vector<float>& colours, double x, double 
 bool ScreenMap::Interpolate(const std::vector<float>& colours, const Axis& x, const Axis& y, float* b, float* g,
                             float* r) const {
     if (!valid_) return false;
+    // Blue and green side by side in two lanes, each worked out as alone, then red.
     const double tx = x.t, ty = y.t;
-    float* out[3] = {b, g, r};
-    for (int c = 0; c < 3; ++c) {
-        const double top = colours[3 * (y.c0 * gw_ + x.c0) + c] * (1 - tx) + colours[3 * (y.c0 * gw_ + x.c1) + c] * tx;
-        const double bottom = colours[3 * (y.c1 * gw_ + x.c0) + c] * (1 - tx) + colours[3 * (y.c1 * gw_ + x.c1) + c] * tx;
-        *out[c] = static_cast<float>(top * (1 - ty) + bottom * ty);
-    }
+    const float* c00 = &colours[3 * (y.c0 * gw_ + x.c0)];
+    const float* c10 = &colours[3 * (y.c0 * gw_ + x.c1)];
+    const float* c01 = &colours[3 * (y.c1 * gw_ + x.c0)];
+    const float* c11 = &colours[3 * (y.c1 * gw_ + x.c1)];
+    auto pair = [](const float* c) {
+        return _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(c))));
+    };
+    const __m128d left = _mm_set1_pd(1 - tx), right = _mm_set1_pd(tx);
+    const __m128d top = _mm_add_pd(_mm_mul_pd(pair(c00), left), _mm_mul_pd(pair(c10), right));
+    const __m128d bottom = _mm_add_pd(_mm_mul_pd(pair(c01), left), _mm_mul_pd(pair(c11), right));
+    const __m128d bg = _mm_add_pd(_mm_mul_pd(top, _mm_set1_pd(1 - ty)), _mm_mul_pd(bottom, _mm_set1_pd(ty)));
+    *b = static_cast<float>(_mm_cvtsd_f64(bg));
+    *g = static_cast<float>(_mm_cvtsd_f64(_mm_unpackhi_pd(bg, bg)));
+    const double topR = c00[2] * (1 - tx) + c10[2] * tx, bottomR = c01[2] * (1 - tx) + c11[2] * tx;
+    *r = static_cast<float>(topR * (1 - ty) + bottomR * ty);
     return true;
 }
 

@@ -95,7 +95,7 @@ private:
                     const ParallelFor& parallel);
     // Grows the measured cells' colours into the others, smoothly (false when
     // none is measured).
-    bool Fill(const std::vector<char>& measured, std::vector<float>& colours, const ParallelFor& parallel);
+    bool Fill(const std::vector<char>& measured, std::vector<float>& colours);
     // Leaves out of `lit` the cells whose light falls below the fitted light field.
     void LeaveOutUnlit(const std::vector<double>& cellLight, std::vector<char>& lit) const;
     // The lit screen's light at a point on the screen's own hue there (false when unknown).
@@ -112,7 +112,7 @@ private:
     float noise_ = 2;
     float offset_ = 0;
     double unit_[3][3] = {};  // the global screen direction and two directions across it (b, g, r each)
-    double hue_[2][6] = {};   // the hue's offsets across the global direction: quadratics in x, y
+    double hue_[6][2] = {};   // the hue's two offsets across the global direction: quadratics in x, y, term by term
     std::vector<double> hueCorrection_;  // per cell, what the quadratics miss locally (two offsets)
     std::vector<float> filled_;    // b, g, r per cell, holes filled from neighbours
     std::vector<float> lit_;       // the same of the lit screen: shadowed and dark cells filled too
@@ -120,11 +120,17 @@ private:
     std::vector<int> groupWeight_; // and the weight of the column to the right (0..256)
     // Working memory reused between measurements.
     std::vector<Sample> samples_;    // a grid of sampleColumns_ per row, row by row
+    struct Tally {
+        int64_t count, b, g, r;  // samples, and their channels' sums
+    };
+    std::vector<Tally> signalTally_;  // per band of rows of samples, per key signal (0..255)
     int sampleColumns_ = 0;
     std::vector<Axis> sampleX_, sampleY_;  // per column and row of samples, at the samples' centres
     std::vector<Axis> noiseX_;             // per column, at the column the noise is read on
     std::vector<int> sampleCell_;    // per sample, its cell
     std::vector<double> sampleValue_;  // per sample, its distance from the screen's ray (below 0: none)
+    std::vector<float> sampleAlong_;   // per sample, its light along the global colour (0: too dim for a hue)
+    std::vector<double> sampleOff2_;   // and its own squared distance from the hue's ray there
     std::vector<double> distances_;    // the noise's samples
     struct Lean {
         double t, c, gn, y;  // light along the lit screen's ray, grey's share of it, grey across it, the lean
@@ -144,14 +150,13 @@ private:
         std::vector<double> v, w, off, apart, select;
     };
     std::vector<CorrectionScratch> correction_;  // per row of cells
-    std::vector<char> fillKnown_;
-    std::vector<int> fillPending_, fillFilled_, fillGroup_, fillGroupStart_;
+    std::vector<int> fillRing_, fillRingStart_, fillOrder_, fillDiagonalStart_;
     struct Relaxed {
         int cell;
-        int count;
-        int around[4];
+        float count;    // of its neighbours
+        int around[4];  // and they, then the zero cell after the grid's
     };
-    std::vector<Relaxed> relaxed_;  // grouped, each group in the grid's order
+    std::vector<Relaxed> relaxed_;  // by diagonal
     std::vector<float> relaxedColours_;  // four floats per cell (b, g, r and none) for the relaxation
     mutable std::vector<double> medianScratch_;  // the medians' working memory, reused between them
 };

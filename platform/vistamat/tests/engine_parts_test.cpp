@@ -2899,6 +2899,39 @@ TEST(Keyer, AKeptKeyerKeysEachFrameAsANewOneWhateverCameBefore) {
     }
 }
 
+// One keyer and one thread's scratch kept from frame to frame (as the engine
+// keeps them) key each frame as new ones do: frames seen through a lens (the
+// lens's plane written) and plain ones (the plane left clear) in turn.
+TEST(Keyer, AKeptScratchKeysEachFrameAsANewOneWhateverCameBefore) {
+    struct Frame {
+        bool blue, throughALens;
+        unsigned seed;
+    } frames[] = {{true, true, 21}, {true, false, 22}, {false, true, 23}, {false, false, 24}};
+    Keyer keyer;
+    KeyScratch scratch;
+    for (const Frame& f : frames) {
+        const Image picture = HalfSizePicture(f.blue, !f.throughALens, f.seed, vistamat_test::Presenter::kRedShirt,
+                                              f.throughALens, vistamat_test::MeasuredPresenter::kBrownKnitTie);
+        KeySettings settings;
+        settings.blue = f.blue;
+        const Rect all{0, 0, picture.Width(), picture.Height()};
+        const Rect kept = settings.KeptArea(picture.Width(), picture.Height());
+        const Rect shown = settings.ShownArea(picture.Width(), picture.Height());
+        Image again(picture.Width(), picture.Height()), fresh(picture.Width(), picture.Height());
+        keyer.Begin(picture, all, kept, shown, settings, again, Kernels());
+        keyer.ClassifyRows(0, keyer.RowCount(), scratch, Kernels());
+        keyer.Finish();
+        keyer.KeyRows(0, keyer.RowCount(), scratch, Kernels());
+        keyer.FirmUpRows(0, keyer.RowCount());
+        keyer.RepeatEdgeIntoCuts();
+        ASSERT_EQ(keyer.Lens() > 0, f.throughALens) << "seed " << f.seed;
+        Keyer newKeyer;
+        newKeyer.KeyPicture(picture, all, kept, shown, settings, fresh, Kernels());
+        EXPECT_EQ(0, std::memcmp(again.Data(), fresh.Data(), sizeof(uint32_t) * picture.Width() * picture.Height()))
+            << (f.blue ? "blue" : "green") << (f.throughALens ? ", through a lens" : ", plain");
+    }
+}
+
 // Dark hair beside skin: before green the hair's green stands below its red
 // and blue's mean by about as much as the skin's (a share within spill's
 // reach of the skin's), at a quarter of the skin's light. It is no part of the
