@@ -78,6 +78,30 @@ TEST(OrderStatistic, FindsTheValueSortingWouldPlace) {
     }
 }
 
+// The same of lists sorted already, taken together: empty lists, lists of
+// one value, ties across the lists, one list far longer than the others.
+TEST(OrderStatistic, FindsTheValueSortingTheListsTogetherWouldPlace) {
+    std::mt19937 random(7);
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<float> lists[3];
+        std::vector<float> all;
+        for (int l = 0; l < 3; ++l) {
+            const size_t count = round % 7 == l ? 0 : round % 11 == l ? 1 + random() % 200 : random() % 50;
+            for (size_t i = 0; i < count; ++i)
+                lists[l].push_back(round % 3 == 0 ? static_cast<float>(random() % 5)
+                                                  : std::normal_distribution<float>(0, 10)(random));
+            std::sort(lists[l].begin(), lists[l].end());
+            all.insert(all.end(), lists[l].begin(), lists[l].end());
+        }
+        if (all.empty()) continue;
+        std::sort(all.begin(), all.end());
+        const float* const from[3] = {lists[0].data(), lists[1].data(), lists[2].data()};
+        const size_t counts[3] = {lists[0].size(), lists[1].size(), lists[2].size()};
+        for (const size_t k : {size_t{0}, all.size() / 2, all.size() - 1, random() % all.size()})
+            ASSERT_EQ(KthSmallestOfSorted(from, counts, k), all[k]) << "round " << round << ", k " << k;
+    }
+}
+
 // Every kernel gives the same bytes in every instruction set (odd lengths catch
 // the tails of the vector loops).
 TEST(Kernels, InstructionSetsAgree) {
