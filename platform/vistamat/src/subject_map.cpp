@@ -519,9 +519,14 @@ void SubjectMap::SortOwnColours(int by) {
 void SubjectMap::PrepareRow(const ScreenPlate& plate, const ScreenMap& coarse, bool blue, float patchOff2, int by) {
     // Each block's candidates: its own colours first, then its neighbours'.
     static constexpr int kAround[9][2] = {{0, 0}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+    // (A row's lists are made once, a list for each of its blocks, and kept
+    // from frame to frame: a block's list is written up to its count, all
+    // that is read of it, so that the memory of the lists unused and of the
+    // candidates no list holds stays untouched.)
     std::vector<SubjectCandidates>& lists = lists_[by];
-    lists.clear();
-    lists.reserve(columns_);
+    if (lists.size() < static_cast<size_t>(columns_)) lists.resize(columns_);
+    int& used = listsUsed_[by];
+    used = 0;
     for (int bx = 0; bx < columns_; ++bx) {
         const size_t i = static_cast<size_t>(by) * columns_ + bx;
         candidates_[i] = nullptr;
@@ -540,10 +545,8 @@ void SubjectMap::PrepareRow(const ScreenPlate& plate, const ScreenMap& coarse, b
             }
             if (!hued) continue;
         }
-        // (The row's lists one after another: no more than a row holds, so that
-        // none moves while the row is filled; the memory of blocks without
-        // candidates stays untouched.)
-        SubjectCandidates& list = lists.emplace_back();
+        SubjectCandidates& list = lists[used];
+        list.count = 0;
         bool even[kMaxSubjects] = {};
         const float* screen = &screen_[3 * i];
         // The screen's hue at the block, read when a colour of that hue is offered.
@@ -622,10 +625,7 @@ void SubjectMap::PrepareRow(const ScreenPlate& plate, const ScreenMap& coarse, b
         }
         DropMixedCandidates(list, even, screen);
         if (plate.NearStrands(bx, by)) OfferLightStrands(bx, by, screen, patchOff2, blue, list);
-        if (list.count > 0)
-            candidates_[i] = &list;
-        else
-            lists.pop_back();
+        if (list.count > 0) candidates_[i] = &lists[used++];
     }
 }
 
@@ -647,6 +647,7 @@ void SubjectMap::Finish(const BlockSums& sums, const ScreenPlate& plate, const S
     kinds_.resize(blocks);
     coreBefore_.resize(static_cast<size_t>(columns_ + 1) * rows_);
     lists_.resize(rows_);
+    listsUsed_.resize(rows_);
     candidates_.resize(blocks);
     // A patch stands off the screen's hue by more than screen pixels may.
     const float patchOff2 = coarse.MaxResidual2();
@@ -693,10 +694,9 @@ void SubjectMap::Finish(const BlockSums& sums, const ScreenPlate& plate, const S
 
 void SubjectMap::PutInLight(const float* light, const float* strandLight, const KernelSet& kernels,
                             const ParallelFor& parallel) {
-    const int rows = static_cast<int>(lists_.size());
-    parallel((rows + kBlockRowsPerItem - 1) / kBlockRowsPerItem, [&](int item) {
-        for (int by = item * kBlockRowsPerItem; by < std::min(rows, (item + 1) * kBlockRowsPerItem); ++by)
-            kernels.subjectsInLight(lists_[by].data(), static_cast<int>(lists_[by].size()), light, strandLight);
+    parallel((rows_ + kBlockRowsPerItem - 1) / kBlockRowsPerItem, [&](int item) {
+        for (int by = item * kBlockRowsPerItem; by < std::min(rows_, (item + 1) * kBlockRowsPerItem); ++by)
+            kernels.subjectsInLight(lists_[by].data(), listsUsed_[by], light, strandLight);
     });
 }
 

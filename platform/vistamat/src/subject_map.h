@@ -188,6 +188,7 @@ private:
     std::vector<AreaColours> areas_;
     CarryScratch carry_[2];
     std::vector<std::vector<SubjectCandidates>> lists_;  // per row of blocks, the lists of its blocks refined
+    std::vector<int> listsUsed_;                         // per row of blocks, how many of its lists hold some
     std::vector<const SubjectCandidates*> candidates_;   // per block, into lists_ or null
 };
 
