@@ -113,8 +113,9 @@ void SubjectMap::FindColours(const BlockSums& sums, const ScreenMap& coarse, flo
             ++block.count;
         }
         // The colours without the screen's hue nearest to each block are
-        // carried from these (DropMixes).
+        // carried from these (DropMixes), which takes the mixes out of a copy.
         CollectSolid(block, false, static_cast<size_t>(by) * columns_ + bx);
+        colours_[static_cast<size_t>(by) * columns_ + bx] = block;
     }
     rowFringes_[by] = fringes;
 }
@@ -176,44 +177,51 @@ void SubjectMap::DropMixes(const ScreenPlate& plate, float patchOff2, const Para
     areaColumns_ = (columns_ + kAreaBlocks - 1) / kAreaBlocks;
     areaRows_ = (rows_ + kAreaBlocks - 1) / kAreaBlocks;
     areas_.resize(static_cast<size_t>(areaColumns_) * areaRows_);
-    parallel(areaRows_, [&](int ay) { CollectAreaColours(ay); });
-    // The far end of an even mix of light strands with the screen is a mix too:
-    // it takes the strands' own colour. (found_ keeps the blocks' own colours
-    // as found, for the gradings of strands below.) Meanwhile (the first item)
-    // the solid colours are carried as far as the colours are.
-    parallel(rows_ + 1, [&](int item) {
-        if (item == 0) {
+    // Meanwhile (the first item) the solid colours are carried as far as the
+    // colours are.
+    parallel(areaRows_ + 1, [&](int item) {
+        if (item == 0)
             Carry(solidKinds_, kHolds, kReach, carry_[0], solidFrom_);
-            return;
-        }
-        const int by = item - 1;
-        for (int bx = 0; bx < columns_; ++bx) {
-            const size_t i = static_cast<size_t>(by) * columns_ + bx;
-            BlockColours& block = colours_[i];
-            block = found_[i];
-            const float* screen = &screen_[3 * i];
-            for (int k = 0; k < block.count; ++k) {
-                float strand[3];
-                if (block.fringe[k] && OfLightStrands(bx, by, block.colour[k], screen, plate, patchOff2, strand))
-                    std::copy(strand, strand + 3, block.colour[k]);
-            }
-        }
+        else
+            CollectAreaColours(item - 1);
     });
     // A fringe's thickest strands between the screen and a colour without its
     // hue seen nearby are mixes of that colour too (its hair, seen whole beside
-    // the fringe): the fringe keys against that.
+    // the fringe): the fringe keys against that. But first the far end of an
+    // even mix of light strands with the screen is a mix too: it takes the
+    // strands' own colour. (found_ keeps the blocks' own colours as found, for
+    // the gradings of strands.)
     if (std::find(rowFringes_.begin(), rowFringes_.end(), 1) != rowFringes_.end()) {
-        parallel(rows_, [&](int by) { DropMixesOfSolid(&BlockColours::fringe, nullptr, patchOff2, by); });
-        // (A block left without a fringe holds the solid colours found: only
-        // the fringes' colours changed, and only a fringe's were dropped.)
         parallel(rows_, [&](int by) {
+            if (!rowFringes_[by]) return;
+            for (int bx = 0; bx < columns_; ++bx) {
+                const size_t i = static_cast<size_t>(by) * columns_ + bx;
+                BlockColours& block = colours_[i];
+                const float* screen = &screen_[3 * i];
+                for (int k = 0; k < block.count; ++k) {
+                    float strand[3];
+                    if (block.fringe[k] && OfLightStrands(bx, by, block.colour[k], screen, plate, patchOff2, strand))
+                        std::copy(strand, strand + 3, block.colour[k]);
+                }
+            }
+            DropMixesOfSolid(&BlockColours::fringe, nullptr, patchOff2, by);
+        });
+        // (A block left without a fringe holds the solid colours found: only
+        // the fringes' colours changed, and only a fringe's were dropped.
+        // Where no fringe is left, the solid colours carried stay as they are.)
+        parallel(rows_, [&](int by) {
+            if (!rowFringes_[by]) return;
+            bool fringes = false;
             for (size_t i = static_cast<size_t>(by) * columns_, end = i + columns_; i < end; ++i) {
                 const BlockColours& block = colours_[i];
-                if (std::find(block.fringe, block.fringe + block.count, true) != block.fringe + block.count)
-                    CollectSolid(block, true, i);
+                if (std::find(block.fringe, block.fringe + block.count, true) == block.fringe + block.count) continue;
+                CollectSolid(block, true, i);
+                fringes = true;
             }
+            rowFringes_[by] = fringes;
         });
-        Carry(solidKinds_, kHolds, kReach, carry_[0], solidFrom_);
+        if (std::find(rowFringes_.begin(), rowFringes_.end(), 1) != rowFringes_.end())
+            Carry(solidKinds_, kHolds, kReach, carry_[0], solidFrom_);
     }
     // Hair over the screen mixes the two: its colours lie between them. What
     // is left is each block's own.
@@ -239,19 +247,19 @@ void SubjectMap::DropMixesOfSolid(bool (BlockColours::*kind)[kBinCount], const S
     for (int bx = 0; bx < columns_; ++bx) {
         BlockColours& block = colours_[static_cast<size_t>(by) * columns_ + bx];
         const float* screen = &screen_[3 * (static_cast<size_t>(by) * columns_ + bx)];
-        bool any = false;
-        for (int k = 0; k < block.count; ++k) any = any || (block.*kind)[k];
+        // (A block without a colour of the kind stays as it is: its colours are
+        // kept, none of them even.)
+        if (std::find(block.*kind, block.*kind + block.count, true) == block.*kind + block.count) continue;
         // The solid colours in the block and beside it, each block's once (the
         // blocks a colour is carried to hold the same).
         int solid[9], solids = 0;
-        if (any)
-            for (int ny = by - 1; ny <= by + 1; ++ny)
-                for (int nx = bx - 1; nx <= bx + 1; ++nx) {
-                    const int from = solidFrom_[Bordered(nx, ny)];  // (-1 off the picture)
-                    bool again = from < 0;
-                    for (int k = 0; k < solids && !again; ++k) again = solid[k] == from;
-                    if (!again) solid[solids++] = from;
-                }
+        for (int ny = by - 1; ny <= by + 1; ++ny)
+            for (int nx = bx - 1; nx <= bx + 1; ++nx) {
+                const int from = solidFrom_[Bordered(nx, ny)];  // (-1 off the picture)
+                bool again = from < 0;
+                for (int k = 0; k < solids && !again; ++k) again = solid[k] == from;
+                if (!again) solid[solids++] = from;
+            }
         BlockColours kept;
         for (int k = 0; k < block.count; ++k) {
             bool mix = false;
