@@ -547,9 +547,9 @@ void SubjectMap::PrepareRow(const ScreenPlate& plate, const ScreenMap& coarse, b
         // for the pixels keyed against it), stays as the clip keys it.
         if (flags_[i] & kOpaque) {
             bool hued = false;
-            for (const auto& [dx, dy] : kAround) {
-                const int from = colourFrom_[Bordered(bx + dx, by + dy)];  // (-1 off the picture)
-                hued = hued || (from >= 0 && (kinds_[from] & kScreenHued));
+            for (int k = 0; k < 9 && !hued; ++k) {
+                const int from = colourFrom_[Bordered(bx + kAround[k][0], by + kAround[k][1])];  // (-1 off the picture)
+                hued = from >= 0 && (kinds_[from] & kScreenHued);
             }
             if (!hued) continue;
         }
@@ -595,22 +595,16 @@ void SubjectMap::PrepareRow(const ScreenPlate& plate, const ScreenMap& coarse, b
         // such a patch). The colours without the screen's hue still reach such
         // a block. (The blocks a colour is carried to offer it once: offered
         // again it is known.)
-        const std::vector<int>& carried = (flags_[i] & kOpen) ? openFrom_ : colourFrom_;
-        // (A block that holds colours of its own offers itself: only a block
-        // carried to may have offered it before. `offered` holds the blocks
-        // offered, `carriedTo` those offered by blocks carried to.)
-        int offered[9], offers = 0, carriedTo[9], carriedTos = 0;
+        const int* carried = &((flags_[i] & kOpen) ? openFrom_ : colourFrom_)[Bordered(bx, by)];
+        const int stride = columns_ + 2;
+        int offered[9], offers = 0;
         for (const auto& [dx, dy] : kAround) {
-            const int from = carried[Bordered(bx + dx, by + dy)];  // (-1 off the picture)
+            const int from = carried[dy * stride + dx];  // (-1 off the picture)
             if (from < 0) continue;
-            const bool itself = from == (by + dy) * columns_ + bx + dx;
-            const int* seen = itself ? carriedTo : offered;
-            const int seens = itself ? carriedTos : offers;
             bool again = false;
-            for (int k = 0; k < seens && !again; ++k) again = seen[k] == from;
+            for (int k = 0; k < offers && !again; ++k) again = offered[k] == from;
             if (again) continue;
             offered[offers++] = from;
-            if (!itself) carriedTo[carriedTos++] = from;
             offer(colours_[from], false);
         }
         // Near the screen, the colours of the screen's hue a little farther
