@@ -124,15 +124,10 @@ bool SubjectMap::EndOfMixes(const BlockSums& sums, int bx, int by, const float* 
                             float patchOff2) const {
     // Beside the screen seen, mixes of strands with it are no evenly coloured part.
     if (!AwayFromScreen(bx, by)) return false;
-    // Near the screen's ray (black, or a shadow of the screen) every dark colour
-    // lies on a line from the screen: that says nothing of mixing.
-    float hue[3] = {0, 0, 0};
-    coarse.ColourAt(area_.x0 + (bx + 0.5) * BlockSums::kBlock, area_.y0 + (by + 0.5) * BlockSums::kBlock, &hue[0], &hue[1],
-                    &hue[2]);
-    if (OffHue2(colour, hue) <= patchOff2) return false;
     const float* screen = &screen_[3 * (static_cast<size_t>(by) * columns_ + bx)];
     const int32_t* s = sums.At(bx, by);
-    for (int k = kCoreDark; k < kBinCount; ++k) {
+    bool part = false;
+    for (int k = kCoreDark; k < kBinCount && !part; ++k) {
         const int32_t* bin = s + kBinSums + k * kBinFields;
         const int n = bin[kBinCountField];
         if (n < kMinCore) continue;
@@ -140,9 +135,16 @@ bool SubjectMap::EndOfMixes(const BlockSums& sums, int bx, int by, const float* 
         for (int c = 0; c < 3; ++c) mean[c] = static_cast<float>(bin[kBinB + c]) / n;
         // (Standing off the part by more than its own spread: not the part's
         // darkest pixels.)
-        if (Distance2(mean, colour) > kEvenSpread * kEvenSpread && LiesBetweenScreenAnd(mean, colour, screen)) return true;
+        part = Distance2(mean, colour) > kEvenSpread * kEvenSpread && LiesBetweenScreenAnd(mean, colour, screen);
     }
-    return false;
+    if (!part) return false;
+    // Near the screen's ray (black, or a shadow of the screen) every dark colour
+    // lies on a line from the screen: that says nothing of mixing. (Read of the
+    // few that such a part holds.)
+    float hue[3] = {0, 0, 0};
+    coarse.ColourAt(area_.x0 + (bx + 0.5) * BlockSums::kBlock, area_.y0 + (by + 0.5) * BlockSums::kBlock, &hue[0], &hue[1],
+                    &hue[2]);
+    return OffHue2(colour, hue) > patchOff2;
 }
 
 void SubjectMap::DropMixedCandidates(SubjectCandidates& list, const bool* even, const float* screen) {
