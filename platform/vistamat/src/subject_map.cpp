@@ -113,8 +113,9 @@ void SubjectMap::FindColours(const BlockSums& sums, const ScreenMap& coarse, flo
             ++block.count;
         }
         // The colours without the screen's hue nearest to each block are
-        // carried from these (DropMixes).
+        // carried from these (DropMixes), which takes the mixes out of a copy.
         CollectSolid(block, false, static_cast<size_t>(by) * columns_ + bx);
+        colours_[static_cast<size_t>(by) * columns_ + bx] = block;
     }
     rowFringes_[by] = fringes;
 }
@@ -123,15 +124,10 @@ bool SubjectMap::EndOfMixes(const BlockSums& sums, int bx, int by, const float* 
                             float patchOff2) const {
     // Beside the screen seen, mixes of strands with it are no evenly coloured part.
     if (!AwayFromScreen(bx, by)) return false;
-    // Near the screen's ray (black, or a shadow of the screen) every dark colour
-    // lies on a line from the screen: that says nothing of mixing.
-    float hue[3] = {0, 0, 0};
-    coarse.ColourAt(area_.x0 + (bx + 0.5) * BlockSums::kBlock, area_.y0 + (by + 0.5) * BlockSums::kBlock, &hue[0], &hue[1],
-                    &hue[2]);
-    if (OffHue2(colour, hue) <= patchOff2) return false;
     const float* screen = &screen_[3 * (static_cast<size_t>(by) * columns_ + bx)];
     const int32_t* s = sums.At(bx, by);
-    for (int k = kCoreDark; k < kBinCount; ++k) {
+    bool part = false;
+    for (int k = kCoreDark; k < kBinCount && !part; ++k) {
         const int32_t* bin = s + kBinSums + k * kBinFields;
         const int n = bin[kBinCountField];
         if (n < kMinCore) continue;
@@ -139,9 +135,16 @@ bool SubjectMap::EndOfMixes(const BlockSums& sums, int bx, int by, const float* 
         for (int c = 0; c < 3; ++c) mean[c] = static_cast<float>(bin[kBinB + c]) / n;
         // (Standing off the part by more than its own spread: not the part's
         // darkest pixels.)
-        if (Distance2(mean, colour) > kEvenSpread * kEvenSpread && LiesBetweenScreenAnd(mean, colour, screen)) return true;
+        part = Distance2(mean, colour) > kEvenSpread * kEvenSpread && LiesBetweenScreenAnd(mean, colour, screen);
     }
-    return false;
+    if (!part) return false;
+    // Near the screen's ray (black, or a shadow of the screen) every dark colour
+    // lies on a line from the screen: that says nothing of mixing. (Read of the
+    // few that such a part holds.)
+    float hue[3] = {0, 0, 0};
+    coarse.ColourAt(area_.x0 + (bx + 0.5) * BlockSums::kBlock, area_.y0 + (by + 0.5) * BlockSums::kBlock, &hue[0], &hue[1],
+                    &hue[2]);
+    return OffHue2(colour, hue) > patchOff2;
 }
 
 void SubjectMap::DropMixedCandidates(SubjectCandidates& list, const bool* even, const float* screen) {
@@ -176,44 +179,51 @@ void SubjectMap::DropMixes(const ScreenPlate& plate, float patchOff2, const Para
     areaColumns_ = (columns_ + kAreaBlocks - 1) / kAreaBlocks;
     areaRows_ = (rows_ + kAreaBlocks - 1) / kAreaBlocks;
     areas_.resize(static_cast<size_t>(areaColumns_) * areaRows_);
-    parallel(areaRows_, [&](int ay) { CollectAreaColours(ay); });
-    // The far end of an even mix of light strands with the screen is a mix too:
-    // it takes the strands' own colour. (found_ keeps the blocks' own colours
-    // as found, for the gradings of strands below.) Meanwhile (the first item)
-    // the solid colours are carried as far as the colours are.
-    parallel(rows_ + 1, [&](int item) {
-        if (item == 0) {
+    // Meanwhile (the first item) the solid colours are carried as far as the
+    // colours are.
+    parallel(areaRows_ + 1, [&](int item) {
+        if (item == 0)
             Carry(solidKinds_, kHolds, kReach, carry_[0], solidFrom_);
-            return;
-        }
-        const int by = item - 1;
-        for (int bx = 0; bx < columns_; ++bx) {
-            const size_t i = static_cast<size_t>(by) * columns_ + bx;
-            BlockColours& block = colours_[i];
-            block = found_[i];
-            const float* screen = &screen_[3 * i];
-            for (int k = 0; k < block.count; ++k) {
-                float strand[3];
-                if (block.fringe[k] && OfLightStrands(bx, by, block.colour[k], screen, plate, patchOff2, strand))
-                    std::copy(strand, strand + 3, block.colour[k]);
-            }
-        }
+        else
+            CollectAreaColours(item - 1);
     });
     // A fringe's thickest strands between the screen and a colour without its
     // hue seen nearby are mixes of that colour too (its hair, seen whole beside
-    // the fringe): the fringe keys against that.
+    // the fringe): the fringe keys against that. But first the far end of an
+    // even mix of light strands with the screen is a mix too: it takes the
+    // strands' own colour. (found_ keeps the blocks' own colours as found, for
+    // the gradings of strands.)
     if (std::find(rowFringes_.begin(), rowFringes_.end(), 1) != rowFringes_.end()) {
-        parallel(rows_, [&](int by) { DropMixesOfSolid(&BlockColours::fringe, nullptr, patchOff2, by); });
-        // (A block left without a fringe holds the solid colours found: only
-        // the fringes' colours changed, and only a fringe's were dropped.)
         parallel(rows_, [&](int by) {
+            if (!rowFringes_[by]) return;
+            for (int bx = 0; bx < columns_; ++bx) {
+                const size_t i = static_cast<size_t>(by) * columns_ + bx;
+                BlockColours& block = colours_[i];
+                const float* screen = &screen_[3 * i];
+                for (int k = 0; k < block.count; ++k) {
+                    float strand[3];
+                    if (block.fringe[k] && OfLightStrands(bx, by, block.colour[k], screen, plate, patchOff2, strand))
+                        std::copy(strand, strand + 3, block.colour[k]);
+                }
+            }
+            DropMixesOfSolid(&BlockColours::fringe, nullptr, patchOff2, by);
+        });
+        // (A block left without a fringe holds the solid colours found: only
+        // the fringes' colours changed, and only a fringe's were dropped.
+        // Where no fringe is left, the solid colours carried stay as they are.)
+        parallel(rows_, [&](int by) {
+            if (!rowFringes_[by]) return;
+            bool fringes = false;
             for (size_t i = static_cast<size_t>(by) * columns_, end = i + columns_; i < end; ++i) {
                 const BlockColours& block = colours_[i];
-                if (std::find(block.fringe, block.fringe + block.count, true) != block.fringe + block.count)
-                    CollectSolid(block, true, i);
+                if (std::find(block.fringe, block.fringe + block.count, true) == block.fringe + block.count) continue;
+                CollectSolid(block, true, i);
+                fringes = true;
             }
+            rowFringes_[by] = fringes;
         });
-        Carry(solidKinds_, kHolds, kReach, carry_[0], solidFrom_);
+        if (std::find(rowFringes_.begin(), rowFringes_.end(), 1) != rowFringes_.end())
+            Carry(solidKinds_, kHolds, kReach, carry_[0], solidFrom_);
     }
     // Hair over the screen mixes the two: its colours lie between them. What
     // is left is each block's own.
@@ -239,19 +249,19 @@ void SubjectMap::DropMixesOfSolid(bool (BlockColours::*kind)[kBinCount], const S
     for (int bx = 0; bx < columns_; ++bx) {
         BlockColours& block = colours_[static_cast<size_t>(by) * columns_ + bx];
         const float* screen = &screen_[3 * (static_cast<size_t>(by) * columns_ + bx)];
-        bool any = false;
-        for (int k = 0; k < block.count; ++k) any = any || (block.*kind)[k];
+        // (A block without a colour of the kind stays as it is: its colours are
+        // kept, none of them even.)
+        if (std::find(block.*kind, block.*kind + block.count, true) == block.*kind + block.count) continue;
         // The solid colours in the block and beside it, each block's once (the
         // blocks a colour is carried to hold the same).
         int solid[9], solids = 0;
-        if (any)
-            for (int ny = by - 1; ny <= by + 1; ++ny)
-                for (int nx = bx - 1; nx <= bx + 1; ++nx) {
-                    const int from = solidFrom_[Bordered(nx, ny)];  // (-1 off the picture)
-                    bool again = from < 0;
-                    for (int k = 0; k < solids && !again; ++k) again = solid[k] == from;
-                    if (!again) solid[solids++] = from;
-                }
+        for (int ny = by - 1; ny <= by + 1; ++ny)
+            for (int nx = bx - 1; nx <= bx + 1; ++nx) {
+                const int from = solidFrom_[Bordered(nx, ny)];  // (-1 off the picture)
+                bool again = from < 0;
+                for (int k = 0; k < solids && !again; ++k) again = solid[k] == from;
+                if (!again) solid[solids++] = from;
+            }
         BlockColours kept;
         for (int k = 0; k < block.count; ++k) {
             bool mix = false;
@@ -519,9 +529,14 @@ void SubjectMap::SortOwnColours(int by) {
 void SubjectMap::PrepareRow(const ScreenPlate& plate, const ScreenMap& coarse, bool blue, float patchOff2, int by) {
     // Each block's candidates: its own colours first, then its neighbours'.
     static constexpr int kAround[9][2] = {{0, 0}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+    // (A row's lists are made once, a list for each of its blocks, and kept
+    // from frame to frame: a block's list is written up to its count, all
+    // that is read of it, so that the memory of the lists unused and of the
+    // candidates no list holds stays untouched.)
     std::vector<SubjectCandidates>& lists = lists_[by];
-    lists.clear();
-    lists.reserve(columns_);
+    if (lists.size() < static_cast<size_t>(columns_)) lists.resize(columns_);
+    int& used = listsUsed_[by];
+    used = 0;
     for (int bx = 0; bx < columns_; ++bx) {
         const size_t i = static_cast<size_t>(by) * columns_ + bx;
         candidates_[i] = nullptr;
@@ -534,16 +549,14 @@ void SubjectMap::PrepareRow(const ScreenPlate& plate, const ScreenMap& coarse, b
         // for the pixels keyed against it), stays as the clip keys it.
         if (flags_[i] & kOpaque) {
             bool hued = false;
-            for (const auto& [dx, dy] : kAround) {
-                const int from = colourFrom_[Bordered(bx + dx, by + dy)];  // (-1 off the picture)
-                hued = hued || (from >= 0 && (kinds_[from] & kScreenHued));
+            for (int k = 0; k < 9 && !hued; ++k) {
+                const int from = colourFrom_[Bordered(bx + kAround[k][0], by + kAround[k][1])];  // (-1 off the picture)
+                hued = from >= 0 && (kinds_[from] & kScreenHued);
             }
             if (!hued) continue;
         }
-        // (The row's lists one after another: no more than a row holds, so that
-        // none moves while the row is filled; the memory of blocks without
-        // candidates stays untouched.)
-        SubjectCandidates& list = lists.emplace_back();
+        SubjectCandidates& list = lists[used];
+        list.count = 0;
         bool even[kMaxSubjects] = {};
         const float* screen = &screen_[3 * i];
         // The screen's hue at the block, read when a colour of that hue is offered.
@@ -584,22 +597,16 @@ void SubjectMap::PrepareRow(const ScreenPlate& plate, const ScreenMap& coarse, b
         // such a patch). The colours without the screen's hue still reach such
         // a block. (The blocks a colour is carried to offer it once: offered
         // again it is known.)
-        const std::vector<int>& carried = (flags_[i] & kOpen) ? openFrom_ : colourFrom_;
-        // (A block that holds colours of its own offers itself: only a block
-        // carried to may have offered it before. `offered` holds the blocks
-        // offered, `carriedTo` those offered by blocks carried to.)
-        int offered[9], offers = 0, carriedTo[9], carriedTos = 0;
+        const int* carried = &((flags_[i] & kOpen) ? openFrom_ : colourFrom_)[Bordered(bx, by)];
+        const int stride = columns_ + 2;
+        int offered[9], offers = 0;
         for (const auto& [dx, dy] : kAround) {
-            const int from = carried[Bordered(bx + dx, by + dy)];  // (-1 off the picture)
+            const int from = carried[dy * stride + dx];  // (-1 off the picture)
             if (from < 0) continue;
-            const bool itself = from == (by + dy) * columns_ + bx + dx;
-            const int* seen = itself ? carriedTo : offered;
-            const int seens = itself ? carriedTos : offers;
             bool again = false;
-            for (int k = 0; k < seens && !again; ++k) again = seen[k] == from;
+            for (int k = 0; k < offers && !again; ++k) again = offered[k] == from;
             if (again) continue;
             offered[offers++] = from;
-            if (!itself) carriedTo[carriedTos++] = from;
             offer(colours_[from], false);
         }
         // Near the screen, the colours of the screen's hue a little farther
@@ -622,10 +629,7 @@ void SubjectMap::PrepareRow(const ScreenPlate& plate, const ScreenMap& coarse, b
         }
         DropMixedCandidates(list, even, screen);
         if (plate.NearStrands(bx, by)) OfferLightStrands(bx, by, screen, patchOff2, blue, list);
-        if (list.count > 0)
-            candidates_[i] = &list;
-        else
-            lists.pop_back();
+        if (list.count > 0) candidates_[i] = &lists[used++];
     }
 }
 
@@ -647,6 +651,7 @@ void SubjectMap::Finish(const BlockSums& sums, const ScreenPlate& plate, const S
     kinds_.resize(blocks);
     coreBefore_.resize(static_cast<size_t>(columns_ + 1) * rows_);
     lists_.resize(rows_);
+    listsUsed_.resize(rows_);
     candidates_.resize(blocks);
     // A patch stands off the screen's hue by more than screen pixels may.
     const float patchOff2 = coarse.MaxResidual2();
@@ -693,10 +698,9 @@ void SubjectMap::Finish(const BlockSums& sums, const ScreenPlate& plate, const S
 
 void SubjectMap::PutInLight(const float* light, const float* strandLight, const KernelSet& kernels,
                             const ParallelFor& parallel) {
-    const int rows = static_cast<int>(lists_.size());
-    parallel((rows + kBlockRowsPerItem - 1) / kBlockRowsPerItem, [&](int item) {
-        for (int by = item * kBlockRowsPerItem; by < std::min(rows, (item + 1) * kBlockRowsPerItem); ++by)
-            kernels.subjectsInLight(lists_[by].data(), static_cast<int>(lists_[by].size()), light, strandLight);
+    parallel((rows_ + kBlockRowsPerItem - 1) / kBlockRowsPerItem, [&](int item) {
+        for (int by = item * kBlockRowsPerItem; by < std::min(rows_, (item + 1) * kBlockRowsPerItem); ++by)
+            kernels.subjectsInLight(lists_[by].data(), listsUsed_[by], light, strandLight);
     });
 }
 

@@ -167,7 +167,7 @@ private:
     std::vector<float> screen_;          // per block, the screen colour at its centre (b, g, r)
     std::vector<uint8_t> flags_;         // per block, BlockFlag
     std::vector<uint8_t> around_;        // per block, AroundFlag
-    std::vector<char> rowFringes_;       // per row of blocks, whether a block of it found a fringe
+    std::vector<char> rowFringes_;       // per row of blocks, whether a block of it holds a fringe
     std::vector<BlockColours> found_;    // per block, its own colours before mixes are taken out
     std::vector<BlockColours> colours_;  // per block, its own colours once they are
     std::vector<BlockColours> solid_;    // per block, its own colours without the screen's hue
@@ -188,6 +188,7 @@ private:
     std::vector<AreaColours> areas_;
     CarryScratch carry_[2];
     std::vector<std::vector<SubjectCandidates>> lists_;  // per row of blocks, the lists of its blocks refined
+    std::vector<int> listsUsed_;                         // per row of blocks, how many of its lists hold some
     std::vector<const SubjectCandidates*> candidates_;   // per block, into lists_ or null
 };
 
