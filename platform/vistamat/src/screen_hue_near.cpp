@@ -63,12 +63,11 @@ void Widen(uint64_t* bits, int words, int step) {
     }
 }
 
-// Sets the bits within `reach` pixels of each set bit: the reach triples at
-// each step (a step of up to twice the reach covered, and one, leaves no gap
-// between the copies).
+// Sets the bits within `reach` pixels of each set bit: the reach doubles at
+// each step.
 void Spread(uint64_t* bits, int words, int reach) {
     for (int covered = 0; covered < reach;) {
-        const int step = std::min(2 * covered + 1, reach - covered);
+        const int step = std::min(covered + 1, reach - covered);
         Widen(bits, words, step);
         covered += step;
     }
